@@ -1,0 +1,50 @@
+#include "controls/StatusBar.h"
+
+#include "framework/Graphics.h"
+#include "framework/Numbers.h"
+#include "framework/SystemColors.h"
+#include "framework/Window.h"
+
+StatusBar::StatusBar(ControlHost host) : Canvas(host) {}
+
+void StatusBar::OnOpen() {
+  Left(DefaultLeft());
+  Height(DefaultHeight());
+  Top(Window()->Height() - Height());
+  if (MatchWindowWidth()) Width(Window()->Width() - Left());
+  LockLeft(true);
+  LockRight(true);
+  LockBottom(true);
+  RaiseEvent(Open);
+}
+
+void StatusBar::OnPaint(Graphics& g) {
+  int w = Width(), h = Height();
+  if (Window()->Composite()) {
+    g.ForeColor(GetWindowBackgroundColor());
+    g.FillRect(0, 0, w, h);
+  }
+  g.ForeColor(RGB(170, 170, 170));
+  g.DrawLine(0, 0, w, 0);
+  if (!MatchWindowWidth()) g.DrawLine(w - 1, 0, w - 1, h);
+  g.ForeColor(RGB(0, 0, 0));
+  int textWidth = Numbers::RealToInt32(g.StringWidth(mText));
+  bool draw = true;
+  int x = 0;
+  switch (mAlignment) {
+    case 0: x = 5; break;
+    case 1: x = Numbers::RealToInt32((w - textWidth) / 2.0); break;
+    case 2: x = w - textWidth - 5; break;
+    default: draw = false;
+  }
+  if (draw) g.DrawString(mText, x, h - 5);
+  RaiseEvent(Paint, g);
+}
+
+bool StatusBar::OnMouseDown(int, int) { return true; }
+
+void StatusBar::OnMouseUp(int, int) { RaiseEvent(Clicked); }
+
+// Only a compositing window asks, and none does; should one ever do, the window's own background
+// keeps the black text readable (black, as it was first written, would hide it).
+Color StatusBar::GetWindowBackgroundColor() const { return SystemColors::WindowBackground(); }

@@ -1,0 +1,108 @@
+// HighlightDefinition: one loaded syntax definition: its contexts joined into one alternation, the
+// colour of unclaimed text, the placeholder context, block markers and symbol kinds. A page builds
+// one for its editor; the editor, its lines and its background highlighter share it, unchanged
+// after loading. A line's scan never yields: every scan shares the one scanner.
+#pragma once
+
+#include "editor/highlight/HighlightContext.h"
+#include "editor/highlight/PatternAlternation.h"
+#include "editor/highlight/SymbolsDefinition.h"
+#include "framework/Color.h"
+#include "framework/Object.h"
+#include "framework/RegEx.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class Dictionary;
+class TextPlaceholder;
+class TextSegment;
+
+class HighlightDefinition : public Object {
+public:
+  using Segments = HighlightContext::Segments;
+  using Placeholders = HighlightContext::Placeholders;
+
+  // The empty definition: only the whitespace context (group 1) and empty marker tables.
+  HighlightDefinition();
+
+  // Appends to the combined pattern; nil is ignored. A context added after the placeholder context
+  // exists gets it first. Raises RegExException when the context's pattern is rejected.
+  void addContext(const std::shared_ptr<HighlightContext>& context);
+  void addSymbol(const std::shared_ptr<SymbolsDefinition>& symbol);
+
+  // Styles one line (UTF-8): appends runs (character offsets from the line's start) and
+  // placeholders, starting inside the open context when one is given. Returns the context still
+  // open at the end, or nil. A search that hits the engine's limits ends the scan: the rest of the
+  // line stays plain.
+  std::shared_ptr<HighlightContext> highlight(const std::string& text, Segments& segments, Placeholders& placeholders,
+                                              const std::shared_ptr<HighlightContext>& openContext);
+  // The first block start marker's indent amount when the line matches it, else 0.
+  int isBlockStart(const std::string& text) const;
+  // Whether the line matches the first block end marker.
+  bool isBlockEnd(const std::string& text) const;
+  bool SupportsCodeBlocks() const { return !blockStartDef.empty() && !blockEndDef.empty(); }
+  // The symbols of one line by name (DocumentSymbol values), or nil when it has none
+  // (HighlightSymbols.cpp).
+  std::shared_ptr<Dictionary> ScanSymbols(const std::string& text) const;
+
+  // The contexts without "fieldwhitespace" (the placeholder context is listed).
+  std::vector<std::shared_ptr<HighlightContext>> Contexts() const;
+  // Every keyword of every context, nested ones included, sorted; duplicates stay.
+  std::vector<std::string> Keywords() const;
+
+  // The definition file format (HighlightXml.cpp). loadFromXml answers false for text that is not
+  // a definition, a version above 1.2, or any pattern the engine rejects; the caller then drops
+  // the definition.
+  bool loadFromXml(const std::string& text);
+  bool loadFromXmlFile(const std::string& path);
+  // Raises XmlException when there is a block start marker but no block end marker.
+  std::string toXml() const;
+  bool saveAsXml(const std::string& path) const;
+
+  bool CaseSensitive() const { return mCaseSensitive; }
+  // Changes only the combined search; each context keeps the case sensitivity it was made with.
+  void CaseSensitive(bool value);
+  Color DefaultColor() const { return mDefaultColor; }
+  void DefaultColor(Color value) { mDefaultColor = value; }
+  const std::string& Name() const { return mName; }
+  void Name(const std::string& value) { mName = value; }
+  const std::shared_ptr<HighlightContext>& PlaceholderContextDef() const { return mPlaceholderContextDef; }
+  void PlaceholderContextDef(const std::shared_ptr<HighlightContext>& context) { mPlaceholderContextDef = context; }
+  const std::vector<std::shared_ptr<SymbolsDefinition>>& Symbols() const { return mSymbols; }
+
+  // The combined patterns and the group that wraps each context or symbol kind in them.
+  const std::string& SearchPattern() const { return searchPattern.Pattern(); }
+  const std::vector<int>& SubExpressionIndex() const { return searchPattern.WrappingGroups(); }
+  const std::string& SymbolPattern() const { return symbolPattern.Pattern(); }
+  const std::vector<int>& SymbolIndex() const { return symbolPattern.WrappingGroups(); }
+
+  // Block markers in file order; the same pattern again replaces its amount. Raises RegExException
+  // for a pattern the engine rejects.
+  void AddBlockStartMarker(const std::string& pattern, int indent);
+  void AddBlockEndMarker(const std::string& pattern);
+
+private:
+  // Compiles every pattern a scan will use; raises RegExException for a rejected one.
+  void CompilePatterns();
+  void AddPlainRun(Segments& segments, int offset, int length) const;
+
+  std::vector<std::pair<std::string, int>> blockEndDef;
+  std::vector<std::pair<std::string, int>> blockStartDef;
+  std::shared_ptr<HighlightContext> mPlaceholderContextDef;
+  RegEx scanner;
+  // The marker tests and the symbol scan have scanners of their own, with default options; none of
+  // them yields, so a call on the main thread never meets one half done on the highlighter's.
+  mutable RegEx mBlockStartScanner;
+  mutable RegEx mBlockEndScanner;
+  mutable RegEx mSymbolScanner;
+  PatternAlternation searchPattern;  // every context's pattern
+  std::vector<std::shared_ptr<HighlightContext>> subContexts;
+  PatternAlternation symbolPattern;  // every symbol kind's pattern
+  std::vector<std::shared_ptr<SymbolsDefinition>> mSymbols;
+  bool mCaseSensitive = false;
+  Color mDefaultColor;
+  std::string mName;
+};

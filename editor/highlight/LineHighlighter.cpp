@@ -1,0 +1,149 @@
+#include "editor/highlight/LineHighlighter.h"
+
+#include "editor/highlight/HighlightDefinition.h"
+#include "editor/model/CodeEditorHost.h"
+#include "editor/model/GapBuffer.h"
+#include "editor/model/LineManager.h"
+#include "editor/model/Message.h"
+#include "editor/model/MessageCenter.h"
+#include "editor/model/ModifiedLineRange.h"
+#include "editor/model/ModifiedLineRangeManager.h"
+
+LineHighlighter::LineHighlighter(CodeEditorHost& editor, std::shared_ptr<HighlightDefinition> definition,
+                                 std::shared_ptr<ModifiedLineRangeManager> changedLines,
+                                 std::shared_ptr<GapBuffer> buffer, std::shared_ptr<LineManager> lines)
+    : definition(std::move(definition)),
+      buffer(std::move(buffer)),
+      changedLines(std::move(changedLines)),
+      lines(std::move(lines)),
+      Reference(editor.WeakHandle()) {
+  Priority(5);
+  Run();
+}
+
+LineHighlighter::~LineHighlighter() {
+  // Unwind while this object's members still exist.
+  if (!InFiber()) Kill();
+}
+
+std::shared_ptr<CodeEditorHost> LineHighlighter::owner() {
+  if (auto editor = Reference.lock()) return editor;
+  Kill();
+  return nullptr;
+}
+
+void LineHighlighter::Event_Run() {
+  if (!owner()) return;
+  while (changedLines->RangeCount() > 0) {
+    auto range = changedLines->NextRange();
+    std::unordered_set<int32_t> done;
+    bool screen = false;
+    while (range->NextIndex()) {
+      auto editor = owner();
+      if (!editor) return;
+      auto visible = editor->VisibleLineRange();
+      editor.reset();
+      while (visible->NextIndex()) {
+        HighlightLine(visible->CurrentIndex(), &done);
+        screen = true;
+        YieldPoint();
+      }
+      if (screen) {
+        screen = false;
+        DoneWithScreenLines();
+      }
+      HighlightLine(range->CurrentIndex(), &done);
+      YieldPoint();
+    }
+    YieldPoint();
+  }
+  HighlightingDone();
+}
+
+void LineHighlighter::HighlightLine(int32_t a, std::unordered_set<int32_t>* done) {
+  bool folding;
+  {
+    auto editor = owner();
+    if (!editor) return;
+    folding = editor->EnableLineFoldings();
+  }
+  auto line = lines->getLine(a);
+  if (!line) return;
+  if (done && done->count(a)) return;
+  std::shared_ptr<HighlightContext> incoming;
+  if (auto previous = lines->getLine(a - 1)) incoming = previous->Context;
+  const auto old = line->Context;
+  // A line the table has just made (an edit rebuilt it) no longer knows what it used to leave open.
+  const bool fresh = !line->Highlighted();
+  auto ctx = line->Highlight(definition.get(), *buffer, incoming, Color());
+  if (done) done->insert(a);
+
+  if (folding && (line->isBlockStart || line->folded)) {
+    // A fold whose start line changed: refold or unfold so the block's lines agree with it.
+    auto endLine = lines->getLine(lines->nextBlockEndLine(a, true));
+    if (endLine && (line->folded == endLine->visible || (line->folded && !line->isBlockStart))) {
+      line->isBlockStart = true;
+      lines->toggleLineFolding(a);
+    }
+  }
+  LineHighlighted(a);
+
+  if (ctx) {
+    // The line leaves a context open: follow it down until a line closes it.
+    for (;;) {
+      ++a;
+      auto next = lines->getLine(a);
+      if (!next) break;
+      if (next->Context != ctx) {
+        ctx = next->Highlight(definition.get(), *buffer, ctx, Color());
+        LineHighlighted(a);
+        if (done) done->insert(a);
+      }
+      YieldPoint();
+      if (!ctx) break;
+    }
+    if (lines->getLine(a + 1)) Requeue(a + 1);
+  } else if (old) {
+    // The line no longer leaves its old context open: redo the lines that ended inside it.
+    ++a;
+    auto next = lines->getLine(a);
+    while (next && next->Context == old) {
+      if (done) done->insert(a);
+      ctx = next->Highlight(definition.get(), *buffer, ctx, Color());
+      LineHighlighted(a);
+      ++a;
+      next = lines->getLine(a);
+      YieldPoint();
+    }
+    if (next) Requeue(a);
+  } else if (fresh && definition) {
+    // What the rebuilt line used to leave open is lost, so the line after it, highlighted under the
+    // old state, is done again; a line made by the same edit is queued already.
+    auto next = lines->getLine(a + 1);
+    if (next && next->Highlighted()) Requeue(a + 1);
+  }
+}
+
+void LineHighlighter::Requeue(int32_t line) {
+  changedLines->AddRange(std::make_shared<ModifiedLineRange>(line, 1));
+  if (auto editor = owner()) editor->InvalidateLine(line);
+}
+
+void LineHighlighter::LineHighlighted(int32_t line) {
+  auto message = std::make_shared<Message>(this, this);
+  message->addInfo(1, KindLineHighlighted);
+  message->addInfo(2, line);
+  MessageCenter::sendMessage(message);
+}
+
+void LineHighlighter::DoneWithScreenLines() {
+  auto message = std::make_shared<Message>(this, this);
+  message->addInfo(1, KindDoneWithScreenLines);
+  MessageCenter::sendMessage(message);
+}
+
+void LineHighlighter::HighlightingDone() {
+  auto message = std::make_shared<Message>(this, this);
+  message->addInfo(1, KindHighlightingDone);
+  MessageCenter::queueMessage(message);
+}

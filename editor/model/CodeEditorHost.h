@@ -1,0 +1,60 @@
+// CodeEditorHost: what the text model and the highlighter need of the code-editor control that owns
+// them. The control implements it; the model's companions that may outlive an edit (undo records,
+// the highlighter) hold it only through WeakHandle, so they never keep it alive or call a dead one.
+#pragma once
+
+#include "editor/model/MessageReceiver.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class GapBuffer;
+class LineManager;
+class ModifiedLineRange;
+class ModifiedLineRangeManager;
+class UndoManager;
+
+class CodeEditorHost : public MessageReceiver {
+public:
+  CodeEditorHost() : mHandle(this, [](CodeEditorHost*) {}) {}
+  CodeEditorHost(const CodeEditorHost&) = delete;
+  CodeEditorHost& operator=(const CodeEditorHost&) = delete;
+  ~CodeEditorHost() override = default;
+
+  // Companions, each made on first use and kept for the control's life.
+  virtual std::shared_ptr<GapBuffer> TextStorage() = 0;
+  virtual std::shared_ptr<LineManager> lines() = 0;
+  virtual std::shared_ptr<ModifiedLineRangeManager> modifiedLines() = 0;
+  // The lines on screen, which the highlighter does first.
+  virtual std::shared_ptr<ModifiedLineRange> VisibleLineRange() = 0;
+  virtual std::shared_ptr<UndoManager> UndoMgr() = 0;
+  virtual bool EnableLineFoldings() const = 0;
+
+  // Editing as the user's own edits go: buffer, then line table, then highlighting; each records undo
+  // unless an undo or redo runs. Nothing changes while the control is read-only.
+  virtual void Insert(int32_t offset, const std::string& text) = 0;
+  virtual void Remove(int32_t offset, int32_t length, bool moveSelection) = 0;
+  // A negative event id stands for the control's CurrentEventID.
+  virtual void Replace(int32_t offset, int32_t length, const std::string& text, int32_t eventID) = 0;
+  // An empty selection at the offset (not clamped here), then a repaint.
+  virtual void SelStart(int32_t offset) = 0;
+  virtual int32_t CaretPos() const = 0;
+  virtual int32_t TextLength() const = 0;
+  virtual bool ReadOnly() const = 0;
+  virtual int32_t CurrentEventID() const = 0;
+
+  // Marks a line for the next paint (-1: all lines); never draws from the highlighter.
+  virtual void InvalidateLine(int32_t line) = 0;
+  virtual void Redraw(bool onlyWhenCaretLineShown) = 0;
+
+  // Expires when the control is released or destroyed.
+  std::weak_ptr<CodeEditorHost> WeakHandle() const { return mHandle; }
+
+protected:
+  // The control calls this when it closes, before its members go.
+  void ReleaseWeakHandle() { mHandle.reset(); }
+
+private:
+  std::shared_ptr<CodeEditorHost> mHandle;  // owns nothing: only tells weak holders we are alive
+};

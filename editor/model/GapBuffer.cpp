@@ -1,0 +1,143 @@
+#include "editor/model/GapBuffer.h"
+
+#include "editor/model/TextUnits.h"
+#include "framework/Exceptions.h"
+#include "framework/Numbers.h"
+
+#include <algorithm>
+
+GapBuffer::GapBuffer() : buffer(std::make_unique<MemoryBlockStorageWide>(0)) {}
+
+std::unique_ptr<IBufferStorage> GapBuffer::getBufferStorage(int32_t size) const {
+  return std::make_unique<MemoryBlockStorageWide>(size);
+}
+
+void GapBuffer::gapEnd(int32_t value) { mgapEnd = std::min(value, buffer->Size()); }
+
+void GapBuffer::checkBounds(int32_t position) const {
+  if (position < 0 || position > Length()) {
+    throw OutOfBoundsException("Tried to access the buffer at invalid index.\nLogic length = " +
+                               Numbers::IntegerText(Length()) + ", index = " + Numbers::IntegerText(position));
+  }
+}
+
+void GapBuffer::placeGap(int32_t position) {
+  if (position == gapStart && GapLength() > 0) return;
+  if (buffer->Size() == 0) return;
+  if (position < gapStart) {
+    int32_t n = gapStart - position;
+    buffer->Copy(*buffer, position, position + GapLength(), n);
+    gapStart -= n;
+    gapEnd(gapEnd() - n);
+  } else {
+    int32_t n = position - gapStart;
+    buffer->Copy(*buffer, gapEnd(), gapStart, n);
+    gapStart += n;
+    gapEnd(gapEnd() + n);
+  }
+}
+
+void GapBuffer::ensureBufferSize(int32_t needed) {
+  int32_t gap = GapLength();
+  int32_t delta;
+  if (gap < needed || gap < 32) {
+    delta = std::max(needed, 256) - gap;
+  } else if (gap > 256) {
+    delta = std::max(needed, 32) - gap;
+  } else {
+    return;
+  }
+  int32_t oldSize = buffer->Size();
+  int32_t newSize = oldSize + delta;
+  int32_t tail = oldSize - gapEnd();
+  std::unique_ptr<IBufferStorage> resized = getBufferStorage(newSize);
+  resized->Copy(*buffer, 0, 0, gapStart);
+  resized->Copy(*buffer, gapEnd(), newSize - tail, tail);
+  buffer = std::move(resized);
+  gapEnd(gapEnd() + delta);
+}
+
+void GapBuffer::replace(int32_t position, int32_t count, std::string_view text) {
+  checkBounds(position);
+  if (count < 0) {
+    throw OutOfBoundsException("Tried to replace a negative number of characters.\nLogic length = " +
+                               Numbers::IntegerText(Length()) + ", count = " + Numbers::IntegerText(count));
+  }
+  int32_t n = static_cast<int32_t>(TextUnits::CountChars(text));
+  placeGap(position);
+  ensureBufferSize(n);
+  // The removed characters join the gap; a count past the end stops at the end.
+  gapEnd(static_cast<int32_t>(std::min<int64_t>(int64_t(gapEnd()) + count, buffer->Size())));
+  buffer->StringValue(position, n, text);
+  gapStart += n;
+}
+
+void GapBuffer::insert(int32_t position, std::string_view text) { replace(position, 0, text); }
+
+bool GapBuffer::remove(int32_t position, int32_t count) {
+  if (position < 0 || position > Length() || Length() == 0 || count < 0) return false;
+  replace(position, count, {});
+  return true;
+}
+
+void GapBuffer::setText(std::string_view text) {
+  int32_t n = static_cast<int32_t>(TextUnits::CountChars(text));
+  buffer->Size(n);
+  buffer->StringValue(0, n, text);
+  gapStart = n / 2;
+  gapEnd(n / 2);
+}
+
+std::pair<std::u32string_view, std::u32string_view> GapBuffer::Spans(int32_t position, int32_t count) const {
+  int32_t length = Length();
+  if (count <= 0 || position >= length) return {};
+  position = std::max(position, 0);
+  int32_t end = static_cast<int32_t>(std::min<int64_t>(int64_t(position) + count, length));
+  std::u32string_view before, after;
+  if (position < gapStart) before = buffer->Units(position, std::min(end, gapStart) - position);
+  if (end > gapStart) {
+    int32_t from = std::max(position, gapStart);
+    after = buffer->Units(from + GapLength(), end - from);
+  }
+  if (before.empty()) return {after, {}};
+  return {before, after};
+}
+
+std::u32string GapBuffer::getUnits(int32_t position, int32_t count) const {
+  auto [a, b] = Spans(position, count);
+  std::u32string out;
+  out.reserve(a.size() + b.size());
+  out.append(a);
+  out.append(b);
+  return out;
+}
+
+std::string GapBuffer::getText(int32_t position, int32_t count) const {
+  if (count < 1 || Length() == 0) return {};
+  checkBounds(position);
+  auto [a, b] = Spans(position, count);
+  std::string out = TextUnits::ToUtf8(a);
+  if (!b.empty()) out += TextUnits::ToUtf8(b);
+  return out;
+}
+
+char32_t GapBuffer::UnitAt(int32_t position) const {
+  if (position < 0 || position >= Length()) return 0;
+  std::u32string_view unit = buffer->Units(SlotOf(position), 1);
+  return unit.empty() ? 0 : unit[0];
+}
+
+std::string GapBuffer::getCharAt(int32_t position) const {
+  if (position < 0 || position >= Length()) return {};
+  return buffer->StringValue(SlotOf(position), 1);
+}
+
+int GapBuffer::getByteAt(int32_t position) const {
+  if (position < 0 || position >= Length()) return 0;
+  return buffer->ByteAt(SlotOf(position));
+}
+
+std::string GapBuffer::Stats() const {
+  return "buffer physical: " + Numbers::IntegerText(buffer->Size()) + ", logical: " + Numbers::IntegerText(Length()) +
+         ", gap: " + Numbers::IntegerText(GapLength()) + ", lastOp \u00B5s: " + Numbers::DoubleText(lastOpMicros);
+}

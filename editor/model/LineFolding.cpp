@@ -1,0 +1,169 @@
+// LineManager's folding of code blocks and its mapping between line indices and visible rows.
+#include "editor/model/LineManager.h"
+
+#include "framework/Thread.h"
+
+#include <algorithm>
+#include <vector>
+
+int32_t LineManager::nextBlockEndLine(int32_t line, bool fromAnyLine) const {
+  auto start = getLine(line);
+  if (!start || (!fromAnyLine && !start->isBlockStart)) return -1;
+  int32_t depth = 0;
+  for (int32_t i = line + 1; i < Count(); ++i) {
+    const TextLine& l = *lines[i];
+    if (depth == 0 && l.isBlockEnd) return i;
+    if (l.isBlockStart && !l.isBlockEnd) {
+      ++depth;
+    } else if (l.isBlockEnd && !l.isBlockStart) {
+      --depth;
+    }
+  }
+  return -1;
+}
+
+int32_t LineManager::previousBlockStartLine(int32_t line, bool fromAnyLine) const {
+  auto end = getLine(line);
+  if (!end || (!fromAnyLine && !end->isBlockEnd)) return -1;
+  int32_t depth = 0;
+  for (int32_t i = line - 1; i >= 0; --i) {
+    const TextLine& l = *lines[i];
+    if (depth == 0 && l.isBlockStart) return i;
+    if (l.isBlockEnd && !l.isBlockStart) {
+      ++depth;
+    } else if (l.isBlockStart && !l.isBlockEnd) {
+      --depth;
+    }
+  }
+  return -1;
+}
+
+int32_t LineManager::toggleLineFolding(int32_t line) {
+  auto at = getLine(line);
+  if (!at || (!at->isBlockStart && !at->isBlockEnd)) return -1;
+  int32_t first, last;
+  if (at->isBlockStart) {
+    first = line;
+    last = nextBlockEndLine(line, false);
+    if (last < 0) {
+      at->isBlockStart = false;
+      return -1;
+    }
+  } else {
+    last = line;
+    first = previousBlockStartLine(line, false);
+    if (first < 0) {
+      at->isBlockEnd = false;
+      return -1;
+    }
+  }
+  auto start = lines[first];
+  start->folded = !start->folded;
+  if (start->folded) {
+    // The highlighter folds too, and lets the editor run after each line: the table may shrink meanwhile.
+    for (int32_t i = first + 1; i <= last; ++i) {
+      auto l = getLine(i);
+      if (!l) break;
+      l->visible = false;
+      Thread::YieldPoint();
+    }
+  } else {
+    // Lines inside a nested block that is still folded stay hidden, its closing line included.
+    std::vector<bool> shown{true};
+    for (int32_t i = first + 1; i <= last; ++i) {
+      auto l = getLine(i);
+      if (!l) break;
+      l->visible = shown.back();
+      if (l->isBlockStart && !l->isBlockEnd) {
+        shown.push_back(shown.back() && !l->folded);
+      } else if (l->isBlockEnd && !l->isBlockStart && shown.size() > 1) {
+        shown.pop_back();
+      }
+      Thread::YieldPoint();
+    }
+  }
+  ForgetVisibleRows();
+  NotifyLineCountChanged();
+  return first;
+}
+
+void LineManager::foldAll() {
+  for (int32_t i = 0; i < Count(); ++i) {
+    if (lines[i]->isBlockStart && !lines[i]->folded) toggleLineFolding(i);
+  }
+}
+
+void LineManager::unfoldAll() {
+  int32_t visibleBefore = Count() - invisibleLines();
+  for (auto& line : lines) {
+    line->folded = false;
+    line->visible = true;
+  }
+  ForgetVisibleRows();
+  if (Count() - invisibleLines() != visibleBefore) NotifyLineCountChanged();
+}
+
+void LineManager::revealLine(int32_t line) {
+  for (int32_t i = line; i >= 0; --i) {
+    auto l = getLine(i);
+    if (!l) continue;
+    if (l->folded) toggleLineFolding(i);
+    if (l->visible) return;
+  }
+}
+
+int32_t LineManager::invisibleLines() {
+  if (currentInvisibleLines < 0) currentInvisibleLines = calcInvisibleLines();
+  return currentInvisibleLines;
+}
+
+int32_t LineManager::calcInvisibleLines() {
+  neededCache.clear();
+  visibleCache.clear();
+  int32_t hidden = 0;
+  for (const auto& line : lines) hidden += line->visible ? 0 : 1;
+  return hidden;
+}
+
+int32_t LineManager::getNumberOfLinesNeededToView(int32_t row) {
+  if (invisibleLines() == 0) return row;
+  auto cached = neededCache.find(row);
+  if (cached != neededCache.end()) return cached->second;
+  int32_t result = Count() - 1;
+  int32_t seen = 0;
+  for (int32_t i = 0; i < Count(); ++i) {
+    if (lines[i]->visible && ++seen > row) {
+      result = i;
+      break;
+    }
+  }
+  neededCache[row] = result;
+  return result;
+}
+
+int32_t LineManager::getNumberOfVisibleLinesUpToLine(int32_t line) {
+  if (invisibleLines() == 0) return line;
+  auto cached = visibleCache.find(line);
+  if (cached != visibleCache.end()) return cached->second;
+  int32_t hidden = 0;
+  for (int32_t i = 0; i <= line && i < Count(); ++i) hidden += lines[i]->visible ? 0 : 1;
+  int32_t result = line - hidden;
+  visibleCache[line] = result;
+  return result;
+}
+
+int32_t LineManager::nextVisibleLine(int32_t line) {
+  if (invisibleLines() == 0) return line;
+  for (int32_t i = std::max(line, 0); i < Count(); ++i) {
+    if (lines[i]->visible) return i;
+  }
+  return previousVisibleLine(line);
+}
+
+int32_t LineManager::previousVisibleLine(int32_t line) {
+  if (invisibleLines() == 0) return line;
+  for (int32_t i = std::min(line, Count() - 1); i >= 0; --i) {
+    if (lines[i]->visible) return i;
+  }
+  return -1;
+}

@@ -1,0 +1,108 @@
+// LineManager: the code editor's table of lines over its GapBuffer. It follows every edit with as
+// little work as possible (after any edit the table equals the one setText would build), tracks the
+// longest line, folds code blocks and maps lines to visible rows (LineFolding.cpp). It reports to its
+// editor by messages whose type is the table itself:
+//   kind 1 line count changed (2: Count)      kind 2 lines changed (2: first line, 3: number of lines)
+//   kind 3 longest line (2: index, maybe -1)   kind 4 symbols removed (2: Dictionary of TextLine keys)
+// The editor changes the buffer first and then tells the table; nothing else changes line offsets.
+#pragma once
+
+#include "editor/model/TextLine.h"
+#include "framework/Variant.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class GapBuffer;
+
+class LineManager {
+public:
+  LineManager(std::shared_ptr<GapBuffer> buffer, int32_t tabWidth);
+  virtual ~LineManager() = default;
+  LineManager(const LineManager&) = delete;
+  LineManager& operator=(const LineManager&) = delete;
+
+  // Rebuilds the table for the buffer's whole text, of that length in characters.
+  void setText(int32_t length);
+  // The buffer already holds the new text; the table still describes the old one.
+  void replace(int32_t offset, int32_t removedLength, std::string_view insertedText);
+  void insert(int32_t offset, std::string_view text) { replace(offset, 0, text); }
+  void remove(int32_t offset, int32_t length) { replace(offset, length, {}); }
+
+  int32_t Count() const { return static_cast<int32_t>(lines.size()); }
+  // Nil outside the table.
+  std::shared_ptr<TextLine> getLine(int32_t index) const;
+  // The line that holds the offset; extra is the length just removed there (0 for the editor).
+  int32_t getLineNumberForOffset(int32_t offset, int32_t extra) const;
+  std::shared_ptr<TextLine> getLongestLine() const { return getLine(longestLineIndex); }
+  int32_t LongestLineIdx() const { return longestLineIndex; }
+  void rescanLenghts();
+  void clearDirtyLines();
+  // Reports every line as changed, so all of them are highlighted again.
+  void MarkAllLinesAsChanged();
+
+  int32_t TabWidth() const { return mTabwidth; }
+  void TabWidth(int32_t width);
+
+  // The line end the editor inserts.
+  std::string lineEnding = "\n";
+
+  // Folding and visible rows (LineFolding.cpp).
+  // Folds or unfolds the block that the line opens or closes; returns its start line or -1.
+  int32_t toggleLineFolding(int32_t line);
+  void foldAll();
+  void unfoldAll();
+  // Unfolds the folded blocks that hide the line.
+  void revealLine(int32_t line);
+  int32_t invisibleLines();
+  // Visible row -> line index, and line index -> visible row.
+  int32_t getNumberOfLinesNeededToView(int32_t row);
+  int32_t getNumberOfVisibleLinesUpToLine(int32_t line);
+  int32_t nextVisibleLine(int32_t line);
+  int32_t previousVisibleLine(int32_t line);
+  // The partner of a block start (end) line, with nesting; fromAnyLine searches from inside a block.
+  int32_t nextBlockEndLine(int32_t line, bool fromAnyLine) const;
+  int32_t previousBlockStartLine(int32_t line, bool fromAnyLine) const;
+
+protected:
+  void clear();
+  // Makes the lines of length characters at offset and puts them in at index first; returns how many.
+  // Sends no lines-changed message: the caller does once the offsets after them are right.
+  int32_t createLines(int32_t first, int32_t offset, int32_t length);
+  void removeLine(int32_t index);
+  void RemoveLineSlice(int32_t from, int32_t to);
+  void RemoveLineSymbols(int32_t first, int32_t last);
+  void fixOffsets(int32_t first, int32_t offset);
+  int32_t findLineNumberForOffset(int32_t offset) const;
+  int32_t getNumberOfAffectedLines(int32_t line, int32_t offset, int32_t length) const;
+  int32_t calcInvisibleLines();
+  // Any change of the line count or a rebuild invalidates the hidden-line count and both caches.
+  void ForgetVisibleRows();
+
+  void NotifyLineCountChanged();
+  void NotifyLineChangedRange(int32_t first, int32_t count);
+  void NotifyMaxLineLengthChanged(int32_t index);
+
+  int32_t TextLength() const;
+
+  int32_t currentInvisibleLines = -1;
+  std::vector<std::shared_ptr<TextLine>> lines;
+  int32_t longestLineIndex = 0;
+  int32_t longestLineLength = 0;
+  std::unordered_map<int32_t, int32_t> neededCache;
+  bool needsLongestRescan = false;
+  std::shared_ptr<GapBuffer> TextStorage;
+  std::unordered_map<int32_t, int32_t> visibleCache;
+
+private:
+  void Notify(int kind, const Variant& first, const Variant& second = Variant()) const;
+  void InsertLines(int32_t index, std::vector<std::shared_ptr<TextLine>>& made);
+  // Whether the new text puts a line feed right after the lone carriage return that ends the line
+  // before: the two then make one line end, so the edit reaches back into that line.
+  bool JoinsPreviousLineEnd(int32_t line, int32_t offset) const;
+
+  int32_t mTabwidth = 0;
+};

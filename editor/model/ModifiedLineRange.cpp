@@ -1,0 +1,68 @@
+#include "editor/model/ModifiedLineRange.h"
+
+#include "editor/model/ModifiedLineRangeManager.h"
+#include "framework/Thread.h"
+
+#include <algorithm>
+
+int32_t ModifiedLineRange::CurrentIndex() {
+  if (NeedsReset > 0) {
+    mCurrentIndex = offset();
+    NeedsReset = 0;
+  }
+  if (mCurrentIndex < 0) return mCurrentIndex;
+  int32_t result = mCurrentIndex++;
+  if (mCurrentIndex >= EndOffset()) mCurrentIndex = -1;
+  return result;
+}
+
+int32_t ModifiedLineRange::OverlapsRange(const ModifiedLineRange& other) const {
+  const int32_t s = offset(), sl = length(), sE = EndOffset();
+  const int32_t o = other.offset(), ol = other.length(), oE = other.EndOffset();
+  if (s == o && sl == ol) return 7;
+  if (other.inRange(s) && sE == oE) return 3;
+  if (s == o && other.inRange(sE)) return 6;
+  if (inRange(o) && !inRange(oE)) return 1;
+  if (other.inRange(s) && !other.inRange(sE)) return 4;
+  if (other.inRange(s) && other.inRange(sE)) return 2;
+  if (inRange(o) && inRange(oE)) return 5;
+  if (s + sl + 1 == o) return 8;
+  if (o + ol + 1 == s) return 9;
+  return 0;
+}
+
+std::shared_ptr<ModifiedLineRange> ModifiedLineRangeManager::AddRange(std::shared_ptr<ModifiedLineRange> range) {
+  if (!range || range->length() == 0) return nullptr;
+  // One forward pass: a run examined before the new one grew is not looked at again. Other threads
+  // get a turn after each run, so the count is read afresh at every step.
+  for (size_t i = 0; i < Ranges.size();) {
+    const auto queued = Ranges[i];
+    if (queued->OverlapsRange(*range) != 0) {
+      int32_t start = std::min(queued->offset(), range->offset());
+      int32_t end = std::max(queued->EndOffset(), range->EndOffset());
+      range->offset(start);
+      range->length(end - start);
+      Ranges.erase(Ranges.begin() + static_cast<ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+    Thread::YieldPoint();
+  }
+  Ranges.push_back(range);
+  return range;
+}
+
+bool ModifiedLineRangeManager::containsLine(int32_t line) const {
+  for (size_t i = 0; i < Ranges.size(); ++i) {
+    if (Ranges[i]->inRange(line)) return true;
+    Thread::YieldPoint();
+  }
+  return false;
+}
+
+std::shared_ptr<ModifiedLineRange> ModifiedLineRangeManager::NextRange() {
+  if (Ranges.empty()) return nullptr;
+  auto last = Ranges.back();
+  Ranges.pop_back();
+  return last;
+}

@@ -1,0 +1,95 @@
+// TextLine: one line of the code editor's text. It holds no characters, only where it lies in the
+// GapBuffer, its styled runs and placeholders (line-relative offsets), what highlighting found (the
+// context open at its end, block flags, symbols) and editor state (folded, visible, dirty, icon).
+// The line table owns lines; only it changes offset and length. Drawing lives in TextLinePaint.cpp.
+//
+// With a syntax definition, Highlight calls on it, for the line's UTF-8 text:
+//   highlight(text + CR, words, placeholders, open context) -> context open at the end (or nil),
+//   isBlockStart(text) -> indent amount (0: not a block start), isBlockEnd(text), ScanSymbols(text).
+#pragma once
+
+#include "editor/model/TextPlaceholder.h"
+#include "editor/model/TextSegment.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CharSelection;
+class Dictionary;
+class GapBuffer;
+class Graphics;
+class HighlightContext;
+class HighlightDefinition;
+class Picture;
+
+class TextLine : public TextSegment {
+public:
+  using Segments = std::vector<std::shared_ptr<TextSegment>>;
+  using Placeholders = std::vector<std::shared_ptr<TextPlaceholder>>;
+
+  TextLine(int32_t offset, int32_t length, int32_t delimiterLength, int32_t tabWidth);
+
+  // n spaces stand for one tab (none for n <= 0); every run must be measured again.
+  void TabWidth(int32_t n);
+
+  // Styles the line with the definition, starting in the context the previous line left open, and
+  // returns the context open at its end. Without a definition the line is cut plainly (nil result);
+  // a line of length 0 gets no runs and keeps its context and block flags.
+  std::shared_ptr<HighlightContext> Highlight(HighlightDefinition* definition, const GapBuffer& buffer,
+                                              const std::shared_ptr<HighlightContext>& context, Color textColor);
+
+  bool HasPlaceholders() const { return !placeholders.empty(); }
+  // The first placeholder that starts after the absolute position.
+  std::shared_ptr<TextPlaceholder> NextPlaceholderFromOffset(int32_t position) const;
+  // The placeholder whose inside (both ends excluded) holds the absolute position.
+  std::shared_ptr<TextPlaceholder> PlaceholderForOffset(int32_t position) const;
+  // What one character shows as: a space as " ", a tab as its spaces, a line end as "¶" or nothing.
+  std::string CharToDisplayAt(const GapBuffer& buffer, int32_t index, bool showInvisibles) const;
+  // The run under a pixel position from the cached widths (a border belongs to the earlier run);
+  // the last run when none, nil when the line has no runs.
+  std::shared_ptr<TextSegment> LocalSegmentForXPos(int32_t x) const;
+  // Appends one range per background-coloured run, in absolute offsets.
+  void AppendHighlightedWords(std::vector<std::shared_ptr<CharSelection>>& ranges, int32_t lineIndex) const;
+
+  // Drawing and measuring (TextLinePaint.cpp).
+  void Paint(const GapBuffer& buffer, Graphics& g, double x, double y, Color textColor, bool showInvisibles,
+             int32_t selectionStart, int32_t selectionLength, bool drawLeadingBlanks);
+  float TextWidth(const GapBuffer& buffer, Graphics& g, bool showInvisibles, int32_t n);
+  int32_t TotalWidth() const;
+  int32_t ScreenWidth() const { return TotalWidth(); }
+  // Draws with word wrap; returns the number of rows used.
+  int32_t PrinterPaint(const GapBuffer& buffer, Graphics& g, double x, double y, int32_t wrapWidth, Color textColor,
+                       bool showInvisibles, bool wrap);
+
+  const Segments& Words() const { return words; }
+  const Placeholders& PlaceholderList() const { return placeholders; }
+  bool Highlighted() const { return highlighted; }
+
+  std::shared_ptr<HighlightContext> Context;
+  int32_t delimiterLength = 0;
+  bool folded = false;
+  std::shared_ptr<Picture> icon;
+  bool isBlockEnd = false;
+  bool isBlockStart = false;
+  bool isDirty = false;
+  std::shared_ptr<Dictionary> LineSymbols;
+  bool visible = true;
+
+protected:
+  void Event_LengthChanged() override { isDirty = true; }
+  void ParseLine(const GapBuffer& buffer, Color textColor);
+
+  bool highlighted = false;
+  bool showInvisible = false;
+  std::string TABCHAR;
+  Segments words;
+
+private:
+  void addWord(std::shared_ptr<TextSegment> segment);
+  // The text a run is measured with, by kind (spaces and tabs take their room; a line end "¶" or "").
+  std::string MeasuredText(const GapBuffer& buffer, const TextSegment& run, bool showInvisibles) const;
+  std::string PlaceholderText(const GapBuffer& buffer, const TextSegment& run) const;
+
+  Placeholders placeholders;
+};

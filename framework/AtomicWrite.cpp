@@ -1,0 +1,121 @@
+#include "framework/AtomicWrite.h"
+
+#include "framework/Exceptions.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+mode_t CurrentUmask() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+std::string Failure(const std::string& path, int error) {
+  return "Could not write \"" + path + "\": " + std::strerror(error);
+}
+
+bool CopyInto(const std::string& from, std::FILE* to) {
+  std::FILE* in = std::fopen(from.c_str(), "rb");
+  if (!in) return false;
+  char buf[65536];
+  bool ok = true;
+  size_t n;
+  while (ok && (n = std::fread(buf, 1, sizeof buf, in)) > 0) ok = std::fwrite(buf, 1, n, to) == n;
+  ok = ok && !std::ferror(in);
+  std::fclose(in);
+  return ok;
+}
+
+}  // namespace
+
+AtomicWrite::AtomicWrite(std::string targetPath, bool copyExisting) : mTarget(std::move(targetPath)) {
+  std::error_code ec;
+  fs::path target(mTarget);
+  // Writing through a symbolic link replaces the file it names and keeps the link.
+  if (fs::is_symlink(target, ec)) {
+    fs::path resolved = fs::canonical(target, ec);
+    if (!ec) target = resolved;
+  }
+  mTarget = target.string();
+
+  struct stat st {};
+  const bool exists = ::stat(mTarget.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) throw IOException(Failure(mTarget, EISDIR));
+
+  fs::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  std::string name = target.filename().string().substr(0, 200);
+  std::string temp = (folder / ("." + name + ".tmp-XXXXXX")).string();
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) throw IOException(Failure(mTarget, errno));
+  mTemp = temp;
+  ::fchmod(fd, exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask()));
+  mFile = ::fdopen(fd, "w+b");
+  if (!mFile) {
+    int error = errno;
+    ::close(fd);
+    Discard();
+    throw IOException(Failure(mTarget, error));
+  }
+  if (copyExisting && exists && !CopyInto(mTarget, mFile)) {
+    int error = errno ? errno : EIO;
+    Discard();
+    throw IOException(Failure(mTarget, error));
+  }
+}
+
+AtomicWrite::~AtomicWrite() { Discard(); }
+
+void AtomicWrite::Discard() {
+  if (mFile) std::fclose(mFile);
+  mFile = nullptr;
+  if (!mTemp.empty()) ::unlink(mTemp.c_str());
+  mTemp.clear();
+}
+
+void AtomicWrite::Commit() {
+  if (!mFile) throw IOException(Failure(mTarget, EBADF));
+  int error = 0;
+  if (std::fflush(mFile) != 0 || std::ferror(mFile)) error = errno ? errno : EIO;
+  if (!error && ::fsync(::fileno(mFile)) != 0) error = errno;
+  if (std::fclose(mFile) != 0 && !error) error = errno;
+  mFile = nullptr;
+  if (!error && ::rename(mTemp.c_str(), mTarget.c_str()) != 0) error = errno;
+  if (error) {
+    Discard();
+    throw IOException(Failure(mTarget, error));
+  }
+  mTemp.clear();
+  // The rename itself is only durable once the folder is synced.
+  fs::path folder = fs::path(mTarget).parent_path();
+  int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+void AtomicWrite::WriteAll(const std::string& path, std::string_view bytes) {
+  AtomicWrite w(path, false);
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), w.File()) != bytes.size())
+    throw IOException(Failure(w.TargetPath(), errno ? errno : EIO));
+  w.Commit();
+}
+
+bool AtomicWrite::TryWriteAll(const std::string& path, std::string_view bytes) noexcept {
+  try {
+    WriteAll(path, bytes);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}

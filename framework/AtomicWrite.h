@@ -1,0 +1,41 @@
+// The one way the program replaces a file: everything is written to a temporary file beside the
+// target, flushed to disk, and renamed over the target only when the whole write succeeded. A
+// failed or abandoned write leaves the old file exactly as it was and removes the temporary file.
+// Used by the writing streams (TextOutputStream, BinaryStream) and by code that writes a whole
+// file at once; nothing else may open a file for writing.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+class AtomicWrite {
+public:
+  // Starts a replacement for the file at targetPath; with copyExisting the temporary file begins
+  // as a copy of the target (for appending or editing). Raises IOException when the temporary file
+  // cannot be made (missing folder, no permission, the target is a folder).
+  AtomicWrite(std::string targetPath, bool copyExisting);
+  // Discards the temporary file unless Commit succeeded.
+  ~AtomicWrite();
+  AtomicWrite(const AtomicWrite&) = delete;
+  AtomicWrite& operator=(const AtomicWrite&) = delete;
+
+  // The open temporary file, read-write, positioned at its end.
+  std::FILE* File() const { return mFile; }
+  // Flushes, syncs and renames into place; raises IOException (and discards) on any failure,
+  // including an earlier write that failed.
+  void Commit();
+  void Discard();
+  bool IsOpen() const { return mFile != nullptr; }
+  const std::string& TargetPath() const { return mTarget; }
+
+  // Replaces the file at path with bytes; raises IOException, leaving the old file, on failure.
+  static void WriteAll(const std::string& path, std::string_view bytes);
+  // The same, answering false instead of raising.
+  static bool TryWriteAll(const std::string& path, std::string_view bytes) noexcept;
+
+private:
+  std::string mTarget;
+  std::string mTemp;
+  std::FILE* mFile = nullptr;
+};

@@ -1,0 +1,229 @@
+#include "framework/Canvas.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include "framework/Graphics.h"
+#include "framework/Keyboard.h"
+#include "framework/Thread.h"
+
+namespace {
+
+int gPaintDepth = 0;
+// How often MouseDrag repeats while the button is held still.
+constexpr int kDragRepeatMs = 30;
+
+}  // namespace
+
+// The widget of a Canvas: turns Qt's events into the canvas's events, each behind the
+// unhandled-exception guard. The canvas may be gone (destroyed in its own handler) after any call.
+class CanvasWidget : public QWidget {
+public:
+  CanvasWidget() {
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+    mDragTimer.setInterval(kDragRepeatMs);
+    QObject::connect(&mDragTimer, &QTimer::timeout, this, [this] { RepeatDrag(); });
+  }
+  // Events reach the canvas only once it is fully made.
+  void Bind(Canvas* owner) { mOwner = owner; }
+  void Forget() {
+    mOwner = nullptr;
+    mDragTimer.stop();
+  }
+
+protected:
+  bool event(QEvent* e) override {
+    if (mOwner && e->type() == QEvent::KeyPress) {
+      auto* key = static_cast<QKeyEvent*>(e);
+      if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && mOwner->mAcceptTabs) {
+        if (DeliverKey(*key)) return true;
+      }
+    }
+    if (mOwner && e->type() == QEvent::ActivationChange) update();
+    if (mOwner && Unhandled::RunGuardedOr(false, [&] { return mOwner->NativeEvent(e); })) return true;
+    return QWidget::event(e);
+  }
+
+  void paintEvent(QPaintEvent*) override {
+    if (!mOwner) return;
+    QPainter painter(this);
+    Graphics g(painter, width(), height());
+    ++gPaintDepth;
+    Unhandled::RunGuarded([&] { mOwner->DoPaint(g); });
+    --gPaintDepth;
+  }
+
+  void mousePressEvent(QMouseEvent* e) override {
+    e->accept();
+    if (!mOwner) return;
+    if (mTracking) {
+      if (e->button() != mTrackButton) return;  // another button during a press
+      // The release of the last press went elsewhere (a pop-up menu opened by MouseDown took it):
+      // that press ends here, before the new one starts.
+      mTracking = false;
+      mDragTimer.stop();
+      QPointer<CanvasWidget> self(this);
+      Unhandled::RunGuarded([&] { mOwner->OnMouseUp(mLast.x(), mLast.y()); });
+      if (!self || !mOwner) return;
+    }
+    if (mOwner->mAcceptFocus) setFocus(Qt::MouseFocusReason);
+    QPoint p = e->position().toPoint();
+    mOwner->mContextualClick = e->button() == Qt::RightButton ||
+                               (e->button() == Qt::LeftButton && e->modifiers().testFlag(Qt::MetaModifier));
+    Keyboard::EventModifiers mods(int(e->modifiers()));
+    QPointer<CanvasWidget> self(this);
+    bool take = Unhandled::RunGuardedOr(false, [&] { return mOwner->OnMouseDown(p.x(), p.y()); });
+    if (!self || !mOwner) return;
+    mOwner->mContextualClick = false;
+    if (take) {
+      mTracking = true;
+      mTrackButton = e->button();
+      mLast = p;
+      mDragTimer.start();
+    }
+  }
+
+  void mouseDoubleClickEvent(QMouseEvent* e) override { mousePressEvent(e); }
+
+  void mouseMoveEvent(QMouseEvent* e) override {
+    e->accept();
+    if (!mOwner) return;
+    QPoint p = e->position().toPoint();
+    Keyboard::EventModifiers mods(int(e->modifiers()));
+    if (e->buttons() != Qt::NoButton) {
+      if (!mTracking) return;
+      mLast = p;
+      mDragTimer.start();  // the next repeat waits a full period after real motion
+      Unhandled::RunGuarded([&] { mOwner->OnMouseDrag(p.x(), p.y()); });
+    } else {
+      Unhandled::RunGuarded([&] { mOwner->OnMouseMove(p.x(), p.y()); });
+    }
+  }
+
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    e->accept();
+    if (!mOwner || !mTracking || e->button() != mTrackButton) return;
+    mTracking = false;
+    mDragTimer.stop();
+    QPoint p = e->position().toPoint();
+    Keyboard::EventModifiers mods(int(e->modifiers()));
+    Unhandled::RunGuarded([&] { mOwner->OnMouseUp(p.x(), p.y()); });
+  }
+
+  void enterEvent(QEnterEvent*) override {
+    if (mOwner) Unhandled::RunGuarded([&] { mOwner->OnMouseEnter(); });
+  }
+  void leaveEvent(QEvent*) override {
+    if (mOwner) Unhandled::RunGuarded([&] { mOwner->OnMouseExit(); });
+  }
+
+  void wheelEvent(QWheelEvent* e) override {
+    if (!mOwner) return e->ignore();
+    // Qt counts 120 per notch, positive away from the user; the canvas wants whole steps,
+    // positive towards the end of the content. Partial (touchpad) deltas add up.
+    mWheelX -= e->angleDelta().x();
+    mWheelY -= e->angleDelta().y();
+    int dx = mWheelX / 120, dy = mWheelY / 120;
+    mWheelX -= dx * 120;
+    mWheelY -= dy * 120;
+    if (dx == 0 && dy == 0) return e->accept();
+    QPoint p = e->position().toPoint();
+    Keyboard::EventModifiers mods(int(e->modifiers()));
+    bool taken = Unhandled::RunGuardedOr(false, [&] { return mOwner->OnMouseWheel(p.x(), p.y(), dx, dy); });
+    e->setAccepted(taken);
+  }
+
+  void keyPressEvent(QKeyEvent* e) override {
+    if (!DeliverKey(*e)) e->ignore();
+  }
+
+  void inputMethodEvent(QInputMethodEvent* e) override {
+    QString text = e->commitString();
+    if (mOwner && !text.isEmpty()) {
+      std::string typed = text.toStdString();
+      Unhandled::RunGuarded([&] { mOwner->OnKeyDown(typed); });
+    }
+    e->accept();
+  }
+
+  void focusInEvent(QFocusEvent* e) override {
+    QWidget::focusInEvent(e);
+    if (mOwner) Unhandled::RunGuarded([&] { mOwner->OnGotFocus(); });
+  }
+  void focusOutEvent(QFocusEvent* e) override {
+    QWidget::focusOutEvent(e);
+    if (mOwner) Unhandled::RunGuarded([&] { mOwner->OnLostFocus(); });
+  }
+
+private:
+  bool DeliverKey(QKeyEvent& e) {
+    if (!mOwner) return false;
+    bool tab = e.key() == Qt::Key_Tab || e.key() == Qt::Key_Backtab;
+    if (tab && !mOwner->mAcceptTabs) return false;
+    std::string key = Keyboard::KeyString(e);
+    if (key.empty()) return false;
+    Keyboard::EventModifiers mods(int(e.modifiers()));
+    bool taken = Unhandled::RunGuardedOr(false, [&] { return mOwner->OnKeyDown(key); });
+    e.setAccepted(taken);
+    return taken;
+  }
+
+  void RepeatDrag() {
+    if (!mOwner || !mTracking) return mDragTimer.stop();
+    if (QApplication::activePopupWidget()) return;  // a menu holds the mouse
+    Unhandled::RunGuarded([&] { mOwner->OnMouseDrag(mLast.x(), mLast.y()); });
+  }
+
+  Canvas* mOwner = nullptr;
+  QTimer mDragTimer;
+  bool mTracking = false;
+  Qt::MouseButton mTrackButton = Qt::NoButton;
+  QPoint mLast;
+  int mWheelX = 0, mWheelY = 0;
+};
+
+Canvas::Canvas(ControlHost host) : Control(host, new CanvasWidget) {
+  static_cast<CanvasWidget*>(NativeWidget())->Bind(this);
+}
+
+Canvas::~Canvas() { static_cast<CanvasWidget*>(NativeWidget())->Forget(); }
+
+void Canvas::Refresh(bool) { NativeWidget()->update(); }
+
+void Canvas::RefreshRect(int x, int y, int width, int height, bool) { NativeWidget()->update(x, y, width, height); }
+
+// A paint cannot start inside another one, and a fiber never draws: both wait for the event loop.
+static bool MustDefer() { return gPaintDepth > 0 || Thread::InFiber(); }
+
+void Canvas::RepaintNow() {
+  if (MustDefer())
+    NativeWidget()->update();
+  else
+    NativeWidget()->repaint();
+}
+
+void Canvas::RepaintNowRect(int x, int y, int width, int height) {
+  if (MustDefer())
+    NativeWidget()->update(x, y, width, height);
+  else
+    NativeWidget()->repaint(x, y, width, height);
+}
+
+bool Canvas::Painting() { return gPaintDepth > 0; }
+
+void Canvas::AcceptFocus(bool value) {
+  mAcceptFocus = value;
+  NativeWidget()->setFocusPolicy(value ? Qt::StrongFocus : Qt::NoFocus);
+  NativeWidget()->setAttribute(Qt::WA_InputMethodEnabled, value);
+}
+
+bool Canvas::NativeEvent(QEvent*) { return false; }

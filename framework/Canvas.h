@@ -1,0 +1,78 @@
+// Canvas: a control that draws itself in Paint and takes mouse, wheel, key and focus events, the
+// base of every owner-drawn control. Each event is a virtual On... handler whose default raises
+// the owner's std::function of the same name; a subclass that handles an event hides it from the
+// owner. A MouseDown that answers true receives the press's MouseDrag (repeated while the button
+// is held, even without motion) and MouseUp; one that answers false receives neither.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "framework/Control.h"
+
+class Graphics;
+class QEvent;
+class CanvasWidget;
+
+class Canvas : public Control {
+public:
+  explicit Canvas(ControlHost host);
+  ~Canvas() override;
+
+  // Asks for a repaint after the current event (the erase flag does not matter here).
+  virtual void Refresh(bool eraseBackground = true);
+  virtual void RefreshRect(int x, int y, int width, int height, bool eraseBackground = true);
+  // Repaints at once where the program draws outside a paint; asked for during a paint or from
+  // a cooperative thread, it becomes a Refresh. Only a shown canvas paints.
+  void RepaintNow();
+  void RepaintNowRect(int x, int y, int width, int height);
+  // True while any canvas is painting.
+  static bool Painting();
+
+  // Takes the keyboard focus on click and Tab.
+  bool AcceptFocus() const { return mAcceptFocus; }
+  void AcceptFocus(bool value);
+  // Tab reaches KeyDown instead of moving the focus (when KeyDown answers false it still moves).
+  bool AcceptTabs() const { return mAcceptTabs; }
+  void AcceptTabs(bool value) { mAcceptTabs = value; }
+  // During MouseDown: the press is a contextual click (right button, or Control-click).
+  bool IsContextualClick() const { return mContextualClick; }
+
+  // Owner events.
+  std::function<void(Graphics&)> Paint;
+  std::function<bool(int, int)> MouseDown;
+  std::function<void(int, int)> MouseDrag;
+  std::function<void(int, int)> MouseUp;
+  std::function<void(int, int)> MouseMove;
+  std::function<void()> MouseEnter;
+  std::function<void()> MouseExit;
+  // Whole steps: positive dy scrolls the content down (towards the end), positive dx right.
+  std::function<bool(int, int, int, int)> MouseWheel;
+  std::function<bool(const std::string&)> KeyDown;
+  std::function<void()> GotFocus;
+  std::function<void()> LostFocus;
+
+protected:
+  // The framework's paint step before OnPaint (a buffering base draws elsewhere first).
+  virtual void DoPaint(Graphics& g) { OnPaint(g); }
+  virtual void OnPaint(Graphics& g) { RaiseEvent(Paint, g); }
+  virtual bool OnMouseDown(int x, int y) { return RaiseBoolEvent(MouseDown, x, y); }
+  virtual void OnMouseDrag(int x, int y) { RaiseEvent(MouseDrag, x, y); }
+  virtual void OnMouseUp(int x, int y) { RaiseEvent(MouseUp, x, y); }
+  virtual void OnMouseMove(int x, int y) { RaiseEvent(MouseMove, x, y); }
+  virtual void OnMouseEnter() { RaiseEvent(MouseEnter); }
+  virtual void OnMouseExit() { RaiseEvent(MouseExit); }
+  virtual bool OnMouseWheel(int x, int y, int dx, int dy) { return RaiseBoolEvent(MouseWheel, x, y, dx, dy); }
+  virtual bool OnKeyDown(const std::string& key) { return RaiseBoolEvent(KeyDown, key); }
+  virtual void OnGotFocus() { RaiseEvent(GotFocus); }
+  virtual void OnLostFocus() { RaiseEvent(LostFocus); }
+  // Framework extensions (drag and drop, ...): a Qt event the canvas does not handle itself;
+  // true when taken.
+  virtual bool NativeEvent(QEvent* event);
+
+private:
+  friend class CanvasWidget;
+  bool mAcceptFocus = false;
+  bool mAcceptTabs = false;
+  bool mContextualClick = false;
+};

@@ -1,0 +1,143 @@
+#include "framework/Dialogs.h"
+
+#include "framework/DialogResponder.h"
+#include "framework/FileType.h"
+#include "framework/FolderItem.h"
+#include "framework/Window.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <cstdio>
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+bool CanShowDialogs() {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
+  const QString platform = QGuiApplication::platformName();
+  return platform != "offscreen" && platform != "minimal";
+}
+
+QWidget* ParentWidget(const DialogRequest& r) { return r.parent ? r.parent->NativeWidget() : nullptr; }
+
+void Modality(QDialog& dialog, const DialogRequest& r) {
+  dialog.setWindowModality(r.parent ? Qt::WindowModal : Qt::ApplicationModal);
+}
+
+DialogAnswer ShowMessage(const DialogRequest& r) {
+  QMessageBox box(ParentWidget(r));
+  Modality(box, r);
+  box.setIcon(r.kind == DialogRequest::Kind::MessageBox ? QMessageBox::NoIcon : QMessageBox::Warning);
+  box.setWindowTitle(Q(r.title.empty() ? std::string("Orvane") : r.title));
+  box.setText(Q(r.message));
+  if (!r.explanation.empty()) box.setInformativeText(Q(r.explanation));
+  QPushButton* action = box.addButton(Q(r.actionCaption.empty() ? std::string("OK") : r.actionCaption),
+                                      QMessageBox::AcceptRole);
+  QPushButton* cancel = r.cancelCaption.empty() ? nullptr : box.addButton(Q(r.cancelCaption), QMessageBox::RejectRole);
+  QPushButton* alternate =
+      r.alternateCaption.empty() ? nullptr : box.addButton(Q(r.alternateCaption), QMessageBox::DestructiveRole);
+  box.setDefaultButton(action);
+  if (cancel) box.setEscapeButton(cancel);
+  box.exec();
+  QAbstractButton* pressed = box.clickedButton();
+  if (pressed && pressed == alternate) return {DialogAnswer::Button::Alternate, nullptr};
+  if (pressed == action) return {DialogAnswer::Button::Action, nullptr};
+  return {DialogAnswer::Button::Cancel, nullptr};
+}
+
+DialogAnswer ShowChooser(const DialogRequest& r) {
+  const bool save = r.kind == DialogRequest::Kind::SaveFile;
+  QFileDialog dialog(ParentWidget(r), Q(r.title));
+  Modality(dialog, r);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  std::string filter = r.filter.empty() ? std::string() : FileType::DialogFilterFor(r.filter);
+  if (!filter.empty()) dialog.setNameFilter(Q(filter));
+  if (r.initialFolder) dialog.setDirectory(Q(r.initialFolder->NativePath()));
+  if (!r.suggestedName.empty()) dialog.selectFile(Q(r.suggestedName));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return {DialogAnswer::Button::Cancel, nullptr};
+  return {DialogAnswer::Button::Action, FolderItem::Create(dialog.selectedFiles().first().toStdString())};
+}
+
+DialogRequest Chooser(DialogRequest::Kind kind, Window* parent, const std::string& title, const std::string& filter,
+                      const std::string& suggested, std::shared_ptr<FolderItem> folder) {
+  DialogRequest r;
+  r.kind = kind;
+  r.parent = parent;
+  r.title = title;
+  r.filter = filter;
+  r.suggestedName = suggested;
+  r.initialFolder = std::move(folder);
+  return r;
+}
+
+}  // namespace
+
+namespace Dialogs {
+
+DialogAnswer Show(const DialogRequest& request) {
+  if (auto* responder = DialogResponder::Current()) return responder->Answer(request);
+  if (!CanShowDialogs()) {
+    std::fprintf(stderr, "orvane: no one to answer a dialog: %s\n",
+                 request.message.empty() ? request.title.c_str() : request.message.c_str());
+    return {DialogAnswer::Button::Cancel, nullptr};
+  }
+  switch (request.kind) {
+    case DialogRequest::Kind::MessageBox:
+    case DialogRequest::Kind::MessageDialog: return ShowMessage(request);
+    case DialogRequest::Kind::OpenFile:
+    case DialogRequest::Kind::SaveFile: return ShowChooser(request);
+  }
+  return {DialogAnswer::Button::Cancel, nullptr};
+}
+
+}  // namespace Dialogs
+
+void MsgBox(const std::string& text) {
+  DialogRequest r;
+  r.kind = DialogRequest::Kind::MessageBox;
+  r.message = text;
+  r.actionCaption = "OK";
+  Dialogs::Show(r);
+}
+
+MessageDialogButton* MessageDialog::Show(Window* parent) {
+  DialogRequest r;
+  r.kind = DialogRequest::Kind::MessageDialog;
+  r.parent = parent;
+  r.title = Title;
+  r.message = Message;
+  r.explanation = Explanation;
+  r.actionCaption = ActionButton.Visible ? ActionButton.Caption : "";
+  r.cancelCaption = CancelButton.Visible ? CancelButton.Caption : "";
+  r.alternateCaption = AlternateActionButton.Visible ? AlternateActionButton.Caption : "";
+  switch (Dialogs::Show(r).button) {
+    case DialogAnswer::Button::Action: return &ActionButton;
+    case DialogAnswer::Button::Alternate: return &AlternateActionButton;
+    case DialogAnswer::Button::Cancel: return &CancelButton;
+  }
+  return &CancelButton;
+}
+
+std::shared_ptr<FolderItem> OpenDialog::Show(Window* parent) {
+  return Dialogs::Show(Chooser(DialogRequest::Kind::OpenFile, parent, Title, Filter, "", InitialDirectory)).file;
+}
+
+std::shared_ptr<FolderItem> SaveAsDialog::Show(Window* parent) {
+  return Dialogs::Show(Chooser(DialogRequest::Kind::SaveFile, parent, Title, Filter, SuggestedFileName,
+                               InitialDirectory))
+      .file;
+}
+
+std::shared_ptr<FolderItem> GetOpenFolderItem(const std::string& filter) {
+  return Dialogs::Show(Chooser(DialogRequest::Kind::OpenFile, nullptr, "", filter, "", nullptr)).file;
+}
+
+std::shared_ptr<FolderItem> GetSaveFolderItem(const std::string& filter, const std::string& defaultName) {
+  return Dialogs::Show(Chooser(DialogRequest::Kind::SaveFile, nullptr, "", filter, defaultName, nullptr)).file;
+}

@@ -1,0 +1,115 @@
+// Graphics: the framework's drawing context, over a QPainter. A canvas hands one to its Paint
+// event; every Picture owns one for its pixels. Used by every owner-drawn control and by the
+// editor's line painting. Integer pixel coordinates only; shapes are drawn without anti-aliasing.
+// Never keep a widget's Graphics beyond the paint that handed it out.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/Color.h"
+
+class Picture;
+class QFont;
+class QPainter;
+class QPaintDevice;
+class QImage;
+
+class Graphics {
+public:
+  // Over a painter that someone else has begun (a widget's paint); width and height are the
+  // context's size as the drawing code sees it.
+  Graphics(QPainter& painter, int width, int height);
+  ~Graphics();
+  Graphics(const Graphics&) = delete;
+  Graphics& operator=(const Graphics&) = delete;
+
+  Color ForeColor() const { return mForeColor; }
+  void ForeColor(Color value) { mForeColor = value; }
+  bool Bold() const { return mBold; }
+  void Bold(bool value);
+  bool Italic() const { return mItalic; }
+  void Italic(bool value);
+  bool Underline() const { return mUnderline; }
+  void Underline(bool value);
+  // The font name as set; "System" and "SmallSystem" (and "") are the application's fonts.
+  const std::string& TextFont() const { return mTextFont; }
+  void TextFont(const std::string& name);
+  // Points; 0 means the default size of the font.
+  double TextSize() const { return mTextSize; }
+  void TextSize(double points);
+  int PenWidth() const { return mPenWidth; }
+  void PenWidth(int value) { mPenWidth = value < 1 ? 1 : value; }
+  int PenHeight() const { return mPenHeight; }
+  void PenHeight(int value) { mPenHeight = value < 1 ? 1 : value; }
+
+  int Width() const { return mWidth; }
+  int Height() const { return mHeight; }
+
+  // Text measures in the current font (whole pixels for ascent and height).
+  int TextAscent();
+  int TextHeight();
+  double StringWidth(const std::string& text);
+  // Height of the text wrapped at wrapWidth (0: no wrapping): rows times TextHeight.
+  int StringHeight(const std::string& text, int wrapWidth);
+  // y is the baseline of the first row. wrapWidth > 0 wraps at that width, rows TextHeight apart;
+  // with condense the text stays on one row and is cut to fit wrapWidth.
+  void DrawString(const std::string& text, int x, int y, int wrapWidth = 0, bool condense = false);
+
+  // Lines cover both end points; the pen hangs right of and below the path.
+  void DrawLine(int x1, int y1, int x2, int y2);
+  // Outlines lie inside the w x h box: DrawRect(0, 0, 10, 10) covers pixels 0..9.
+  void DrawRect(int x, int y, int w, int h);
+  void FillRect(int x, int y, int w, int h);
+  void ClearRect(int x, int y, int w, int h);
+  // Corner sizes are the corner ellipse's diameters.
+  void DrawRoundRect(int x, int y, int w, int h, int cornerWidth, int cornerHeight);
+  void FillRoundRect(int x, int y, int w, int h, int cornerWidth, int cornerHeight);
+  void DrawOval(int x, int y, int w, int h);
+  void FillOval(int x, int y, int w, int h);
+  // Element 0 is ignored; then x, y pairs.
+  void FillPolygon(const std::vector<int>& points);
+
+  // Draws the picture through its mask (black opaque, white clear) and its own transparency.
+  void DrawPicture(const Picture& picture, int x, int y);
+  void DrawPicture(const Picture& picture, int x, int y, int destWidth, int destHeight, int srcX, int srcY,
+                   int srcWidth, int srcHeight);
+  // Raises NilObjectException for a missing picture.
+  void DrawPicture(const std::shared_ptr<Picture>& picture, int x, int y);
+  void DrawPicture(const std::shared_ptr<Picture>& picture, int x, int y, int destWidth, int destHeight,
+                   int srcX, int srcY, int srcWidth, int srcHeight);
+
+  // Reading a pixel works on a picture's graphics only (black elsewhere).
+  Color Pixel(int x, int y);
+  void Pixel(int x, int y, Color value);
+
+  // Counts of text measurements (StringWidth, StringHeight) and of DrawString calls since the
+  // last reset, so tests can see what a cache saved.
+  static int64_t MeasureCount();
+  static int64_t DrawStringCount();
+  static void ResetCounts();
+
+  // Framework only: ends a picture's painter so its image can be read or copied.
+  void Flush();
+
+private:
+  friend class Picture;
+  explicit Graphics(QImage& image);  // a picture's own context
+  QPainter& P();
+  const QFont& Font();
+  QPaintDevice* Device() const;
+  void FillPixels(int x, int y, int w, int h, Color c);
+
+  QPainter* mPainter = nullptr;                // the painter in use
+  std::unique_ptr<QPainter> mOwnPainter;       // set for a picture's context
+  QImage* mImage = nullptr;                    // the picture's pixels, or null
+  std::unique_ptr<QFont> mFont;                // built from the settings below, reset when they change
+  int mWidth = 0, mHeight = 0;
+  Color mForeColor;
+  bool mBold = false, mItalic = false, mUnderline = false;
+  std::string mTextFont = "System";
+  double mTextSize = 0;
+  int mPenWidth = 1, mPenHeight = 1;
+};

@@ -1,0 +1,73 @@
+// The framework's RecordSet: the rows of one query on an SQLiteDatabase, walked with EOF and
+// MoveNext, fields taken by position from 1 (IdxField) or by name (Field). It owns its statement and
+// releases it when dropped or closed, so a forgotten record set never blocks a later DROP or VACUUM.
+// Edit/Update write changed fields back to the one table they come from, by that row's rowid.
+#pragma once
+
+#include <cstdio>  // before the EOF macro is withdrawn below, so it is never defined again
+
+#include "framework/DatabaseField.h"
+#include "framework/Object.h"
+#include "framework/Variant.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// EOF is the record set's member here, as the program names it; nothing in the program uses the C
+// library's macro of that name.
+#undef EOF
+
+class SQLiteDatabase;
+struct sqlite3_stmt;
+
+class RecordSet : public Object {
+public:
+  ~RecordSet() override;
+  RecordSet(const RecordSet&) = delete;
+  RecordSet& operator=(const RecordSet&) = delete;
+
+  // True once the rows are used up (at once for a query without rows), after Close, and once the
+  // connection has closed.
+  bool EOF() const;
+  // Reads the next row; a failure ends the rows and leaves the error on the database.
+  void MoveNext();
+  // Releases the statement now; the fields read as nil afterwards.
+  void Close();
+
+  int FieldCount() const;
+  // 1-based. A position outside 1..FieldCount gives a nil field (using it raises NilObjectException).
+  DatabaseField IdxField(int index);
+  // The first field with that name, compared ignoring case; a nil field when there is none.
+  DatabaseField Field(const std::string& name);
+
+  // Starts changing the current row: set field values, then Update writes them. Fails (error on
+  // the database) when there is no current row.
+  void Edit();
+  // Writes the fields set since Edit to their table, addressing the row by its rowid. Fails, and
+  // changes nothing, when a field is not a plain table column, the fields come from more than one
+  // table, or the row cannot be found again.
+  void Update();
+
+private:
+  friend class SQLiteDatabase;
+  friend class DatabaseField;
+
+  RecordSet(std::shared_ptr<SQLiteDatabase> db, sqlite3_stmt* stmt, bool eof);
+  bool Live() const;  // the statement can still be read
+  std::string ColumnName(int column) const;
+  Variant ColumnValue(int column) const;
+  std::string ColumnText(int column) const;
+  void SetPending(int column, const Variant& value);
+  void Finalize();
+  bool FindRowID(const std::string& table, int64_t& rowid);
+  bool FailEdit(const std::string& message);
+
+  std::shared_ptr<SQLiteDatabase> mDB;
+  sqlite3_stmt* mStmt = nullptr;
+  bool mEOF = true;
+  int64_t mRowIndex = 0;  // 0-based position of the current row
+  bool mEditing = false;
+  std::vector<std::pair<int, Variant>> mPending;  // column, new value
+};

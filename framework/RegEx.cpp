@@ -1,0 +1,285 @@
+#include "framework/RegEx.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <algorithm>
+#include <mutex>
+#include <unordered_map>
+
+// ---------------------------------------------------------------------------------------------
+// Utf8Counter
+
+namespace {
+inline bool IsLeadByte(unsigned char c) { return (c & 0xC0) != 0x80; }
+}  // namespace
+
+void Utf8Counter::Reset(std::string_view text) {
+  mText = text;
+  mByte = 0;
+  mChars = 0;
+}
+
+int Utf8Counter::CharsBefore(int64_t byte) {
+  const int64_t size = static_cast<int64_t>(mText.size());
+  if (byte < 0) byte = 0;
+  if (byte > size) byte = size;
+  // Walk from whichever known point is nearer: the start or the last answer.
+  if (byte < mByte && byte < mByte - byte) {
+    mByte = 0;
+    mChars = 0;
+  }
+  const auto* p = reinterpret_cast<const unsigned char*>(mText.data());
+  while (mByte < byte) {
+    if (IsLeadByte(p[mByte])) ++mChars;
+    ++mByte;
+  }
+  while (mByte > byte) {
+    --mByte;
+    if (IsLeadByte(p[mByte])) --mChars;
+  }
+  return static_cast<int>(mChars);
+}
+
+int64_t Utf8Counter::ByteOfChar(int64_t chars) {
+  const int64_t size = static_cast<int64_t>(mText.size());
+  if (chars <= 0) return 0;
+  if (chars < mChars && chars < mChars - chars) {
+    mByte = 0;
+    mChars = 0;
+  }
+  const auto* p = reinterpret_cast<const unsigned char*>(mText.data());
+  // Stand on a lead byte: mByte is always one, or the end.
+  while (mChars < chars && mByte < size) {
+    ++mByte;
+    while (mByte < size && !IsLeadByte(p[mByte])) ++mByte;
+    ++mChars;
+  }
+  while (mChars > chars) {
+    --mByte;
+    while (mByte > 0 && !IsLeadByte(p[mByte])) --mByte;
+    --mChars;
+  }
+  return mByte;
+}
+
+// ---------------------------------------------------------------------------------------------
+// RegExMatch
+
+RegExMatch::RegExMatch(std::shared_ptr<const std::string> target, std::vector<int64_t> offsets)
+    : mTarget(std::move(target)), mOffsets(std::move(offsets)) {}
+
+std::string RegExMatch::SubExpressionString(int group) const { return std::string(SubExpressionView(group)); }
+
+std::string_view RegExMatch::SubExpressionView(int group) const {
+  if (group < 0 || group >= SubExpressionCount()) return {};
+  const int64_t s = mOffsets[2 * group], e = mOffsets[2 * group + 1];
+  if (s < 0 || e < s) return {};
+  return std::string_view(*mTarget).substr(static_cast<size_t>(s), static_cast<size_t>(e - s));
+}
+
+int RegExMatch::SubExpressionStartB(int group) const {
+  if (group < 0 || group >= SubExpressionCount()) return -1;
+  return static_cast<int>(mOffsets[2 * group]);
+}
+
+int RegExMatch::SubExpressionLengthB(int group) const {
+  if (group < 0 || group >= SubExpressionCount()) return 0;
+  const int64_t s = mOffsets[2 * group], e = mOffsets[2 * group + 1];
+  return (s < 0 || e < s) ? 0 : static_cast<int>(e - s);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Compiled patterns, shared by every RegEx through one cache.
+
+struct RegExCompiled {
+  std::string Pattern;
+  uint32_t Flags = 0;
+  pcre2_code* Code = nullptr;
+  uint32_t CaptureCount = 0;
+  ~RegExCompiled() {
+    if (Code) pcre2_code_free(Code);
+  }
+};
+
+namespace {
+
+// Generous for real SQL, small enough that a runaway pattern gives up in well under a second.
+constexpr uint32_t kMatchLimit = 10'000'000;
+constexpr uint32_t kDepthLimit = 250'000;
+constexpr uint32_t kHeapLimitKiB = 64 * 1024;
+constexpr size_t kCacheLimit = 1024;
+
+struct Engine {
+  std::mutex Lock;
+  std::unordered_map<std::string, std::shared_ptr<RegExCompiled>> Cache;
+  int64_t Compiles = 0;
+  pcre2_match_context* MatchContext = nullptr;
+  pcre2_jit_stack* JitStack = nullptr;
+
+  Engine() {
+    MatchContext = pcre2_match_context_create(nullptr);
+    pcre2_set_match_limit(MatchContext, kMatchLimit);
+    pcre2_set_depth_limit(MatchContext, kDepthLimit);
+    pcre2_set_heap_limit(MatchContext, kHeapLimitKiB);
+    // Matching never yields, so one JIT stack serves every search (fibers included).
+    JitStack = pcre2_jit_stack_create(32 * 1024, 8 * 1024 * 1024, nullptr);
+    if (JitStack) pcre2_jit_stack_assign(MatchContext, nullptr, JitStack);
+  }
+  ~Engine() {
+    Cache.clear();
+    if (MatchContext) pcre2_match_context_free(MatchContext);
+    if (JitStack) pcre2_jit_stack_free(JitStack);
+  }
+};
+
+Engine& TheEngine() {
+  static Engine engine;
+  return engine;
+}
+
+uint32_t FlagsFor(const RegExOptions& options) {
+  uint32_t flags = PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF;
+  if (!options.CaseSensitive) flags |= PCRE2_CASELESS;
+  if (options.DotMatchAll) flags |= PCRE2_DOTALL;
+  return flags;
+}
+
+std::shared_ptr<RegExCompiled> CompileCached(const std::string& pattern, uint32_t flags) {
+  Engine& engine = TheEngine();
+  std::string key(reinterpret_cast<const char*>(&flags), sizeof flags);
+  key += pattern;
+  std::lock_guard<std::mutex> guard(engine.Lock);
+  if (auto it = engine.Cache.find(key); it != engine.Cache.end()) return it->second;
+
+  int error = 0;
+  PCRE2_SIZE errorOffset = 0;
+  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), flags,
+                                   &error, &errorOffset, nullptr);
+  if (!code) {
+    PCRE2_UCHAR text[256];
+    pcre2_get_error_message(error, text, sizeof text);
+    throw RegExException(std::string(reinterpret_cast<const char*>(text)) + " at offset " +
+                         std::to_string(errorOffset) + " in pattern \"" + pattern + "\"");
+  }
+  // JIT is a speed-up only: a pattern it cannot take runs in the interpreter.
+  pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+  auto compiled = std::make_shared<RegExCompiled>();
+  compiled->Pattern = pattern;
+  compiled->Flags = flags;
+  compiled->Code = code;
+  pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &compiled->CaptureCount);
+  ++engine.Compiles;
+  if (engine.Cache.size() >= kCacheLimit) engine.Cache.clear();  // holders keep their own copies
+  engine.Cache.emplace(std::move(key), compiled);
+  return compiled;
+}
+
+const std::string& EmptyText() {
+  static const std::string empty;
+  return empty;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// RegEx
+
+RegEx::RegEx() : mTarget(std::make_shared<const std::string>()) {}
+
+RegEx::~RegEx() {
+  if (mMatchData) pcre2_match_data_free(static_cast<pcre2_match_data*>(mMatchData));
+}
+
+void RegEx::SearchPattern(const std::string& pattern) { mPattern = pattern; }
+
+const std::string& RegEx::Target() const { return mTarget ? *mTarget : EmptyText(); }
+
+std::shared_ptr<RegExCompiled> RegEx::Current() {
+  const uint32_t flags = FlagsFor(Options);
+  for (size_t i = 0; i < mRecent.size(); ++i) {
+    if (mRecent[i]->Flags == flags && mRecent[i]->Pattern == mPattern) {
+      if (i != 0) std::rotate(mRecent.begin(), mRecent.begin() + i, mRecent.begin() + i + 1);
+      return mRecent.front();
+    }
+  }
+  auto compiled = CompileCached(mPattern, flags);
+  mRecent.insert(mRecent.begin(), compiled);
+  if (mRecent.size() > 4) mRecent.pop_back();
+  return compiled;
+}
+
+void RegEx::Compile() { Current(); }
+
+void RegEx::SetTarget(const std::string& target) {
+  mTarget = std::make_shared<const std::string>(target);
+  mCounter.Reset(*mTarget);
+  mStart = 0;
+  mLastEmptyAt = -1;
+}
+
+std::shared_ptr<RegExMatch> RegEx::Search(const std::string& target) { return Search(target, 0); }
+
+std::shared_ptr<RegExMatch> RegEx::Search(const std::string& target, int startByte) {
+  SetTarget(target);
+  return SearchFrom(startByte);
+}
+
+std::shared_ptr<RegExMatch> RegEx::Search() { return SearchFrom(mStart); }
+
+std::shared_ptr<RegExMatch> RegEx::SearchFrom(int64_t startByte) {
+  auto compiled = Current();
+  mLimitHit = false;
+  const std::string& subject = *mTarget;
+  if (startByte < 0) startByte = 0;
+  if (startByte > static_cast<int64_t>(subject.size())) return nullptr;
+
+  const uint32_t pairs = compiled->CaptureCount + 1;
+  if (!mMatchData || mMatchDataPairs < pairs) {
+    if (mMatchData) pcre2_match_data_free(static_cast<pcre2_match_data*>(mMatchData));
+    mMatchData = pcre2_match_data_create(pairs, nullptr);
+    mMatchDataPairs = pairs;
+    if (!mMatchData) throw RegExException("out of memory for a regular expression match");
+  }
+  auto* md = static_cast<pcre2_match_data*>(mMatchData);
+
+  uint32_t options = 0;
+  if (startByte == mLastEmptyAt) options |= PCRE2_NOTEMPTY_ATSTART;
+  Engine& engine = TheEngine();
+  const auto* text = reinterpret_cast<PCRE2_SPTR>(subject.data());
+  int rc = pcre2_match(compiled->Code, text, subject.size(), static_cast<PCRE2_SIZE>(startByte), options, md,
+                       engine.MatchContext);
+  if (rc == PCRE2_ERROR_JIT_STACKLIMIT)
+    rc = pcre2_match(compiled->Code, text, subject.size(), static_cast<PCRE2_SIZE>(startByte),
+                     options | PCRE2_NO_JIT, md, engine.MatchContext);
+  if (rc <= 0) {
+    // No match, or an error on this text: either way this search is over.
+    mLimitHit = rc < 0 && rc != PCRE2_ERROR_NOMATCH;
+    return nullptr;
+  }
+
+  const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md);
+  std::vector<int64_t> offsets(static_cast<size_t>(rc) * 2);
+  for (int i = 0; i < rc * 2; ++i)
+    offsets[i] = ov[i] == PCRE2_UNSET ? -1 : static_cast<int64_t>(ov[i]);
+  const int64_t end = offsets[1];
+  mStart = static_cast<int>(end);
+  mLastEmptyAt = (offsets[0] == end) ? end : -1;
+  return std::make_shared<RegExMatch>(mTarget, std::move(offsets));
+}
+
+int RegEx::CaptureCount(const std::string& pattern) {
+  return static_cast<int>(CompileCached(pattern, FlagsFor(RegExOptions{}))->CaptureCount);
+}
+
+int64_t RegEx::CompileCount() {
+  Engine& engine = TheEngine();
+  std::lock_guard<std::mutex> guard(engine.Lock);
+  return engine.Compiles;
+}
+
+int RegEx::CachedPatternCount() {
+  Engine& engine = TheEngine();
+  std::lock_guard<std::mutex> guard(engine.Lock);
+  return static_cast<int>(engine.Cache.size());
+}

@@ -1,0 +1,122 @@
+// The framework's regular expressions on PCRE2 (UTF, UCP): RegEx, RegExOptions, RegExMatch and the
+// incremental byte-to-character counter. Used by the editor's lines, the syntax highlighter and the
+// document symbols. A search never throws for the text it searches: a limit hit ends that search.
+#pragma once
+
+#include "framework/Exceptions.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+ORVANE_EXCEPTION(RegExException, RuntimeException)
+
+// Counts the characters before a byte position of one UTF-8 text, carrying the last answer forward
+// so that a walk along the text costs its length, not its length squared.
+class Utf8Counter {
+public:
+  Utf8Counter() = default;
+  explicit Utf8Counter(std::string_view text) : mText(text) {}
+  // Starts over on another text (the counter only views it: keep the text alive).
+  void Reset(std::string_view text);
+  // Characters in the text's first `byte` bytes; a byte past the end counts the whole text.
+  int CharsBefore(int64_t byte);
+  // Byte position of a character index; an index past the end gives the byte length.
+  int64_t ByteOfChar(int64_t chars);
+
+private:
+  std::string_view mText;
+  int64_t mByte = 0;
+  int64_t mChars = 0;
+};
+
+struct RegExOptions {
+  bool CaseSensitive = false;  // off: letters match regardless of case
+  bool DotMatchAll = false;    // on: "." matches line ends too
+};
+
+// One match: the whole text (group 0) and the groups, by byte position in the searched target.
+class RegExMatch {
+public:
+  RegExMatch(std::shared_ptr<const std::string> target, std::vector<int64_t> offsets);
+  // 1 + the number of the highest group that took part.
+  int SubExpressionCount() const { return static_cast<int>(mOffsets.size() / 2); }
+  // The group's text; "" for a group that took no part or does not exist.
+  std::string SubExpressionString(int group) const;
+  // The same text as a view into the searched target, valid while this match lives.
+  std::string_view SubExpressionView(int group) const;
+  // Byte where the group starts in the target; -1 for a group that took no part.
+  int SubExpressionStartB(int group) const;
+  // Byte length of the group's text (0 when it took no part).
+  int SubExpressionLengthB(int group) const;
+  std::string MatchText() const { return SubExpressionString(0); }
+
+private:
+  std::shared_ptr<const std::string> mTarget;
+  std::vector<int64_t> mOffsets;  // start, end per group; -1 for unset
+};
+
+struct RegExCompiled;
+
+class RegEx {
+public:
+  RegEx();
+  ~RegEx();
+  RegEx(const RegEx&) = delete;
+  RegEx& operator=(const RegEx&) = delete;
+
+  RegExOptions Options;
+
+  const std::string& SearchPattern() const { return mPattern; }
+  // Stores the pattern; compiling waits for the next search. The search position stays as it was.
+  void SearchPattern(const std::string& pattern);
+
+  // Byte just after the last match in the current target.
+  int SearchStartPosition() const { return mStart; }
+  void SearchStartPosition(int byte) { mStart = byte; }
+
+  // The first match in the target, from its first byte; nil when none. Raises RegExException when
+  // the pattern is rejected.
+  std::shared_ptr<RegExMatch> Search(const std::string& target);
+  // The first match in the target at or after the byte.
+  std::shared_ptr<RegExMatch> Search(const std::string& target, int startByte);
+  // The next match in the current target, from SearchStartPosition. After an empty match the next
+  // search does not find the same empty match again.
+  std::shared_ptr<RegExMatch> Search();
+  // Makes the text the target of the following searches without searching, from its first byte.
+  void SetTarget(const std::string& target);
+
+  // Compiles the pattern with the current options now; raises RegExException when it is rejected.
+  void Compile();
+  // Whether the last search gave up on an engine error, such as a match, depth or memory limit; it
+  // then found nothing.
+  bool LimitHit() const { return mLimitHit; }
+
+  // Characters in the current target's first `byte` bytes (incremental, see Utf8Counter).
+  int CharsBefore(int64_t byte) { return mCounter.CharsBefore(byte); }
+  const std::string& Target() const;
+
+  // Capturing groups in a pattern as PCRE2 counts them; raises RegExException when it is rejected.
+  static int CaptureCount(const std::string& pattern);
+  // How many patterns were compiled since start (the cache keeps repeats from counting twice).
+  static int64_t CompileCount();
+  // Compiled patterns held by the shared cache now.
+  static int CachedPatternCount();
+
+private:
+  std::shared_ptr<RegExMatch> SearchFrom(int64_t startByte);
+  std::shared_ptr<RegExCompiled> Current();
+
+  std::string mPattern;
+  std::shared_ptr<const std::string> mTarget;
+  int mStart = 0;
+  int64_t mLastEmptyAt = -1;  // byte of the last empty match, so the next search moves past it
+  bool mLimitHit = false;
+  Utf8Counter mCounter;
+  // The last few compiled patterns of this object: callers switch between two or three.
+  std::vector<std::shared_ptr<RegExCompiled>> mRecent;
+  void* mMatchData = nullptr;  // pcre2_match_data_8
+  uint32_t mMatchDataPairs = 0;
+};

@@ -1,0 +1,349 @@
+#include "framework/SQLiteDatabase.h"
+
+#include "framework/DatabaseRecord.h"
+#include "framework/FolderItem.h"
+#include "framework/RecordSet.h"
+#include "framework/Variant.h"
+
+#include <sqlite3.h>
+
+#include <cctype>
+
+namespace {
+
+constexpr int kNotConnected = SQLITE_MISUSE;
+
+// Columns of a table as FieldSchema lists them. Type code 19 (64-bit integer) marks the rowid alias
+// only: the sole primary-key column, declared exactly INTEGER, of a table with a rowid (a table
+// WITHOUT ROWID, or a key SQLite does not alias such as "INTEGER PRIMARY KEY DESC", has an index
+// of origin "pk"). Other codes follow the declared type's affinity.
+constexpr const char* kFieldSchemaSQL =
+    "SELECT name AS ColumnName,"
+    " CASE WHEN pk > 0 AND upper(type) = 'INTEGER'"
+    "   AND (SELECT count(*) FROM pragma_table_info(?1) WHERE pk > 0) = 1"
+    "   AND NOT EXISTS (SELECT 1 FROM pragma_index_list(?1) WHERE origin = 'pk') THEN 19"
+    "  WHEN instr(upper(type), 'INT') > 0 THEN 3"
+    "  WHEN instr(upper(type), 'CHAR') > 0 OR instr(upper(type), 'CLOB') > 0"
+    "    OR instr(upper(type), 'TEXT') > 0 THEN 5"
+    "  WHEN type = '' OR instr(upper(type), 'BLOB') > 0 THEN 14"
+    "  WHEN instr(upper(type), 'REAL') > 0 OR instr(upper(type), 'FLOA') > 0"
+    "    OR instr(upper(type), 'DOUB') > 0 THEN 7"
+    "  ELSE 13 END AS FieldType,"
+    " pk > 0 AS IsPrimary, \"notnull\" AS \"NotNull\", 0 AS Length"
+    " FROM pragma_table_info(?1) ORDER BY cid";
+
+int Bind(sqlite3_stmt* stmt, int index, const Variant& value) {
+  switch (value.Type()) {
+    case Variant::TypeNil: return sqlite3_bind_null(stmt, index);
+    case Variant::TypeInt32:
+    case Variant::TypeInt64:
+    case Variant::TypeBoolean: return sqlite3_bind_int64(stmt, index, value.Int64Value());
+    case Variant::TypeSingle:
+    case Variant::TypeDouble:
+    case Variant::TypeCurrency: return sqlite3_bind_double(stmt, index, value.DoubleValue());
+    default: {
+      std::string text = value.StringValue();
+      return sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+  }
+}
+
+// The name of a PRAGMA in lower case, from the text after the keyword, without its schema
+// ("main.journal_mode" gives "journal_mode").
+std::string PragmaName(std::string_view afterKeyword) {
+  std::string name;
+  for (char c : afterKeyword) {
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '_')
+      name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    else if (c == '.')
+      name.clear();
+    else if (!name.empty() || !std::isspace(static_cast<unsigned char>(c)))
+      break;
+  }
+  return name;
+}
+
+}  // namespace
+
+SQLiteDatabase::~SQLiteDatabase() { Close(); }
+
+std::shared_ptr<SQLiteDatabase> SQLiteDatabase::Self() {
+  if (auto self = std::static_pointer_cast<SQLiteDatabase>(weak_from_this().lock())) return self;
+  // Not owned by a shared_ptr (a stack object): record sets then must not outlive it.
+  return std::shared_ptr<SQLiteDatabase>(std::shared_ptr<void>(), this);
+}
+
+std::string SQLiteDatabase::QuoteIdentifier(std::string_view name) {
+  std::string quoted = "\"";
+  for (char c : name) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+// ---- Opening and closing ----
+
+bool SQLiteDatabase::Open(int flags) {
+  Close();
+  ClearError();
+  if (!mDatabaseFile) {
+    SetError(SQLITE_CANTOPEN, "no database file was given");
+    return false;
+  }
+  if (!mEncryptionKey.empty()) {
+    SetError(SQLITE_NOTADB, "encrypted databases are not supported");
+    return false;
+  }
+  sqlite3* handle = nullptr;
+  std::string path = mDatabaseFile->NativePath();
+  int rc = sqlite3_open_v2(path.c_str(), &handle, flags, nullptr);
+  if (rc == SQLITE_OK) {
+    // The engine opens lazily: read the schema once so that a text or damaged file fails now.
+    sqlite3_stmt* probe = nullptr;
+    rc = sqlite3_prepare_v2(handle, "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr);
+    if (rc == SQLITE_OK) {
+      rc = sqlite3_step(probe);
+      if (rc == SQLITE_ROW || rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    sqlite3_finalize(probe);
+  }
+  if (rc != SQLITE_OK) {
+    std::string message = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
+    sqlite3_close_v2(handle);
+    SetError(rc & 0xff, message);
+    return false;
+  }
+  mHandle = handle;
+  return true;
+}
+
+bool SQLiteDatabase::Connect() { return Open(SQLITE_OPEN_READWRITE); }
+
+bool SQLiteDatabase::CreateDatabaseFile() { return Open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE); }
+
+void SQLiteDatabase::Close() {
+  if (!mHandle) return;
+  // close_v2 lets statements of record sets still alive finalize later.
+  sqlite3_close_v2(mHandle);
+  mHandle = nullptr;
+}
+
+bool SQLiteDatabase::RequireConnection() {
+  ClearError();
+  if (mHandle) return true;
+  SetError(kNotConnected, "the database is not connected");
+  return false;
+}
+
+void SQLiteDatabase::SetEngineError(int resultCode) {
+  SetEngineError(resultCode, mHandle ? sqlite3_errmsg(mHandle) : sqlite3_errstr(resultCode));
+}
+
+void SQLiteDatabase::SetEngineError(int resultCode, const std::string& message) {
+  SetError(resultCode & 0xff, message);
+}
+
+// ---- Transactions ----
+
+bool SQLiteDatabase::InTransaction() const { return mHandle && !sqlite3_get_autocommit(mHandle); }
+
+void SQLiteDatabase::Commit() {
+  if (!RequireConnection()) return;
+  if (InTransaction()) ExecuteInternal("COMMIT");
+}
+
+void SQLiteDatabase::Rollback() {
+  if (!RequireConnection()) return;
+  if (InTransaction()) ExecuteInternal("ROLLBACK");
+}
+
+bool SQLiteDatabase::NeedsTransaction(sqlite3_stmt* stmt) const {
+  if (mAutoCommit || InTransaction()) return false;
+  if (sqlite3_stmt_readonly(stmt) || sqlite3_stmt_isexplain(stmt)) return false;
+  std::string_view sql = sqlite3_sql(stmt);
+  std::string keyword = LeadingKeyword(sql);
+  if (keyword == "VACUUM") return false;
+  if (keyword == "PRAGMA") {
+    // A PRAGMA without an argument only reads, though the engine may not call it read-only
+    // ("PRAGMA journal_mode"); a journal-mode change and a checkpoint cannot run in a transaction.
+    if (sql.find_first_of("=(") == std::string_view::npos) return false;
+    const char* keywordAt = SkipBlanks(sql.data(), sql.data() + sql.size());
+    std::string name = PragmaName(sql.substr(static_cast<size_t>(keywordAt - sql.data()) + 6));
+    if (name == "journal_mode" || name == "wal_checkpoint") return false;
+  }
+  return true;
+}
+
+bool SQLiteDatabase::ExecuteInternal(const char* sql) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(mHandle, sql, -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) {
+    SetEngineError(rc);
+    return false;
+  }
+  Observe(stmt);
+  return Finish(stmt);
+}
+
+bool SQLiteDatabase::Start(sqlite3_stmt* stmt) {
+  if (NeedsTransaction(stmt) && !ExecuteInternal("BEGIN")) {
+    sqlite3_finalize(stmt);
+    return false;
+  }
+  Observe(stmt);
+  return true;
+}
+
+void SQLiteDatabase::Observe(sqlite3_stmt* stmt) {
+  if (mObserver) mObserver(sqlite3_sql(stmt));
+}
+
+// ---- Running statements ----
+
+bool SQLiteDatabase::Finish(sqlite3_stmt* stmt) {
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+  }
+  if (rc != SQLITE_DONE) {
+    SetEngineError(rc);
+    sqlite3_finalize(stmt);
+    return false;
+  }
+  sqlite3_finalize(stmt);
+  return true;
+}
+
+std::shared_ptr<RecordSet> SQLiteDatabase::OpenRecordSet(sqlite3_stmt* stmt) {
+  int rc = sqlite3_step(stmt);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+    SetEngineError(rc);
+    sqlite3_finalize(stmt);
+    return nullptr;
+  }
+  if (rc == SQLITE_DONE) sqlite3_reset(stmt);  // holds no lock while it waits to be dropped
+  return std::shared_ptr<RecordSet>(new RecordSet(Self(), stmt, rc == SQLITE_DONE));
+}
+
+std::shared_ptr<RecordSet> SQLiteDatabase::Run(const std::string& text, bool script, bool wantRows) {
+  if (!RequireConnection()) return nullptr;
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end) {
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v2(mHandle, p, static_cast<int>(end - p), &stmt, &tail);
+    if (rc != SQLITE_OK) {
+      SetEngineError(rc);
+      return nullptr;
+    }
+    if (!tail || tail <= p) tail = end;
+    p = tail;
+    if (!stmt) continue;  // blanks, comments or a lone ";"
+    bool last = !HasMoreStatements(p, end);
+    if (!script && !last) {
+      sqlite3_finalize(stmt);
+      SetError(SQLITE_ERROR, "the text holds more than one statement; only one may run here");
+      return nullptr;
+    }
+    if (!Start(stmt)) return nullptr;
+    if (last && wantRows) return OpenRecordSet(stmt);
+    if (!Finish(stmt)) return nullptr;
+  }
+  // No statement at all, or the last one ran through Finish: an empty set for a select.
+  if (wantRows) return std::shared_ptr<RecordSet>(new RecordSet(Self(), nullptr, true));
+  return nullptr;
+}
+
+void SQLiteDatabase::SQLExecute(const std::string& sql) { Run(sql, false, false); }
+
+std::shared_ptr<RecordSet> SQLiteDatabase::SQLSelect(const std::string& sql) { return Run(sql, false, true); }
+
+void SQLiteDatabase::SQLExecuteScript(const std::string& text) { Run(text, true, false); }
+
+std::shared_ptr<RecordSet> SQLiteDatabase::SQLSelectScript(const std::string& text) { return Run(text, true, true); }
+
+sqlite3_stmt* SQLiteDatabase::PrepareBound(const std::string& sql, const std::vector<Variant>& values) {
+  if (!RequireConnection()) return nullptr;
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(mHandle, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr);
+  for (size_t i = 0; rc == SQLITE_OK && i < values.size(); ++i) rc = Bind(stmt, static_cast<int>(i + 1), values[i]);
+  if (rc != SQLITE_OK) {
+    SetEngineError(rc);
+    sqlite3_finalize(stmt);
+    return nullptr;
+  }
+  return stmt;
+}
+
+bool SQLiteDatabase::ExecuteBound(const std::string& sql, const std::vector<Variant>& values) {
+  sqlite3_stmt* stmt = PrepareBound(sql, values);
+  return stmt && Start(stmt) && Finish(stmt);
+}
+
+std::shared_ptr<RecordSet> SQLiteDatabase::SelectBound(const std::string& sql, const std::vector<Variant>& values) {
+  sqlite3_stmt* stmt = PrepareBound(sql, values);
+  if (!stmt || !Start(stmt)) return nullptr;
+  return OpenRecordSet(stmt);
+}
+
+// ---- Rows and schema ----
+
+int64_t SQLiteDatabase::LastRowID() const { return mHandle ? sqlite3_last_insert_rowid(mHandle) : 0; }
+
+std::shared_ptr<RecordSet> SQLiteDatabase::FieldSchema(const std::string& table) {
+  auto rs = SelectBound(kFieldSchemaSQL, {Variant(table)});
+  if (rs && rs->EOF()) return nullptr;  // every table has a column: no rows means no table
+  return rs;
+}
+
+void SQLiteDatabase::InsertRecord(const std::string& table, const DatabaseRecord& record) {
+  std::string sql = "INSERT INTO " + QuoteIdentifier(table);
+  std::vector<Variant> values;
+  if (record.FieldCount() == 0) {
+    sql += " DEFAULT VALUES";
+  } else {
+    std::string names, marks;
+    for (int i = 0; i < record.FieldCount(); ++i) {
+      names += (i ? ", " : "") + QuoteIdentifier(record.FieldName(i));
+      marks += i ? ", ?" : "?";
+      values.push_back(record.FieldValue(i));
+    }
+    sql += " (" + names + ") VALUES (" + marks + ")";
+  }
+  ExecuteBound(sql, values);
+}
+
+// ---- Text scanning ----
+
+const char* SQLiteDatabase::SkipBlanks(const char* p, const char* end) {
+  while (p < end) {
+    if (std::isspace(static_cast<unsigned char>(*p))) {
+      ++p;
+    } else if (*p == '-' && p + 1 < end && p[1] == '-') {
+      while (p < end && *p != '\n') ++p;
+    } else if (*p == '/' && p + 1 < end && p[1] == '*') {
+      const char* close = p + 2;
+      while (close + 1 < end && !(close[0] == '*' && close[1] == '/')) ++close;
+      p = close + 1 < end ? close + 2 : end;
+    } else {
+      break;
+    }
+  }
+  return p;
+}
+
+bool SQLiteDatabase::HasMoreStatements(const char* p, const char* end) {
+  for (p = SkipBlanks(p, end); p < end && *p == ';'; p = SkipBlanks(p + 1, end)) {
+  }
+  return p < end;
+}
+
+std::string SQLiteDatabase::LeadingKeyword(std::string_view sql) {
+  const char* p = SkipBlanks(sql.data(), sql.data() + sql.size());
+  const char* end = sql.data() + sql.size();
+  std::string word;
+  while (p < end && (std::isalnum(static_cast<unsigned char>(*p)) || *p == '_'))
+    word += static_cast<char>(std::toupper(static_cast<unsigned char>(*p++)));
+  return word;
+}

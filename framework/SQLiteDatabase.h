@@ -1,0 +1,112 @@
+// The framework's SQLiteDatabase: one connection to one SQLite file, on the SQLite 3 C library.
+// Used by the database window's controller, the schema readers, the pages and the object store.
+// It never throws for a database error, and it is the only place (with RecordSet) that calls sqlite3.
+//
+// Transactions: with AutoCommit off, the connection begins a transaction just before the first
+// statement that writes (never before a read, EXPLAIN, VACUUM, ATTACH, DETACH or the caller's own
+// BEGIN) and keeps it open until Commit or Rollback; both do nothing when nothing is open.
+// Statements: SQLExecute and SQLSelect run exactly one statement (a trailing ";" or comment is
+// fine); text holding a second one fails and runs nothing. Text typed by the user goes through
+// SQLExecuteScript or SQLSelectScript, which run every statement in order and stop at the first error.
+#pragma once
+
+#include "framework/Database.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class FolderItem;
+class Variant;
+struct sqlite3;
+struct sqlite3_stmt;
+
+class SQLiteDatabase : public Database {
+public:
+  SQLiteDatabase() = default;
+  ~SQLiteDatabase() override;
+  SQLiteDatabase(const SQLiteDatabase&) = delete;
+  SQLiteDatabase& operator=(const SQLiteDatabase&) = delete;
+
+  const std::shared_ptr<FolderItem>& DatabaseFile() const { return mDatabaseFile; }
+  void DatabaseFile(std::shared_ptr<FolderItem> file) { mDatabaseFile = std::move(file); }
+  // This build has no encryption: a non-empty key makes Connect and CreateDatabaseFile fail.
+  const std::string& EncryptionKey() const { return mEncryptionKey; }
+  void EncryptionKey(std::string key) { mEncryptionKey = std::move(key); }
+
+  // Opens an existing file only, and reads it once so that a file that is not an SQLite database
+  // (or is damaged) fails here and not on a later call. Nothing is created.
+  bool Connect() override;
+  // Creates the file when it is missing (an existing database is opened) and connects to it.
+  bool CreateDatabaseFile();
+  // Closes the file; an open transaction is rolled back by the engine. Record sets still alive
+  // read as ended from then on.
+  void Close() override;
+  bool IsConnected() const { return mHandle != nullptr; }
+
+  bool AutoCommit() const { return mAutoCommit; }
+  void AutoCommit(bool value) { mAutoCommit = value; }
+  void Commit() override;
+  void Rollback() override;
+  // True while a transaction is open on the connection.
+  bool InTransaction() const;
+
+  void SQLExecute(const std::string& sql) override;
+  std::shared_ptr<RecordSet> SQLSelect(const std::string& sql) override;
+  // Text typed by the user: every statement runs in order; the record set is the last statement's,
+  // the rows of earlier ones are read and dropped.
+  void SQLExecuteScript(const std::string& text);
+  std::shared_ptr<RecordSet> SQLSelectScript(const std::string& text);
+
+  int64_t LastRowID() const;
+  std::shared_ptr<RecordSet> FieldSchema(const std::string& table) override;
+  void InsertRecord(const std::string& table, const DatabaseRecord& record) override;
+
+  // For tests: called with the text of every statement the connection starts, its own BEGIN,
+  // COMMIT and ROLLBACK included. Pass an empty function to stop.
+  void ObserveStatements(std::function<void(const std::string& sql)> observer) {
+    mObserver = std::move(observer);
+  }
+
+  // An identifier as one SQL token: between double quotes, inner double quotes doubled.
+  static std::string QuoteIdentifier(std::string_view name);
+
+private:
+  friend class RecordSet;
+
+  bool Open(int flags);
+  std::shared_ptr<RecordSet> Run(const std::string& text, bool script, bool wantRows);
+  // Starts a prepared statement: the lazy BEGIN when it writes, then the observer. False (with the
+  // error state set) when the BEGIN failed.
+  bool Start(sqlite3_stmt* stmt);
+  // Steps to the end and finalizes; false with the error state set on failure.
+  bool Finish(sqlite3_stmt* stmt);
+  // Takes the statement into a record set after its first step; nil (and finalized) on failure.
+  std::shared_ptr<RecordSet> OpenRecordSet(sqlite3_stmt* stmt);
+  // One statement of the program's own with bound values.
+  sqlite3_stmt* PrepareBound(const std::string& sql, const std::vector<Variant>& values);
+  bool ExecuteBound(const std::string& sql, const std::vector<Variant>& values);
+  std::shared_ptr<RecordSet> SelectBound(const std::string& sql, const std::vector<Variant>& values);
+  bool ExecuteInternal(const char* sql);
+  bool NeedsTransaction(sqlite3_stmt* stmt) const;
+  bool RequireConnection();
+  void SetEngineError(int resultCode);
+  void SetEngineError(int resultCode, const std::string& message);
+  void Observe(sqlite3_stmt* stmt);
+  std::shared_ptr<SQLiteDatabase> Self();
+
+  // Text scanning shared with RecordSet: skips white space and comments; whether anything but
+  // blanks, comments and ";" remains; the first keyword in upper case.
+  static const char* SkipBlanks(const char* p, const char* end);
+  static bool HasMoreStatements(const char* p, const char* end);
+  static std::string LeadingKeyword(std::string_view sql);
+
+  sqlite3* mHandle = nullptr;
+  std::shared_ptr<FolderItem> mDatabaseFile;
+  std::string mEncryptionKey;
+  bool mAutoCommit = true;
+  std::function<void(const std::string&)> mObserver;
+};

@@ -1,0 +1,38 @@
+// The framework's text encodings, as names only: every framework string is UTF-8, so an encoding
+// says where a text came from (for example a database file's own encoding), never how its bytes
+// must be read again. Used by the database connection's DBEncoding. Nothing here re-decodes text.
+#pragma once
+
+#include <string>
+
+class TextEncoding {
+public:
+  enum class Form { UTF8, UTF16, UTF16LE, UTF16BE };
+
+  constexpr explicit TextEncoding(Form form) : mForm(form) {}
+
+  constexpr Form Code() const { return mForm; }
+  // The encoding's Internet name: "UTF-8", "UTF-16", "UTF-16LE", "UTF-16BE".
+  std::string InternetName() const {
+    switch (mForm) {
+      case Form::UTF8: return "UTF-8";
+      case Form::UTF16: return "UTF-16";
+      case Form::UTF16LE: return "UTF-16LE";
+      case Form::UTF16BE: return "UTF-16BE";
+    }
+    return "UTF-8";
+  }
+
+  constexpr bool operator==(const TextEncoding& other) const { return mForm == other.mForm; }
+  constexpr bool operator!=(const TextEncoding& other) const { return mForm != other.mForm; }
+
+private:
+  Form mForm;
+};
+
+namespace Encodings {
+inline constexpr TextEncoding UTF8{TextEncoding::Form::UTF8};
+inline constexpr TextEncoding UTF16{TextEncoding::Form::UTF16};
+inline constexpr TextEncoding UTF16LE{TextEncoding::Form::UTF16LE};
+inline constexpr TextEncoding UTF16BE{TextEncoding::Form::UTF16BE};
+}  // namespace Encodings

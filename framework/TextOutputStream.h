@@ -1,0 +1,40 @@
+// The framework's TextOutputStream: writes a text file. Every stream writes to a temporary file
+// beside the target and replaces the target only at Close (see AtomicWrite), so a failed write, or
+// a stream dropped without Close (an exception on the way), leaves the old file as it was.
+// Used for .sql files, exports, logs and every other text file the program writes.
+#pragma once
+
+#include "framework/Object.h"
+#include "framework/Strings.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+class AtomicWrite;
+class FolderItem;
+
+class TextOutputStream : public Object {
+public:
+  // A stream that replaces the file when closed. Raises IOException when the file cannot be
+  // written (missing folder, no permission, the item is a folder).
+  static std::shared_ptr<TextOutputStream> Create(const FolderItem& file);
+  // The same, but the new text is added after the file's present text (none for a missing file).
+  static std::shared_ptr<TextOutputStream> Append(const FolderItem& file);
+  ~TextOutputStream() override;
+
+  // Raise IOException when the bytes cannot be written or the stream is closed.
+  void Write(std::string_view text);
+  void WriteLine(std::string_view text);  // text, then Delimiter
+  // Puts the file in place. Raises IOException when that fails; the old file is then unchanged.
+  // A second Close does nothing.
+  void Close();
+
+  // The line end WriteLine writes.
+  std::string Delimiter = EndOfLine;
+
+  explicit TextOutputStream(std::unique_ptr<AtomicWrite> write);
+
+private:
+  std::unique_ptr<AtomicWrite> mWrite;
+};

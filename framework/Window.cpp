@@ -1,0 +1,225 @@
+#include "framework/Window.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QPointer>
+#include <algorithm>
+
+#include "framework/Control.h"
+#include "framework/Exceptions.h"
+#include "framework/PushButton.h"
+
+namespace {
+
+class WindowWidget : public QMainWindow {
+public:
+  explicit WindowWidget(Window* owner) : mOwner(owner) {}
+  void Forget() { mOwner = nullptr; }
+
+protected:
+  void closeEvent(QCloseEvent* e) override {
+    if (mOwner && !mOwner->CloseRequested())
+      e->ignore();
+    else
+      e->accept();
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    bool taken = false;
+    bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (mOwner && plain && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter))
+      taken = mOwner->PressDefaultButton();
+    else if (mOwner && plain && e->key() == Qt::Key_Escape)
+      taken = mOwner->PressCancelButton();
+    if (taken)
+      e->accept();
+    else
+      QMainWindow::keyPressEvent(e);
+  }
+  void changeEvent(QEvent* e) override {
+    if (mOwner && e->type() == QEvent::ActivationChange) mOwner->ActivationChanged(isActiveWindow());
+    QMainWindow::changeEvent(e);
+  }
+
+private:
+  Window* mOwner;
+};
+
+class ContentArea : public QWidget {
+public:
+  explicit ContentArea(Window* owner) : mOwner(owner) {}
+  void Forget() { mOwner = nullptr; }
+
+protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    if (mOwner) mOwner->ContentResized(width(), height());
+  }
+
+private:
+  Window* mOwner;
+};
+
+}  // namespace
+
+Window::Window(int width, int height, const std::string& title) : mWidth(width), mHeight(height) {
+  auto* native = new WindowWidget(this);
+  auto* content = new ContentArea(this);
+  mNative = native;
+  mContent = content;
+  native->setCentralWidget(content);
+  native->setWindowTitle(QString::fromStdString(title));
+  native->resize(width, height);
+}
+
+Window::~Window() {
+  for (::Control* c : std::vector<::Control*>(mAll)) {
+    c->Orphan();
+    c->mWindow = nullptr;
+  }
+  static_cast<ContentArea*>(mContent)->Forget();
+  static_cast<WindowWidget*>(mNative)->Forget();
+  if (mModalLoop) mModalLoop->quit();
+  mNative->hide();
+  mNative->deleteLater();
+}
+
+void Window::Register(::Control* control) { mAll.push_back(control); }
+
+void Window::Unregister(::Control* control) { mAll.erase(std::remove(mAll.begin(), mAll.end(), control), mAll.end()); }
+
+::Control* Window::Control(int index) const {
+  if (index < 0 || index >= ControlCount()) throw OutOfBoundsException();
+  return mAll[size_t(index)];
+}
+
+void Window::Resize(int width, int height) {
+  width = std::max(0, width);
+  height = std::max(0, height);
+  int extra = mNative->isVisible() ? mNative->height() - mContent->height() : 0;
+  if (!mNative->isVisible() && mNative->menuWidget()) extra = mNative->menuWidget()->sizeHint().height();
+  bool changed = width != mWidth || height != mHeight;
+  mWidth = width;
+  mHeight = height;
+  mNative->resize(width, height + extra);
+  if (changed) {
+    LayoutChildren();
+    Unhandled::RunGuarded([&] { OnResized(); });
+  }
+}
+
+void Window::ContentResized(int width, int height) {
+  if (width == mWidth && height == mHeight) return;
+  mWidth = width;
+  mHeight = height;
+  LayoutChildren();
+  Unhandled::RunGuarded([&] { OnResized(); });
+}
+
+void Window::LayoutChildren() {
+  for (::Control* c : std::vector<::Control*>(mChildren)) c->ApplyAnchors(mWidth, mHeight);
+}
+
+int Window::Left() const { return mNative->x(); }
+void Window::Left(int value) { mNative->move(value, mNative->y()); }
+int Window::Top() const { return mNative->y(); }
+void Window::Top(int value) { mNative->move(mNative->x(), value); }
+std::string Window::Title() const { return mNative->windowTitle().toStdString(); }
+void Window::Title(const std::string& value) { mNative->setWindowTitle(QString::fromStdString(value)); }
+
+void Window::OpenControls() {
+  // By index: an Open handler may add controls, which then open in their turn.
+  for (size_t i = 0; i < mAll.size(); ++i) mAll[i]->RunOpen();
+}
+
+void Window::Show() {
+  mClosed = false;
+  if (!mOpened) {
+    mOpened = true;
+    OpenControls();
+    Unhandled::RunGuarded([&] { OnOpen(); });
+  }
+  mNative->show();
+  mNative->raise();
+  mNative->activateWindow();
+}
+
+void Window::Hide() {
+  mNative->hide();
+  if (mModalLoop) mModalLoop->quit();
+}
+
+bool Window::Visible() const { return mNative->isVisible(); }
+
+bool Window::Active() const { return mNative->isActiveWindow(); }
+
+bool Window::CloseRequested() {
+  if (mClosed) return true;
+  bool cancel = Unhandled::RunGuardedOr(false, [&] { return OnCancelClose(); });
+  if (cancel) return false;
+  mClosed = true;
+  Unhandled::RunGuarded([&] { OnClose(); });
+  if (mModalLoop) mModalLoop->quit();
+  return true;
+}
+
+void Window::Close() {
+  if (CloseRequested()) mNative->hide();
+}
+
+void Window::RunModal() {
+  Show();
+  QEventLoop loop;
+  mModalLoop = &loop;
+  if (mNative->isVisible() && !mClosed) loop.exec();
+  mModalLoop = nullptr;
+}
+
+void Window::ShowModal() {
+  mNative->setWindowModality(Qt::ApplicationModal);
+  RunModal();
+}
+
+void Window::ShowModalWithin(Window& parent) {
+  mNative->setParent(parent.mNative, Qt::Dialog);
+  mNative->setWindowModality(Qt::WindowModal);
+  RunModal();
+}
+
+void Window::ActivationChanged(bool active) {
+  Unhandled::RunGuarded([&] { active ? OnActivate() : OnDeactivate(); });
+}
+
+namespace {
+
+PushButton* FindButton(const std::vector<Control*>& controls, bool cancel) {
+  for (Control* c : controls) {
+    auto* button = dynamic_cast<PushButton*>(c);
+    if (!button || !(cancel ? button->Cancel() : button->Default())) continue;
+    QWidget* w = button->NativeWidget();
+    if (w->isVisible() && w->isEnabled()) return button;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool Window::PressDefaultButton() {
+  PushButton* button = FindButton(mAll, false);
+  if (button) button->Push();
+  return button != nullptr;
+}
+
+bool Window::PressCancelButton() {
+  PushButton* button = FindButton(mAll, true);
+  if (button) button->Push();
+  return button != nullptr;
+}
+
+void Window::OnOpen() { RaiseEvent(Open); }
+void Window::OnClose() {}
+bool Window::OnCancelClose() { return RaiseBoolEvent(CancelClose); }
+void Window::OnResized() { RaiseEvent(Resized); }
+void Window::OnActivate() { RaiseEvent(Activate); }
+void Window::OnDeactivate() { RaiseEvent(Deactivate); }

@@ -1,0 +1,100 @@
+// Window: a top-level window that holds controls. A window class builds its controls in its
+// constructor; the first Show raises Open on every control in creation order and then the
+// window's own Open (two-phase construction: no virtual calls from constructors). On every
+// resize it applies its controls' lock flags. Return presses the default push button and Escape
+// the cancel one when the focused control does not take the key.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class Control;
+class QWidget;
+class QMainWindow;
+class QEventLoop;
+
+class Window {
+public:
+  // width and height are the size of the content area.
+  Window(int width, int height, const std::string& title = "");
+  virtual ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  int Width() const { return mWidth; }
+  void Width(int value) { Resize(value, mHeight); }
+  int Height() const { return mHeight; }
+  void Height(int value) { Resize(mWidth, value); }
+  void Resize(int width, int height);
+  int Left() const;
+  void Left(int value);
+  int Top() const;
+  void Top(int value);
+  std::string Title() const;
+  void Title(const std::string& value);
+
+  void Show();
+  void Hide();
+  // Asks CancelClose, then hides the window and raises Close; the window object stays valid.
+  void Close();
+  bool Visible() const;
+  bool IsClosed() const { return mClosed; }
+  // Shows the window application-modal (or window-modal over parent, as a sheet) and returns
+  // when it is closed or hidden.
+  void ShowModal();
+  void ShowModalWithin(Window& parent);
+  bool Active() const;
+  // Windows here never composite their drawing.
+  bool Composite() const { return false; }
+
+  // All controls, nested ones included, in creation order.
+  int ControlCount() const { return int(mAll.size()); }
+  ::Control* Control(int index) const;
+  // Raises Open on every control that has not had it yet, in creation order; Show calls it,
+  // and code that adds controls to an open window calls it after adding them.
+  void OpenControls();
+
+  // Owner events. A window's Close event is handled by overriding OnClose, since Close is the
+  // operation above.
+  std::function<void()> Open;
+  std::function<bool()> CancelClose;
+  std::function<void()> Resized;
+  std::function<void()> Activate;
+  std::function<void()> Deactivate;
+
+  // Framework only.
+  QMainWindow* NativeWidget() const { return mNative; }
+  QWidget* ContentWidget() const { return mContent; }
+  // Framework only: Return (or Escape) reached the window; true when a button took it.
+  bool PressDefaultButton();
+  bool PressCancelButton();
+  // Framework only: the native window was asked to close by the user.
+  bool CloseRequested();
+  void ContentResized(int width, int height);
+  void ActivationChanged(bool active);
+
+protected:
+  virtual void OnOpen();
+  virtual void OnClose();
+  virtual bool OnCancelClose();
+  virtual void OnResized();
+  virtual void OnActivate();
+  virtual void OnDeactivate();
+
+private:
+  friend class ::Control;
+  void Register(::Control* control);
+  void Unregister(::Control* control);
+  void LayoutChildren();
+  void RunModal();
+
+  QMainWindow* mNative = nullptr;
+  QWidget* mContent = nullptr;
+  QEventLoop* mModalLoop = nullptr;
+  std::vector<::Control*> mAll;       // creation order, nested controls included
+  std::vector<::Control*> mChildren;  // controls placed directly in the window
+  int mWidth = 0, mHeight = 0;
+  bool mOpened = false;
+  bool mClosed = false;
+};

@@ -1,0 +1,135 @@
+#include "framework/XmlDocument.h"
+
+#include "framework/Exceptions.h"
+#include "framework/TextInputStream.h"
+#include "framework/XmlDocumentData.h"
+
+#include <cstdint>
+
+namespace {
+
+// Decodes one UTF-8 character at i; answers 0xFFFFFFFF for a malformed sequence.
+uint32_t NextCodePoint(const std::string& s, size_t& i) {
+  const unsigned char c = static_cast<unsigned char>(s[i++]);
+  if (c < 0x80) return c;
+  int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+  if (extra < 0 || c >= 0xF8) return 0xFFFFFFFF;
+  uint32_t cp = c & (0x3F >> extra);
+  for (int k = 0; k < extra; ++k) {
+    if (i >= s.size()) return 0xFFFFFFFF;
+    const unsigned char cc = static_cast<unsigned char>(s[i++]);
+    if ((cc & 0xC0) != 0x80) return 0xFFFFFFFF;
+    cp = (cp << 6) | (cc & 0x3F);
+  }
+  return cp;
+}
+
+bool IsNameStart(uint32_t c) {
+  return c == ':' || c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+         (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
+         (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) ||
+         (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) ||
+         (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool IsNameChar(uint32_t c) {
+  return IsNameStart(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
+         (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+
+std::string ParseErrorText(const std::string& text, const pugi::xml_parse_result& result) {
+  int line = 1, column = 1;
+  const size_t end = result.offset < 0 ? 0 : std::min(static_cast<size_t>(result.offset), text.size());
+  for (size_t i = 0; i < end; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + result.description();
+}
+
+}  // namespace
+
+XmlDocument::XmlDocument() : XmlDocument(std::make_shared<XmlDocumentData>()) {}
+
+XmlDocument::XmlDocument(const std::string& text, bool preserveWhitespace) : XmlDocument() {
+  mDoc->PreserveWhitespace = preserveWhitespace;
+  LoadXml(text);
+}
+
+XmlDocument::XmlDocument(std::shared_ptr<XmlDocumentData> data) {
+  mDoc = std::move(data);
+  mIsDocument = true;
+}
+
+bool XmlDocument::PreserveWhitespace() const { return mDoc->PreserveWhitespace; }
+
+void XmlDocument::SetPreserveWhitespace(bool preserve) const { mDoc->PreserveWhitespace = preserve; }
+
+void XmlDocument::LoadXml(const std::string& text) const {
+  // Handles into the old tree stay valid: that tree is kept, merely no longer this document's.
+  if (mDoc->Doc->first_child()) {
+    mDoc->Retired.push_back(std::move(mDoc->Doc));
+    mDoc->Doc = std::make_unique<pugi::xml_document>();
+    mDoc->Holder = nullptr;
+  }
+  unsigned options = pugi::parse_default | pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype;
+  if (mDoc->PreserveWhitespace) options |= pugi::parse_ws_pcdata;
+  const pugi::xml_parse_result result = mDoc->Doc->load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
+  if (!result) {
+    mDoc->Doc->reset();
+    throw XmlException(ParseErrorText(text, result));
+  }
+}
+
+void XmlDocument::LoadXml(const FolderItem& file) const {
+  std::shared_ptr<TextInputStream> stream = TextInputStream::Open(file);
+  LoadXml(stream->ReadAll());
+}
+
+XmlNode XmlDocument::DocumentElement() const {
+  for (pugi::xml_node c = mDoc->Root().first_child(); c; c = c.next_sibling())
+    if (c.type() == pugi::node_element && !mDoc->IsHolder(c)) return Wrap(mDoc, c.internal_object());
+  return XmlNode();
+}
+
+XmlNode XmlDocument::CreateElement(const std::string& name) const {
+  if (!IsValidName(name)) throw XmlException("Invalid element name '" + name + "'.");
+  pugi::xml_node n = mDoc->HolderNode().append_child(name.c_str());
+  return Wrap(mDoc, n.internal_object());
+}
+
+XmlNode XmlDocument::CreateTextNode(const std::string& text) const {
+  pugi::xml_node n = mDoc->HolderNode().append_child(pugi::node_pcdata);
+  n.set_value(text.c_str());
+  return Wrap(mDoc, n.internal_object());
+}
+
+XmlNode XmlDocument::CreateComment(const std::string& text) const {
+  if (text.find("--") != std::string::npos || (!text.empty() && text.back() == '-'))
+    throw XmlException("A comment cannot hold \"--\" or end in \"-\".");
+  pugi::xml_node n = mDoc->HolderNode().append_child(pugi::node_comment);
+  n.set_value(text.c_str());
+  return Wrap(mDoc, n.internal_object());
+}
+
+XmlNode XmlDocument::CreateCDATASection(const std::string& text) const {
+  pugi::xml_node n = mDoc->HolderNode().append_child(pugi::node_cdata);
+  n.set_value(text.c_str());
+  return Wrap(mDoc, n.internal_object());
+}
+
+bool XmlDocument::IsValidName(const std::string& name) {
+  if (name.empty()) return false;
+  size_t i = 0;
+  bool first = true;
+  while (i < name.size()) {
+    const uint32_t c = NextCodePoint(name, i);
+    if (first ? !IsNameStart(c) : !IsNameChar(c)) return false;
+    first = false;
+  }
+  return true;
+}

@@ -1,0 +1,53 @@
+// The settings database's routines for the application shell and the database window: open it at
+// start-up, list the recent files, record an opened file, and write and read a file's tabs.
+// All of them go through the store's default connection; none shows a window or touches a menu:
+// the callers feed their own menus and tabs from what these answer.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class FolderItem;
+
+namespace SettingsDatabase {
+
+inline const std::string FileName = "Orvane Lite.sqlite";
+// What start-up shows before it quits when InitializeTrevast answers false.
+inline const std::string UnableToCreateMessage = "Unable to create Orvane database file.";
+
+// Makes the store's default connection with a new Updater, connects it to "Orvane Lite.sqlite" in
+// the program's folder (creating both when missing, applying "Vaultry.sql" at version 0) and fills
+// the object factory. False when the file could not be opened or created or its schema could not
+// be brought to the current version; the factory is then left unset.
+bool InitializeTrevast();
+// A new factory holding Tab, DatabaseInfo and SqlHistory, in that order, as the store's Factory.
+void AddDBObjectsToFactory();
+
+// Hands each of the five most recently opened files that still exists to addRecentItem, the fifth
+// newest first, so that a list that puts each new file on top ends newest first. A missing file
+// is skipped and no older one takes its place.
+void LoadRecentItems(const std::function<void(const std::shared_ptr<FolderItem>&)>& addRecentItem);
+
+// Finds or makes the file's DatabaseInfo row by absolute path, stamps it and saves it; answers its
+// ID, or 0 when the row could not be saved.
+int32_t AddToDatabaseInfo(const std::shared_ptr<FolderItem>& file);
+
+// One saved tab of a file's window: its caption, its type string ("Database", "SQLEditor", "Table"
+// or "View") and whether it was in front.
+struct SavedTab {
+  std::string TabName;
+  std::string TabType;
+  bool Selected = false;
+};
+
+// The file's saved tabs in the order they were written (the "Database" tab's row included; the
+// window skips it).
+std::vector<SavedTab> ReadTabs(int32_t databaseID);
+// Replaces the file's saved tabs. False, with the old rows kept, when they could not be deleted
+// (an id of 0 or less included); a row that cannot be saved is reported by the store and skipped.
+bool WriteTabs(int32_t databaseID, const std::vector<SavedTab>& tabs);
+
+}  // namespace SettingsDatabase

@@ -1,0 +1,280 @@
+#include "RunText.h"
+
+#include "editor/highlight/HighlightDefinition.h"
+#include "editor/highlight/LineHighlighter.h"
+#include "editor/model/TestEditor.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+const Color kGreen = Color::FromRGB(0x00AA00), kBlue = Color::FromRGB(0x0000CC);
+
+// The test editor of the text model, plus what the control does for its highlighter: it makes the
+// highlighter on first use, highlights after every edit, highlights the caret line at once, and
+// records the highlighter's messages ("L<n>" a line, "screen", "done").
+class HighlightingEditor : public TestEditor {
+public:
+  ~HighlightingEditor() override {
+    if (mHighlighter && mHighlighter->State() == Thread::Running) mHighlighter->Kill();
+  }
+
+  std::shared_ptr<LineHighlighter> highlighter() {
+    if (!mHighlighter) {
+      mHighlighter = std::make_shared<LineHighlighter>(*this, mDefinition, modifiedLines(), TextStorage(), lines());
+      MessageCenter::registerForMessage(this, mHighlighter.get());
+    }
+    return mHighlighter;
+  }
+  void SyntaxDefinition(std::shared_ptr<HighlightDefinition> definition) {
+    mDefinition = definition;
+    lines()->unfoldAll();
+    modifiedLines()->Clear();
+    auto h = highlighter();
+    if (h->State() == Thread::Running) h->Kill();
+    h->definition = definition;
+    lines()->MarkAllLinesAsChanged();
+    VisibleLineRange()->length(-1);
+    Highlight();
+  }
+  void Highlight() {
+    if (highlighter()->State() == Thread::NotRunning) highlighter()->Run();
+  }
+  void LoadText(const std::string& text) {
+    if (mHighlighter && mHighlighter->State() == Thread::Running) mHighlighter->Kill();
+    SetText(text);
+    Highlight();
+  }
+  void Replace(int32_t offset, int32_t length, const std::string& text, int32_t eventID) override {
+    TestEditor::Replace(offset, length, text, eventID);
+    Highlight();
+  }
+  void Remove(int32_t offset, int32_t length, bool moveSelection) override {
+    TestEditor::Remove(offset, length, moveSelection);
+    Highlight();
+  }
+  // The control going away without stopping its highlighter first.
+  void Vanish() { ReleaseWeakHandle(); }
+
+  void receiveMessage(Message& message) override {
+    const int kind = message.Info(1).IntegerValue();
+    if (mHighlighter && message.Sender() == mHighlighter.get()) {
+      if (kind == LineHighlighter::KindLineHighlighted) events.push_back("L" + message.Info(2).StringValue());
+      if (kind == LineHighlighter::KindDoneWithScreenLines) events.push_back("screen");
+      if (kind == LineHighlighter::KindHighlightingDone) ++done;
+      return;
+    }
+    if (message.Sender() == lines().get() && kind == 2 && mHighlighter &&
+        mHighlighter->State() == Thread::Running &&
+        message.Info(2).IntegerValue() == lines()->getLineNumberForOffset(CaretPos(), 0))
+      mHighlighter->HighlightLine(message.Info(2).IntegerValue(), nullptr);
+    TestEditor::receiveMessage(message);
+  }
+
+  int32_t LineStart(int32_t line) { return lines()->getLine(line)->offset(); }
+  std::vector<std::string> Runs(int32_t line) { return RunTexts(lines()->getLine(line)->Words()); }
+
+  std::vector<std::string> events;
+  int done = 0;
+
+private:
+  std::shared_ptr<HighlightDefinition> mDefinition;
+  std::shared_ptr<LineHighlighter> mHighlighter;
+};
+
+bool PumpUntil(const std::function<bool()>& condition, int ms = 5000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  return condition();
+}
+
+// Runs the highlighter to its end without the event loop, so queued messages stay queued.
+void RunToEnd(HighlightingEditor& editor) {
+  while (editor.highlighter()->State() == Thread::Running) Thread::RunNextSlice();
+}
+
+std::shared_ptr<HighlightContext> Context(std::function<void(HighlightContext&)> fill) {
+  auto c = std::make_shared<HighlightContext>(false, true);
+  fill(*c);
+  return c;
+}
+
+std::shared_ptr<HighlightDefinition> CommentsAndKeywords() {
+  auto def = std::make_shared<HighlightDefinition>();
+  def->addContext(Context([](HighlightContext& c) {
+    c.Name("Comment");
+    c.StartRegEx("/\\*");
+    c.EndRegEx("\\*/");
+    c.HighlightColor(kGreen);
+  }));
+  def->addContext(Context([](HighlightContext& c) {
+    c.Name("Keyword");
+    for (const char* k : {"select", "from", "where", "begin", "end"}) c.addKeyword(k);
+    c.HighlightColor(kBlue);
+  }));
+  def->AddBlockStartMarker("^begin\\b", 1);
+  def->AddBlockEndMarker("^end\\b");
+  return def;
+}
+
+struct SliceGuard {
+  explicit SliceGuard(int ms) { Thread::SetSliceMilliseconds(ms); }
+  ~SliceGuard() { Thread::SetSliceMilliseconds(5); }
+};
+
+}  // namespace
+
+TEST(LineHighlighter, BlockCommentOpenedAndClosedLaterThenRemovedAgain) {
+  HighlightingEditor editor;
+  editor.LoadText("select a\nfrom t\nwhere x\nselect b\nfrom u\n");
+  editor.SyntaxDefinition(CommentsAndKeywords());
+  ASSERT_TRUE(PumpUntil([&] { return editor.done == 1; }));
+  EXPECT_EQ(editor.Runs(2), (std::vector<std::string>{"0+5 k0 #0000CC", "5+1 k1 #000000", "6+1 k0 #000000",
+                                                      "7+1 k3 #000000"}));
+
+  // Opening a comment on line 1 carries it down to the end of the text.
+  editor.Insert(editor.LineStart(1), "/* é ");
+  ASSERT_TRUE(PumpUntil([&] { return editor.done == 2; }));
+  auto comment = editor.lines()->getLine(1)->Context;
+  ASSERT_TRUE(comment);
+  EXPECT_EQ(comment->Name(), "Comment");
+  for (int line = 1; line <= 4; ++line) EXPECT_EQ(editor.lines()->getLine(line)->Context, comment) << line;
+  EXPECT_EQ(editor.Runs(2).front(), "0+5 k0 #00AA00");
+  EXPECT_EQ(editor.Runs(1)[4], "5+4 k0 #00AA00");  // "from" on the opening line, after "é"
+
+  // Closing it at the end of line 3 (a pasted "*/": the table rebuilds that line) gives line 4 back
+  // its keywords.
+  const int32_t endOfLine3 = editor.LineStart(4) - 1;
+  editor.Insert(endOfLine3, " */");
+  ASSERT_TRUE(PumpUntil([&] { return editor.done == 3; }));
+  EXPECT_EQ(editor.lines()->getLine(3)->Context, nullptr);
+  EXPECT_EQ(editor.lines()->getLine(4)->Context, nullptr);
+  EXPECT_EQ(editor.Runs(4).front(), "0+4 k0 #0000CC");
+  EXPECT_EQ(editor.Runs(3).back(), "11+1 k3 #000000");
+  EXPECT_EQ(editor.Runs(3)[4], "9+2 k0 #00AA00");  // the "*/"
+
+  // Removing the opening again: nothing is a comment any more.
+  editor.Remove(editor.LineStart(1), 5, false);
+  ASSERT_TRUE(PumpUntil([&] { return editor.done == 4; }));
+  for (int line = 0; line < editor.lines()->Count(); ++line)
+    EXPECT_EQ(editor.lines()->getLine(line)->Context, nullptr) << line;
+  EXPECT_EQ(editor.Runs(1).front(), "0+4 k0 #0000CC");
+  EXPECT_EQ(editor.Runs(2).front(), "0+5 k0 #0000CC");
+  EXPECT_EQ(editor.Text(), "select a\nfrom t\nwhere x\nselect b */\nfrom u\n");
+}
+
+TEST(LineHighlighter, LineRebuiltByAnEditThatNoLongerOpensAContextRedoesTheLineAfter) {
+  HighlightingEditor editor;
+  editor.LoadText("x /* a\nb */ select\nfrom\n");
+  editor.SyntaxDefinition(CommentsAndKeywords());
+  ASSERT_TRUE(PumpUntil([&] { return editor.done == 1; }));
+  ASSERT_EQ(editor.Runs(1)[2], "2+2 k0 #00AA00");
+
+  editor.Insert(3, "--");  // "x /--* a": two characters, so the table makes line 0 anew
+  ASSERT_TRUE(PumpUntil([&] { return editor.done == 2; }));
+  EXPECT_EQ(editor.lines()->getLine(0)->Context, nullptr);
+  EXPECT_EQ(editor.Runs(1), (std::vector<std::string>{"0+1 k0 #000000", "1+1 k1 #000000", "2+2 k0 #000000",
+                                                      "4+1 k1 #000000", "5+6 k0 #0000CC", "11+1 k3 #000000"}));
+}
+
+TEST(LineHighlighter, LinesOnScreenComeFirstAndTheEndIsReportedThroughTheQueue) {
+  HighlightingEditor editor;
+  std::string text;
+  for (int i = 0; i < 30; ++i) text += "select " + std::to_string(i) + "\n";
+  editor.LoadText(text);
+  editor.SyntaxDefinition(CommentsAndKeywords());
+  ASSERT_TRUE(PumpUntil([&] { return editor.done == 1; }));
+
+  editor.events.clear();
+  auto visible = editor.VisibleLineRange();
+  visible->offset(20);
+  visible->ResetIndex();
+  visible->length(5);
+  editor.modifiedLines()->AddRange(std::make_shared<ModifiedLineRange>(0, 31));
+  editor.Highlight();
+  RunToEnd(editor);
+
+  std::vector<std::string> expected = {"L20", "L21", "L22", "L23", "L24", "screen"};
+  for (int i = 0; i < 31; ++i)
+    if (i < 20 || i > 24) expected.push_back("L" + std::to_string(i));
+  EXPECT_EQ(editor.events, expected);
+  EXPECT_EQ(editor.done, 1);  // the end-of-work message waits in the queue...
+  EXPECT_TRUE(PumpUntil([&] { return editor.done == 2; }));  // ...and arrives from the event loop
+}
+
+TEST(LineHighlighter, KillStopsEveryMessage) {
+  SliceGuard slices(0);
+  HighlightingEditor editor;
+  std::string text;
+  for (int i = 0; i < 50; ++i) text += "from x\n";
+  editor.LoadText(text);
+  editor.SyntaxDefinition(CommentsAndKeywords());
+  for (int i = 0; i < 5; ++i) Thread::RunNextSlice();
+  ASSERT_FALSE(editor.events.empty());
+  ASSERT_EQ(editor.highlighter()->State(), Thread::Running);
+  editor.highlighter()->Kill();
+  const auto seen = editor.events;
+  EXPECT_EQ(editor.highlighter()->State(), Thread::NotRunning);
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < 200) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  EXPECT_EQ(editor.events, seen);
+  EXPECT_EQ(editor.done, 0);
+}
+
+TEST(LineHighlighter, EndsAtOnceWithNothingToDoOrOnlyLinesPastTheText) {
+  HighlightingEditor editor;
+  editor.LoadText("select\n");
+  editor.SyntaxDefinition(CommentsAndKeywords());
+  ASSERT_TRUE(PumpUntil([&] { return editor.done == 1; }));
+  editor.events.clear();
+
+  editor.Highlight();  // empty queue
+  ASSERT_TRUE(PumpUntil([&] { return editor.done == 2; }));
+  editor.modifiedLines()->AddRange(std::make_shared<ModifiedLineRange>(100, 5));
+  editor.Highlight();
+  ASSERT_TRUE(PumpUntil([&] { return editor.done == 3; }));
+  EXPECT_TRUE(editor.events.empty());
+}
+
+TEST(LineHighlighter, StopsItselfWhenItsEditorIsGone) {
+  HighlightingEditor editor;
+  editor.LoadText("select\nfrom\n");
+  editor.SyntaxDefinition(CommentsAndKeywords());
+  editor.Vanish();
+  RunToEnd(editor);
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  EXPECT_TRUE(editor.events.empty());
+  EXPECT_EQ(editor.done, 0);
+}
+
+TEST(LineHighlighter, UnfoldsABlockWhoseStartLineLostItsMarker) {
+  HighlightingEditor editor;
+  editor.LoadText("begin\nselect\nend\nfrom\n");
+  editor.SyntaxDefinition(CommentsAndKeywords());
+  ASSERT_TRUE(PumpUntil([&] { return editor.done == 1; }));
+  ASSERT_TRUE(editor.lines()->getLine(0)->isBlockStart);
+  ASSERT_EQ(editor.lines()->toggleLineFolding(0), 0);
+  ASSERT_FALSE(editor.lines()->getLine(1)->visible);
+
+  editor.Replace(1, 1, "a", -1);  // "bagin": no longer a block start
+  ASSERT_TRUE(PumpUntil([&] { return editor.done == 2; }));
+  EXPECT_FALSE(editor.lines()->getLine(0)->folded);
+  EXPECT_TRUE(editor.lines()->getLine(1)->visible);
+  EXPECT_TRUE(editor.lines()->getLine(2)->visible);
+}
+
+TEST(LineHighlighter, WithoutADefinitionLinesAreCutPlainly) {
+  HighlightingEditor editor;
+  editor.LoadText("select a\n");
+  editor.SyntaxDefinition(nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return editor.done == 1; }));
+  EXPECT_EQ(editor.Runs(0), (std::vector<std::string>{"0+6 k0 #000000", "6+1 k1 #000000", "7+1 k0 #000000",
+                                                      "8+1 k3 #000000"}));
+  EXPECT_FALSE(editor.lines()->getLine(0)->Highlighted());
+}

@@ -1,0 +1,142 @@
+#include "TestEditor.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A table of n one-letter lines whose block flags come from a pattern: '{' opens, '}' closes,
+// '|' does both, anything else is plain.
+std::unique_ptr<TestEditor> Table(const std::string& pattern) {
+  auto editor = std::make_unique<TestEditor>();
+  std::string text;
+  for (size_t i = 0; i < pattern.size(); ++i) text += std::string(i ? "\n" : "") + "x";
+  editor->SetText(text);
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    auto line = editor->lines()->getLine(static_cast<int32_t>(i));
+    line->isBlockStart = pattern[i] == '{' || pattern[i] == '|';
+    line->isBlockEnd = pattern[i] == '}' || pattern[i] == '|';
+  }
+  editor->received.clear();
+  return editor;
+}
+
+std::string Shown(LineManager& lines) {
+  std::string out;
+  for (int32_t i = 0; i < lines.Count(); ++i) out += lines.getLine(i)->visible ? 'v' : '-';
+  return out;
+}
+
+}  // namespace
+
+TEST(LineFolding, FoldingABlockHidesItsInnerAndClosingLines) {
+  auto e = Table("..{..}....");
+  auto& lines = *e->lines();
+  EXPECT_EQ(lines.toggleLineFolding(2), 2);
+  EXPECT_EQ(Shown(lines), "vvv---vvvv");
+  EXPECT_EQ(e->Kinds(), (std::vector<std::string>{"1:10"}));
+  EXPECT_EQ(lines.toggleLineFolding(5), 2);  // from the closing line: unfolds the same block
+  EXPECT_EQ(Shown(lines), "vvvvvvvvvv");
+  EXPECT_EQ(lines.toggleLineFolding(5), 2);
+  EXPECT_TRUE(lines.getLine(2)->folded);
+}
+
+TEST(LineFolding, UnfoldingKeepsANestedFoldedBlockHidden) {
+  auto e = Table("{.{..}..}.");
+  auto& lines = *e->lines();
+  lines.toggleLineFolding(2);
+  lines.toggleLineFolding(0);
+  EXPECT_EQ(Shown(lines), "v--------v");
+  lines.toggleLineFolding(0);
+  EXPECT_EQ(Shown(lines), "vvv---vvvv");
+}
+
+TEST(LineFolding, ABlockEdgeWithoutPartnerBecomesAPlainLine) {
+  auto e = Table("..{...");
+  EXPECT_EQ(e->lines()->toggleLineFolding(2), -1);
+  EXPECT_FALSE(e->lines()->getLine(2)->isBlockStart);
+  auto f = Table("..}...");
+  EXPECT_EQ(f->lines()->toggleLineFolding(2), -1);
+  EXPECT_FALSE(f->lines()->getLine(2)->isBlockEnd);
+  EXPECT_EQ(f->lines()->toggleLineFolding(99), -1);
+  EXPECT_TRUE(f->received.empty());
+}
+
+TEST(LineFolding, FindsPartnersThroughNesting) {
+  auto e = Table("{.{.{..}.}.}");
+  auto& lines = *e->lines();
+  EXPECT_EQ(lines.previousBlockStartLine(5, true), 4);
+  EXPECT_EQ(lines.nextBlockEndLine(5, true), 7);
+  EXPECT_EQ(lines.nextBlockEndLine(0, false), 11);
+  EXPECT_EQ(lines.previousBlockStartLine(9, false), 2);
+  EXPECT_EQ(lines.nextBlockEndLine(1, false), -1);  // not a block start
+  // A line that closes one block and opens the next ends the search of the first.
+  auto f = Table("{..|..}");
+  EXPECT_EQ(f->lines()->nextBlockEndLine(0, false), 3);
+  EXPECT_EQ(f->lines()->previousBlockStartLine(6, false), 3);
+}
+
+TEST(LineFolding, MapsRowsAndLinesAroundHiddenLines) {
+  auto e = Table("..{..}....");
+  auto& lines = *e->lines();
+  EXPECT_EQ(lines.getNumberOfLinesNeededToView(50), 50);
+  EXPECT_EQ(lines.getNumberOfVisibleLinesUpToLine(50), 50);
+  lines.toggleLineFolding(2);  // hides 3..5
+  EXPECT_EQ(lines.invisibleLines(), 3);
+  EXPECT_EQ(lines.getNumberOfLinesNeededToView(3), 6);
+  EXPECT_EQ(lines.getNumberOfVisibleLinesUpToLine(6), 3);
+  EXPECT_EQ(lines.getNumberOfVisibleLinesUpToLine(4), 2);
+  EXPECT_EQ(lines.getNumberOfLinesNeededToView(40), 9);
+  EXPECT_EQ(lines.nextVisibleLine(4), 6);
+  EXPECT_EQ(lines.previousVisibleLine(4), 2);
+}
+
+TEST(LineFolding, EditsThatChangeTheLineCountForgetTheMappings) {
+  auto e = Table("..{..}....");
+  auto& lines = *e->lines();
+  lines.toggleLineFolding(2);
+  ASSERT_EQ(lines.getNumberOfLinesNeededToView(4), 7);
+  ASSERT_EQ(lines.getNumberOfVisibleLinesUpToLine(4), 2);
+  e->Insert(0, "a\nb\n");  // every line moves down by two; the fold now starts at line 4
+  EXPECT_EQ(lines.getNumberOfLinesNeededToView(4), 4);
+  EXPECT_EQ(lines.getNumberOfVisibleLinesUpToLine(4), 4);
+  EXPECT_EQ(lines.invisibleLines(), 3);
+}
+
+TEST(LineFolding, FoldAllAndUnfoldAll) {
+  auto e = Table("{.{.}.}.{.}");
+  auto& lines = *e->lines();
+  lines.foldAll();
+  EXPECT_EQ(Shown(lines), "v------vv--");
+  e->received.clear();
+  lines.unfoldAll();
+  EXPECT_EQ(Shown(lines), "vvvvvvvvvvv");
+  EXPECT_EQ(e->Kinds(), (std::vector<std::string>{"1:11"}));
+  EXPECT_FALSE(lines.getLine(0)->folded);
+  e->received.clear();
+  lines.unfoldAll();
+  EXPECT_TRUE(e->received.empty());
+}
+
+TEST(LineFolding, RevealingAHiddenLineUnfoldsEveryBlockAroundIt) {
+  auto e = Table("{.{..}..}.");
+  auto& lines = *e->lines();
+  lines.toggleLineFolding(2);
+  lines.toggleLineFolding(0);
+  lines.revealLine(3);
+  EXPECT_EQ(Shown(lines), "vvvvvvvvvv");
+  EXPECT_FALSE(lines.getLine(0)->folded);
+  EXPECT_FALSE(lines.getLine(2)->folded);
+}
+
+TEST(LineFolding, RebuildingAFoldedLineUnfoldsItsBlockFirst) {
+  auto e = Table("{..}..");
+  auto& lines = *e->lines();
+  lines.toggleLineFolding(0);
+  ASSERT_EQ(lines.invisibleLines(), 3);
+  e->Insert(1, "\n");  // at the end of the folded line's text
+  EXPECT_EQ(lines.invisibleLines(), 0);
+  auto f = Table("{..}..");
+  f->lines()->toggleLineFolding(0);
+  f->Insert(0, "ab");  // a paste at its start rebuilds it too
+  EXPECT_EQ(f->lines()->invisibleLines(), 0);
+}

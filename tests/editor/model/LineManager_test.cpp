@@ -1,0 +1,224 @@
+#include "TestEditor.h"
+
+#include "editor/model/LineManager.h"
+#include "framework/Dictionary.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+#include <random>
+#include <tuple>
+
+namespace {
+
+using LineFacts = std::vector<std::tuple<int32_t, int32_t, int32_t>>;
+
+LineFacts Facts(const LineManager& lines) {
+  LineFacts out;
+  for (int32_t i = 0; i < lines.Count(); ++i) {
+    auto l = lines.getLine(i);
+    out.emplace_back(l->offset(), l->length(), l->delimiterLength);
+  }
+  return out;
+}
+
+// The table a fresh setText builds over the same buffer.
+LineFacts Rebuilt(const std::shared_ptr<GapBuffer>& buffer) {
+  LineManager fresh(buffer, 4);
+  fresh.setText(buffer->Length());
+  return Facts(fresh);
+}
+
+void GiveSymbols(TextLine& line) {
+  line.LineSymbols = Dictionary::Create();
+  line.LineSymbols->Value("name", 1);
+}
+
+void WaitFor(const std::function<bool()>& done, int ms = 1000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+}  // namespace
+
+TEST(LineManager, CutsTextAtEveryKindOfLineEnd) {
+  struct Case {
+    std::string text;
+    LineFacts lines;
+    int32_t longest;
+  } cases[] = {
+      {"", {{0, 0, 0}}, -1},
+      {"abc", {{0, 3, 0}}, 0},
+      {"\r\na", {{0, 2, 2}, {2, 1, 0}}, 0},
+      {"a\rb\nc", {{0, 2, 1}, {2, 2, 1}, {4, 1, 0}}, 0},
+      {"\n\r", {{0, 1, 1}, {1, 1, 1}, {2, 0, 0}}, 0},
+      {"ab\r\n", {{0, 4, 2}, {4, 0, 0}}, 0},
+      {"a\r\r\nbcd\n\u00E9\U0001F600", {{0, 2, 1}, {2, 2, 2}, {4, 4, 1}, {8, 2, 0}}, 2},
+  };
+  for (const auto& c : cases) {
+    TestEditor editor;
+    editor.SetText(c.text);
+    EXPECT_EQ(Facts(*editor.lines()), c.lines) << c.text;
+    EXPECT_EQ(editor.lines()->LongestLineIdx(), c.longest) << c.text;
+  }
+}
+
+TEST(LineManager, SetTextReportsLinesCountAndLongestLine) {
+  TestEditor editor;
+  editor.SetText("");
+  EXPECT_EQ(editor.Kinds(), (std::vector<std::string>{"2:0:1", "1:1", "3:-1"}));
+  editor.received.clear();
+  editor.SetText("ab\nabcd\nxy");
+  EXPECT_EQ(editor.Kinds(), (std::vector<std::string>{"3:0", "3:1", "2:0:3", "1:3", "3:1"}));
+}
+
+TEST(LineManager, FindsTheLineOfAnOffset) {
+  TestEditor editor;
+  editor.SetText("ab\r\ncd\nef\n");  // lines at 0, 4, 7, 10 (empty last line)
+  auto& lines = *editor.lines();
+  struct {
+    int32_t offset, line;
+  } cases[] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 1}, {6, 1}, {7, 2}, {9, 2}, {10, 3}};
+  for (auto c : cases) EXPECT_EQ(lines.getLineNumberForOffset(c.offset, 0), c.line) << c.offset;
+  editor.SetText("ab\ncd");
+  EXPECT_EQ(editor.lines()->getLineNumberForOffset(5, 0), 1);
+}
+
+TEST(LineManager, TypingOneCharacterOnlyLengthensItsLine) {
+  TestEditor editor;
+  editor.SetText("one\ntwo\nthree\n");
+  auto before = editor.lines()->getLine(2);
+  editor.received.clear();
+  editor.Insert(5, "x");
+  EXPECT_EQ(editor.Kinds(), (std::vector<std::string>{"2:1:1"}));
+  EXPECT_EQ(editor.lines()->getLine(2), before);
+  EXPECT_EQ(before->offset(), 9);
+  EXPECT_TRUE(editor.lines()->getLine(1)->isDirty);
+  EXPECT_FALSE(before->isDirty);
+}
+
+TEST(LineManager, TypingALineEndSplitsTheLine) {
+  TestEditor editor;
+  editor.SetText("a\nlongest line\nb");
+  GiveSymbols(*editor.lines()->getLine(1));
+  editor.received.clear();
+  editor.Insert(5, editor.lines()->lineEnding);
+  // Symbols of the old line, the two new lines, the longest line again, then the count.
+  EXPECT_EQ(editor.Kinds(), (std::vector<std::string>{"4:1", "2:1:2", "3:2", "1:4"}));
+  EXPECT_EQ(Facts(*editor.lines()), Rebuilt(editor.TextStorage()));
+}
+
+TEST(LineManager, DeletingALineEndMergesTheNextLine) {
+  TestEditor editor;
+  editor.SetText("a long line\nab\ncd");
+  GiveSymbols(*editor.lines()->getLine(1));
+  GiveSymbols(*editor.lines()->getLine(2));
+  auto kept = editor.lines()->getLine(1);
+  editor.received.clear();
+  editor.Remove(14, 1, false);
+  EXPECT_EQ(editor.Kinds(), (std::vector<std::string>{"4:1", "4:1", "2:1:1", "1:2"}));
+  EXPECT_EQ(editor.lines()->getLine(1), kept);
+  EXPECT_EQ(Facts(*editor.lines()), (LineFacts{{0, 12, 1}, {12, 4, 0}}));
+}
+
+TEST(LineManager, LineEndCharactersNeverTakeTheOneCharacterPath) {
+  // Each edit is one character, typed or deleted, that makes or breaks a line end.
+  struct Case {
+    std::string text;
+    bool insert;
+    int32_t offset;
+    std::string typed;
+  } cases[] = {
+      {"abc\ndef", true, 1, "\n"},   // a lone line feed splits its line
+      {"abc\ndef", true, 1, "\r"},   // so does a lone carriage return
+      {"ab\rcd", true, 3, "\n"},     // a line feed after a line's CR joins it as CR LF
+      {"ab\ncd", true, 2, "\r"},     // a CR before a line feed makes CR LF
+      {"ab\r\ncd", true, 3, "x"},    // a character between CR and LF splits the pair
+      {"ab\r\ncd", false, 2, ""},    // deleting the CR of CR LF leaves a lone LF
+      {"ab\r\ncd", false, 3, ""},    // deleting the LF of CR LF leaves a lone CR
+      {"ab\rx\ncd", false, 3, ""},   // deleting the character between CR and LF joins them
+      {"ab\r\n\ncd", false, 4, ""},  // deleting a lone LF after a CR LF line
+  };
+  for (const auto& c : cases) {
+    TestEditor editor;
+    editor.SetText(c.text);
+    if (c.insert) {
+      editor.Insert(c.offset, c.typed);
+    } else {
+      editor.Remove(c.offset, 1, false);
+    }
+    EXPECT_EQ(Facts(*editor.lines()), Rebuilt(editor.TextStorage())) << c.text << " at " << c.offset;
+  }
+}
+
+TEST(LineManager, TheLongestLineFollowsLinesAddedAndRemovedBeforeIt) {
+  TestEditor editor;
+  editor.SetText("a\nb\nthe longest line\nc");
+  ASSERT_EQ(editor.lines()->LongestLineIdx(), 2);
+  editor.Insert(0, "x\ny\n");
+  EXPECT_EQ(editor.lines()->LongestLineIdx(), 4);
+  editor.Remove(0, 6, false);
+  EXPECT_EQ(editor.lines()->LongestLineIdx(), 1);
+  EXPECT_EQ(editor.lines()->getLongestLine()->length(), 17);
+}
+
+TEST(LineManager, DeletingFromTheLongestLineMeasuresAllLinesAgain) {
+  TestEditor editor;
+  editor.SetText("abcd\nabc\nab");
+  editor.received.clear();
+  editor.Remove(0, 1, false);
+  EXPECT_EQ(editor.Kinds(), (std::vector<std::string>{"2:0:1", "3:0"}));
+  editor.Remove(0, 1, false);
+  EXPECT_EQ(editor.lines()->LongestLineIdx(), 1);
+}
+
+TEST(LineManager, SymbolsOfMoreThanThreeLinesAreReportedLater) {
+  TestEditor editor;
+  editor.SetText("a\nb\nc\nd\ne\nf\ng");
+  for (int i = 0; i < 7; ++i) GiveSymbols(*editor.lines()->getLine(i));
+  editor.received.clear();
+  editor.Remove(0, 10, false);  // lines 1 to 5 go (queued), line 0 is rebuilt (sent at once)
+  EXPECT_EQ(editor.Kinds().front(), "4:1");
+  auto kinds = editor.Kinds();
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "4:5"), 0);
+  WaitFor([&] { return editor.Kinds().back() == "4:5"; });
+  EXPECT_EQ(editor.Kinds().back(), "4:5");
+}
+
+TEST(LineManager, AgreesWithAFreshTableAfterRandomEdits) {
+  std::mt19937 rng(7);
+  const std::string pieces[] = {"a", "b", " ", "\t", "\r", "\n", "\r\n", "\u00E9", "\U0001F600"};
+  auto piece = [&] { return pieces[std::uniform_int_distribution<int>(0, 8)(rng)]; };
+  TestEditor editor;
+  editor.SetText("select *\r\nfrom t\rwhere x\n\n");
+  for (int step = 0; step < 3000; ++step) {
+    const int32_t length = editor.TextLength();
+    int32_t p = std::uniform_int_distribution<int32_t>(0, length)(rng);
+    const int what = std::uniform_int_distribution<int>(0, 9)(rng);
+    std::string note, before = editor.Text();
+    if (what < 5) {
+      std::string typed = piece();
+      note = "insert at " + std::to_string(p);
+      editor.Insert(p, typed);
+    } else if (what < 8 && length > 0) {
+      p = std::min(p, length - 1);
+      note = "delete at " + std::to_string(p);
+      editor.Remove(p, 1, false);
+    } else if (length > 0) {
+      int32_t count = std::uniform_int_distribution<int32_t>(0, std::min(12, length - p))(rng);
+      std::string text;
+      for (int i = std::uniform_int_distribution<int>(0, 4)(rng); i > 0; --i) text += piece();
+      note = "replace at " + std::to_string(p);
+      editor.Replace(p, count, text, -1);
+    }
+    const auto& lines = *editor.lines();
+    ASSERT_EQ(Facts(lines), Rebuilt(editor.TextStorage())) << "step " << step << ": " << note;
+    int32_t longest = 0;
+    for (int32_t i = 0; i < lines.Count(); ++i) longest = std::max(longest, lines.getLine(i)->length());
+    auto named = lines.getLongestLine();
+    ASSERT_EQ(named ? named->length() : 0, longest) << "step " << step << ": " << note << " in " << before;
+    if (editor.TextLength() > 400) editor.SetText("x\r\ny\rz\n");
+  }
+}

@@ -1,0 +1,170 @@
+#include "editor/model/Message.h"
+#include "editor/model/MessageCenter.h"
+#include "editor/model/MessageReceiver.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+struct Sender {
+  int unused = 0;
+};
+
+class Recorder : public MessageReceiver {
+public:
+  void receiveMessage(Message& message) override {
+    got.push_back(message.Info(1).IntegerValue());
+    if (onReceive) onReceive(message);
+  }
+  std::vector<int> got;
+  std::function<void(Message&)> onReceive;
+};
+
+std::shared_ptr<Message> Make(const void* sender, int kind) {
+  auto m = std::make_shared<Message>(sender, sender);
+  m->addInfo(1, kind);
+  return m;
+}
+
+// Runs the event loop until done() or the time is up; answers the milliseconds it took.
+qint64 WaitFor(const std::function<bool()>& done, int ms = 1000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  return t.elapsed();
+}
+
+}  // namespace
+
+TEST(Message, MissingInfoReadsEmptyAndAddInfoReplaces) {
+  Sender s;
+  Message m(&s, &s);
+  EXPECT_EQ(m.Info(7).IntegerValue(), 0);
+  EXPECT_EQ(m.Info(7).StringValue(), "");
+  m.addInfo(1, 2);
+  m.addInfo(2, "x");
+  m.addInfo(2, "y");
+  EXPECT_EQ(m.InfoCount(), 2);
+  EXPECT_EQ(m.Info(2).StringValue(), "y");
+  EXPECT_EQ(m.Sender(), &s);
+  EXPECT_EQ(m.MessageType(), &s);
+  EXPECT_NE(m.ToString().find("\n1: 2\n2: y\n"), std::string::npos);
+}
+
+TEST(MessageCenter, DeliversOnlyToReceiversOfTheSendingObject) {
+  Sender a, b;
+  Recorder r;
+  MessageCenter::registerForMessage(&r, &a);
+  MessageCenter::registerForMessage(&r, &a);
+  MessageCenter::sendMessage(Make(&a, 1));
+  MessageCenter::sendMessage(Make(&b, 2));
+  EXPECT_EQ(r.got, (std::vector<int>{1}));
+  MessageCenter::unregisterForMessage(&r, &a);
+  MessageCenter::sendMessage(Make(&a, 3));
+  EXPECT_EQ(r.got, (std::vector<int>{1}));
+}
+
+TEST(MessageCenter, UnregisterReceiverLeavesEveryType) {
+  Sender a, b;
+  Recorder r, other;
+  MessageCenter::registerForMessage(&r, &a);
+  MessageCenter::registerForMessage(&r, &b);
+  MessageCenter::registerForMessage(&other, &b);
+  MessageCenter::sendMessage(Make(&a, 1));
+  MessageCenter::sendMessage(Make(&b, 2));
+  MessageCenter::unregisterReceiver(&r);
+  MessageCenter::sendMessage(Make(&a, 3));
+  MessageCenter::sendMessage(Make(&b, 4));
+  EXPECT_EQ(r.got, (std::vector<int>{1, 2}));
+  EXPECT_EQ(other.got, (std::vector<int>{2, 4}));
+  MessageCenter::unregisterReceiver(&other);
+}
+
+TEST(MessageCenter, AReceiverLeavingDuringADeliveryStillGetsThatMessage) {
+  Sender a;
+  Recorder first, second;
+  first.onReceive = [&](Message&) { MessageCenter::unregisterForMessage(&second, &a); };
+  MessageCenter::registerForMessage(&first, &a);
+  MessageCenter::registerForMessage(&second, &a);
+  MessageCenter::sendMessage(Make(&a, 1));
+  MessageCenter::sendMessage(Make(&a, 2));
+  EXPECT_EQ(first.got, (std::vector<int>{1, 2}));
+  EXPECT_EQ(second.got, (std::vector<int>{1}));
+  MessageCenter::unregisterReceiver(&first);
+}
+
+TEST(MessageCenter, AReceiverMayAnswerInTheMessage) {
+  Sender a;
+  Recorder r;
+  r.onReceive = [](Message& m) { m.addInfo(3, "options"); };
+  MessageCenter::registerForMessage(&r, &a);
+  auto request = Make(&a, 5);
+  MessageCenter::sendMessage(request);
+  EXPECT_EQ(request->Info(3).StringValue(), "options");
+  MessageCenter::unregisterReceiver(&r);
+}
+
+TEST(MessageCenter, AnExceptionEndsTheDeliveryAndReachesTheSender) {
+  Sender a;
+  Recorder thrower, later;
+  thrower.onReceive = [](Message&) { throw std::runtime_error("receiver failed"); };
+  MessageCenter::registerForMessage(&thrower, &a);
+  MessageCenter::registerForMessage(&later, &a);
+  EXPECT_THROW(MessageCenter::sendMessage(Make(&a, 1)), std::runtime_error);
+  EXPECT_TRUE(later.got.empty());
+  MessageCenter::unregisterReceiver(&thrower);
+  MessageCenter::unregisterReceiver(&later);
+}
+
+TEST(MessageCenter, AReceiverDestroyedDuringADeliveryIsNotCalled) {
+  Sender a;
+  Recorder survivor;
+  auto gone = std::make_unique<Recorder>();
+  bool goneCalled = false;
+  gone->onReceive = [&](Message&) { goneCalled = true; };
+  survivor.onReceive = [&](Message&) { gone.reset(); };
+  MessageCenter::registerForMessage(&survivor, &a);
+  MessageCenter::registerForMessage(gone.get(), &a);
+  MessageCenter::sendMessage(Make(&a, 1));
+  EXPECT_FALSE(gone);
+  EXPECT_FALSE(goneCalled);
+  MessageCenter::sendMessage(Make(&a, 2));
+  EXPECT_EQ(survivor.got, (std::vector<int>{1, 2}));
+  MessageCenter::unregisterReceiver(&survivor);
+}
+
+TEST(MessageCenter, QueuedMessagesArriveOnePerTickOldestFirst) {
+  Sender a;
+  Recorder r;
+  MessageCenter::registerForMessage(&r, &a);
+  MessageCenter::queueMessage(Make(&a, 1));
+  MessageCenter::queueMessage(Make(&a, 2));
+  MessageCenter::sendMessage(Make(&a, 0));
+  EXPECT_EQ(r.got, (std::vector<int>{0}));
+  WaitFor([&] { return r.got.size() >= 2; });
+  EXPECT_EQ(r.got, (std::vector<int>{0, 1}));
+  qint64 gap = WaitFor([&] { return r.got.size() >= 3; });
+  EXPECT_EQ(r.got, (std::vector<int>{0, 1, 2}));
+  EXPECT_GE(gap, 30);
+  // Drained: a new message switches the timer on again.
+  MessageCenter::queueMessage(Make(&a, 3));
+  WaitFor([&] { return r.got.size() >= 4; });
+  EXPECT_EQ(r.got.back(), 3);
+  MessageCenter::unregisterReceiver(&r);
+}
+
+TEST(MessageCenter, AQueuedMessageForNobodyIsDroppedAtItsTick) {
+  Sender a, nobody;
+  Recorder r;
+  MessageCenter::registerForMessage(&r, &a);
+  MessageCenter::queueMessage(Make(&nobody, 1));
+  MessageCenter::queueMessage(Make(&a, 2));
+  WaitFor([&] { return !r.got.empty(); });
+  EXPECT_EQ(r.got, (std::vector<int>{2}));
+  MessageCenter::unregisterReceiver(&r);
+}

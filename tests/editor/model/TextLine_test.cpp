@@ -1,0 +1,233 @@
+#include "editor/highlight/HighlightDefinition.h"
+#include "editor/highlight/SymbolsDefinition.h"
+#include "editor/model/CharSelection.h"
+#include "editor/model/GapBuffer.h"
+#include "editor/model/TextLine.h"
+#include "framework/Dictionary.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* kDefinition = R"(<?xml version="1.0" encoding="UTF-8"?>
+<highlightDefinition version="1.2">
+  <name>Test</name>
+  <blockStartMarker indent="1">\bBEGIN\b</blockStartMarker>
+  <blockEndMarker>\bEND\b</blockEndMarker>
+  <symbols><symbol type="table"><entryRegEx>(?&lt;=\bTABLE\s)\w+</entryRegEx></symbol></symbols>
+  <placeholders highlightColor="#1F3A93">&lt;#([^#\r\n]+)#&gt;</placeholders>
+  <contexts defaultColor="#000000" caseSensitive="no">
+    <highlightContext name="Keyword" highlightColor="#0000CC" bold="true">
+      <keywords><string>SELECT</string><string>BEGIN</string><string>END</string><string>CREATE</string><string>TABLE</string></keywords>
+    </highlightContext>
+    <highlightContext name="Marked" highlightColor="#000000" backgroundColor="#FFFF00">
+      <entryRegEx>!!\w+</entryRegEx>
+    </highlightContext>
+    <highlightContext name="Comment" highlightColor="#3F7F3F">
+      <startRegEx>/\*</startRegEx>
+      <endRegEx>\*/</endRegEx>
+    </highlightContext>
+  </contexts>
+</highlightDefinition>)";
+
+std::shared_ptr<HighlightDefinition> Definition() {
+  auto d = std::make_shared<HighlightDefinition>();
+  EXPECT_TRUE(d->loadFromXml(kDefinition));
+  return d;
+}
+
+// A buffer holding the text, and the one line that covers all of it from the given offset.
+struct OneLine {
+  GapBuffer buffer;
+  std::shared_ptr<TextLine> line;
+  OneLine(const std::string& text, int32_t at = 0, int32_t delimiter = -1) {
+    buffer.setText(std::string(at, 'x') + text);
+    int32_t length = buffer.Length() - at;
+    if (delimiter < 0) {
+      delimiter = text.size() >= 2 && text.substr(text.size() - 2) == "\r\n" ? 2
+                  : !text.empty() && (text.back() == '\n' || text.back() == '\r') ? 1
+                                                                                  : 0;
+    }
+    line = std::make_shared<TextLine>(at, length, delimiter, 4);
+  }
+};
+
+using RunFacts = std::tuple<int32_t, int32_t, int32_t>;  // offset, length, kind
+
+std::vector<RunFacts> Runs(const TextLine& line) {
+  std::vector<RunFacts> out;
+  for (const auto& w : line.Words()) out.emplace_back(w->offset(), w->length(), w->Type);
+  return out;
+}
+
+}  // namespace
+
+TEST(TextLine, ANewLineIsVisibleUnfoldedAndClean) {
+  TextLine line(10, 5, 1, 4);
+  EXPECT_TRUE(line.visible);
+  EXPECT_FALSE(line.folded);
+  EXPECT_FALSE(line.isDirty);
+  EXPECT_TRUE(line.Words().empty());
+  EXPECT_FALSE(line.HasPlaceholders());
+  EXPECT_EQ(line.TotalWidth(), 0);
+  EXPECT_EQ(line.delimiterLength, 1);
+}
+
+TEST(TextLine, OnlyALengthChangeMarksItDirty) {
+  TextLine line(0, 5, 0, 4);
+  line.offset(9);
+  EXPECT_FALSE(line.isDirty);
+  line.length(5);
+  EXPECT_FALSE(line.isDirty);
+  line.length(6);
+  EXPECT_TRUE(line.isDirty);
+}
+
+TEST(TextLine, APlainCutSplitsBlanksAndLineEnds) {
+  const Color colour = RGB(12, 34, 56);
+  struct Case {
+    std::string text;
+    std::vector<RunFacts> runs;
+  } cases[] = {
+      {"a  b\r", {{0, 1, 0}, {1, 1, 1}, {2, 1, 1}, {3, 1, 0}, {4, 1, 3}}},
+      {"\r\n", {{0, 2, 3}}},
+      {"a\n", {{0, 1, 0}, {1, 1, 3}}},
+      {"abc", {{0, 3, 0}}},
+      {"one\ttwo", {{0, 3, 0}, {3, 1, 2}, {4, 3, 0}}},
+      {"\u00E9\U0001F600 x", {{0, 2, 0}, {2, 1, 1}, {3, 1, 0}}},
+  };
+  for (const auto& c : cases) {
+    OneLine l(c.text);
+    EXPECT_EQ(l.line->Highlight(nullptr, l.buffer, nullptr, colour), nullptr);
+    EXPECT_EQ(Runs(*l.line), c.runs) << c.text;
+    EXPECT_FALSE(l.line->Highlighted());
+    for (const auto& w : l.line->Words()) {
+      EXPECT_EQ(w->TextColor(), colour);
+      EXPECT_FALSE(w->HasBackgroundColor());
+      EXPECT_EQ(w->width, -1);
+    }
+  }
+}
+
+TEST(TextLine, AnEmptyLineGetsNoRunsAndKeepsWhatItHad) {
+  auto definition = Definition();
+  OneLine l("");
+  l.line->isBlockStart = true;
+  l.line->isBlockEnd = true;
+  EXPECT_EQ(l.line->Highlight(definition.get(), l.buffer, nullptr, Color()), nullptr);
+  EXPECT_TRUE(l.line->Words().empty());
+  EXPECT_EQ(l.line->LineSymbols, nullptr);
+  EXPECT_TRUE(l.line->isBlockStart);
+  EXPECT_TRUE(l.line->isBlockEnd);
+  EXPECT_FALSE(l.line->Highlighted());
+}
+
+TEST(TextLine, HighlightingCoversTheLineAndFindsBlocksAndSymbols) {
+  auto definition = Definition();
+  OneLine l("CREATE TABLE t BEGIN\n");
+  EXPECT_EQ(l.line->Highlight(definition.get(), l.buffer, nullptr, Color()), nullptr);
+  EXPECT_TRUE(l.line->Highlighted());
+  int32_t covered = 0;
+  for (const auto& w : l.line->Words()) covered += w->length();
+  EXPECT_EQ(covered, l.line->length());  // the run of the extra line end is gone
+  EXPECT_EQ(l.line->Words().back()->Type, TextSegment::KindLineEnd);
+  EXPECT_TRUE(l.line->Words().front()->bold);
+  EXPECT_TRUE(l.line->isBlockStart);
+  EXPECT_FALSE(l.line->isBlockEnd);
+  ASSERT_TRUE(l.line->LineSymbols);
+  ASSERT_TRUE(l.line->LineSymbols->HasKey("t"));
+  EXPECT_EQ(l.line->LineSymbols->Value("t").As<DocumentSymbol>()->Offset, 13);
+}
+
+TEST(TextLine, AContextLeftOpenIsCarriedIntoTheNextLine) {
+  auto definition = Definition();
+  GapBuffer buffer;
+  buffer.setText("select /* open\nstill */ END");
+  TextLine first(0, 15, 1, 4), second(15, 12, 0, 4);
+  auto open = first.Highlight(definition.get(), buffer, nullptr, Color());
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(first.Context, open);
+  EXPECT_EQ(second.Highlight(definition.get(), buffer, open, Color()), nullptr);
+  EXPECT_EQ(second.Words().front()->TextColor(), Color::FromRGB(0x3F7F3F));  // "still" is comment
+  EXPECT_TRUE(second.Words().back()->bold);                                   // "END" is not
+  EXPECT_TRUE(second.isBlockEnd);
+}
+
+TEST(TextLine, FindsPlaceholdersByAbsolutePosition) {
+  auto definition = Definition();
+  OneLine l("abc <#ab#> 123456789<#c#>", 100);
+  l.line->Highlight(definition.get(), l.buffer, nullptr, Color());
+  ASSERT_TRUE(l.line->HasPlaceholders());
+  auto first = l.line->PlaceholderList()[0];
+  auto second = l.line->PlaceholderList()[1];
+  EXPECT_EQ(first->offset(), 4);
+  EXPECT_EQ(second->offset(), 20);
+  EXPECT_EQ(l.line->NextPlaceholderFromOffset(103), first);
+  EXPECT_EQ(l.line->NextPlaceholderFromOffset(104), second);
+  EXPECT_EQ(l.line->NextPlaceholderFromOffset(120), nullptr);
+  EXPECT_EQ(l.line->PlaceholderForOffset(104), nullptr);
+  EXPECT_EQ(l.line->PlaceholderForOffset(105), first);
+  EXPECT_EQ(l.line->PlaceholderForOffset(109), first);
+  EXPECT_EQ(l.line->PlaceholderForOffset(110), nullptr);
+  EXPECT_EQ(first->textRange->offset(), 6);
+  EXPECT_EQ(first->textRange->length(), 2);
+}
+
+TEST(TextLine, BackgroundRunsBecomeColouredRanges) {
+  auto definition = Definition();
+  OneLine l("a !!x b !!yz", 50);
+  l.line->Highlight(definition.get(), l.buffer, nullptr, Color());
+  std::vector<std::shared_ptr<CharSelection>> ranges;
+  l.line->AppendHighlightedWords(ranges, 7);
+  ASSERT_EQ(ranges.size(), 2u);
+  EXPECT_EQ(ranges[0]->offset(), 52);
+  EXPECT_EQ(ranges[0]->length(), 3);
+  EXPECT_EQ(ranges[1]->offset(), 58);
+  EXPECT_EQ(ranges[1]->length(), 4);
+  EXPECT_EQ(ranges[1]->StartLine, 7);
+  EXPECT_EQ(ranges[1]->EndLine, 7);
+  EXPECT_EQ(ranges[1]->SelectionColor, Color::FromRGB(0xFFFF00));
+  OneLine plain("a b");
+  plain.line->Highlight(nullptr, plain.buffer, nullptr, Color());
+  plain.line->AppendHighlightedWords(ranges, 0);
+  EXPECT_EQ(ranges.size(), 2u);
+}
+
+TEST(TextLine, ShowsEachCharacterAsItIsDrawn) {
+  OneLine l("a \tb\r\n");
+  l.line->TabWidth(3);
+  EXPECT_EQ(l.line->CharToDisplayAt(l.buffer, 0, true), "a");
+  EXPECT_EQ(l.line->CharToDisplayAt(l.buffer, 1, true), " ");
+  EXPECT_EQ(l.line->CharToDisplayAt(l.buffer, 2, false), "   ");
+  EXPECT_EQ(l.line->CharToDisplayAt(l.buffer, 4, true), "\u00B6");
+  EXPECT_EQ(l.line->CharToDisplayAt(l.buffer, 5, false), "");
+  l.line->TabWidth(0);
+  EXPECT_EQ(l.line->CharToDisplayAt(l.buffer, 2, false), "");
+  l.line->TabWidth(-2);
+  EXPECT_EQ(l.line->CharToDisplayAt(l.buffer, 2, false), "");
+}
+
+TEST(TextLine, ChangingTheTabWidthForgetsEveryRunWidth) {
+  OneLine l("a\tb");
+  l.line->Highlight(nullptr, l.buffer, nullptr, Color());
+  for (const auto& w : l.line->Words()) w->width = 7;
+  l.line->TabWidth(8);
+  EXPECT_EQ(l.line->CharToDisplayAt(l.buffer, 1, false), "        ");
+  for (const auto& w : l.line->Words()) EXPECT_EQ(w->width, -1);
+}
+
+TEST(TextLine, FindsTheRunUnderAPixel) {
+  OneLine l("ab cd");
+  EXPECT_EQ(l.line->LocalSegmentForXPos(3), nullptr);
+  l.line->Highlight(nullptr, l.buffer, nullptr, Color());
+  const auto& w = l.line->Words();
+  ASSERT_EQ(w.size(), 3u);
+  w[0]->width = 10;
+  w[1]->width = 5;
+  w[2]->width = 20;
+  struct {
+    int32_t x;
+    size_t run;
+  } cases[] = {{0, 0}, {10, 0}, {11, 1}, {15, 1}, {16, 2}, {100, 2}};
+  for (auto c : cases) EXPECT_EQ(l.line->LocalSegmentForXPos(c.x), w[c.run]) << c.x;
+}

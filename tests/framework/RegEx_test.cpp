@@ -1,0 +1,179 @@
+#include "framework/RegEx.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace {
+std::vector<std::string> AllMatches(RegEx& re, const std::string& target) {
+  std::vector<std::string> found;
+  for (auto m = re.Search(target); m; m = re.Search()) {
+    found.push_back(m->MatchText());
+    if (found.size() > 100) break;  // a hang shows as a long list, not a stuck test
+  }
+  return found;
+}
+}  // namespace
+
+TEST(RegEx, SearchesFromTheStartFromAByteAndOnFromTheLastMatch) {
+  RegEx re;
+  re.SearchPattern("[0-9]+");
+  auto m = re.Search("a1 22 333");
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->MatchText(), "1");
+  EXPECT_EQ(re.SearchStartPosition(), 2);
+  m = re.Search();
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->MatchText(), "22");
+  EXPECT_EQ(m->SubExpressionStartB(0), 3);
+
+  m = re.Search("a1 22 333", 4);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->MatchText(), "2");
+  EXPECT_EQ(re.Search()->MatchText(), "333");
+  EXPECT_FALSE(re.Search());
+
+  // A new target starts from its first byte whatever the last position was.
+  EXPECT_EQ(re.Search("7 8")->MatchText(), "7");
+}
+
+TEST(RegEx, SettingThePatternKeepsTheSearchPosition) {
+  RegEx re;
+  re.SearchPattern("b");
+  re.Search("ab ab");
+  EXPECT_EQ(re.SearchStartPosition(), 2);
+  re.SearchPattern("a");
+  EXPECT_EQ(re.SearchStartPosition(), 2);
+  auto m = re.Search();
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->SubExpressionStartB(0), 3);
+  re.SearchStartPosition(0);
+  EXPECT_EQ(re.Search()->SubExpressionStartB(0), 0);
+}
+
+TEST(RegEx, IgnoresCaseUnlessToldOtherwiseAndDotMatchesLineEndsOnlyWhenAsked) {
+  RegEx re;
+  re.SearchPattern("select");
+  EXPECT_TRUE(re.Search("SELECT 1"));
+  re.Options.CaseSensitive = true;
+  EXPECT_FALSE(re.Search("SELECT 1"));
+
+  RegEx dot;
+  dot.SearchPattern("a.b");
+  EXPECT_FALSE(dot.Search("a\nb"));
+  dot.Options.DotMatchAll = true;
+  EXPECT_TRUE(dot.Search("a\nb"));
+}
+
+TEST(RegEx, ReportsGroupsThatTookPartAndCountsUpToTheHighestOne) {
+  RegEx re;
+  re.SearchPattern("(a)|(b)(c)?|(d)");
+  auto m = re.Search("xb");
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->SubExpressionCount(), 3);  // group 2 is the highest that took part
+  EXPECT_EQ(m->SubExpressionString(1), "");
+  EXPECT_EQ(m->SubExpressionStartB(1), -1);
+  EXPECT_EQ(m->SubExpressionString(2), "b");
+  EXPECT_EQ(m->SubExpressionStartB(2), 1);
+  EXPECT_EQ(m->SubExpressionString(9), "");
+
+  m = re.Search("d");
+  EXPECT_EQ(m->SubExpressionCount(), 5);
+  EXPECT_EQ(m->SubExpressionString(4), "d");
+}
+
+TEST(RegEx, WordBoundariesAndCountsKnowNonAsciiLetters) {
+  RegEx re;
+  re.SearchPattern("\\bété\\b");
+  auto m = re.Search("un étéx été");
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->SubExpressionStartB(0), 10);
+  EXPECT_EQ(re.CharsBefore(m->SubExpressionStartB(0)), 8);
+  EXPECT_EQ(re.CharsBefore(re.SearchStartPosition()), 11);
+
+  re.SearchPattern("\\w+");
+  EXPECT_EQ(re.Search("日本語 x")->MatchText(), "日本語");
+  re.SearchPattern("ÉTÉ");
+  EXPECT_TRUE(re.Search("été"));  // case folding beyond ASCII
+}
+
+TEST(RegEx, EmptyMatchesMoveOnByOneCharacter) {
+  RegEx re;
+  re.SearchPattern("x*");
+  EXPECT_EQ(AllMatches(re, "aé"), (std::vector<std::string>{"", "", ""}));
+  EXPECT_EQ(AllMatches(re, "axxb"), (std::vector<std::string>{"", "xx", "", ""}));
+  re.SearchPattern("()");
+  EXPECT_EQ(AllMatches(re, "").size(), 1u);
+  re.SearchPattern("a|");
+  EXPECT_EQ(AllMatches(re, "ba"), (std::vector<std::string>{"", "a", ""}));
+}
+
+TEST(RegEx, RejectedPatternRaisesWhenCompiledOrSearched) {
+  RegEx re;
+  re.SearchPattern("(unclosed");
+  EXPECT_THROW(re.Compile(), RegExException);
+  EXPECT_THROW(re.Search("x"), RegExException);
+  EXPECT_THROW(RegEx::CaptureCount("[a-"), RegExException);
+}
+
+TEST(RegEx, MatchLimitEndsTheSearchNotTheProgram) {
+  RegEx re;
+  re.SearchPattern("(\\w+\\s?)+$");
+  const std::string target = std::string(40, 'a') + " b" + std::string(40, 'c') + "!";
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(re.Search(target));
+  EXPECT_TRUE(re.LimitHit());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+
+  re.SearchPattern("c");
+  EXPECT_TRUE(re.Search(target));
+  EXPECT_FALSE(re.LimitHit());
+}
+
+TEST(RegEx, InvalidUtf8InTheTargetIsSearchedNotRejected) {
+  RegEx re;
+  re.SearchPattern("b");
+  auto m = re.Search(std::string("a\xff\xfe b"));
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->SubExpressionStartB(0), 4);
+}
+
+TEST(RegEx, CaptureCountComesFromTheEngine) {
+  struct Case { const char* pattern; int groups; } cases[] = {
+      {"(a)(?:b)(c)", 2},     {"\\(x\\)", 0},          {"[(]", 0},
+      {"[]()]", 0},           {"\\\\(x)", 1},          {"[\\]](x)", 1},
+      {"\\[(\\w+)\\]", 1},    {"(?<name>a)(?P<n2>b)", 2}, {"(?'q'a)", 1},
+      {"\\Q(\\E(b)", 1},      {"", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RegEx::CaptureCount(c.pattern), c.groups) << c.pattern;
+}
+
+TEST(RegEx, CompiledPatternsAreCachedNotRebuiltPerSearch) {
+  RegEx re;
+  const std::string a = "cache-test-a[0-9]", b = "cache-test-b[0-9]";
+  re.SearchPattern(a);
+  re.Search("x");
+  const auto before = RegEx::CompileCount();
+  for (int i = 0; i < 1000; ++i) {
+    re.SearchPattern(i % 2 ? a : b);
+    re.Search("cache-test-a1");
+    RegEx other;  // a fresh object finds the pattern in the shared cache
+    other.SearchPattern(a);
+    other.Search("y");
+  }
+  EXPECT_EQ(RegEx::CompileCount() - before, 1);  // only b was new
+}
+
+TEST(Utf8Counter, CountsForwardAndBackwardIncrementally) {
+  const std::string text = "aé日x";  // bytes: 1, 2, 3, 1
+  Utf8Counter counter(text);
+  EXPECT_EQ(counter.CharsBefore(1), 1);
+  EXPECT_EQ(counter.CharsBefore(3), 2);
+  EXPECT_EQ(counter.CharsBefore(7), 4);
+  EXPECT_EQ(counter.CharsBefore(0), 0);
+  EXPECT_EQ(counter.CharsBefore(100), 4);
+  EXPECT_EQ(counter.ByteOfChar(2), 3);
+  EXPECT_EQ(counter.ByteOfChar(3), 6);
+  EXPECT_EQ(counter.ByteOfChar(1), 1);
+  EXPECT_EQ(counter.ByteOfChar(9), 7);
+}

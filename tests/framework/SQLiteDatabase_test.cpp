@@ -1,0 +1,344 @@
+// The framework's SQLite connection on real files: opening, the lazy transaction, the error
+// state, one statement versus a script, record sets and fields, FieldSchema, inserts and edits.
+#include "framework/DatabaseRecord.h"
+#include "framework/Exceptions.h"
+#include "framework/FolderItem.h"
+#include "framework/RecordSet.h"
+#include "framework/SQLiteDatabase.h"
+#include "framework/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+std::shared_ptr<SQLiteDatabase> Open(const std::string& path, bool create = false) {
+  auto db = std::make_shared<SQLiteDatabase>();
+  db->DatabaseFile(FolderItem::Create(path));
+  bool ok = create ? db->CreateDatabaseFile() : db->Connect();
+  EXPECT_TRUE(ok) << db->ErrorMessage();
+  return db;
+}
+
+class SQLiteDatabaseTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    db = Open(folder / "t.sqlite", true);
+    db->SQLExecuteScript("CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT, amount REAL);"
+                         "INSERT INTO t(name, amount) VALUES ('a', 1.5), ('b', NULL);");
+    ASSERT_FALSE(db->Error()) << db->ErrorMessage();
+  }
+
+  int64_t Count(const std::shared_ptr<SQLiteDatabase>& on, const std::string& table = "t") {
+    auto rs = on->SQLSelect("SELECT count(*) FROM " + table);
+    return rs ? rs->IdxField(1).Int64Value() : -1;
+  }
+
+  TempFolder folder;
+  std::shared_ptr<SQLiteDatabase> db;
+};
+
+TEST_F(SQLiteDatabaseTest, ConnectOpensOnlyRealDatabasesAndCreatesNothing) {
+  auto missing = std::make_shared<SQLiteDatabase>();
+  missing->DatabaseFile(FolderItem::Create(folder / "missing.sqlite"));
+  EXPECT_FALSE(missing->Connect());
+  EXPECT_TRUE(missing->Error());
+  EXPECT_FALSE(std::filesystem::exists(folder / "missing.sqlite"));
+
+  TempFolder::Write(folder / "notes.txt", "These are plain notes, certainly not a database file.\n");
+  auto text = std::make_shared<SQLiteDatabase>();
+  text->DatabaseFile(FolderItem::Create(folder / "notes.txt"));
+  EXPECT_FALSE(text->Connect());
+  EXPECT_EQ(text->ErrorCode(), 26);  // SQLITE_NOTADB, from the forced first read
+  EXPECT_FALSE(text->IsConnected());
+  EXPECT_EQ(TempFolder::Read(folder / "notes.txt"), "These are plain notes, certainly not a database file.\n");
+  EXPECT_FALSE(std::filesystem::exists(folder / "notes.txt-journal"));
+
+  // A file whose header is sound but whose schema page is damaged.
+  std::string bytes = TempFolder::Read(folder / "t.sqlite");
+  ASSERT_GT(bytes.size(), 200u);
+  TempFolder::Write(folder / "damaged.sqlite", bytes.substr(0, 100) + std::string(bytes.size() - 100, '\xab'));
+  auto damaged = std::make_shared<SQLiteDatabase>();
+  damaged->DatabaseFile(FolderItem::Create(folder / "damaged.sqlite"));
+  EXPECT_FALSE(damaged->Connect());
+  EXPECT_EQ(damaged->ErrorCode(), 11);  // SQLITE_CORRUPT
+
+  auto keyed = std::make_shared<SQLiteDatabase>();
+  keyed->DatabaseFile(FolderItem::Create(folder / "t.sqlite"));
+  keyed->EncryptionKey("secret");
+  EXPECT_FALSE(keyed->Connect());
+}
+
+TEST_F(SQLiteDatabaseTest, ChangesStayInOneTransactionUntilCommit) {
+  db->AutoCommit(false);
+  auto other = Open(folder / "t.sqlite");
+
+  db->SQLExecute("INSERT INTO t(name) VALUES ('c')");
+  ASSERT_FALSE(db->Error()) << db->ErrorMessage();
+  EXPECT_TRUE(db->InTransaction());
+  EXPECT_EQ(Count(db), 3);
+  EXPECT_EQ(Count(other), 2);  // nothing is visible elsewhere before the commit
+
+  db->Commit();
+  EXPECT_FALSE(db->Error());
+  EXPECT_FALSE(db->InTransaction());
+  EXPECT_EQ(Count(other), 3);
+
+  db->SQLExecute("DELETE FROM t");
+  db->Rollback();
+  EXPECT_FALSE(db->Error());
+  EXPECT_EQ(Count(db), 3);
+  EXPECT_EQ(Count(other), 3);
+}
+
+TEST_F(SQLiteDatabaseTest, ReadsNeverOpenATransactionSoVacuumStillWorks) {
+  db->AutoCommit(false);
+  for (const char* read : {"SELECT * FROM t", "PRAGMA journal_mode", "PRAGMA table_info(t)", "EXPLAIN DELETE FROM t",
+                           "SELECT * FROM sqlite_master"}) {
+    auto rs = db->SQLSelect(read);
+    ASSERT_TRUE(rs) << read << ": " << db->ErrorMessage();
+    EXPECT_FALSE(db->InTransaction()) << read;
+  }
+  auto forgotten = db->SQLSelect("SELECT * FROM t");  // stays at its first row
+  forgotten.reset();
+  db->SQLExecute("VACUUM");
+  EXPECT_FALSE(db->Error()) << db->ErrorMessage();
+  EXPECT_FALSE(db->InTransaction());
+}
+
+TEST_F(SQLiteDatabaseTest, JournalModeChangesRunOutsideTheLazyTransaction) {
+  db->AutoCommit(false);
+  auto rs = db->SQLSelect("PRAGMA main.journal_mode = WAL");
+  ASSERT_TRUE(rs) << db->ErrorMessage();
+  EXPECT_EQ(rs->IdxField(1).StringValue(), "wal");
+  rs.reset();
+  EXPECT_FALSE(db->InTransaction());
+  // A header value is data: it waits for the commit like any change.
+  db->SQLExecute("PRAGMA user_version = 3");
+  EXPECT_TRUE(db->InTransaction());
+  db->Rollback();
+  EXPECT_EQ(db->SQLSelect("PRAGMA user_version")->IdxField(1).IntegerValue(), 0);
+}
+
+TEST_F(SQLiteDatabaseTest, CommitAndRollbackWithNothingOpenDoNothing) {
+  db->AutoCommit(false);
+  db->Commit();
+  EXPECT_FALSE(db->Error());
+  db->Rollback();
+  EXPECT_FALSE(db->Error());
+  // The caller's own BEGIN is not preceded by a second one.
+  db->SQLExecute("BEGIN TRANSACTION");
+  EXPECT_FALSE(db->Error()) << db->ErrorMessage();
+  db->SQLExecute("INSERT INTO t(name) VALUES ('d')");
+  db->Commit();
+  EXPECT_FALSE(db->InTransaction());
+  EXPECT_EQ(Count(Open(folder / "t.sqlite")), 3);
+}
+
+TEST_F(SQLiteDatabaseTest, ErrorStateDescribesTheLastCallWithThePrimaryCode) {
+  EXPECT_EQ(db->SQLSelect("SELECT * FROM x"), nullptr);
+  EXPECT_TRUE(db->Error());
+  EXPECT_EQ(db->ErrorCode(), 1);
+  EXPECT_EQ(db->ErrorMessage(), "no such table: x");
+
+  db->SQLExecute("INSERT INTO t(id, name) VALUES (1, 'dup')");
+  EXPECT_EQ(db->ErrorCode(), 19);  // SQLITE_CONSTRAINT, not its extended code
+  EXPECT_NE(db->ErrorMessage().find("UNIQUE"), std::string::npos);
+
+  db->SQLExecute("   ");  // blank text is no statement and no error
+  EXPECT_FALSE(db->Error());
+  EXPECT_EQ(db->ErrorCode(), 0);
+  EXPECT_EQ(db->ErrorMessage(), "");
+}
+
+TEST_F(SQLiteDatabaseTest, OneStatementRunsButTextWithASecondRunsNothing) {
+  db->SQLExecute("INSERT INTO t(name) VALUES ('ok'); -- trailing remark\n");
+  EXPECT_FALSE(db->Error()) << db->ErrorMessage();
+  db->SQLExecute("INSERT INTO t(name) VALUES ('one'); INSERT INTO t(name) VALUES ('two')");
+  EXPECT_TRUE(db->Error());
+  EXPECT_EQ(db->ErrorCode(), 1);
+  EXPECT_EQ(db->SQLSelect("SELECT 1; DROP TABLE t"), nullptr);
+  EXPECT_EQ(Count(db), 3);
+}
+
+TEST_F(SQLiteDatabaseTest, ScriptsRunEveryStatementInOrderAndStopAtTheFirstError) {
+  auto rs = db->SQLSelectScript("CREATE TABLE u(x); INSERT INTO u VALUES (7); SELECT x FROM u;");
+  ASSERT_TRUE(rs) << db->ErrorMessage();
+  EXPECT_EQ(rs->IdxField(1).IntegerValue(), 7);
+
+  db->SQLExecuteScript("INSERT INTO u VALUES (8); INSERT INTO nowhere VALUES (1); INSERT INTO u VALUES (9)");
+  EXPECT_EQ(db->ErrorMessage(), "no such table: nowhere");
+  EXPECT_EQ(Count(db, "u"), 2);
+}
+
+TEST_F(SQLiteDatabaseTest, SelectGivesAnEmptySetForNoRowsAndNoneOnFailure) {
+  auto none = db->SQLSelect("SELECT name FROM t WHERE 0");
+  ASSERT_TRUE(none);
+  EXPECT_TRUE(none->EOF());
+  EXPECT_EQ(none->FieldCount(), 1);
+  EXPECT_EQ(none->IdxField(1).Name(), "name");
+
+  auto insert = db->SQLSelect("INSERT INTO t(name) VALUES ('x')");
+  ASSERT_TRUE(insert);
+  EXPECT_TRUE(insert->EOF());
+  EXPECT_EQ(insert->FieldCount(), 0);
+  EXPECT_EQ(db->LastRowID(), 3);
+
+  EXPECT_EQ(db->SQLSelect("SELEKT 1"), nullptr);
+  EXPECT_EQ(db->ErrorCode(), 1);
+}
+
+TEST_F(SQLiteDatabaseTest, FieldsReadEachStorageClassAsItsKind) {
+  auto rs = db->SQLSelect("SELECT NULL, 7, 5000000000, 0.1, 'Zoë', x'ff00fe' AS raw");
+  ASSERT_TRUE(rs);
+  EXPECT_EQ(rs->IdxField(1).Value().Type(), Variant::TypeNil);
+  EXPECT_EQ(rs->IdxField(1).StringValue(), "");
+  EXPECT_EQ(rs->IdxField(2).Value().Type(), Variant::TypeInt32);
+  EXPECT_EQ(rs->IdxField(3).Value().Type(), Variant::TypeInt64);
+  EXPECT_EQ(rs->IdxField(3).Int64Value(), 5000000000);
+  EXPECT_EQ(rs->IdxField(3).StringValue(), "5000000000");
+  EXPECT_EQ(rs->IdxField(4).Value().Type(), Variant::TypeDouble);
+  EXPECT_EQ(rs->IdxField(4).DoubleValue(), 0.1);
+  EXPECT_EQ(rs->IdxField(4).StringValue(), "0.1");
+  EXPECT_EQ(rs->IdxField(5).StringValue(), "Zoë");
+  EXPECT_EQ(rs->Field("RAW").StringValue(), std::string("\xff\x00\xfe", 3));  // bytes as they are
+  EXPECT_TRUE(rs->IdxField(0).IsNil());
+  EXPECT_TRUE(rs->IdxField(7).IsNil());
+  EXPECT_THROW(rs->Field("nothing").Value(), NilObjectException);
+}
+
+TEST_F(SQLiteDatabaseTest, BooleanValueReadsStoredFlags) {
+  auto rs = db->SQLSelect("SELECT 1, 0, '', 'true', '1', 2, NULL");
+  ASSERT_TRUE(rs);
+  std::vector<bool> expected{true, false, false, true, true, true, false};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(rs->IdxField(i + 1).BooleanValue(), expected[i]) << i;
+}
+
+TEST_F(SQLiteDatabaseTest, RecordSetWalksRowsAndReleasesItsStatement) {
+  auto rs = db->SQLSelect("SELECT name FROM t ORDER BY id");
+  ASSERT_TRUE(rs);
+  std::vector<std::string> names;
+  for (; !rs->EOF(); rs->MoveNext()) names.push_back(rs->IdxField(1).StringValue());
+  EXPECT_EQ(names, (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(rs->IdxField(1).Value().IsNull());
+
+  // A record set left on its first row and dropped does not block a DROP TABLE.
+  db->SQLSelect("SELECT * FROM t");
+  db->SQLExecute("DROP TABLE t");
+  EXPECT_FALSE(db->Error()) << db->ErrorMessage();
+}
+
+TEST_F(SQLiteDatabaseTest, ClosingEndsLiveRecordSets) {
+  auto rs = db->SQLSelect("SELECT name FROM t");
+  ASSERT_TRUE(rs);
+  auto field = rs->IdxField(1);
+  db->Close();
+  EXPECT_TRUE(rs->EOF());
+  EXPECT_TRUE(field.Value().IsNull());
+  rs->MoveNext();
+  EXPECT_EQ(db->SQLSelect("SELECT 1"), nullptr);
+  EXPECT_TRUE(db->Error());
+}
+
+TEST_F(SQLiteDatabaseTest, FieldSchemaMarksOnlyTheRowidKeyAsCode19) {
+  db->SQLExecuteScript(
+      "CREATE TABLE pair(a INTEGER, b INTEGER, c, PRIMARY KEY(a, b));"
+      "CREATE TABLE big(id BIGINT PRIMARY KEY, v TEXT);"
+      "CREATE TABLE norowid(id INTEGER PRIMARY KEY, v) WITHOUT ROWID;"
+      "CREATE TABLE desckey(id INTEGER PRIMARY KEY DESC, v);"
+      "CREATE TABLE lower(id integer primary key, v VARCHAR(10), r DOUBLE, b BLOB);");
+  ASSERT_FALSE(db->Error()) << db->ErrorMessage();
+  struct Case {
+    const char* table;
+    std::vector<int> codes;
+    std::vector<bool> primary;
+  };
+  for (const Case& c : std::vector<Case>{{"t", {19, 5, 7}, {true, false, false}},
+                                         {"pair", {3, 3, 14}, {true, true, false}},
+                                         {"big", {3, 5}, {true, false}},
+                                         {"norowid", {3, 14}, {true, false}},
+                                         {"desckey", {3, 14}, {true, false}},
+                                         {"lower", {19, 5, 7, 14}, {true, false, false, false}}}) {
+    auto rs = db->FieldSchema(c.table);
+    ASSERT_TRUE(rs) << c.table;
+    std::vector<int> codes;
+    std::vector<bool> primary;
+    for (; !rs->EOF(); rs->MoveNext()) {
+      codes.push_back(rs->IdxField(2).IntegerValue());
+      primary.push_back(rs->IdxField(3).BooleanValue());
+    }
+    EXPECT_EQ(codes, c.codes) << c.table;
+    EXPECT_EQ(primary, c.primary) << c.table;
+  }
+  EXPECT_EQ(db->FieldSchema("nosuchtable"), nullptr);
+  EXPECT_EQ(db->FieldSchema("t")->IdxField(1).StringValue(), "id");
+}
+
+TEST_F(SQLiteDatabaseTest, InsertRecordBindsValuesAsTheyAre) {
+  DatabaseRecord record;
+  record.Column("name", "O'Brien\"); DROP TABLE t; --");
+  record.Column("amount", "2.5");
+  db->InsertRecord("t", record);
+  ASSERT_FALSE(db->Error()) << db->ErrorMessage();
+  int64_t id = db->LastRowID();
+  auto rs = db->SQLSelect("SELECT name, amount FROM t WHERE id = " + std::to_string(id));
+  ASSERT_TRUE(rs && !rs->EOF());
+  EXPECT_EQ(rs->IdxField(1).StringValue(), "O'Brien\"); DROP TABLE t; --");
+  EXPECT_EQ(rs->IdxField(2).Value().Type(), Variant::TypeDouble);  // the column's affinity decides
+
+  db->InsertRecord("missing", record);
+  EXPECT_TRUE(db->Error());
+  EXPECT_EQ(db->ErrorMessage(), "no such table: missing");
+}
+
+TEST_F(SQLiteDatabaseTest, EditAndUpdateWriteTheFieldBackToItsRow) {
+  db->SQLExecute("INSERT INTO t(id, name) VALUES (5000000000, 'far')");
+  auto rs = db->SQLSelect("SELECT [name] FROM [t] WHERE rowID = 5000000000");
+  ASSERT_TRUE(rs && !rs->EOF());
+  rs->Edit();
+  rs->IdxField(1).StringValue("near");
+  rs->Update();
+  EXPECT_FALSE(db->Error()) << db->ErrorMessage();
+  rs.reset();
+  EXPECT_EQ(db->SQLSelect("SELECT name FROM t WHERE id = 5000000000")->IdxField(1).StringValue(), "near");
+  EXPECT_EQ(db->SQLSelect("SELECT name FROM t WHERE id = 1")->IdxField(1).StringValue(), "a");
+
+  // The second row of a walk is found again by its place and its values.
+  auto walk = db->SQLSelect("SELECT name, amount FROM t ORDER BY id");
+  walk->MoveNext();
+  walk->Edit();
+  walk->Field("amount").Value(Variant(9.75));
+  walk->Update();
+  EXPECT_FALSE(db->Error()) << db->ErrorMessage();
+  walk.reset();
+  EXPECT_EQ(db->SQLSelect("SELECT amount FROM t WHERE id = 2")->IdxField(1).DoubleValue(), 9.75);
+
+  // A computed field has no table column to write to.
+  auto computed = db->SQLSelect("SELECT upper(name) FROM t WHERE id = 1");
+  computed->Edit();
+  computed->IdxField(1).StringValue("Z");
+  computed->Update();
+  EXPECT_TRUE(db->Error());
+  // Update without Edit fails and writes nothing.
+  auto plain = db->SQLSelect("SELECT name FROM t WHERE id = 2");
+  plain->Update();
+  EXPECT_TRUE(db->Error());
+}
+
+TEST_F(SQLiteDatabaseTest, ObserverSeesEveryStatementIncludingTheLazyBegin) {
+  std::vector<std::string> seen;
+  db->ObserveStatements([&](const std::string& sql) { seen.push_back(sql); });
+  db->AutoCommit(false);
+  db->SQLSelect("SELECT 1");
+  db->SQLExecute("DELETE FROM t WHERE id = 2");
+  db->Commit();
+  EXPECT_EQ(seen, (std::vector<std::string>{"SELECT 1", "BEGIN", "DELETE FROM t WHERE id = 2", "COMMIT"}));
+}
+
+TEST_F(SQLiteDatabaseTest, QuoteIdentifierDoublesInnerQuotes) {
+  EXPECT_EQ(SQLiteDatabase::QuoteIdentifier("plain"), "\"plain\"");
+  EXPECT_EQ(SQLiteDatabase::QuoteIdentifier("a\"b"), "\"a\"\"b\"");
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+#include "TempFolder.h"
+#include "framework/AtomicWrite.h"
+#include "framework/BinaryStream.h"
+#include "framework/Exceptions.h"
+#include "framework/FolderItem.h"
+#include "framework/TextInputStream.h"
+#include "framework/TextOutputStream.h"
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+TEST(TextStreams, WriteLinesThenReadThemBackWithAnyLineEnd) {
+  TempFolder tmp;
+  auto file = GetFolderItem(tmp / "log.txt");
+  auto out = TextOutputStream::Create(*file);
+  out->Write("2024-01-02 03:04:05\t");
+  out->WriteLine("SELECT 1");
+  out->WriteLine("é");
+  out->Close();
+  out->Close();  // a second Close does nothing
+  EXPECT_EQ(TempFolder::Read(file->NativePath()), "2024-01-02 03:04:05\tSELECT 1\né\n");
+
+  TempFolder::Write(file->NativePath(), "a\r\nb\rc\n\nd");
+  auto in = TextInputStream::Open(*file);
+  std::vector<std::string> lines;
+  while (!in->EOF()) lines.push_back(in->ReadLine());
+  EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "", "d"}));
+  EXPECT_EQ(in->ReadLine(), "");
+
+  auto chars = TextInputStream::Open(*file);
+  EXPECT_EQ(chars->Read(2), "a\r");
+  EXPECT_EQ(chars->ReadAll(), "\nb\rc\n\nd");
+  EXPECT_TRUE(chars->EOF());
+}
+
+TEST(TextStreams, AppendKeepsThePresentText) {
+  TempFolder tmp;
+  auto file = GetFolderItem(tmp / "a.txt");
+  auto first = TextOutputStream::Append(*file);  // a missing file starts empty
+  first->WriteLine("one");
+  first->Close();
+  auto second = TextOutputStream::Append(*file);
+  second->Delimiter = "\r\n";
+  second->WriteLine("two");
+  second->Close();
+  EXPECT_EQ(TempFolder::Read(file->NativePath()), "one\ntwo\r\n");
+}
+
+TEST(TextStreams, OpeningWhatCannotBeOpenedRaisesIOException) {
+  TempFolder tmp;
+  EXPECT_THROW(TextInputStream::Open(*GetFolderItem(tmp / "missing.txt")), IOException);
+  EXPECT_THROW(TextInputStream::Open(*GetFolderItem(tmp.Path())), IOException);
+  EXPECT_THROW(TextOutputStream::Create(*GetFolderItem(tmp / "no/such/folder.txt")), IOException);
+  EXPECT_THROW(TextOutputStream::Create(*GetFolderItem(tmp.Path())), IOException);
+  auto out = TextOutputStream::Create(*GetFolderItem(tmp / "x.txt"));
+  out->Close();
+  EXPECT_THROW(out->Write("late"), IOException);
+}
+
+TEST(AtomicWrite, NothingReachesTheFileBeforeClose) {
+  TempFolder tmp;
+  auto file = GetFolderItem(tmp / "prefs.plist");
+  TempFolder::Write(file->NativePath(), "old");
+  {
+    auto out = TextOutputStream::Create(*file);
+    out->Write("new text");
+    EXPECT_EQ(TempFolder::Read(file->NativePath()), "old");
+    // dropped without Close, as when an exception passes: the old file stays
+  }
+  EXPECT_EQ(TempFolder::Read(file->NativePath()), "old");
+  EXPECT_EQ(tmp.EntryCount(), 1u);
+}
+
+TEST(AtomicWrite, AFailedWriteKeepsTheOldFileAndReportsIt) {
+  TempFolder tmp;
+  auto file = GetFolderItem(tmp / "export.txt");
+  TempFolder::Write(file->NativePath(), "old contents");
+
+  // A real write failure: the file-size limit makes the kernel refuse the bytes (EFBIG).
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 4096;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+
+  bool raised = false;
+  try {
+    auto out = TextOutputStream::Create(*file);
+    for (int i = 0; i < 1000; ++i) out->WriteLine("a line long enough to pass the limit soon");
+    out->Close();
+  } catch (const IOException& e) {
+    raised = true;
+    EXPECT_NE(e.Message.find("export.txt"), std::string::npos) << e.Message;
+  }
+  bool plainFailed = !AtomicWrite::TryWriteAll(file->NativePath(), std::string(10000, 'x'));
+
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_TRUE(raised);
+  EXPECT_TRUE(plainFailed);
+  EXPECT_EQ(TempFolder::Read(file->NativePath()), "old contents");
+  EXPECT_EQ(tmp.EntryCount(), 1u);  // no temporary file left behind
+}
+
+TEST(AtomicWrite, ReplacesTheFileKeepingItsModeAndSymlink) {
+  TempFolder tmp;
+  std::string real = tmp / "real.sql";
+  TempFolder::Write(real, "old");
+  ::chmod(real.c_str(), 0640);
+  std::filesystem::create_symlink(real, tmp / "link.sql");
+
+  AtomicWrite::WriteAll(tmp / "link.sql", "new");
+  EXPECT_EQ(TempFolder::Read(real), "new");
+  EXPECT_TRUE(std::filesystem::is_symlink(tmp / "link.sql"));
+  struct stat st {};
+  ::stat(real.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_THROW(AtomicWrite::WriteAll(tmp / "missing/x", "y"), IOException);
+}
+
+TEST(BinaryStream, SavingInPlaceIsAtomicToo) {
+  TempFolder tmp;
+  auto file = GetFolderItem(tmp / "query.sql");
+  TempFolder::Write(file->NativePath(), "a long old text");
+
+  auto rw = BinaryStream::Open(*file, true);
+  EXPECT_EQ(rw->Length(), 15);
+  EXPECT_EQ(rw->Read(6), "a long");
+  rw->Length(0);
+  rw->Position(0);
+  rw->Write("new");
+  EXPECT_EQ(TempFolder::Read(file->NativePath()), "a long old text");
+  EXPECT_EQ(rw->Length(), 3);
+  rw->Close();
+  EXPECT_EQ(TempFolder::Read(file->NativePath()), "new");
+
+  auto ro = BinaryStream::Open(*file);
+  EXPECT_EQ(ro->ReadByte(), 'n');
+  EXPECT_EQ(ro->Position(), 1);
+  EXPECT_EQ(ro->Read(100), "ew");
+  EXPECT_TRUE(ro->EOF());
+  EXPECT_EQ(ro->ReadByte(), 0);
+  EXPECT_THROW(ro->Write("x"), IOException);
+
+  auto created = BinaryStream::Create(*GetFolderItem(tmp / "bytes.bin"));
+  created->WriteByte(0);
+  created->WriteByte(255);
+  created->Position(0);
+  EXPECT_EQ(created->Read(2), std::string("\0\xFF", 2));
+  created->Close();
+  EXPECT_EQ(TempFolder::Read(tmp / "bytes.bin"), std::string("\0\xFF", 2));
+  EXPECT_THROW(BinaryStream::Create(*file, false), IOException);
+  EXPECT_THROW(BinaryStream::Open(*GetFolderItem(tmp / "none")), IOException);
+}

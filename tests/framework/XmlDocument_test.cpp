@@ -1,0 +1,174 @@
+#include "framework/Exceptions.h"
+#include "framework/FolderItem.h"
+#include "framework/XmlDocument.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+TEST(XmlDocument, BuildsATreeAndSerialisesOnlyItsOwnWhitespace) {
+  XmlDocument doc;
+  XmlNode root = doc.AppendChild(doc.CreateElement("plist"));
+  root.SetAttribute("version", "1.0");
+  XmlNode dict = root.AppendChild(doc.CreateElement("dict"));
+  XmlNode key = dict.AppendChild(doc.CreateElement("key"));
+  key.AppendChild(doc.CreateTextNode("A & <B>"));
+  dict.InsertBefore(doc.CreateTextNode("\n\t"), key);
+  root.InsertBefore(doc.CreateTextNode("\n"), dict);
+  doc.InsertBefore(doc.CreateTextNode("\n"), root);
+  dict.AppendChild(doc.CreateElement("true"));
+  doc.AppendChild(doc.CreateTextNode("\n"));
+
+  EXPECT_EQ(doc.ToString(),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n\t<key>A &amp; &lt;B&gt;</key>"
+            "<true/></dict></plist>\n");
+  EXPECT_EQ(key.ToString(), "<key>A &amp; &lt;B&gt;</key>");
+}
+
+TEST(XmlDocument, RefusesElementAndAttributeNamesThatAreNotXmlNames) {
+  XmlDocument doc;
+  for (const char* bad : {"", "1abc", "a b", "-x", "a<b", "\xC3"}) {
+    EXPECT_THROW(doc.CreateElement(bad), XmlException) << bad;
+  }
+  for (const char* good : {"a", "_x", "ns:tag", "a-b.c9", "\xC3\xA9t\xC3\xA9"}) {
+    EXPECT_NO_THROW(doc.CreateElement(good)) << good;
+  }
+  XmlNode e = doc.CreateElement("e");
+  EXPECT_THROW(e.SetAttribute("bad name", "x"), XmlException);
+}
+
+TEST(XmlDocument, AbsentAttributeReadsEmptyAndSetReplaces) {
+  XmlDocument doc("<r a=\"1\"/>");
+  XmlNode r = doc.DocumentElement();
+  EXPECT_EQ(r.GetAttribute("missing"), "");
+  EXPECT_FALSE(r.HasAttribute("missing"));
+  r.SetAttribute("a", "2");
+  r.SetAttribute("b", "tab\there \"q\"");
+  EXPECT_EQ(r.AttributeCount(), 2);
+  XmlDocument back(doc.ToString());
+  EXPECT_EQ(back.DocumentElement().GetAttribute("a"), "2");
+  EXPECT_EQ(back.DocumentElement().GetAttribute("b"), "tab\there \"q\"");
+}
+
+TEST(XmlDocument, WhitespaceOnlyTextIsKeptOnlyWhenAsked) {
+  const std::string text = "<r>\n\t<a> </a>\n</r>";
+  XmlDocument dropped(text);
+  EXPECT_EQ(dropped.DocumentElement().ChildCount(), 1);
+  EXPECT_EQ(dropped.DocumentElement().FirstChild().ChildCount(), 0);
+
+  XmlDocument kept(text, true);
+  XmlNode r = kept.DocumentElement();
+  ASSERT_EQ(r.ChildCount(), 3);
+  EXPECT_EQ(r.Child(0).Type(), XmlNodeType::Text);
+  EXPECT_EQ(r.Child(0).Value(), "\n\t");
+  EXPECT_EQ(r.Child(1).FirstChild().Value(), " ");
+  EXPECT_EQ(r.Child(2).Value(), "\n");
+  EXPECT_THROW(r.Child(3), OutOfBoundsException);
+
+  XmlDocument later;
+  later.SetPreserveWhitespace(true);
+  later.LoadXml(text);
+  EXPECT_EQ(later.DocumentElement().ChildCount(), 3);
+}
+
+TEST(XmlDocument, CommentsProcessingInstructionsAndDoctypeAreNodes) {
+  XmlDocument doc("<?xml version=\"1.0\"?>\n<!DOCTYPE r>\n<!-- c --><r><?pi data?><![CDATA[x<y]]></r>");
+  XmlNode first = doc.FirstChild();
+  EXPECT_EQ(first.Type(), XmlNodeType::DocumentType);
+  EXPECT_EQ(first.NextSibling().Type(), XmlNodeType::Comment);
+  EXPECT_EQ(first.NextSibling().Value(), " c ");
+  XmlNode r = doc.DocumentElement();
+  EXPECT_EQ(r.Name(), "r");
+  EXPECT_EQ(r.FirstChild().Type(), XmlNodeType::ProcessingInstruction);
+  EXPECT_EQ(r.LastChild().Type(), XmlNodeType::CDATASection);
+  EXPECT_EQ(r.LastChild().Value(), "x<y");
+  EXPECT_EQ(r.ToString(), "<r><?pi data?><![CDATA[x<y]]></r>");
+}
+
+TEST(XmlDocument, TextRoundTripsExactlyIncludingCarriageReturns) {
+  const std::string value = "  a\r\nb\tc <&> \"d\"  ";
+  XmlDocument doc;
+  XmlNode s = doc.AppendChild(doc.CreateElement("s"));
+  s.AppendChild(doc.CreateTextNode(value));
+  XmlDocument back(doc.ToString(), true);
+  EXPECT_EQ(back.DocumentElement().FirstChild().Value(), value);
+}
+
+TEST(XmlDocument, MalformedTextRaisesWithItsPlace) {
+  for (const char* bad : {"", "<a>", "<a></b>", "no markup", "<a>\n<b x=></a>"}) {
+    XmlDocument doc;
+    try {
+      doc.LoadXml(bad);
+      ADD_FAILURE() << "parsed: " << bad;
+    } catch (const XmlException& e) {
+      EXPECT_EQ(e.Message.rfind("line ", 0), 0u) << e.Message;
+    }
+  }
+}
+
+TEST(XmlDocument, NodesKeepTheirDocumentAlive) {
+  XmlNode text;
+  {
+    XmlDocument doc("<r><a>kept</a></r>");
+    text = doc.DocumentElement().FirstChild().FirstChild();
+  }
+  EXPECT_EQ(text.Value(), "kept");
+  EXPECT_EQ(text.Parent().Name(), "a");
+  EXPECT_EQ(text.OwnerDocument().DocumentElement().Name(), "r");
+}
+
+TEST(XmlDocument, LooseAndRemovedNodesStayUsableOutsideTheTree) {
+  XmlDocument doc("<r><a/><b/><c/></r>");
+  XmlNode r = doc.DocumentElement();
+  XmlNode loose = doc.CreateElement("x");
+  EXPECT_TRUE(loose.Parent().IsNil());
+  EXPECT_TRUE(loose.NextSibling().IsNil());
+  EXPECT_EQ(doc.ChildCount(), 1);
+
+  XmlNode b = r.RemoveChild(r.Child(1));
+  EXPECT_EQ(b.Name(), "b");
+  EXPECT_TRUE(b.Parent().IsNil());
+  EXPECT_EQ(r.ToString(), "<r><a/><c/></r>");
+  r.InsertBefore(b, r.FirstChild());
+  r.AppendChild(loose);
+  EXPECT_EQ(r.ToString(), "<r><b/><a/><c/><x/></r>");
+  EXPECT_EQ(doc.ToString(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><r><b/><a/><c/><x/></r>");
+}
+
+TEST(XmlDocument, RefusesImpossiblePlacements) {
+  XmlDocument doc("<r><a/></r>");
+  XmlDocument other("<o/>");
+  XmlNode r = doc.DocumentElement();
+  EXPECT_THROW(r.AppendChild(other.DocumentElement()), XmlException);
+  EXPECT_THROW(r.FirstChild().AppendChild(r), XmlException);
+  EXPECT_THROW(r.InsertBefore(doc.CreateElement("x"), other.DocumentElement()), XmlException);
+  EXPECT_THROW(r.FirstChild().RemoveChild(r), XmlException);
+  XmlNode nil;
+  EXPECT_THROW(nil.Name(), NilObjectException);
+  EXPECT_THROW(r.AppendChild(nil), NilObjectException);
+}
+
+TEST(XmlDocument, ReloadingLeavesOldHandlesValid) {
+  XmlDocument doc("<old><x/></old>");
+  XmlNode old = doc.DocumentElement();
+  doc.LoadXml("<new/>");
+  EXPECT_EQ(old.FirstChild().Name(), "x");
+  EXPECT_EQ(doc.DocumentElement().Name(), "new");
+  EXPECT_EQ(doc.ChildCount(), 1);
+}
+
+TEST(XmlDocument, ReadsAFileAndReportsOneItCannotRead) {
+  char pattern[] = "/tmp/orvane-xml-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path folder = pattern;
+  std::ofstream(folder / "d.xml") << "<r>\n  <a>\u00e9t\u00e9</a>\n</r>";
+  XmlDocument doc;
+  doc.SetPreserveWhitespace(true);
+  doc.LoadXml(FolderItem((folder / "d.xml").string()));
+  EXPECT_EQ(doc.DocumentElement().ChildCount(), 3);
+  EXPECT_EQ(doc.DocumentElement().Child(1).FirstChild().Value(), "\u00e9t\u00e9");
+  EXPECT_THROW(doc.LoadXml(FolderItem((folder / "missing.xml").string())), IOException);
+  std::filesystem::remove_all(folder);
+}
