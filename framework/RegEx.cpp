@@ -191,12 +191,18 @@ RegEx::~RegEx() {
   if (mMatchData) pcre2_match_data_free(static_cast<pcre2_match_data*>(mMatchData));
 }
 
-void RegEx::SearchPattern(const std::string& pattern) { mPattern = pattern; }
+void RegEx::SearchPattern(const std::string& pattern) {
+  if (pattern == mPattern) return;
+  mPattern = pattern;
+  mPatternChanged = true;
+}
 
 const std::string& RegEx::Target() const { return mTarget ? *mTarget : EmptyText(); }
 
 std::shared_ptr<RegExCompiled> RegEx::Current() {
   const uint32_t flags = FlagsFor(Options);
+  if (!mPatternChanged && !mRecent.empty() && mRecent.front()->Flags == flags) return mRecent.front();
+  mPatternChanged = false;
   for (size_t i = 0; i < mRecent.size(); ++i) {
     if (mRecent[i]->Flags == flags && mRecent[i]->Pattern == mPattern) {
       if (i != 0) std::rotate(mRecent.begin(), mRecent.begin() + i, mRecent.begin() + i + 1);
@@ -213,6 +219,20 @@ void RegEx::Compile() { Current(); }
 
 void RegEx::SetTarget(const std::string& target) {
   mTarget = std::make_shared<const std::string>(target);
+  TargetChanged();
+}
+
+void RegEx::SetTarget(std::string&& target) {
+  mTarget = std::make_shared<const std::string>(std::move(target));
+  TargetChanged();
+}
+
+void RegEx::ShareTarget(const RegEx& other) {
+  mTarget = other.mTarget;
+  TargetChanged();
+}
+
+void RegEx::TargetChanged() {
   mCounter.Reset(*mTarget);
   mStart = 0;
   mLastEmptyAt = -1;

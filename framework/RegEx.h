@@ -87,6 +87,9 @@ public:
   std::shared_ptr<RegExMatch> Search();
   // Makes the text the target of the following searches without searching, from its first byte.
   void SetTarget(const std::string& target);
+  void SetTarget(std::string&& target);
+  // Searches the other object's current target from now on, without copying it.
+  void ShareTarget(const RegEx& other);
 
   // Compiles the pattern with the current options now; raises RegExException when it is rejected.
   void Compile();
@@ -109,7 +112,10 @@ private:
   std::shared_ptr<RegExMatch> SearchFrom(int64_t startByte);
   std::shared_ptr<RegExCompiled> Current();
 
+  void TargetChanged();
+
   std::string mPattern;
+  bool mPatternChanged = true;
   std::shared_ptr<const std::string> mTarget;
   int mStart = 0;
   int64_t mLastEmptyAt = -1;  // byte of the last empty match, so the next search moves past it

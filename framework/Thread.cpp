@@ -153,7 +153,11 @@ void Thread::Finish() {
 void Thread::YieldPoint() {
   Thread* thread = gCurrent;
   if (!thread) return;
-  if (thread->mKillRequested) throw ThreadKilled{};
+  if (thread->mKillRequested) {
+    // A yield reached by a destructor while the kill unwinds the stack must not throw again.
+    if (std::uncaught_exceptions() == 0) throw ThreadKilled{};
+    return;
+  }
   if (SteadyClock::now() < gSliceEnd) return;
   ThreadFiber& f = *thread->mFiber;
   f.Sink = std::move(f.Sink).resume();

@@ -43,7 +43,8 @@ public:
 
 protected:
   // The thread's body. An exception that leaves it reaches the unhandled-exception path on the
-  // main context.
+  // main context. A subclass kills the thread in its own destructor, so that the body unwinds
+  // while the subclass's members still exist.
   virtual void Event_Run() {}
 
 private:

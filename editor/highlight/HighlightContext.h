@@ -42,8 +42,8 @@ public:
 
   // Styles the text this context matched (HighlightContextScan.cpp). `byteOffset` is where the match
   // starts in `enclosing`; `charOffset` places the runs in the line. A block context searches its
-  // end with the caller's scanner and leaves there the byte where the caller goes on. True when the
-  // context is still open at the end of the enclosing text.
+  // end in the enclosing text as the caller's scanner would, and leaves in that scanner the byte
+  // where the caller goes on. True when the context is still open at the end of the enclosing text.
   bool highlight(const std::string& enclosing, const std::string& match, int charOffset, int byteOffset,
                  RegEx& callerScanner, Segments& segments, Placeholders& placeholders);
 
@@ -111,6 +111,7 @@ private:
   bool mUnderline = false;
   std::vector<std::string> regexes;
   RegEx scanner;
+  RegEx mEndScanner;  // searches the caller's text for the end of a block, with the caller's options
   PatternAlternation searchPattern;  // the sub-contexts' patterns
   std::vector<std::shared_ptr<HighlightContext>> subContexts;
   Color mColor;

@@ -56,21 +56,18 @@ bool HighlightContext::highlight(const std::string& enclosing, const std::string
     // A block runs from its start match to its end pattern, or to the end of the enclosing text.
     // Positions here are bytes of the enclosing text, whatever depth the context sits at.
     const size_t start = std::min(static_cast<size_t>(std::max(byteOffset, 0)), enclosing.size());
-    const std::string pattern = callerScanner.SearchPattern();
-    callerScanner.SearchPattern(mEndRegex);
-    std::shared_ptr<RegExMatch> end;
-    const int from = static_cast<int>(start + match.size());
-    if (&enclosing == &callerScanner.Target()) {
-      // The caller searches this very text: go on in it rather than copy it.
-      callerScanner.SearchStartPosition(from);
-      end = callerScanner.Search();
-    } else {
-      end = callerScanner.Search(enclosing, from);
-    }
-    callerScanner.SearchPattern(pattern);
-    if (end) {
+    // The caller's scanner keeps its pattern; a scanner of this context searches the same text.
+    if (&enclosing == &callerScanner.Target())
+      mEndScanner.ShareTarget(callerScanner);
+    else
+      mEndScanner.SetTarget(enclosing);
+    mEndScanner.Options = callerScanner.Options;
+    mEndScanner.SearchPattern(mEndRegex);
+    mEndScanner.SearchStartPosition(static_cast<int>(start + match.size()));
+    if (auto end = mEndScanner.Search()) {
       const size_t endByte = static_cast<size_t>(end->SubExpressionStartB(0) + end->SubExpressionLengthB(0));
       text = enclosing.substr(start, endByte - start);
+      callerScanner.SearchStartPosition(static_cast<int>(endByte));
     } else {
       text = enclosing.substr(start);
       callerScanner.SearchStartPosition(static_cast<int>(enclosing.size()));
@@ -86,7 +83,8 @@ bool HighlightContext::highlight(const std::string& enclosing, const std::string
   }
 
   scanner.SearchPattern(searchPattern.Pattern());
-  auto found = scanner.Search(text);
+  scanner.SetTarget(std::move(text));
+  auto found = scanner.Search();
   const std::string& own = scanner.Target();
   int previousEnd = 0;
   while (found) {

@@ -93,7 +93,7 @@ std::shared_ptr<HighlightContext> HighlightDefinition::highlight(const std::stri
       context->AddPlaceholder(*match, scanner, 0, segments, placeholders);
     }
     covered = scanner.CharsBefore(scanner.SearchStartPosition());
-    scanner.SearchPattern(searchPattern.Pattern());
+    // The contexts leave the pattern alone (their end searches use scanners of their own).
     match = scanner.Search();
   }
   const int total = scanner.CharsBefore(static_cast<int64_t>(line.size()));

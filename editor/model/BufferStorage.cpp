@@ -23,12 +23,24 @@ void MemoryBlockStorageWide::Copy(const IBufferStorage& source, int32_t sourceOf
 }
 
 void MemoryBlockStorageWide::Size(int32_t newSize) {
-  size_t n = static_cast<size_t>(std::max(newSize, 0));
+  const size_t n = static_cast<size_t>(std::max(newSize, 0));
   if (n == Storage.size()) return;
-  // An exact allocation: a growing vector would reserve up to twice the text.
-  std::vector<char32_t> resized(n, U'\0');
-  std::memcpy(resized.data(), Storage.data(), std::min(n, Storage.size()) * sizeof(char32_t));
-  Storage.swap(resized);
+  if (n > Storage.capacity()) {
+    // Room for the gap to grow again without copying the whole text each time; an eighth more
+    // keeps memory in check (a growing vector would double).
+    std::vector<char32_t> grown;
+    grown.reserve(n + n / 8);
+    grown.assign(Storage.begin(), Storage.end());
+    grown.resize(n, U'\0');
+    Storage.swap(grown);
+  } else if (n < Storage.capacity() / 2) {
+    // The text shrank a lot: give the memory back.
+    std::vector<char32_t> shrunk(Storage.begin(), Storage.begin() + static_cast<ptrdiff_t>(std::min(n, Storage.size())));
+    shrunk.resize(n, U'\0');
+    Storage.swap(shrunk);
+  } else {
+    Storage.resize(n, U'\0');
+  }
 }
 
 std::string MemoryBlockStorageWide::StringValue(int32_t offset, int32_t count) const {

@@ -47,13 +47,18 @@ void GapBuffer::ensureBufferSize(int32_t needed) {
   } else {
     return;
   }
-  int32_t oldSize = buffer->Size();
-  int32_t newSize = oldSize + delta;
-  int32_t tail = oldSize - gapEnd();
-  std::unique_ptr<IBufferStorage> resized = getBufferStorage(newSize);
-  resized->Copy(*buffer, 0, 0, gapStart);
-  resized->Copy(*buffer, gapEnd(), newSize - tail, tail);
-  buffer = std::move(resized);
+  // Resized in place: the characters after the gap move to the new end of the storage, and the
+  // storage keeps spare room so that a growing gap seldom reallocates.
+  const int32_t oldSize = buffer->Size();
+  const int32_t newSize = oldSize + delta;
+  const int32_t tail = oldSize - gapEnd();
+  if (delta > 0) {
+    buffer->Size(newSize);
+    buffer->Copy(*buffer, gapEnd(), newSize - tail, tail);
+  } else {
+    buffer->Copy(*buffer, gapEnd(), newSize - tail, tail);
+    buffer->Size(newSize);
+  }
   gapEnd(gapEnd() + delta);
 }
 
