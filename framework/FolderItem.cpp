@@ -88,7 +88,10 @@ std::shared_ptr<Date> FolderItem::CreationDate() const {
 }
 
 bool FolderItem::Delete() {
-  int rc = Directory() ? ::rmdir(mPath.c_str()) : ::unlink(mPath.c_str());
+  struct stat st {};
+  // A link is removed itself, never the folder it points to.
+  bool folder = ::lstat(mPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  int rc = folder ? ::rmdir(mPath.c_str()) : ::unlink(mPath.c_str());
   mLastErrorCode = rc == 0 ? 0 : errno;
   return rc == 0;
 }

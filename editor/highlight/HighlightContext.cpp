@@ -5,12 +5,14 @@
 HighlightContext::HighlightContext(bool caseSensitive, bool withWhitespace) {
   scanner.Options.DotMatchAll = true;
   scanner.Options.CaseSensitive = caseSensitive;
-  if (withWhitespace) {
-    auto whitespace = std::make_shared<HighlightContext>(false, false);
-    whitespace->EntryRegEx(kWhitespacePattern);
-    whitespace->Name(kWhitespaceName);
-    addSubContext(whitespace);
-  }
+  if (withWhitespace) addSubContext(Whitespace());
+}
+
+std::shared_ptr<HighlightContext> HighlightContext::Whitespace() {
+  auto whitespace = std::make_shared<HighlightContext>(false, false);
+  whitespace->EntryRegEx(kWhitespacePattern);
+  whitespace->Name(kWhitespaceName);
+  return whitespace;
 }
 
 void HighlightContext::addKeyword(const std::string& keyword) {
@@ -66,8 +68,8 @@ std::string HighlightContext::subContextRegEx() {
 
 void HighlightContext::PlaceholderContextDef(const std::shared_ptr<HighlightContext>& context) {
   if (mPlaceholderContextDef || !context) return;
+  addSubContext(context);  // raises for a rejected pattern before anything here changed
   mPlaceholderContextDef = context;
-  addSubContext(context);
   // Indexed walk: the list is read afresh at every step.
   for (size_t i = 0; i < subContexts.size(); ++i) {
     if (subContexts[i] != context) subContexts[i]->PlaceholderContextDef(context);

@@ -24,6 +24,9 @@ public:
 
   // With whitespace, the context gets a "fieldwhitespace" sub-context first (group 1 of its scan).
   HighlightContext(bool caseSensitive, bool withWhitespace);
+  // A new "fieldwhitespace" context: one space, tab, line feed, or carriage return with an optional
+  // line feed.
+  static std::shared_ptr<HighlightContext> Whitespace();
 
   // Empty texts are ignored; duplicates are kept.
   void addKeyword(const std::string& keyword);

@@ -8,10 +8,7 @@
 
 HighlightDefinition::HighlightDefinition() {
   scanner.Options.DotMatchAll = true;
-  auto whitespace = std::make_shared<HighlightContext>(false, false);
-  whitespace->EntryRegEx(kWhitespacePattern);
-  whitespace->Name(kWhitespaceName);
-  addContext(whitespace);
+  addContext(HighlightContext::Whitespace());
 }
 
 void HighlightDefinition::addContext(const std::shared_ptr<HighlightContext>& context) {

@@ -186,3 +186,24 @@ TEST(Thread, DestroyingASuspendedThreadUnwindsIt) {
   EXPECT_TRUE(unwound);
   EXPECT_FALSE(Thread::RunNextSlice());
 }
+
+TEST(Thread, ADestructorThatYieldsWhileAKillUnwindsDoesNotThrowAgain) {
+  SliceGuard slices(0);
+  bool unwound = false;
+  struct YieldsWhenGone {
+    bool* done;
+    ~YieldsWhenGone() {
+      Thread::YieldPoint();
+      *done = true;
+    }
+  };
+  auto t = std::make_shared<FnThread>([&] {
+    YieldsWhenGone guard{&unwound};
+    for (;;) Thread::YieldPoint();
+  });
+  t->Run();
+  Thread::RunNextSlice();
+  t->Kill();
+  EXPECT_TRUE(unwound);
+  EXPECT_EQ(t->State(), Thread::NotRunning);
+}
