@@ -168,7 +168,7 @@ void LineManager::fixOffsets(int32_t first, int32_t offset) {
   const int32_t count = Count();
   for (int32_t i = std::max(first, 0); i < count; ++i) {
     // Every line is an object of its own: fetch a few ahead so the walk is not one miss per line.
-    if (i + 32 < count) __builtin_prefetch(lines[i + 32].get(), 1);
+    if (i + 8 < count) __builtin_prefetch(lines[i + 8].get(), 1);
     TextLine& line = *lines[i];
     line.offset(offset);
     offset += line.length();

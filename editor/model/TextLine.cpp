@@ -1,14 +1,10 @@
 #include "editor/model/TextLine.h"
 
+#include "editor/highlight/HighlightDefinition.h"
 #include "editor/model/CharSelection.h"
 #include "editor/model/GapBuffer.h"
 #include "editor/model/TextUnits.h"
 #include "framework/Dictionary.h"
-
-#if __has_include("editor/highlight/HighlightDefinition.h")
-#include "editor/highlight/HighlightDefinition.h"
-#define ORVANE_HAS_HIGHLIGHT_DEFINITION 1
-#endif
 
 TextLine::TextLine(int32_t offset, int32_t length, int32_t delimiterLength, int32_t tabWidth)
     : TextSegment(offset, length), delimiterLength(delimiterLength) {
@@ -64,7 +60,6 @@ std::shared_ptr<HighlightContext> TextLine::Highlight(HighlightDefinition* defin
   LineSymbols = nullptr;
   highlighted = false;
   if (length() == 0) return nullptr;
-#ifdef ORVANE_HAS_HIGHLIGHT_DEFINITION
   if (definition) {
     std::string text = buffer.getText(offset(), length());
     // The extra CR closes the scan the same way on every line; its run is dropped again.
@@ -76,10 +71,6 @@ std::shared_ptr<HighlightContext> TextLine::Highlight(HighlightDefinition* defin
     highlighted = true;
     return Context;
   }
-#else
-  (void)definition;
-  (void)context;
-#endif
   ParseLine(buffer, textColor);
   return nullptr;
 }

@@ -90,6 +90,10 @@ private:
   // The text a run is measured with, by kind (spaces and tabs take their room; a line end "¶" or "").
   std::string MeasuredText(const GapBuffer& buffer, const TextSegment& run, bool showInvisibles) const;
   std::string PlaceholderText(const GapBuffer& buffer, const TextSegment& run) const;
+  // Sets the context's colour and styles for a run, measures it when its cached width is not valid
+  // for this font, size and display of invisibles, and returns the text it is measured with.
+  std::string StyleAndMeasure(const GapBuffer& buffer, Graphics& g, TextSegment& run, Color textColor,
+                              bool showInvisibles) const;
 
   Placeholders placeholders;
 };

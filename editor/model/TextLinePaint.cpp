@@ -63,30 +63,34 @@ std::string TextLine::MeasuredText(const GapBuffer& buffer, const TextSegment& r
   }
 }
 
+std::string TextLine::StyleAndMeasure(const GapBuffer& buffer, Graphics& g, TextSegment& run, Color textColor,
+                                      bool showInvisibles) const {
+  g.ForeColor(IsBlank(run.Type) ? MarkColor() : highlighted ? run.textColor : textColor);
+  std::string text = MeasuredText(buffer, run, showInvisibles);
+  g.Bold(run.bold || bold);
+  g.Underline(run.underline || underline);
+  g.Italic(run.italic || italic);
+  if (run.lastFont != g.TextFont() || run.lastSize != g.TextSize() || showInvisibles != showInvisible) run.width = -1;
+  if (run.width < 0) run.width = g.StringWidth(text);
+  return text;
+}
+
 void TextLine::Paint(const GapBuffer& buffer, Graphics& g, double x, double y, Color textColor, bool showInvisibles,
                      int32_t selectionStart, int32_t selectionLength, bool drawLeadingBlanks) {
   if (words.empty() && length() > 0) ParseLine(buffer, textColor);
   width = 0;
   bool seenText = false;
   double cx = x;
-  const Color mark = MarkColor();
   const std::string font = g.TextFont();
   const double size = g.TextSize();
   for (const auto& runPtr : words) {
     TextSegment& run = *runPtr;
-    g.ForeColor(mark);
     if (IsBlank(run.Type)) {
       if (!drawLeadingBlanks && !seenText) continue;
     } else {
       seenText = true;
-      g.ForeColor(highlighted ? run.textColor : textColor);
     }
-    std::string text = MeasuredText(buffer, run, showInvisibles);
-    g.Bold(run.bold || bold);
-    g.Underline(run.underline || underline);
-    g.Italic(run.italic || italic);
-    if (run.lastFont != font || run.lastSize != size || showInvisibles != showInvisible) run.width = -1;
-    if (run.width < 0) run.width = g.StringWidth(text);
+    std::string text = StyleAndMeasure(buffer, g, run, textColor, showInvisibles);
     if (Visible(run, showInvisibles, cx, y, g)) {
       if (run.Type == KindTab) text = TabArrow;
       if (run.Type == KindSpace) text = MiddleDot;
@@ -167,19 +171,11 @@ int32_t TextLine::PrinterPaint(const GapBuffer& buffer, Graphics& g, double x, d
   work.reserve(words.size());
   for (const auto& run : words) work.push_back(run->Clone());
   width = 0;
-  const Color mark = MarkColor();
   const std::string font = g.TextFont();
   const double size = g.TextSize();
   for (size_t j = 0; j < work.size();) {
     TextSegment& run = *work[j];
-    g.ForeColor(mark);
-    if (!IsBlank(run.Type)) g.ForeColor(highlighted ? run.textColor : textColor);
-    std::string text = MeasuredText(buffer, run, showInvisibles);
-    g.Bold(run.bold || bold);
-    g.Underline(run.underline || underline);
-    g.Italic(run.italic || italic);
-    if (run.lastFont != font || run.lastSize != size || showInvisibles != showInvisible) run.width = -1;
-    if (run.width < 0) run.width = g.StringWidth(text);
+    std::string text = StyleAndMeasure(buffer, g, run, textColor, showInvisibles);
     if (left + wrapWidth < cx + run.width) {
       bool aloneOnRow = false;
       if (wrapWidth < run.width) {

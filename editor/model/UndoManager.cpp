@@ -44,19 +44,7 @@ void UndoManager::Undo() {
 
 void UndoManager::Undo(int32_t eventID) {
   if (ReadOnly || UndoStack.empty()) return;
-  bool undid;
-  do {
-    undid = false;
-    UndoingScope scope(undoing);
-    std::shared_ptr<UndoableAction> record = UndoStack.back();
-    if (record->EventID() == eventID) {
-      UndoStack.pop_back();
-      addActionToRedoStack(record);
-      undid = true;
-      record->Undo();
-    }
-  } while (undid && eventID != 0 && !UndoStack.empty());
-  RequestMenuEnabling();
+  MoveGroup(UndoStack, eventID, true);
 }
 
 void UndoManager::Redo() {
@@ -66,18 +54,28 @@ void UndoManager::Redo() {
 
 void UndoManager::Redo(int32_t eventID) {
   if (ReadOnly || RedoStack.empty()) return;
-  bool redid;
+  MoveGroup(RedoStack, eventID, false);
+}
+
+void UndoManager::MoveGroup(std::vector<std::shared_ptr<UndoableAction>>& from, int32_t eventID, bool undo) {
+  bool moved;
   do {
-    redid = false;
+    moved = false;
     UndoingScope scope(undoing);
-    std::shared_ptr<UndoableAction> record = RedoStack.back();
+    std::shared_ptr<UndoableAction> record = from.back();
     if (record->EventID() == eventID) {
-      RedoStack.pop_back();
-      addActionToUndoStack(record);
-      redid = true;
-      record->Redo();
+      from.pop_back();
+      // The record changes stacks before it runs, so a failing edit leaves it on the other side.
+      if (undo) {
+        addActionToRedoStack(record);
+        record->Undo();
+      } else {
+        addActionToUndoStack(record);
+        record->Redo();
+      }
+      moved = true;
     }
-  } while (redid && eventID != 0 && !RedoStack.empty());
+  } while (moved && eventID != 0 && !from.empty());
   RequestMenuEnabling();
 }
 

@@ -44,6 +44,8 @@ protected:
   int32_t UndoValue = 0;
 
 private:
+  // Undoes (or redoes) the top record and those below it with the same non-zero event id.
+  void MoveGroup(std::vector<std::shared_ptr<UndoableAction>>& from, int32_t eventID, bool undo);
   void RequestMenuEnabling() const;
 
   // Set when the records that lead back to the save point are dropped: no number of steps reaches it.

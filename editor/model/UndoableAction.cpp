@@ -12,11 +12,14 @@ void PlaceCaret(CodeEditorHost& editor, int32_t position) {
 int32_t CharCount(const std::string& text) { return static_cast<int32_t>(TextUnits::CountChars(text)); }
 }  // namespace
 
-UndoableDelete::UndoableDelete(CodeEditorHost& editor, int32_t offset, std::string text, int32_t oldCaretPos,
-                               int32_t eventID)
-    : offset(offset), oldCaretPos(oldCaretPos), Reference(editor.WeakHandle()), text(std::move(text)) {
+UndoableEdit::UndoableEdit(CodeEditorHost& editor, int32_t offset, int32_t oldCaretPos, int32_t eventID)
+    : offset(offset), oldCaretPos(oldCaretPos), Reference(editor.WeakHandle()) {
   EventID(eventID);
 }
+
+UndoableDelete::UndoableDelete(CodeEditorHost& editor, int32_t offset, std::string text, int32_t oldCaretPos,
+                               int32_t eventID)
+    : UndoableEdit(editor, offset, oldCaretPos, eventID), text(std::move(text)) {}
 
 void UndoableDelete::Undo() {
   auto editor = owner();
@@ -34,13 +37,7 @@ void UndoableDelete::Redo() {
 
 UndoableReplace::UndoableReplace(CodeEditorHost& editor, int32_t offset, std::string originalText, std::string text,
                                  int32_t oldCaretPos, int32_t eventID)
-    : offset(offset),
-      oldCaretPos(oldCaretPos),
-      originalText(std::move(originalText)),
-      Reference(editor.WeakHandle()),
-      text(std::move(text)) {
-  EventID(eventID);
-}
+    : UndoableEdit(editor, offset, oldCaretPos, eventID), originalText(std::move(originalText)), text(std::move(text)) {}
 
 void UndoableReplace::Undo() {
   auto editor = owner();

@@ -18,44 +18,45 @@ public:
   virtual void Undo() = 0;
 };
 
-class UndoableDelete : public UndoableAction {
+// What both kinds of record keep: where the edit was, the caret before it, the event id and the editor.
+class UndoableEdit : public UndoableAction {
+public:
+  int32_t EventID() const override { return EventDesc; }
+  void EventID(int32_t id) override { EventDesc = id; }
+
+protected:
+  UndoableEdit(CodeEditorHost& editor, int32_t offset, int32_t oldCaretPos, int32_t eventID);
+  // Nil once the editor is gone.
+  std::shared_ptr<CodeEditorHost> owner() const { return Reference.lock(); }
+
+  int32_t EventDesc = 0;
+  int32_t offset = 0;
+  int32_t oldCaretPos = 0;
+  std::weak_ptr<CodeEditorHost> Reference;
+};
+
+class UndoableDelete : public UndoableEdit {
 public:
   UndoableDelete(CodeEditorHost& editor, int32_t offset, std::string text, int32_t oldCaretPos, int32_t eventID);
 
-  int32_t EventID() const override { return EventDesc; }
-  void EventID(int32_t id) override { EventDesc = id; }
   // Removes the text again, then puts the caret where the removal leaves it.
   void Redo() override;
   // Puts the text back, then the caret where it was before the removal.
   void Undo() override;
 
 protected:
-  std::shared_ptr<CodeEditorHost> owner() const { return Reference.lock(); }
-
-  int32_t EventDesc = 0;
-  int32_t offset = 0;
-  int32_t oldCaretPos = 0;
-  std::weak_ptr<CodeEditorHost> Reference;
   std::string text;
 };
 
-class UndoableReplace : public UndoableAction {
+class UndoableReplace : public UndoableEdit {
 public:
   UndoableReplace(CodeEditorHost& editor, int32_t offset, std::string originalText, std::string text,
                   int32_t oldCaretPos, int32_t eventID);
 
-  int32_t EventID() const override { return EventDesc; }
-  void EventID(int32_t id) override { EventDesc = id; }
   void Redo() override;
   void Undo() override;
 
 protected:
-  std::shared_ptr<CodeEditorHost> owner() const { return Reference.lock(); }
-
-  int32_t EventDesc = 0;
-  int32_t offset = 0;
-  int32_t oldCaretPos = 0;
   std::string originalText;
-  std::weak_ptr<CodeEditorHost> Reference;
   std::string text;
 };

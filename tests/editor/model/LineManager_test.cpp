@@ -1,5 +1,6 @@
 #include "TestEditor.h"
 
+#include "editor/highlight/HighlightContext.h"
 #include "editor/model/LineManager.h"
 #include "framework/Dictionary.h"
 
@@ -123,6 +124,35 @@ TEST(LineManager, DeletingALineEndMergesTheNextLine) {
   EXPECT_EQ(Facts(*editor.lines()), (LineFacts{{0, 12, 1}, {12, 4, 0}}));
 }
 
+TEST(LineManager, ARemovalAcrossLinesHandsOnTheLastLinesContext) {
+  TestEditor editor;
+  editor.SetText("a /* x\nb\nc */ d\ne");
+  auto open = std::make_shared<HighlightContext>(false, true);
+  editor.lines()->getLine(2)->Context = open;
+  editor.received.clear();
+  editor.Remove(2, 11, false);  // the comment goes: lines 0 to 2 become one
+  EXPECT_EQ(editor.Text(), "a  d\ne");
+  EXPECT_EQ(editor.lines()->getLine(0)->Context, open);
+  // The rebuilt line is reported, then again once it holds the context.
+  auto kinds = editor.Kinds();
+  auto first = std::find(kinds.begin(), kinds.end(), "2:0:1");
+  ASSERT_NE(first, kinds.end());
+  EXPECT_EQ(*(first + 1), "2:0:1");
+  EXPECT_EQ(kinds.back(), "1:2");
+}
+
+TEST(LineManager, RebuiltLinesAreMarkedChangedButLoadedOnesAreNot) {
+  TestEditor editor;
+  editor.SetText("ab\ncd");
+  EXPECT_FALSE(editor.lines()->getLine(0)->isDirty);
+  editor.Insert(1, "\n");
+  EXPECT_TRUE(editor.lines()->getLine(0)->isDirty);
+  EXPECT_TRUE(editor.lines()->getLine(1)->isDirty);
+  EXPECT_FALSE(editor.lines()->getLine(2)->isDirty);
+  editor.lines()->clearDirtyLines();
+  EXPECT_FALSE(editor.lines()->getLine(0)->isDirty);
+}
+
 TEST(LineManager, LineEndCharactersNeverTakeTheOneCharacterPath) {
   // Each edit is one character, typed or deleted, that makes or breaks a line end.
   struct Case {
@@ -215,6 +245,7 @@ TEST(LineManager, AgreesWithAFreshTableAfterRandomEdits) {
     }
     const auto& lines = *editor.lines();
     ASSERT_EQ(Facts(lines), Rebuilt(editor.TextStorage())) << "step " << step << ": " << note;
+    ASSERT_EQ(editor.changedWhileInconsistent, 0) << "step " << step << ": " << note;
     int32_t longest = 0;
     for (int32_t i = 0; i < lines.Count(); ++i) longest = std::max(longest, lines.getLine(i)->length());
     auto named = lines.getLongestLine();

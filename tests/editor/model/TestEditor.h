@@ -107,6 +107,7 @@ public:
     if (mLines && message.Sender() == mLines.get()) {
       int kind = message.Info(1).IntegerValue();
       received.push_back({kind, message.Info(2), message.Info(3)});
+      if (kind == 2 && !TableIsConsistent()) ++changedWhileInconsistent;
       if (kind == 2) {
         modifiedLines()->AddRange(
             std::make_shared<ModifiedLineRange>(message.Info(2).IntegerValue(), message.Info(3).IntegerValue()));
@@ -130,7 +131,19 @@ public:
     return out;
   }
 
+  // Whether the lines follow each other without gaps and end where the text ends.
+  bool TableIsConsistent() {
+    int32_t next = 0;
+    for (int32_t i = 0; i < mLines->Count(); ++i) {
+      auto line = mLines->getLine(i);
+      if (line->offset() != next) return false;
+      next = line->EndOffset();
+    }
+    return next == TextStorage()->Length();
+  }
+
   std::vector<ReceivedMessage> received;
+  int changedWhileInconsistent = 0;
   std::vector<int32_t> invalidated;
   int32_t eventID = 0;
   int beeps = 0;
