@@ -1,4 +1,4 @@
-// The framework's exception classes. Domain code throws and catches these by the Parts' names;
+// The framework's exception classes, under the names the rest of the program throws and catches;
 // anything that escapes an event handler reaches Application's unhandled-exception path.
 #pragma once
 

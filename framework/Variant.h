@@ -87,7 +87,7 @@ private:
   Storage mValue;
 };
 
-// The framework's free conversions, under the names the Parts use.
+// The framework's free conversions, under their framework names.
 inline int VarType(const Variant& v) { return v.Type(); }
 inline std::string VariantToString(const Variant& v) { return v.StringValue(); }
 inline int32_t VariantToInt32(const Variant& v) { return v.IntegerValue(); }

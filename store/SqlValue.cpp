@@ -1,5 +1,6 @@
 #include "store/SqlValue.h"
 
+#include "data/StringExtensions.h"
 #include "framework/Numbers.h"
 
 #include <cmath>
@@ -15,17 +16,7 @@ std::string RealLiteral(double value) {
 }
 }  // namespace
 
-std::string SqlText(const std::string& text) {
-  std::string out;
-  out.reserve(text.size() + 2);
-  out += '\'';
-  for (char c : text) {
-    if (c == '\'') out += '\'';
-    out += c;
-  }
-  out += '\'';
-  return out;
-}
+std::string SqlText(const std::string& text) { return StringExtensions::Quote(text); }
 
 std::string SqlValue(const Variant& value) {
   switch (value.Type()) {
