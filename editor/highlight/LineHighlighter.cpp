@@ -73,8 +73,6 @@ void LineHighlighter::HighlightLine(int32_t a, std::unordered_set<int32_t>* done
   std::shared_ptr<HighlightContext> incoming;
   if (auto previous = lines->getLine(a - 1)) incoming = previous->Context;
   const auto old = line->Context;
-  // A line the table has just made (an edit rebuilt it) no longer knows what it used to leave open.
-  const bool fresh = !line->Highlighted();
   auto ctx = line->Highlight(definition.get(), *buffer, incoming, Color());
   if (done) done->insert(a);
 
@@ -116,11 +114,6 @@ void LineHighlighter::HighlightLine(int32_t a, std::unordered_set<int32_t>* done
       YieldPoint();
     }
     if (next) Requeue(a);
-  } else if (fresh && definition) {
-    // What the rebuilt line used to leave open is lost, so the line after it, highlighted under the
-    // old state, is done again; a line made by the same edit is queued already.
-    auto next = lines->getLine(a + 1);
-    if (next && next->Highlighted()) Requeue(a + 1);
   }
 }
 

@@ -7,5 +7,5 @@ void DataRange::length(int32_t value) {
 }
 
 bool DataRange::inRange(int32_t position) const {
-  return moffset <= position && position < EndOffset();
+  return offset() <= position && position < EndOffset();
 }

@@ -13,12 +13,15 @@ public:
   DataRange(int32_t offset, int32_t length) : mLength(length), moffset(offset) {}
   ~DataRange() override = default;
 
-  int32_t offset() const { return moffset; }
-  void offset(int32_t value) { moffset = value; }
+  // Virtual so that a line of the line table can keep its start relative to its block of lines.
+  virtual int32_t offset() const { return moffset; }
+  virtual void offset(int32_t value) { moffset = value; }
   int32_t length() const { return mLength; }
   // Stores a different value and then raises LengthChanged; the same value raises nothing.
   void length(int32_t value);
-  int32_t EndOffset() const { return static_cast<int32_t>(static_cast<uint32_t>(moffset) + static_cast<uint32_t>(mLength)); }
+  int32_t EndOffset() const {
+    return static_cast<int32_t>(static_cast<uint32_t>(offset()) + static_cast<uint32_t>(mLength));
+  }
 
   // The start is inside, the end outside; a range of length 0 or less holds nothing.
   virtual bool inRange(int32_t position) const;

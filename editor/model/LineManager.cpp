@@ -13,8 +13,16 @@ constexpr char32_t CR = U'\r';
 constexpr char32_t LF = U'\n';
 }  // namespace
 
-LineManager::LineManager(std::shared_ptr<GapBuffer> buffer, int32_t tabWidth) : TextStorage(std::move(buffer)) {
+LineManager::LineManager(std::shared_ptr<GapBuffer> buffer, int32_t tabWidth, int32_t linesPerBlock)
+    : TextStorage(std::move(buffer)), linesPerBlock(std::max(linesPerBlock, 2)) {
   TabWidth(tabWidth);
+}
+
+// Lines may outlive the table (a queued symbols message, the highlighter): they keep their starts.
+LineManager::~LineManager() { DetachAllLines(); }
+
+void LineManager::DetachAllLines() {
+  for (auto& line : lines) line->MoveToBlock(nullptr);
 }
 
 int32_t LineManager::TextLength() const { return TextStorage->Length(); }
@@ -63,7 +71,9 @@ void LineManager::RemoveLineSymbols(int32_t first, int32_t last) {
 
 void LineManager::clear() {
   RemoveLineSymbols(0, Count() - 1);
+  DetachAllLines();
   lines.clear();
+  blocks.clear();
   longestLineIndex = -1;
   longestLineLength = 0;
   lineEnding.assign(1, '\n');
@@ -87,6 +97,14 @@ void LineManager::setText(int32_t length) {
 void LineManager::InsertLines(int32_t index, std::vector<std::shared_ptr<TextLine>>& made) {
   const int32_t k = static_cast<int32_t>(made.size());
   if (k == 0) return;
+  index = std::min(index, Count());
+  // New lines join the block of the line before them (of the first line at the top).
+  if (blocks.empty()) blocks.push_back(std::make_unique<LineBlock>());
+  const size_t position = BlockAt(std::max(index - 1, 0));
+  LineBlock* block = blocks[position].get();
+  for (auto& line : made) line->MoveToBlock(block);
+  block->count += k;
+  for (size_t p = position + 1; p < blocks.size(); ++p) blocks[p]->first += k;
   // The longest line keeps naming the same line when lines go in before it.
   if (index <= longestLineIndex) longestLineIndex += k;
   if (index >= Count()) {
@@ -99,6 +117,7 @@ void LineManager::InsertLines(int32_t index, std::vector<std::shared_ptr<TextLin
     lines.insert(lines.begin() + index, std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
   }
   made.clear();
+  if (block->count > 2 * linesPerBlock) SplitBlock(position);
   for (int32_t i = index; i < index + k; ++i) {
     if (lines[i]->length() > longestLineLength) {
       longestLineIndex = i;
@@ -141,10 +160,76 @@ int32_t LineManager::createLines(int32_t first, int32_t offset, int32_t length) 
   return k;
 }
 
+size_t LineManager::BlockAt(int32_t line) const {
+  auto after = std::upper_bound(blocks.begin(), blocks.end(), line,
+                                [](int32_t l, const std::unique_ptr<LineBlock>& b) { return l < b->first; });
+  return static_cast<size_t>(after - blocks.begin()) - 1;
+}
+
+void LineManager::SplitBlock(size_t position) {
+  LineBlock& big = *blocks[position];
+  const int32_t pieces = big.count / linesPerBlock;
+  if (pieces < 2) return;
+  // Pieces of linesPerBlock lines, the last one taking the rest; all keep the same delta, so the
+  // lines that move keep their stored starts.
+  std::vector<std::unique_ptr<LineBlock>> made;
+  int32_t at = big.first + linesPerBlock;
+  const int32_t end = big.first + big.count;
+  big.count = linesPerBlock;
+  for (int32_t piece = 1; piece < pieces; ++piece) {
+    auto block = std::make_unique<LineBlock>();
+    block->delta = big.delta;
+    block->first = at;
+    block->count = piece + 1 == pieces ? end - at : linesPerBlock;
+    for (int32_t i = at; i < at + block->count; ++i) lines[i]->mBlock = block.get();
+    at += block->count;
+    made.push_back(std::move(block));
+  }
+  blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(position) + 1, std::make_move_iterator(made.begin()),
+                std::make_move_iterator(made.end()));
+}
+
+void LineManager::MergeSmallBlock(size_t position) {
+  if (blocks.size() < 2 || position >= blocks.size() || blocks[position]->count * 2 >= linesPerBlock) return;
+  const bool intoPrevious = position > 0 && (position + 1 == blocks.size() ||
+                                             blocks[position - 1]->count <= blocks[position + 1]->count);
+  LineBlock& small = *blocks[position];
+  LineBlock& into = *blocks[intoPrevious ? position - 1 : position + 1];
+  if (into.count + small.count > 2 * linesPerBlock) return;
+  for (int32_t i = small.first; i < small.first + small.count; ++i) lines[i]->MoveToBlock(&into);
+  if (!intoPrevious) into.first = small.first;
+  into.count += small.count;
+  blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(position));
+}
+
+void LineManager::EraseLines(int32_t from, int32_t to) {
+  const size_t first = BlockAt(from);
+  size_t past = first;
+  for (int32_t i = from; i < to; ++past) {
+    LineBlock& block = *blocks[past];
+    const int32_t end = std::min(to, block.first + block.count);
+    block.count -= end - i;
+    for (; i < end; ++i) lines[i]->MoveToBlock(nullptr);
+  }
+  lines.erase(lines.begin() + from, lines.begin() + to);
+  blocks.erase(std::remove_if(blocks.begin() + static_cast<std::ptrdiff_t>(first),
+                              blocks.begin() + static_cast<std::ptrdiff_t>(past),
+                              [](const std::unique_ptr<LineBlock>& b) { return b->count == 0; }),
+               blocks.begin() + static_cast<std::ptrdiff_t>(past));
+  int32_t start = first > 0 ? blocks[first - 1]->first + blocks[first - 1]->count : 0;
+  for (size_t p = first; p < blocks.size(); ++p) {
+    blocks[p]->first = start;
+    start += blocks[p]->count;
+  }
+  // The cut leaves at most two partly emptied blocks, at first and just after it.
+  MergeSmallBlock(first + 1);
+  MergeSmallBlock(first);
+}
+
 void LineManager::removeLine(int32_t index) {
   if (index < 0 || index >= Count()) return;
   RemoveLineSymbols(index, index);
-  lines.erase(lines.begin() + index);
+  EraseLines(index, index + 1);
   if (index == longestLineIndex) {
     needsLongestRescan = true;
   } else if (index < longestLineIndex) {
@@ -161,18 +246,28 @@ void LineManager::RemoveLineSlice(int32_t from, int32_t to) {
   RemoveLineSymbols(from, to - 1);
   if (from <= longestLineIndex && longestLineIndex <= to) needsLongestRescan = true;
   if (longestLineIndex >= to) longestLineIndex -= to - from;
-  lines.erase(lines.begin() + from, lines.begin() + to);
+  EraseLines(from, to);
 }
 
 void LineManager::fixOffsets(int32_t first, int32_t offset) {
   const int32_t count = Count();
-  for (int32_t i = std::max(first, 0); i < count; ++i) {
+  first = std::max(first, 0);
+  if (first >= count) return;
+  const size_t position = BlockAt(first);
+  const int32_t blockEnd = blocks[position]->first + blocks[position]->count;
+  for (int32_t i = first; i < blockEnd; ++i) {
     // Every line is an object of its own: fetch a few ahead so the walk is not one miss per line.
-    if (i + 8 < count) __builtin_prefetch(lines[i + 8].get(), 1);
+    if (i + 8 < blockEnd) __builtin_prefetch(lines[i + 8].get(), 1);
     TextLine& line = *lines[i];
     line.offset(offset);
     offset += line.length();
   }
+  if (blockEnd >= count) return;
+  // The lines of later blocks are untouched by the edit and keep their distances: each whole block
+  // moves by the same amount.
+  const int32_t shift = offset - lines[blockEnd]->offset();
+  if (shift == 0) return;
+  for (size_t p = position + 1; p < blocks.size(); ++p) blocks[p]->delta += shift;
 }
 
 int32_t LineManager::findLineNumberForOffset(int32_t offset) const {
@@ -244,7 +339,11 @@ void LineManager::replace(int32_t offset, int32_t removedLength, std::string_vie
     keptContext = last->Context;
     first->length(last->EndOffset() - first->offset());
     first->delimiterLength = last->delimiterLength;
+    // The merged line ends where the last touched line ended, so it leaves open what that one did.
+    first->Context = keptContext;
     RemoveLineSlice(line + 1, line + n);
+  } else {
+    keptContext = first->Context;
   }
   const bool joinsPrevious = JoinsPreviousLineEnd(line, offset);
   if (oneCharTyped) {
@@ -284,11 +383,12 @@ void LineManager::replace(int32_t offset, int32_t removedLength, std::string_vie
     for (int32_t i = start; i < start + made; ++i) lines[i]->isDirty = true;
     if (made > 0) fixOffsets(start + made, lines[start + made - 1]->EndOffset());
     ForgetVisibleRows();
+    // The last new line ends where the old touched lines ended: it takes over what they left open,
+    // before anyone hears of the new lines, so the highlighter sees a context that is closed or gone.
+    const int32_t lastMade = start + made - 1;
+    if (made > 0) lines[lastMade]->Context = keptContext;
     NotifyLineChangedRange(start, made);
-    if (keptContext && made > 0) {
-      lines[start]->Context = keptContext;
-      NotifyLineChangedRange(start, 1);
-    }
+    if (keptContext && made > 0) NotifyLineChangedRange(lastMade, 1);
   }
   if (needsLongestRescan) rescanLenghts();
   if (Count() != oldCount) {

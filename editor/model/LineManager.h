@@ -5,6 +5,8 @@
 //   kind 1 line count changed (2: Count)      kind 2 lines changed (2: first line, 3: number of lines)
 //   kind 3 longest line (2: index, maybe -1)   kind 4 symbols removed (2: Dictionary of TextLine keys)
 // The editor changes the buffer first and then tells the table; nothing else changes line offsets.
+// Lines are grouped in blocks (LineBlock) whose starts move together, so an edit costs one block's
+// lines plus one addition per later block, not a visit to every later line.
 #pragma once
 
 #include "editor/model/TextLine.h"
@@ -20,8 +22,11 @@ class GapBuffer;
 
 class LineManager {
 public:
-  LineManager(std::shared_ptr<GapBuffer> buffer, int32_t tabWidth);
-  virtual ~LineManager() = default;
+  // Lines per block: blocks hold from about half of it to twice it.
+  static constexpr int32_t kLinesPerBlock = 256;
+
+  LineManager(std::shared_ptr<GapBuffer> buffer, int32_t tabWidth, int32_t linesPerBlock = kLinesPerBlock);
+  virtual ~LineManager();
   LineManager(const LineManager&) = delete;
   LineManager& operator=(const LineManager&) = delete;
 
@@ -100,9 +105,20 @@ protected:
 private:
   void Notify(int kind, const Variant& first, const Variant& second = Variant()) const;
   void InsertLines(int32_t index, std::vector<std::shared_ptr<TextLine>>& made);
+  // Takes lines from..to-1 out of the table and out of their blocks; they keep their last start.
+  void EraseLines(int32_t from, int32_t to);
+  // Position in blocks of the block that holds the line.
+  size_t BlockAt(int32_t line) const;
+  void SplitBlock(size_t position);
+  // Joins a block that has become small to a neighbour.
+  void MergeSmallBlock(size_t position);
+  void DetachAllLines();
   // Whether the new text puts a line feed right after the lone carriage return that ends the line
   // before: the two then make one line end, so the edit reaches back into that line.
   bool JoinsPreviousLineEnd(int32_t line, int32_t offset) const;
 
   int32_t mTabwidth = 0;
+  const int32_t linesPerBlock;
+  // In line order; together they hold every line of the table exactly once.
+  std::vector<std::unique_ptr<LineBlock>> blocks;
 };

@@ -8,6 +8,7 @@
 //   isBlockStart(text) -> indent amount (0: not a block start), isBlockEnd(text), ScanSymbols(text).
 #pragma once
 
+#include "editor/model/LineBlock.h"
 #include "editor/model/TextPlaceholder.h"
 #include "editor/model/TextSegment.h"
 
@@ -29,6 +30,13 @@ public:
   using Placeholders = std::vector<std::shared_ptr<TextPlaceholder>>;
 
   TextLine(int32_t offset, int32_t length, int32_t delimiterLength, int32_t tabWidth);
+  // A copy would share the line's block without the table knowing of it.
+  TextLine(const TextLine&) = delete;
+  TextLine& operator=(const TextLine&) = delete;
+
+  // The start in the text; in the line table it is stored relative to the line's block.
+  int32_t offset() const override { return DataRange::offset() + (mBlock ? mBlock->delta : 0); }
+  void offset(int32_t value) override { DataRange::offset(mBlock ? value - mBlock->delta : value); }
 
   // n spaces stand for one tab (none for n <= 0); every run must be measured again.
   void TabWidth(int32_t n);
@@ -96,4 +104,13 @@ private:
                               bool showInvisibles) const;
 
   Placeholders placeholders;
+
+  // Block membership, changed only by the line table; every move keeps the line's start.
+  friend class LineManager;
+  void MoveToBlock(LineBlock* block) {
+    const int32_t start = offset();
+    mBlock = block;
+    offset(start);
+  }
+  LineBlock* mBlock = nullptr;  // nil outside the table
 };

@@ -120,6 +120,17 @@ std::shared_ptr<HighlightDefinition> CommentsAndKeywords() {
   return def;
 }
 
+// The same with a line comment, which ends at the line end.
+std::shared_ptr<HighlightDefinition> WithLineComments() {
+  auto def = CommentsAndKeywords();
+  def->addContext(Context([](HighlightContext& c) {
+    c.Name("LineComment");
+    c.EntryRegEx("--[^\\r\\n]*");
+    c.HighlightColor(kGreen);
+  }));
+  return def;
+}
+
 struct SliceGuard {
   explicit SliceGuard(int ms) { Thread::SetSliceMilliseconds(ms); }
   ~SliceGuard() { Thread::SetSliceMilliseconds(5); }
@@ -178,6 +189,38 @@ TEST(LineHighlighter, LineRebuiltByAnEditThatNoLongerOpensAContextRedoesTheLineA
   EXPECT_EQ(editor.lines()->getLine(0)->Context, nullptr);
   EXPECT_EQ(editor.Runs(1), (std::vector<std::string>{"0+1 k0 #000000", "1+1 k1 #000000", "2+2 k0 #000000",
                                                       "4+1 k1 #000000", "5+6 k0 #0000CC", "11+1 k3 #000000"}));
+}
+
+TEST(LineHighlighter, APasteWhoseLastLineNoLongerOpensTheCommentRedoesTheLinesThatWereInIt) {
+  HighlightingEditor editor;
+  editor.LoadText("a /* b\nc\nd */ select\nfrom\n");
+  editor.SyntaxDefinition(CommentsAndKeywords());
+  ASSERT_TRUE(PumpUntil([&] { return editor.done == 1; }));
+  ASSERT_EQ(editor.Runs(1).front(), "0+1 k0 #00AA00");
+
+  editor.Replace(2, 4, "x\ny", -1);  // the opening goes, and line 0 becomes two lines
+  ASSERT_TRUE(PumpUntil([&] { return editor.done == 2; }));
+  ASSERT_EQ(editor.Text(), "a x\ny\nc\nd */ select\nfrom\n");
+  for (int line = 0; line < editor.lines()->Count(); ++line)
+    EXPECT_EQ(editor.lines()->getLine(line)->Context, nullptr) << line;
+  EXPECT_EQ(editor.Runs(2).front(), "0+1 k0 #000000");
+  EXPECT_EQ(editor.Runs(3)[4], "5+6 k0 #0000CC");  // "select" after the stray "*/"
+}
+
+TEST(LineHighlighter, JoiningALineCommentWithTheOpeningOfABlockCommentEndsThatComment) {
+  HighlightingEditor editor;
+  editor.LoadText("x --\n/* y\nselect\nw */ from\n");
+  editor.SyntaxDefinition(WithLineComments());
+  ASSERT_TRUE(PumpUntil([&] { return editor.done == 1; }));
+  ASSERT_EQ(editor.Runs(2).front(), "0+6 k0 #00AA00");
+
+  editor.Remove(4, 1, false);  // "x --/* y": the line comment swallows the opening
+  ASSERT_TRUE(PumpUntil([&] { return editor.done == 2; }));
+  EXPECT_EQ(editor.lines()->getLine(0)->Context, nullptr);
+  EXPECT_EQ(editor.lines()->getLine(1)->Context, nullptr);
+  EXPECT_EQ(editor.Runs(1).front(), "0+6 k0 #0000CC");
+  EXPECT_EQ(editor.Runs(2).back(), "9+1 k3 #000000");
+  EXPECT_EQ(editor.Runs(2)[4], "5+4 k0 #0000CC");  // "from"
 }
 
 TEST(LineHighlighter, LinesOnScreenComeFirstAndTheEndIsReportedThroughTheQueue) {

@@ -141,6 +141,33 @@ TEST(LineManager, ARemovalAcrossLinesHandsOnTheLastLinesContext) {
   EXPECT_EQ(kinds.back(), "1:2");
 }
 
+TEST(LineManager, WhatAnEditedLineLeftOpenPassesToTheLineThatNowEndsWhereItEnded) {
+  auto open = std::make_shared<HighlightContext>(false, true);
+  {
+    // Line ends typed into the line: the last of the new lines ends where the old line ended.
+    TestEditor editor;
+    editor.SetText("a /* x\nb");
+    editor.lines()->getLine(0)->Context = open;
+    editor.received.clear();
+    editor.Insert(1, "\n\n");
+    ASSERT_EQ(editor.lines()->Count(), 4);
+    EXPECT_EQ(editor.lines()->getLine(0)->Context, nullptr);
+    EXPECT_EQ(editor.lines()->getLine(1)->Context, nullptr);
+    EXPECT_EQ(editor.lines()->getLine(2)->Context, open);
+    EXPECT_EQ(editor.Kinds(), (std::vector<std::string>{"2:0:3", "2:2:1", "3:2", "1:4"}));
+  }
+  {
+    // Deleting one line end keeps the line object, which then ends where the next line ended.
+    TestEditor editor;
+    editor.SetText("a\nb /* c\nd");
+    editor.lines()->getLine(1)->Context = open;
+    auto kept = editor.lines()->getLine(0);
+    editor.Remove(1, 1, false);
+    EXPECT_EQ(editor.lines()->getLine(0), kept);
+    EXPECT_EQ(kept->Context, open);
+  }
+}
+
 TEST(LineManager, RebuiltLinesAreMarkedChangedButLoadedOnesAreNot) {
   TestEditor editor;
   editor.SetText("ab\ncd");
@@ -252,4 +279,55 @@ TEST(LineManager, AgreesWithAFreshTableAfterRandomEdits) {
     ASSERT_EQ(named ? named->length() : 0, longest) << "step " << step << ": " << note << " in " << before;
     if (editor.TextLength() > 400) editor.SetText("x\r\ny\rz\n");
   }
+}
+
+// Blocks of four lines, so that edits split, merge, empty and shift many blocks.
+TEST(LineManager, SmallBlocksAgreeWithAFreshTableAfterRandomEdits) {
+  std::mt19937 rng(11);
+  const std::string pieces[] = {"a", "bc", "\r", "\n", "\r\n", "\u00E9"};
+  auto text = [&](int pieceCount) {
+    std::string out;
+    for (int i = 0; i < pieceCount; ++i) out += pieces[std::uniform_int_distribution<int>(0, 5)(rng)];
+    return out;
+  };
+  auto buffer = std::make_shared<GapBuffer>();
+  LineManager lines(buffer, 4, 4);
+  auto load = [&] {
+    buffer->setText(text(600));
+    lines.setText(buffer->Length());
+  };
+  load();
+  for (int step = 0; step < 3000; ++step) {
+    const int32_t length = buffer->Length();
+    const int32_t p = std::uniform_int_distribution<int32_t>(0, length)(rng);
+    const int32_t removed = std::uniform_int_distribution<int32_t>(0, std::min(length - p, step % 3 ? 2 : 120))(rng);
+    const std::string inserted = text(std::uniform_int_distribution<int>(0, step % 4 ? 1 : 80)(rng));
+    buffer->replace(p, removed, inserted);
+    lines.replace(p, removed, inserted);
+    ASSERT_EQ(Facts(lines), Rebuilt(buffer)) << "step " << step << ": " << removed << " at " << p;
+    if (buffer->Length() > 3000 || buffer->Length() < 100) load();
+  }
+}
+
+TEST(LineManager, LinesOutsideTheTableKeepTheirLastStart) {
+  auto buffer = std::make_shared<GapBuffer>();
+  auto lines = std::make_shared<LineManager>(buffer, 4, 4);
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "line\n";
+  buffer->setText(text);
+  lines->setText(buffer->Length());
+  auto removed = lines->getLine(10);
+  auto moved = lines->getLine(30);
+  buffer->remove(25, 40);  // lines 5 to 12 go
+  lines->remove(25, 40);
+  EXPECT_EQ(removed->offset(), 50);
+  EXPECT_EQ(moved->offset(), 110);
+  EXPECT_EQ(lines->getLine(22), moved);
+  buffer->insert(0, "x");
+  lines->insert(0, "x");
+  EXPECT_EQ(removed->offset(), 50);
+  EXPECT_EQ(moved->offset(), 111);
+  lines.reset();
+  EXPECT_EQ(moved->offset(), 111);
+  EXPECT_EQ(moved->EndOffset(), 116);
 }
