@@ -43,8 +43,6 @@ function(orvane_library_for_folder folder out)
   string(REGEX REPLACE "/.*" "" top "${folder}")
   if(top STREQUAL "framework")
     set(lib orvane_framework)
-  elseif(top STREQUAL "data")
-    set(lib orvane_controls)  # data tests may show errors on a real status line
   elseif(top STREQUAL "editor")
     set(lib orvane_editor)
   elseif(top MATCHES "^(screens|windows|app|updater)$")
