@@ -54,8 +54,8 @@ public:
   std::vector<std::string> Keywords() const;
 
   // The definition file format (HighlightXml.cpp). loadFromXml answers false for text that is not
-  // a definition, a version above 1.2, or any pattern the engine rejects; the caller then drops
-  // the definition.
+  // a definition, a version above 1.2, an empty marker, placeholder or symbol pattern, or any
+  // pattern the engine rejects; the caller then drops the definition.
   bool loadFromXml(const std::string& text);
   bool loadFromXmlFile(const std::string& path);
   // Raises XmlException when there is a block start marker but no block end marker.

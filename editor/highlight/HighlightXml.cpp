@@ -24,6 +24,15 @@ std::string TextOf(const XmlNode& element) {
   return child ? child.Value() : std::string();
 }
 
+// The pattern of a marker, placeholder or symbol element. An empty one fails the load: as a pattern
+// it would match everywhere (every line a block start, a zero-length placeholder at every position
+// that hides every context after it, a symbol kind that hides the kinds after it).
+std::string PatternOf(const XmlNode& element) {
+  std::string pattern = TextOf(element);
+  if (pattern.empty()) throw XmlException("The element \"" + element.Name() + "\" has no pattern.");
+  return pattern;
+}
+
 Color ColorFrom(const std::string& value) {
   std::string digits = Trim(value);
   if (!digits.empty() && digits[0] == '#') digits.erase(0, 1);
@@ -87,9 +96,9 @@ bool HighlightDefinition::loadFromXml(const std::string& text) {
       if (Named(child, "name")) {
         Name(TextOf(child));
       } else if (Named(child, "blockStartMarker")) {
-        AddBlockStartMarker(TextOf(child), Numbers::RealToInt32(Numbers::Val(child.GetAttribute("indent"))));
+        AddBlockStartMarker(PatternOf(child), Numbers::RealToInt32(Numbers::Val(child.GetAttribute("indent"))));
       } else if (Named(child, "blockEndMarker")) {
-        AddBlockEndMarker(TextOf(child));
+        AddBlockEndMarker(PatternOf(child));
       } else if (Named(child, "symbols")) {
         for (XmlNode node = child.FirstChild(); node; node = node.NextSibling()) {
           if (!IsElement(node)) continue;  // comments are no symbol kinds
@@ -100,7 +109,7 @@ bool HighlightDefinition::loadFromXml(const std::string& text) {
       } else if (Named(child, "placeholders")) {
         auto placeholder = std::make_shared<HighlightContext>(false, false);
         PlaceholderContextDef(placeholder);
-        placeholder->EntryRegEx(TextOf(child));
+        placeholder->EntryRegEx(PatternOf(child));
         placeholder->isPlaceholder = true;
         placeholder->Name("Placeholders");
         if (const auto c = child.GetAttribute("highlightColor"); !c.empty()) placeholder->HighlightColor(ColorFrom(c));
@@ -173,7 +182,7 @@ void HighlightContext::loadFromXmlNode(const XmlNode& node) {
 void SymbolsDefinition::loadFromXmlNode(const XmlNode& node) {
   Type(node.GetAttribute("type"));
   for (XmlNode child = node.FirstChild(); child; child = child.NextSibling())
-    if (Named(child, "entryRegEx")) EntryRegex(TextOf(child));
+    if (Named(child, "entryRegEx")) EntryRegex(PatternOf(child));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -100,6 +100,13 @@ TEST(HighlightXml, RefusesWhatIsNotADefinition) {
                                             "<endRegEx>+b</endRegEx></highlightContext></contexts>")},
       {"a rejected marker", Definition("<blockStartMarker>[</blockStartMarker>")},
       {"a rejected symbol", Definition("<symbols><symbol><entryRegEx>(?&lt;</entryRegEx></symbol></symbols>")},
+      // An empty pattern would match everywhere: a zero-length placeholder at every position, every
+      // line a block start or end, a symbol kind that hides the kinds after it.
+      {"an empty placeholder pattern", Definition("<placeholders highlightColor=\"FF0000\"></placeholders>")},
+      {"an empty block start marker", Definition("<blockStartMarker indent=\"1\"/><blockEndMarker>e</blockEndMarker>")},
+      {"an empty block end marker",
+       Definition("<blockStartMarker>b</blockStartMarker><blockEndMarker></blockEndMarker>")},
+      {"an empty symbol pattern", Definition("<symbols><symbol type=\"t\"><entryRegEx/></symbol></symbols>")},
   };
   for (const auto& c : cases) {
     HighlightDefinition def;
