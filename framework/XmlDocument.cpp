@@ -4,6 +4,8 @@
 #include "framework/TextInputStream.h"
 #include "framework/XmlDocumentData.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 namespace {
@@ -37,9 +39,9 @@ bool IsNameChar(uint32_t c) {
          (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
 }
 
-std::string ParseErrorText(const std::string& text, const pugi::xml_parse_result& result) {
+std::string ErrorText(const std::string& text, ptrdiff_t offset, const std::string& reason) {
   int line = 1, column = 1;
-  const size_t end = result.offset < 0 ? 0 : std::min(static_cast<size_t>(result.offset), text.size());
+  const size_t end = offset < 0 ? 0 : std::min(static_cast<size_t>(offset), text.size());
   for (size_t i = 0; i < end; ++i) {
     if (text[i] == '\n') {
       ++line;
@@ -48,7 +50,43 @@ std::string ParseErrorText(const std::string& text, const pugi::xml_parse_result
       ++column;
     }
   }
-  return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + result.description();
+  return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + reason;
+}
+
+bool IsXmlSpace(const char* s) {
+  for (; *s; ++s)
+    if (*s != ' ' && *s != '\t' && *s != '\n' && *s != '\r') return false;
+  return true;
+}
+
+// pugixml parses the text as a fragment, which lets it see what lies beside the root; this refuses
+// what a well-formed document cannot hold there (text, a second element, a DOCTYPE after the root
+// or twice, an XML declaration after anything), and answers "" when there is nothing of that.
+std::string DocumentLevelError(const pugi::xml_document& doc, ptrdiff_t& offset) {
+  int elements = 0, doctypes = 0;
+  bool anything = false;
+  for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling()) {
+    offset = n.offset_debug();
+    switch (n.type()) {
+      case pugi::node_pcdata:
+        if (IsXmlSpace(n.value())) continue;
+        return "Text outside the document element";
+      case pugi::node_cdata: return "Text outside the document element";
+      case pugi::node_element:
+        if (++elements > 1) return "More than one document element";
+        break;
+      case pugi::node_doctype:
+        if (elements > 0 || ++doctypes > 1) return "Misplaced document type declaration";
+        break;
+      case pugi::node_declaration:
+        if (anything) return "Misplaced XML declaration";
+        break;
+      default: break;
+    }
+    anything = true;
+  }
+  offset = -1;
+  return elements == 0 ? "No document element found" : "";
 }
 
 }  // namespace
@@ -76,12 +114,24 @@ void XmlDocument::LoadXml(const std::string& text) const {
     mDoc->Doc = std::make_unique<pugi::xml_document>();
     mDoc->Holder = nullptr;
   }
-  unsigned options = pugi::parse_default | pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype;
+  unsigned options = pugi::parse_default | pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype |
+                     pugi::parse_declaration | pugi::parse_fragment;
   if (mDoc->PreserveWhitespace) options |= pugi::parse_ws_pcdata;
   const pugi::xml_parse_result result = mDoc->Doc->load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
   if (!result) {
     mDoc->Doc->reset();
-    throw XmlException(ParseErrorText(text, result));
+    throw XmlException(ErrorText(text, result.offset, result.description()));
+  }
+  ptrdiff_t offset = -1;
+  const std::string error = DocumentLevelError(*mDoc->Doc, offset);
+  if (!error.empty()) {
+    mDoc->Doc->reset();
+    throw XmlException(ErrorText(text, offset < 0 ? ptrdiff_t(text.size()) : offset, error));
+  }
+  // The document level keeps neither its whitespace nor the declaration, which ToString writes anew.
+  for (pugi::xml_node n = mDoc->Doc->first_child(), next; n; n = next) {
+    next = n.next_sibling();
+    if (n.type() == pugi::node_pcdata || n.type() == pugi::node_declaration) mDoc->Doc->remove_child(n);
   }
 }
 

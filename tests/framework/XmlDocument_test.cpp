@@ -97,7 +97,10 @@ TEST(XmlDocument, TextRoundTripsExactlyIncludingCarriageReturns) {
 }
 
 TEST(XmlDocument, MalformedTextRaisesWithItsPlace) {
-  for (const char* bad : {"", "<a>", "<a></b>", "no markup", "<a>\n<b x=></a>"}) {
+  // The last ones hold something beside the document element.
+  for (const char* bad : {"", "<a>", "<a></b>", "no markup", "<a>\n<b x=></a>", "<a/><b/>", "junk<a/>", "<a/>junk",
+                          "<![CDATA[x]]><a/>", "<a/><!DOCTYPE a>", "<!DOCTYPE a><!DOCTYPE a><a/>",
+                          "<a/><?xml version=\"1.0\"?>", "<!-- c -->"}) {
     XmlDocument doc;
     try {
       doc.LoadXml(bad);
@@ -105,7 +108,19 @@ TEST(XmlDocument, MalformedTextRaisesWithItsPlace) {
     } catch (const XmlException& e) {
       EXPECT_EQ(e.Message.rfind("line ", 0), 0u) << e.Message;
     }
+    EXPECT_TRUE(doc.DocumentElement().IsNil()) << bad;
   }
+}
+
+TEST(XmlDocument, KeepsOnlyCommentsInstructionsAndADoctypeBesideTheRoot) {
+  // Around the root only whitespace, comments and processing instructions; none of the whitespace
+  // and no declaration stays as a node.
+  XmlDocument doc("\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!DOCTYPE r>\n<r> </r>\n<!-- end -->\n", true);
+  EXPECT_EQ(doc.ChildCount(), 3);
+  EXPECT_EQ(doc.FirstChild().Type(), XmlNodeType::DocumentType);
+  EXPECT_EQ(doc.Child(1).Name(), "r");
+  EXPECT_EQ(doc.Child(1).FirstChild().Value(), " ");
+  EXPECT_EQ(doc.ToString(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!DOCTYPE r><r> </r><!-- end -->");
 }
 
 TEST(XmlDocument, NodesKeepTheirDocumentAlive) {

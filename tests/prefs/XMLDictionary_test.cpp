@@ -254,6 +254,9 @@ TEST(XMLDictionaryReader, AcceptsAndRefusesRootsAndVersions) {
       {"<plist version=\"1.0\"><array/><dict><key>k</key><true/></dict></plist>", false},
       {"<plist version=\"1.0\"></plist>", false},
       {"<plist version=\"1.0\"><dict><key>k</key><true/></dict>", false},
+      // Not well-formed: something beside the root (a file with stale bytes after the document).
+      {"<plist version=\"1.0\"><dict><key>k</key><true/></dict></plist>ist>\n", false},
+      {"<plist version=\"1.0\"><dict><key>k</key><true/></dict></plist><plist/>", false},
       {"", false},
   };
   for (const Case& c : cases) {
