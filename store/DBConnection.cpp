@@ -105,15 +105,26 @@ bool DBConnection::SaveLog(const std::shared_ptr<FolderItem>& file) {
 
 bool DBConnection::SQLExecute(const std::string& statement) {
   LogSQL(statement);
+  mFailedCommit.reset();
   if (!mDatabase) return false;
   mDatabase->SQLExecute(statement);
   if (mDatabase->Error()) return false;
-  if (!mInTransaction) mDatabase->Commit();
+  if (!mInTransaction) {
+    mDatabase->Commit();
+    if (mDatabase->Error()) {
+      // A change that is not in the file is not saved: undo it, so no later commit slips it in,
+      // and keep the commit's error for the caller's message.
+      mFailedCommit = std::make_pair(mDatabase->ErrorCode(), mDatabase->ErrorMessage());
+      mDatabase->Rollback();
+      return false;
+    }
+  }
   return true;
 }
 
 std::shared_ptr<RecordSet> DBConnection::SQLSelect(const std::string& statement) {
   LogSQL(statement);
+  mFailedCommit.reset();
   if (!mDatabase) return nullptr;
   return mDatabase->SQLSelect(statement);
 }
@@ -153,8 +164,14 @@ bool DBConnection::ProcessSQLCommands(const std::vector<std::string>& statements
   return true;
 }
 
-std::string DBConnection::LastErrorMessage() const { return mDatabase ? mDatabase->ErrorMessage() : std::string(); }
-int32_t DBConnection::LastErrorCode() const { return mDatabase ? mDatabase->ErrorCode() : 0; }
+std::string DBConnection::LastErrorMessage() const {
+  if (mFailedCommit) return mFailedCommit->second;
+  return mDatabase ? mDatabase->ErrorMessage() : std::string();
+}
+int32_t DBConnection::LastErrorCode() const {
+  if (mFailedCommit) return mFailedCommit->first;
+  return mDatabase ? mDatabase->ErrorCode() : 0;
+}
 int64_t DBConnection::LastRowID() const { return mDatabase ? mDatabase->LastRowID() : 0; }
 
 }  // namespace Trevast

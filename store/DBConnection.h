@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,7 @@ private:
   std::shared_ptr<SQLiteDatabase> mDatabase;
   bool mInTransaction = false;
   bool mIsConnected = false;
+  std::optional<std::pair<int32_t, std::string>> mFailedCommit;  // the last statement's failed commit
 };
 
 }  // namespace Trevast

@@ -117,6 +117,20 @@ TEST_F(ConnectionTest, EachStatementIsCommittedAtOnce) {
   EXPECT_EQ(Count(other, "SELECT COUNT(*) FROM Widget"), 1);
 }
 
+TEST_F(ConnectionTest, AStatementWhoseCommitFailsIsReportedAndUndone) {
+  ASSERT_TRUE(mConnection->SQLExecute("INSERT INTO Widget (Name) VALUES ('first')"));
+  auto reader = SecondConnection();
+  auto walking = reader->SQLSelect("SELECT Name FROM Widget");  // a walk in progress holds a read lock
+  ASSERT_TRUE(walking && !walking->EOF());
+  EXPECT_FALSE(mConnection->SQLExecute("INSERT INTO Widget (Name) VALUES ('lost')"));
+  EXPECT_EQ(mConnection->LastErrorCode(), 5);
+  EXPECT_NE(mConnection->LastErrorMessage(), "");
+  walking.reset();
+  EXPECT_TRUE(mConnection->SQLExecute("INSERT INTO Widget (Name) VALUES ('kept')"));
+  EXPECT_EQ(Count(reader, "SELECT COUNT(*) FROM Widget WHERE Name = 'lost'"), 0);
+  EXPECT_EQ(Count(reader, "SELECT COUNT(*) FROM Widget WHERE Name = 'kept'"), 1);
+}
+
 TEST_F(ConnectionTest, ATransactionIsSeenByOthersOnlyAfterItEnds) {
   auto other = SecondConnection();
   ASSERT_TRUE(mConnection->StartTransaction());
