@@ -151,9 +151,28 @@ void RecordSet::SetPending(int column, const Variant& value) {
   mPending.emplace_back(column, value);
 }
 
+// The first of the rowid's names that no column of the table has taken; "" when all three are taken.
+// A column called "rowid" hides the real one, and an update through it could change many rows.
+std::string RecordSet::RowIDName(const std::string& schema, const std::string& table) const {
+  for (const char* name : {"rowid", "_rowid_", "oid"}) {
+    sqlite3_stmt* stmt = nullptr;
+    std::string sql = "SELECT 1 FROM pragma_table_xinfo(?1, ?2) WHERE name = ?3 COLLATE NOCASE";
+    bool taken = true;
+    if (sqlite3_prepare_v2(mDB->mHandle, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(stmt, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(stmt, 2, schema.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(stmt, 3, name, -1, SQLITE_STATIC);
+      taken = sqlite3_step(stmt) == SQLITE_ROW;
+    }
+    sqlite3_finalize(stmt);
+    if (!taken) return name;
+  }
+  return "";
+}
+
 // Runs the record set's own query again with the rowid in front, walks to the current row and
 // checks that every field still matches, so that the rowid is surely this row's.
-bool RecordSet::FindRowID(const std::string& table, int64_t& rowid) {
+bool RecordSet::FindRowID(const std::string& table, const std::string& rowidName, int64_t& rowid) {
   std::string sql = sqlite3_sql(mStmt);
   const char* begin = sql.data();
   const char* end = begin + sql.size();
@@ -163,7 +182,7 @@ bool RecordSet::FindRowID(const std::string& table, int64_t& rowid) {
   if (SQLiteDatabase::LeadingKeyword(std::string_view(p, end - p)) == "DISTINCT") return false;
   size_t at = static_cast<size_t>(p - begin);
   int count = FieldCount();
-  for (const std::string& expr : {std::string("rowid"), SQLiteDatabase::QuoteIdentifier(table) + ".rowid"}) {
+  for (const std::string& expr : {rowidName, SQLiteDatabase::QuoteIdentifier(table) + "." + rowidName}) {
     std::string again = sql.substr(0, at) + " " + expr + "," + sql.substr(at);
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(mDB->mHandle, again.c_str(), -1, &stmt, nullptr) != SQLITE_OK || !stmt) {
@@ -217,13 +236,14 @@ void RecordSet::Update() {
     assignments += (assignments.empty() ? "" : ", ") + SQLiteDatabase::QuoteIdentifier(o) + " = ?";
     values.push_back(value);
   }
+  const std::string rowidName = RowIDName(schema, table);
   int64_t rowid = 0;
-  if (!FindRowID(table, rowid)) {
+  if (rowidName.empty() || !FindRowID(table, rowidName, rowid)) {
     FailEdit("the row of the record set cannot be found in " + table);
     return;
   }
   values.emplace_back(rowid);
   mDB->ExecuteBound("UPDATE " + SQLiteDatabase::QuoteIdentifier(schema) + "." + SQLiteDatabase::QuoteIdentifier(table) +
-                        " SET " + assignments + " WHERE rowid = ?",
+                        " SET " + assignments + " WHERE " + rowidName + " = ?",
                     values);
 }

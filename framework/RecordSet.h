@@ -61,7 +61,8 @@ private:
   std::string ColumnText(int column) const;
   void SetPending(int column, const Variant& value);
   void Finalize();
-  bool FindRowID(const std::string& table, int64_t& rowid);
+  std::string RowIDName(const std::string& schema, const std::string& table) const;
+  bool FindRowID(const std::string& table, const std::string& rowidName, int64_t& rowid);
   bool FailEdit(const std::string& message);
 
   std::shared_ptr<SQLiteDatabase> mDB;

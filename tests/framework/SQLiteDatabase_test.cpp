@@ -326,6 +326,20 @@ TEST_F(SQLiteDatabaseTest, EditAndUpdateWriteTheFieldBackToItsRow) {
   EXPECT_TRUE(db->Error());
 }
 
+TEST_F(SQLiteDatabaseTest, AColumnNamedRowidDoesNotTurnAnEditIntoAManyRowUpdate) {
+  db->SQLExecute("CREATE TABLE shadow (rowid INTEGER, name TEXT)");
+  db->SQLExecute("INSERT INTO shadow VALUES (7, 'one'), (7, 'two'), (7, 'three')");
+  auto rs = db->SQLSelect("SELECT name FROM shadow WHERE name = 'two'");
+  ASSERT_TRUE(rs && !rs->EOF());
+  rs->Edit();
+  rs->IdxField(1).StringValue("TWO");
+  rs->Update();
+  EXPECT_FALSE(db->Error()) << db->ErrorMessage();
+  rs.reset();
+  auto names = db->SQLSelect("SELECT group_concat(name, ',') FROM (SELECT name FROM shadow ORDER BY _rowid_)");
+  EXPECT_EQ(names->IdxField(1).StringValue(), "one,TWO,three");
+}
+
 TEST_F(SQLiteDatabaseTest, ObserverSeesEveryStatementIncludingTheLazyBegin) {
   std::vector<std::string> seen;
   db->ObserveStatements([&](const std::string& sql) { seen.push_back(sql); });
