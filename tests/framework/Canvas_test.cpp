@@ -63,7 +63,7 @@ TEST_F(CanvasTest, DragRepeatsWhileThePointerIsStill) {
   };
   UiEvents::Press(canvas, 10, 10);
   UiEvents::Drag(canvas, 20, 70);
-  UiEvents::Process(200);
+  for (int waited = 0; drags < 3 && waited < 5000; waited += 50) UiEvents::Process(50);
   EXPECT_GE(drags, 3);
   UiEvents::Release(canvas, 20, 70);
   int after = drags;

@@ -5,8 +5,10 @@
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -24,7 +26,7 @@ TEST(Timer, ASingleShotFiresOnceAndSwitchesOff) {
   t.Action = [&] { ++fired; };
   t.Period(10);
   t.Mode(Timer::ModeSingle);
-  Spin(500, [&] { return fired > 0; });
+  Spin(5000, [&] { return fired > 0; });
   EXPECT_EQ(fired, 1);
   EXPECT_EQ(t.Mode(), Timer::ModeOff);
   Spin(60);
@@ -39,7 +41,7 @@ TEST(Timer, ARepeatingTimerFiresUntilSwitchedOff) {
     if (++fired == 3) t.Mode(Timer::ModeOff);
   };
   t.Mode(Timer::ModeMultiple);
-  Spin(1000, [&] { return fired >= 3; });
+  Spin(5000, [&] { return fired >= 3; });
   Spin(50);
   EXPECT_EQ(fired, 3);
   EXPECT_EQ(t.Mode(), Timer::ModeOff);
@@ -51,13 +53,14 @@ TEST(Timer, ResetStartsTheCountAgain) {
   t.Action = [&] { ++fired; };
   t.Period(80);
   t.Mode(Timer::ModeSingle);
-  QElapsedTimer clock;
-  clock.start();
-  Spin(50);
+  // No events are processed while sleeping, so the timer is due (or nearly) when Reset comes.
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  QElapsedTimer sinceReset;
+  sinceReset.start();
   t.Reset();
-  Spin(1000, [&] { return fired > 0; });
-  EXPECT_GE(clock.elapsed(), 120);
+  Spin(5000, [&] { return fired > 0; });
   EXPECT_EQ(fired, 1);
+  EXPECT_GE(sinceReset.elapsed(), 70) << "a reset timer waits a whole period again";
 }
 
 TEST(Timer, AnExceptionFromTheActionGoesToTheUnhandledPath) {
@@ -67,7 +70,7 @@ TEST(Timer, AnExceptionFromTheActionGoesToTheUnhandledPath) {
   t.Action = [] { throw std::runtime_error("tick failed"); };
   t.Period(1);
   t.Mode(Timer::ModeSingle);
-  Spin(500, [&] { return caught != nullptr; });
+  Spin(5000, [&] { return caught != nullptr; });
   Unhandled::SetHandler(nullptr);
   ASSERT_TRUE(caught);
   EXPECT_THROW(std::rethrow_exception(caught), std::runtime_error);

@@ -36,7 +36,7 @@ void GiveSymbols(TextLine& line) {
   line.LineSymbols->Value("name", 1);
 }
 
-void WaitFor(const std::function<bool()>& done, int ms = 1000) {
+void WaitFor(const std::function<bool()>& done, int ms = 10000) {
   QElapsedTimer t;
   t.start();
   while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

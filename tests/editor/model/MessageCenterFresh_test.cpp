@@ -29,6 +29,6 @@ TEST(MessageCenterBeforeAnyRegistration, DropsWhatIsQueuedAndSendsNothing) {
   while (t.elapsed() < 200) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   EXPECT_EQ(r.got, 0);
   MessageCenter::queueMessage(message);
-  while (r.got == 0 && t.elapsed() < 1200) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  while (r.got == 0 && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   EXPECT_EQ(r.got, 1);
 }

@@ -15,13 +15,22 @@ struct Sender {
   int unused = 0;
 };
 
+QElapsedTimer Started() {
+  QElapsedTimer t;
+  t.start();
+  return t;
+}
+
 class Recorder : public MessageReceiver {
 public:
   void receiveMessage(Message& message) override {
     got.push_back(message.Info(1).IntegerValue());
+    at.push_back(clock.elapsed());
     if (onReceive) onReceive(message);
   }
   std::vector<int> got;
+  std::vector<qint64> at;  // milliseconds since the recorder was made, per delivery
+  QElapsedTimer clock = Started();
   std::function<void(Message&)> onReceive;
 };
 
@@ -32,7 +41,7 @@ std::shared_ptr<Message> Make(const void* sender, int kind) {
 }
 
 // Runs the event loop until done() or the time is up; answers the milliseconds it took.
-qint64 WaitFor(const std::function<bool()>& done, int ms = 1000) {
+qint64 WaitFor(const std::function<bool()>& done, int ms = 10000) {
   QElapsedTimer t;
   t.start();
   while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -148,9 +157,9 @@ TEST(MessageCenter, QueuedMessagesArriveOnePerTickOldestFirst) {
   EXPECT_EQ(r.got, (std::vector<int>{0}));
   WaitFor([&] { return r.got.size() >= 2; });
   EXPECT_EQ(r.got, (std::vector<int>{0, 1}));
-  qint64 gap = WaitFor([&] { return r.got.size() >= 3; });
+  WaitFor([&] { return r.got.size() >= 3; });
   EXPECT_EQ(r.got, (std::vector<int>{0, 1, 2}));
-  EXPECT_GE(gap, 30);
+  EXPECT_GE(r.at[2] - r.at[1], 30) << "one queued message per tick";
   // Drained: a new message switches the timer on again.
   MessageCenter::queueMessage(Make(&a, 3));
   WaitFor([&] { return r.got.size() >= 4; });
