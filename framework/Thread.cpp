@@ -13,6 +13,10 @@
 #include <chrono>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 namespace bctx = boost::context;
 
 namespace {
@@ -74,6 +78,22 @@ void ReportPendingErrors() {
   }
 }
 
+// The address sanitizer cannot see a stack switch through fcontext; each switch is announced to it
+// (nothing happens in ordinary builds).
+void StartSwitch([[maybe_unused]] void** fakeStack, [[maybe_unused]] const void* bottom,
+                 [[maybe_unused]] std::size_t size) {
+#if defined(__SANITIZE_ADDRESS__)
+  __sanitizer_start_switch_fiber(fakeStack, bottom, size);
+#endif
+}
+
+void FinishSwitch([[maybe_unused]] void* fakeStack, [[maybe_unused]] const void** bottom,
+                  [[maybe_unused]] std::size_t* size) {
+#if defined(__SANITIZE_ADDRESS__)
+  __sanitizer_finish_switch_fiber(fakeStack, bottom, size);
+#endif
+}
+
 }  // namespace
 
 struct ThreadFiber {
@@ -82,15 +102,49 @@ struct ThreadFiber {
   bool Started = false;
   bool Finished = false;
   std::exception_ptr Error;
+  // Stack bounds of the fiber and of the main context, for the sanitizer's switch notes.
+  const void* StackBottom = nullptr;
+  std::size_t StackSize = 0;
+  const void* MainBottom = nullptr;
+  std::size_t MainSize = 0;
 
   // Switches into the fiber until it yields or ends.
   void Resume(Thread* thread) {
     Thread* previous = gCurrent;
     gCurrent = thread;
+    void* fakeStack = nullptr;
+    StartSwitch(&fakeStack, StackBottom, StackSize);
     Fiber = std::move(Fiber).resume();
+    FinishSwitch(fakeStack, nullptr, nullptr);
     gCurrent = previous;
   }
+
+  // Switches back to the main context until the fiber is resumed.
+  void Suspend() {
+    void* fakeStack = nullptr;
+    StartSwitch(&fakeStack, MainBottom, MainSize);
+    Sink = std::move(Sink).resume();
+    FinishSwitch(fakeStack, &MainBottom, &MainSize);
+  }
 };
+
+namespace {
+
+// The fiber's stack allocator, noting where the stack lies.
+struct NotedStack {
+  bctx::protected_fixedsize_stack Inner{kStackBytes};
+  ThreadFiber* Owner;
+
+  bctx::stack_context allocate() {
+    bctx::stack_context context = Inner.allocate();
+    Owner->StackBottom = static_cast<char*>(context.sp) - context.size;
+    Owner->StackSize = context.size;
+    return context;
+  }
+  void deallocate(bctx::stack_context& context) noexcept { Inner.deallocate(context); }
+};
+
+}  // namespace
 
 Thread::Thread() : mFiber(std::make_unique<ThreadFiber>()) {}
 
@@ -120,9 +174,10 @@ void Thread::Kill() {
 void Thread::RunSlice() {
   ThreadFiber& f = *mFiber;
   if (!f.Started) {
-    f.Fiber = bctx::fiber(std::allocator_arg, bctx::protected_fixedsize_stack(kStackBytes),
+    f.Fiber = bctx::fiber(std::allocator_arg, NotedStack{bctx::protected_fixedsize_stack(kStackBytes), &f},
                           [this](bctx::fiber&& sink) {
                             ThreadFiber& self = *mFiber;
+                            FinishSwitch(nullptr, &self.MainBottom, &self.MainSize);
                             self.Sink = std::move(sink);
                             try {
                               Event_Run();
@@ -133,6 +188,7 @@ void Thread::RunSlice() {
                               self.Error = std::current_exception();
                             }
                             self.Finished = true;
+                            StartSwitch(nullptr, self.MainBottom, self.MainSize);
                             return std::move(self.Sink);
                           });
     f.Started = true;
@@ -159,8 +215,7 @@ void Thread::YieldPoint() {
     return;
   }
   if (SteadyClock::now() < gSliceEnd) return;
-  ThreadFiber& f = *thread->mFiber;
-  f.Sink = std::move(f.Sink).resume();
+  thread->mFiber->Suspend();
   if (thread->mKillRequested) throw ThreadKilled{};
 }
 

@@ -124,6 +124,7 @@ TEST(XMLDictionaryWriter, AContainerMetAgainIsWrittenEmpty) {
 
   // Read back, the inner occurrence is an empty dictionary.
   auto back = RoundTrip(self, true);
+  self->Remove("me");  // a reference-counted cycle would outlive the test
   auto inner = back->Value("me").As<Dictionary>();
   ASSERT_TRUE(inner);
   EXPECT_EQ(inner->Count(), 0);
