@@ -3,7 +3,7 @@
 
 #include "framework/Exceptions.h"
 #include "framework/FolderItem.h"
-#include "framework/Introspection.h"
+#include "framework/TypeRegistry.h"
 #include "framework/Numbers.h"
 #include "framework/RecordSet.h"
 #include "framework/SQLiteDatabase.h"

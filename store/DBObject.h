@@ -5,7 +5,7 @@
 #pragma once
 
 #include "framework/Dictionary.h"
-#include "framework/Introspection.h"
+#include "framework/TypeRegistry.h"
 #include "framework/Object.h"
 #include "framework/Ref.h"
 #include "framework/Variant.h"

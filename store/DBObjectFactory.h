@@ -4,7 +4,7 @@
 #pragma once
 
 #include "framework/Dictionary.h"
-#include "framework/Introspection.h"
+#include "framework/TypeRegistry.h"
 #include "framework/Object.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 // except Tab::DeleteAll.
 #pragma once
 
-#include "framework/Introspection.h"
+#include "framework/TypeRegistry.h"
 #include "store/DBObject.h"
 
 #include <cstdint>

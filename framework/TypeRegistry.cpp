@@ -1,4 +1,4 @@
-#include "framework/Introspection.h"
+#include "framework/TypeRegistry.h"
 
 #include "framework/Exceptions.h"
 

@@ -1,6 +1,6 @@
 // The type registry: names, attributes and constructors as a class declares them.
 #include "framework/Exceptions.h"
-#include "framework/Introspection.h"
+#include "framework/TypeRegistry.h"
 
 #include <gtest/gtest.h>
 
