@@ -5,7 +5,7 @@
 #include "framework/FolderItem.h"
 #include "framework/RecordSet.h"
 #include "framework/SQLiteDatabase.h"
-#include "framework/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

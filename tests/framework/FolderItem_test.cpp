@@ -1,4 +1,4 @@
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "framework/Date.h"
 #include "framework/FolderItem.h"
 #include "framework/SpecialFolder.h"

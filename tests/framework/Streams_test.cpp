@@ -1,4 +1,4 @@
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "framework/AtomicWrite.h"
 #include "framework/BinaryStream.h"
 #include "framework/Exceptions.h"

@@ -2,6 +2,8 @@
 #include "framework/FolderItem.h"
 #include "framework/XmlDocument.h"
 
+#include "support/TempFolder.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -175,9 +177,8 @@ TEST(XmlDocument, ReloadingLeavesOldHandlesValid) {
 }
 
 TEST(XmlDocument, ReadsAFileAndReportsOneItCannotRead) {
-  char pattern[] = "/tmp/orvane-xml-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::filesystem::path folder = pattern;
+  TempFolder temp;
+  const std::filesystem::path folder = temp.Path();
   std::ofstream(folder / "d.xml") << "<r>\n  <a>\u00e9t\u00e9</a>\n</r>";
   XmlDocument doc;
   doc.SetPreserveWhitespace(true);
@@ -185,5 +186,4 @@ TEST(XmlDocument, ReadsAFileAndReportsOneItCannotRead) {
   EXPECT_EQ(doc.DocumentElement().ChildCount(), 3);
   EXPECT_EQ(doc.DocumentElement().Child(1).FirstChild().Value(), "\u00e9t\u00e9");
   EXPECT_THROW(doc.LoadXml(FolderItem((folder / "missing.xml").string())), IOException);
-  std::filesystem::remove_all(folder);
 }

@@ -7,6 +7,8 @@
 #include "framework/SQLiteDatabase.h"
 #include "framework/Strings.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,16 +25,12 @@ protected:
   static void TearDownTestSuite() { delete sApp; }
 
   void SetUp() override {
-    char pattern[] = "/tmp/orvane-texts-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    mFolder = pattern;
     mDb.DatabaseFile(FolderItem::Create((mFolder / "t.sqlite").string()));
     ASSERT_TRUE(mDb.CreateDatabaseFile());
     mDb.AutoCommit(false);  // as the program runs both scripts: one transaction
   }
   void TearDown() override {
     mDb.Close();
-    fs::remove_all(mFolder);
   }
 
   std::set<std::string> Columns(const std::string& table) {
@@ -43,7 +41,8 @@ protected:
   }
 
   static inline Application* sApp = nullptr;
-  fs::path mFolder;
+  TempFolder mTemp;
+  fs::path mFolder = mTemp.Path();
   SQLiteDatabase mDb;
 };
 

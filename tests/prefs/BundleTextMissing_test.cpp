@@ -5,6 +5,8 @@
 #include "framework/Exceptions.h"
 #include "framework/FolderItem.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -28,9 +30,8 @@ TEST(BundleTexts, AMissingOrEmptyTextStaysEmptyForTheRun) {
   EXPECT_THROW(ChinookSampleSQL(), NilObjectException);
 
   Application app;
-  char pattern[] = "/tmp/orvane-missing-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const fs::path bundle = pattern;
+  TempFolder temp;
+  const fs::path bundle = temp.Path();
   fs::create_directories(bundle / "bin");
   fs::create_directories(bundle / "Resources");
   SetExecutableFileForTesting(FolderItem::Create((bundle / "bin" / "orvane").string()));
@@ -47,5 +48,4 @@ TEST(BundleTexts, AMissingOrEmptyTextStaysEmptyForTheRun) {
   EXPECT_EQ(ChinookSampleSQL(), "");
 
   SetExecutableFileForTesting(nullptr);
-  fs::remove_all(bundle);
 }

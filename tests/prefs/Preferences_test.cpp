@@ -3,6 +3,8 @@
 #include "framework/Application.h"
 #include "framework/FolderItem.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -31,16 +33,12 @@ protected:
   static void TearDownTestSuite() { delete sApp; }
 
   void SetUp() override {
-    char pattern[] = "/tmp/orvane-prefs-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    mRoot = pattern;
     setenv("XDG_DATA_HOME", (mRoot / "data").c_str(), 1);
     UseExecutable("orvane.bin");
   }
   void TearDown() override {
     SetExecutableFileForTesting(nullptr);
     unsetenv("XDG_DATA_HOME");
-    fs::remove_all(mRoot);
   }
   void UseExecutable(const std::string& name) {
     SetExecutableFileForTesting(FolderItem::Create((mRoot / "bundle" / "bin" / name).string()));
@@ -54,7 +52,8 @@ protected:
   fs::path File() const { return mRoot / "data" / "orvane" / "Orvane.plist"; }
 
   static inline Application* sApp = nullptr;
-  fs::path mRoot;
+  TempFolder mTemp;
+  fs::path mRoot = mTemp.Path();
 };
 
 }  // namespace

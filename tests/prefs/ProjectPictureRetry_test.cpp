@@ -6,6 +6,8 @@
 #include "framework/FolderItem.h"
 #include "framework/Picture.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,9 +17,8 @@ namespace fs = std::filesystem;
 
 TEST(ProjectPictures, AMissingPictureIsLookedUpAgainUntilItLoadsAndIsThenKept) {
   const fs::path real = fs::path(ExecutableFile()->NativePath()).parent_path().parent_path() / "Resources";
-  char pattern[] = "/tmp/orvane-bundle-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const fs::path bundle = pattern;
+  TempFolder temp;
+  const fs::path bundle = temp.Path();
   fs::create_directories(bundle / "bin");
   fs::create_directories(bundle / "Resources");
   SetExecutableFileForTesting(FolderItem::Create((bundle / "bin" / "orvane").string()));
@@ -40,5 +41,4 @@ TEST(ProjectPictures, AMissingPictureIsLookedUpAgainUntilItLoadsAndIsThenKept) {
   EXPECT_EQ(house32(), nullptr);
 
   SetExecutableFileForTesting(nullptr);
-  fs::remove_all(bundle);
 }

@@ -6,6 +6,8 @@
 #include "framework/FolderItem.h"
 #include "framework/MemoryBlock.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -290,9 +292,8 @@ TEST(XMLDictionaryReader, PairsKeysWithValuesAsThePendingKeyRules) {
 }
 
 TEST(XMLDictionaryFile, SaveReplacesTheFileAndLoadReadsIt) {
-  char pattern[] = "/tmp/orvane-xmldict-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const fs::path folder = pattern;
+  TempFolder temp;
+  const fs::path folder = temp.Path();
   auto file = FolderItem::Create((folder / "p.plist").string());
   { std::ofstream(file->NativePath()) << "old contents that are much longer than the new ones will be........"; }
 
@@ -310,5 +311,4 @@ TEST(XMLDictionaryFile, SaveReplacesTheFileAndLoadReadsIt) {
   EXPECT_FALSE(LoadXML(back, FolderItem::Create((folder / "missing.plist").string())));
   EXPECT_FALSE(LoadXML(back, std::shared_ptr<FolderItem>()));
   EXPECT_FALSE(SaveXML(dict, FolderItem::Create((folder / "no folder" / "p.plist").string()), true));
-  fs::remove_all(folder);
 }

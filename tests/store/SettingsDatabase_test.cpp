@@ -7,7 +7,7 @@
 #include "framework/FolderItem.h"
 #include "framework/RecordSet.h"
 #include "framework/SQLiteDatabase.h"
-#include "framework/TempFolder.h"
+#include "support/TempFolder.h"
 #include "store/DBConnection.h"
 #include "store/DBObject.h"
 #include "store/DBObjectFactory.h"
