@@ -121,6 +121,11 @@ std::shared_ptr<FolderItem> ExecutableFile() {
 
 void SetExecutableFileForTesting(std::shared_ptr<FolderItem> file) { gTestExecutable = std::move(file); }
 
+std::string ProgramFolderName() {
+  const std::string name = ExecutableFile()->Name();
+  return name.substr(0, name.find('.'));
+}
+
 std::shared_ptr<FolderItem> ApplicationBundleResources() {
   auto bin = ExecutableFile()->Parent();
   auto bundle = bin ? bin->Parent() : nullptr;

@@ -79,6 +79,9 @@ bool AppExists();
 // The program's executable file: the resolved /proc/self/exe, or the file set for tests.
 std::shared_ptr<FolderItem> ExecutableFile();
 void SetExecutableFileForTesting(std::shared_ptr<FolderItem> file);  // nullptr returns to the real one
+// The name of the program's own folder in the application-data folder: the executable's name up to
+// its first "." (the whole name without one).
+std::string ProgramFolderName();
 // The bundle's Resources folder: the executable's parent's parent, child "Resources". Works
 // without an application object.
 std::shared_ptr<FolderItem> ApplicationBundleResources();

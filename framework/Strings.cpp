@@ -176,9 +176,8 @@ std::u32string Decode(std::string_view text) {
   return out;
 }
 
-std::string Encode(char32_t cp) {
+void AppendEncoded(std::string& out, char32_t cp) {
   if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-  std::string out;
   if (cp < 0x80) {
     out += char(cp);
   } else if (cp < 0x800) {
@@ -194,13 +193,18 @@ std::string Encode(char32_t cp) {
     out += char(0x80 | ((cp >> 6) & 0x3F));
     out += char(0x80 | (cp & 0x3F));
   }
+}
+
+std::string Encode(char32_t cp) {
+  std::string out;
+  AppendEncoded(out, cp);
   return out;
 }
 
 std::string Encode(std::u32string_view codePoints) {
   std::string out;
   out.reserve(codePoints.size());
-  for (char32_t cp : codePoints) out += Encode(cp);
+  for (char32_t cp : codePoints) AppendEncoded(out, cp);
   return out;
 }
 

@@ -25,6 +25,8 @@ int CharIndex(std::string_view text, size_t bytes);
 std::u32string Decode(std::string_view text);
 std::string Encode(std::u32string_view codePoints);
 std::string Encode(char32_t codePoint);
+// Appends one code point; a surrogate or an out-of-range value becomes U+FFFD.
+void AppendEncoded(std::string& out, char32_t codePoint);
 
 }  // namespace Utf8
 

@@ -31,10 +31,7 @@ Variant Prefs::Operator_Lookup(const std::string& key) { return Get(key); }
 
 void Prefs::Operator_Lookup(const std::string& key, const Variant& value) { Set(key, value); }
 
-std::string Prefs::GetAppFolderName() {
-  const std::string name = Ref<FolderItem>(App().ExecutableFile())->Name();
-  return name.substr(0, name.find('.'));
-}
+std::string Prefs::GetAppFolderName() { return ProgramFolderName(); }
 
 bool Prefs::Load(const std::string& name) {
   Ref<FolderItem> folder = Ref<FolderItem>(SpecialFolder::ApplicationData())->Child(GetAppFolderName());

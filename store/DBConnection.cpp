@@ -27,11 +27,7 @@ DBConnection::~DBConnection() = default;
 std::shared_ptr<DBConnection> DBConnection::Default() { return DefaultSlot(); }
 void DBConnection::SetDefault(std::shared_ptr<DBConnection> connection) { DefaultSlot() = std::move(connection); }
 
-std::string DBConnection::GetAppFolderName() {
-  std::string name = Ref<FolderItem>(ExecutableFile())->Name();
-  auto dot = name.find('.');
-  return dot == std::string::npos ? name : name.substr(0, dot);
-}
+std::string DBConnection::GetAppFolderName() { return ProgramFolderName(); }
 
 std::shared_ptr<FolderItem> DBConnection::AppFolder(bool create) const {
   auto appData = SpecialFolder::ApplicationData();
