@@ -331,6 +331,8 @@ protected:
   int32_t offsetForXPos(TextLine& line, int32_t x);
   void ViewToCharPos(int32_t offset);
   void ViewToCharPos(int32_t line, int32_t offset);
+  // Makes sure every run of the line knows its drawn width (see the mapping file).
+  void MeasureLine(TextLine& line);
 
   // ---- Notifications (CodeEditFieldNotifications.cpp). The owner events of the same names are
   // raised from these.

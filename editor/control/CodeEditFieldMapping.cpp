@@ -44,6 +44,7 @@ int32_t CodeEditField::offsetForXPos(TextLine& line, int32_t x) {
   auto width = [&](int32_t n) {
     return n <= 0 ? 0 : Numbers::RealToInt32(line.TextWidth(buffer, g, mDisplayInvisibleCharacters, n));
   };
+  MeasureLine(line);
   auto segment = line.LocalSegmentForXPos(x);
   const int32_t from = segment ? segment->offset() : 0;
   int32_t result;
@@ -80,6 +81,22 @@ int32_t CodeEditField::offsetForXPos(TextLine& line, int32_t x) {
     }
   }
   return line.offset() + std::min(result, line.length() - line.delimiterLength);
+}
+
+// The run under a pixel is found from the widths the runs cache when they are painted; a line
+// highlighted anew since its last paint has none. Painting it far left of the scratch picture
+// measures every run (and the line's total width) without drawing anything.
+void CodeEditField::MeasureLine(TextLine& line) {
+  bool measured = line.length() == 0 || !line.Words().empty();
+  for (const auto& run : line.Words()) {
+    if (run->width < 0) {
+      measured = false;
+      break;
+    }
+  }
+  if (measured) return;
+  Graphics& g = tmpPicture()->Graphics();
+  line.Paint(*TextStorage(), g, -1e9, -1e6, mTextColor, mDisplayInvisibleCharacters, -1, 0, true);
 }
 
 void CodeEditField::ViewToCharPos(int32_t offset) { ViewToCharPos(LineNumAtCharPos(offset), offset); }

@@ -49,7 +49,12 @@ void CodeEditField::receiveMessage(Message& message) {
     }
   } else if (mHighlighter && sender == mHighlighter.get()) {
     switch (kind) {
-      case LineHighlighter::KindHighlightingDone: RaiseEvent(HighlightingComplete); break;
+      case LineHighlighter::KindHighlightingDone:
+        // Styles change widths: the longest line is measured again once its colours are final.
+        lastLongestLineLength = -2;
+        OnMaxLineLengthChanged(lines()->LongestLineIdx());
+        RaiseEvent(HighlightingComplete);
+        break;
       case LineHighlighter::KindLineHighlighted: LineHighlighted(static_cast<int32_t>(message.Info(2).IntegerValue())); break;
       case LineHighlighter::KindDoneWithScreenLines: Redraw(false); break;
       default: break;
@@ -71,6 +76,7 @@ void CodeEditField::OnMaxLineLengthChanged(int32_t index) {
   if (!line) return;
   if (std::abs(line->length() - lastLongestLineLength) < 2) return;
   lastLongestLineLength = line->length();
+  MeasureLine(*line);
   const float width = line->TextWidth(*TextStorage(), tmpPicture()->Graphics(), mDisplayInvisibleCharacters, -1);
   if (width != lastLongestLinePixels) {
     lastLongestLinePixels = width;
