@@ -154,3 +154,26 @@ TEST_F(DrawingTest, FoldingABlockHidesItsLinesAndDrawsTheTrail) {
   EXPECT_EQ(field.LineCount(), 9);
   EXPECT_GE(field.LinesOnScreen(), 9) << "hidden lines count as walked";
 }
+
+TEST_F(DrawingTest, TheGutterMarksModifiedAndBookmarkedLinesAndTheRightMarginShows) {
+  field.EnableLineFoldings(true);
+  field.DisplayDirtyLines(true);
+  field.DisplayRightMarginMarker(true);
+  field.RightMarginAtPixel(300);
+  field.Insert(field.CharPosAtLineNum(2), "  ");
+  field.BookmarkTable().insert(1);
+  Highlight();
+  field.HighlightCharacterRange(field.CharPosAtLineNum(1) + 7, 4, Color::FromRGB(0xFFE080), true);
+  ASSERT_EQ(field.lines()->toggleLineFolding(3), 3);
+  field.InvalidateAllLines();
+  QImage image = Shot();
+  Keep(image, "gutter");
+  const int H = field.TextHeight(), W = field.GutterWidth();
+  EXPECT_EQ(image.pixel(W - 3, 2 * H + 1), Rgb(0xFF9999)) << "the modified line's mark";
+  EXPECT_NE(image.pixel(W - 3, 1 * H + 1), Rgb(0xFF9999));
+  EXPECT_TRUE(HasDarker(image, 0, H, 8, H, 0xB0)) << "the bookmark at the gutter's left edge";
+  EXPECT_TRUE(Has(image, field.GutterWidth(), H, 200, H, 0xFFE080)) << "the highlighted range";
+  const QRgb margin = image.pixel(W + 300, 8 * H);
+  EXPECT_EQ(qRed(margin), 255);
+  EXPECT_NEAR(qGreen(margin), 170, 2) << "red, mostly see-through";
+}
