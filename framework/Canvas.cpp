@@ -227,3 +227,23 @@ void Canvas::AcceptFocus(bool value) {
 }
 
 bool Canvas::NativeEvent(QEvent*) { return false; }
+
+void Canvas::SetMouseCursor(MouseCursor cursor) {
+  QWidget* w = NativeWidget();
+  switch (cursor) {
+    case MouseCursor::StandardPointer: w->unsetCursor(); break;
+    case MouseCursor::SplitterEastWest: w->setCursor(Qt::SplitHCursor); break;
+    case MouseCursor::SplitterNorthSouth: w->setCursor(Qt::SplitVCursor); break;
+    case MouseCursor::IBeam: w->setCursor(Qt::IBeamCursor); break;
+    case MouseCursor::Watch: w->setCursor(Qt::WaitCursor); break;
+    case MouseCursor::FingerPointer: w->setCursor(Qt::PointingHandCursor); break;
+  }
+}
+
+void Canvas::AcceptTextDrop() {
+  mAcceptTextDrop = true;
+  NativeWidget()->setAcceptDrops(true);
+}
+
+// Raw data is offered to NativeEvent like text; the type itself only matters to the handler.
+void Canvas::AcceptRawDataDrop(const std::string&) { NativeWidget()->setAcceptDrops(true); }

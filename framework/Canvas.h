@@ -9,6 +9,7 @@
 #include <string>
 
 #include "framework/Control.h"
+#include "framework/MouseCursor.h"
 
 class Graphics;
 class QEvent;
@@ -35,6 +36,13 @@ public:
   // Tab reaches KeyDown instead of moving the focus (when KeyDown answers false it still moves).
   bool AcceptTabs() const { return mAcceptTabs; }
   void AcceptTabs(bool value) { mAcceptTabs = value; }
+  // The cursor shown while the pointer is over this canvas (StandardPointer: the window's own).
+  void SetMouseCursor(MouseCursor cursor);
+  // Dropped text (and raw data of the named types) may be dropped here; the drop handlers are the
+  // subclass's NativeEvent.
+  void AcceptTextDrop();
+  void AcceptRawDataDrop(const std::string& type);
+  bool AcceptsTextDrop() const { return mAcceptTextDrop; }
   // During MouseDown: the press is a contextual click (right button, or Control-click).
   bool IsContextualClick() const { return mContextualClick; }
 
@@ -75,4 +83,5 @@ private:
   bool mAcceptFocus = false;
   bool mAcceptTabs = false;
   bool mContextualClick = false;
+  bool mAcceptTextDrop = false;
 };

@@ -149,6 +149,12 @@ void Control::SetFocus() { mWidget->setFocus(Qt::OtherFocusReason); }
 
 bool Control::HasFocus() const { return mWidget->hasFocus(); }
 
+void Control::RunClose() {
+  if (mClosed) return;
+  mClosed = true;
+  Unhandled::RunGuarded([&] { DoClose(); });
+}
+
 void Control::RunOpen() {
   if (mOpened) return;
   mOpened = true;

@@ -78,6 +78,8 @@ public:
   void Parent(ControlHost host);
 
   bool IsOpen() const { return mOpened; }
+  // Whether the control has been closed together with its window.
+  bool IsClosed() const { return mClosed; }
 
   // Owner event, raised once after the window's controls exist.
   std::function<void()> Open;
@@ -93,6 +95,9 @@ protected:
   virtual void OnOpen() { RaiseEvent(Open); }
   // Framework step before OnOpen (a base class may decide things there first).
   virtual void DoOpen() { OnOpen(); }
+  // Raised once when the control's window closes, after the window's own Close; a control that
+  // holds threads or timers stops them here. Nothing by default.
+  virtual void DoClose() {}
   // Called after the control's size changed, by the program or by its parent's layout.
   virtual void OnResized() {}
 
@@ -109,6 +114,7 @@ private:
   int HostWidth() const;
   int HostHeight() const;
   void RunOpen();
+  void RunClose();
 
   QWidget* mWidget = nullptr;
   ::Window* mWindow = nullptr;
@@ -120,4 +126,5 @@ private:
   bool mLockLeft = true, mLockTop = true, mLockRight = false, mLockBottom = false;
   bool mVisible = true, mEnabled = true;
   bool mOpened = false;
+  bool mClosed = false;
 };

@@ -160,6 +160,11 @@ bool Window::CloseRequested() {
   if (cancel) return false;
   mClosed = true;
   Unhandled::RunGuarded([&] { OnClose(); });
+  // A control's close handler may remove controls: walk a copy, checking each is still there.
+  std::vector<::Control*> controls(mAll);
+  for (::Control* c : controls) {
+    if (std::find(mAll.begin(), mAll.end(), c) != mAll.end()) c->RunClose();
+  }
   if (mModalLoop) mModalLoop->quit();
   return true;
 }

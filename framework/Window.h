@@ -36,7 +36,8 @@ public:
 
   void Show();
   void Hide();
-  // Asks CancelClose, then hides the window and raises Close; the window object stays valid.
+  // Asks CancelClose, then hides the window and raises Close, then closes each control in creation
+  // order; the window object stays valid.
   void Close();
   bool Visible() const;
   bool IsClosed() const { return mClosed; }

@@ -1,0 +1,58 @@
+// CodeEditField: recording what to repaint, drawing at once (never from a fiber, never inside a
+// draw), the caret and its blinking.
+#include "editor/control/CodeEditField.h"
+
+#include "editor/control/CaretBlinker.h"
+#include "editor/model/LineManager.h"
+#include "framework/Graphics.h"
+#include "framework/Thread.h"
+
+void CodeEditField::Redraw(bool blink) {
+  if (mIgnorerepaint) return;
+  // A fiber (the highlighter reporting) may not draw, and a draw already under way has the
+  // control's graphics: both calls are dropped, their invalidations wait for the next draw.
+  if (Thread::InFiber() || mDrawing) return;
+  if (blink) {
+    int32_t top = mscrollPosition;
+    if (mEnablelinefoldings) top = lines()->getNumberOfLinesNeededToView(mscrollPosition);
+    if (mCaretline < top || mCaretline > top + linesOnScreen) return;
+  }
+  RepaintNow();
+}
+
+void CodeEditField::InvalidateLine(int32_t line) {
+  fullRefresh = fullRefresh || line < 0;
+  mInvalidlines.insert(line);
+}
+
+void CodeEditField::InvalidateAllLines() { InvalidateLine(-1); }
+
+void CodeEditField::PaintCaret(int32_t offset, Graphics& g) {
+  if (!hasFocus && !DragSource) return;
+  if (mSelLength > 0 && !DragTextSelection) return;
+  const bool shown = CaretState;
+  CaretState = !CaretState;
+  if (!shown) return;
+  int32_t x = 0, y = 0;
+  if (offset == mCaretPos) {
+    XYAtCharPos(offset, mCaretline, x, y);
+  } else {
+    XYAtCharPos(offset, x, y);
+  }
+  if (x < 0 || y < 0) return;
+  g.ForeColor(mCaretColor);
+  if (mThickInsertionPoint) g.PenWidth(2);
+  g.DrawLine(x - 1, y - 1, x - 1, y - TextHeight() + 1);
+  g.PenWidth(1);
+}
+
+void CodeEditField::enableBlinker(bool on) {
+  if (!caretBlinker) return;
+  if (on && !mReadOnly) {
+    caretBlinker->Mode(Timer::ModeMultiple);
+    CaretState = true;
+  } else {
+    caretBlinker->Mode(Timer::ModeOff);
+    CaretState = false;
+  }
+}

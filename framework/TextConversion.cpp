@@ -1,0 +1,39 @@
+#include "framework/TextConversion.h"
+
+#include "framework/Strings.h"
+
+namespace {
+
+void Put16(std::string& out, char16_t unit, bool bigEndian) {
+  const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+  out += bigEndian ? high : low;
+  out += bigEndian ? low : high;
+}
+
+std::string ToUtf16(std::string_view utf8, bool bigEndian, bool byteOrderMark) {
+  std::string out;
+  out.reserve(utf8.size() * 2 + 2);
+  if (byteOrderMark) Put16(out, 0xFEFF, bigEndian);
+  for (char32_t c : Utf8::Decode(utf8)) {
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      Put16(out, static_cast<char16_t>(0xD800 + (c >> 10)), bigEndian);
+      Put16(out, static_cast<char16_t>(0xDC00 + (c & 0x3FF)), bigEndian);
+    } else {
+      Put16(out, static_cast<char16_t>(c), bigEndian);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string ConvertEncoding(std::string_view utf8, const TextEncoding& encoding) {
+  switch (encoding.Code()) {
+    case TextEncoding::Form::UTF8: return std::string(utf8);
+    case TextEncoding::Form::UTF16: return ToUtf16(utf8, false, true);
+    case TextEncoding::Form::UTF16LE: return ToUtf16(utf8, false, false);
+    case TextEncoding::Form::UTF16BE: return ToUtf16(utf8, true, false);
+  }
+  return std::string(utf8);
+}
