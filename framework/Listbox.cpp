@@ -362,6 +362,7 @@ int Listbox::ListIndex() const {
 }
 
 void Listbox::ListIndex(int row) {
+  mView->EndEdit(true);
   mModel->Announce();
   QItemSelectionModel* selection = mView->selectionModel();
   if (row < 0 || row >= mModel->Rows() || mModel->Columns() == 0) {
@@ -380,6 +381,7 @@ bool Listbox::Selected(int row) const {
 }
 
 void Listbox::Selected(int row, bool value) {
+  mView->EndEdit(true);
   mModel->Announce();
   if (row < 0 || row >= mModel->Rows() || mModel->Columns() == 0) return;
   QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::Rows;

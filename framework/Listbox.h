@@ -81,7 +81,8 @@ public:
   void RowTag(int row, Variant tag);
 
   // Selection. Setting ListIndex selects that row alone (and shows it); -1, or a row that does
-  // not exist, clears the selection. Every change of the selection raises Change once.
+  // not exist, clears the selection. Every change of the selection raises Change once. Selecting
+  // from code ends an edit in progress first, as Return would, so Change sees the typed text.
   int SelectionType() const { return mSelectionType; }
   void SelectionType(int value);
   int ListIndex() const;  // the first selected row, -1 for none
@@ -112,7 +113,7 @@ public:
   void Refresh();
 
   // Owner events. The graphics are one cell's, origin at its top left; x, y are where the list
-  // would draw the text (its baseline). CellBackgroundPaint is raised also for the rows that fill
+  // would draw the text: y its baseline, x its start (its end in a right-aligned column). CellBackgroundPaint is raised also for the rows that fill
   // the empty area below the last row (row >= ListCount). CellClick answering true consumes the
   // click (the row is not selected).
   std::function<bool(Graphics&, int, int)> CellBackgroundPaint;

@@ -277,7 +277,9 @@ void ListboxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->save();
     {
       Graphics g(*painter, width, height);
-      drawn = Unhandled::RunGuardedOr(false, [&] { return owner->OnCellTextPaint(g, row, column, textX, baseline); });
+      // A right-aligned column's text ends at x; any other column's starts there.
+      const int x = model->Alignments[size_t(column)] == Listbox::AlignRight ? width - kTextInset : textX;
+      drawn = Unhandled::RunGuardedOr(false, [&] { return owner->OnCellTextPaint(g, row, column, x, baseline); });
     }
     painter->restore();
   }

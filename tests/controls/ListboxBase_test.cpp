@@ -16,6 +16,7 @@
 #include "framework/Graphics.h"
 #include "framework/Picture.h"
 #include "framework/SystemColors.h"
+#include "framework/Thread.h"
 #include "framework/Window.h"
 #include "support/TempFolder.h"
 #include "support/UiEvents.h"
@@ -289,6 +290,42 @@ TEST_F(ListboxBaseTest, AFailedExportKeepsTheOldFileAndSaysSo) {
                                                             "There was an error writing the export file."}));
   EXPECT_EQ(TempFolder::Read(path), "old contents");
   EXPECT_EQ(folder.EntryCount(), 1u);
+}
+
+TEST_F(ListboxBaseTest, ExportYieldsOncePerRowAndCopesWithAListEmptiedMeanwhile) {
+  class ExportThread : public Thread {
+  public:
+    ExportThread(ListboxBase& list, std::string path) : mList(list), mPath(std::move(path)) {}
+    ~ExportThread() override { Kill(); }
+
+  protected:
+    void Event_Run() override { mList.ExportData(FolderItem::Create(mPath)); }
+
+  private:
+    ListboxBase& mList;
+    std::string mPath;
+  };
+  TempFolder folder;
+  Fill(50);
+  Thread::SetSliceMilliseconds(0);  // every yield point switches
+  auto thread = std::make_shared<ExportThread>(list, folder / "data.txt");
+  thread->Run();
+  int slices = 0;
+  while (Thread::RunNextSlice())
+    if (++slices == 10) list.DeleteAllRows();  // the user empties the grid while the export waits
+  Thread::SetSliceMilliseconds(5);
+  EXPECT_EQ(thread->State(), Thread::NotRunning);
+  EXPECT_LE(slices, 11);  // once per row written, never per cell
+  EXPECT_EQ(ParseTabSeparated(TempFolder::Read(folder / "data.txt")).size(), 11u);  // headings and 10 rows
+
+  // From ordinary code the export runs no event loop: a posted call waits until it is done.
+  Fill(50);
+  bool ran = false;
+  QMetaObject::invokeMethod(Viewport(), [&] { ran = true; }, Qt::QueuedConnection);
+  list.ExportData(FolderItem::Create(folder / "data.txt"));
+  EXPECT_FALSE(ran);
+  UiEvents::Process();
+  EXPECT_TRUE(ran);
 }
 
 TEST_F(ListboxBaseTest, RowsAreFilledFromValuesInEitherCellMode) {

@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
@@ -211,6 +212,24 @@ TEST_F(ListboxTest, ClicksSelectUnlessCellClickConsumesThem) {
   EXPECT_EQ(list.ListIndex(), 3);
 }
 
+TEST_F(ListboxTest, AContextualClickSelectsTheRowUnderThePointerFirst) {
+  Fill(4);
+  std::vector<std::pair<int, int>> points;
+  int indexSeen = -2;
+  list.ContextualClick = [&](int x, int y) {
+    points.push_back({x, y});
+    indexSeen = list.ListIndex();
+  };
+  const QPoint p = CellPoint(list, 2, 1);
+  UiEvents::Press(Viewport(list), p.x(), p.y(), Qt::RightButton);
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, p, Viewport(list)->mapToGlobal(p));
+  QApplication::sendEvent(Viewport(list), &menu);
+  UiEvents::Release(Viewport(list), p.x(), p.y(), Qt::RightButton);
+  const QPoint inList = p + Viewport(list)->geometry().topLeft();
+  EXPECT_EQ(points, (std::vector<std::pair<int, int>>{{inList.x(), inList.y()}}));
+  EXPECT_EQ(indexSeen, 2);
+}
+
 TEST_F(ListboxTest, CheckBoxCellsToggleWhenTheirBoxIsClicked) {
   Fill(3);
   list.ColumnType(1, Listbox::TypeCheckbox);
@@ -275,6 +294,23 @@ TEST_F(ListboxTest, EditsACellInPlaceWithRealKeys) {
   UiEvents::Key(Editor(list), Qt::Key_Enter, {}, "\r");
   EXPECT_EQ(actions, (Cells{{1, 1}, {0, 0}}));
   EXPECT_EQ(list.Cell(0, 0), "a0");
+}
+
+TEST_F(ListboxTest, SelectingARowFromCodeEndsTheEditBeforeChange) {
+  Fill(3);
+  std::vector<std::string> events;
+  list.CellAction = [&](int r, int c) { events.push_back("action " + list.Cell(r, c)); };
+  list.Change = [&] { events.push_back("change " + list.Cell(1, 0)); };
+  list.CellKeyDown = [&](int r, int, const std::string& key) {
+    if (key == "\r") list.ListIndex(r);  // as the data grid does on Return
+    return false;
+  };
+  list.EditCell(1, 0);
+  Type(Editor(list), "k");
+  UiEvents::Key(Editor(list), Qt::Key_Return, {}, "\r");
+  EXPECT_EQ(events, (std::vector<std::string>{"action k", "change k"}));
+  EXPECT_FALSE(list.Editing());
+  EXPECT_EQ(list.ListIndex(), 1);
 }
 
 TEST_F(ListboxTest, TabMovedByTheOwnerEndsTheLeftCellFirst) {
