@@ -44,6 +44,25 @@ void Click(Control& c, int x, int y) {
   Release(c, x, y);
 }
 
+void Press(QWidget* w, int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
+  SendMouse(w, QEvent::MouseButtonPress, x, y, button, button, mods);
+}
+
+void Release(QWidget* w, int x, int y, Qt::MouseButton button) {
+  SendMouse(w, QEvent::MouseButtonRelease, x, y, button, Qt::NoButton, {});
+}
+
+void Click(QWidget* w, int x, int y, Qt::KeyboardModifiers mods) {
+  SendMouse(w, QEvent::MouseButtonPress, x, y, Qt::LeftButton, Qt::LeftButton, mods);
+  SendMouse(w, QEvent::MouseButtonRelease, x, y, Qt::LeftButton, Qt::NoButton, mods);
+}
+
+void DoubleClick(QWidget* w, int x, int y) {
+  Click(w, x, y);
+  SendMouse(w, QEvent::MouseButtonDblClick, x, y, Qt::LeftButton, Qt::LeftButton, {});
+  SendMouse(w, QEvent::MouseButtonRelease, x, y, Qt::LeftButton, Qt::NoButton, {});
+}
+
 void Enter(Control& c) {
   QWidget* w = c.NativeWidget();
   QEnterEvent e(QPointF(0, 0), w->mapTo(w->window(), QPointF(0, 0)), w->mapToGlobal(QPointF(0, 0)));

@@ -15,6 +15,11 @@ void Drag(Control& c, int x, int y, Qt::MouseButton button = Qt::LeftButton);
 void Move(Control& c, int x, int y);
 void Release(Control& c, int x, int y, Qt::MouseButton button = Qt::LeftButton);
 void Click(Control& c, int x, int y);
+// The same for a widget inside a control (a list's viewport), in that widget's coordinates.
+void Press(QWidget* widget, int x, int y, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers mods = {});
+void Release(QWidget* widget, int x, int y, Qt::MouseButton button = Qt::LeftButton);
+void Click(QWidget* widget, int x, int y, Qt::KeyboardModifiers mods = {});
+void DoubleClick(QWidget* widget, int x, int y);
 void Enter(Control& c);
 void Leave(Control& c);
 // Returns whether the event was accepted by the widget that got it last.

@@ -1,0 +1,79 @@
+// ListboxStorage: the cell texts of a list box, row after row. Texts are UTF-8 kept back to back in
+// one pool; each cell is one 8-byte reference into it (offset, length, check mark). Large arrays
+// live in memory that grows in place and asks for huge pages, so a million-row fill neither copies
+// on growth nor takes a page fault per 4 KB. Only ListboxModel uses it; it knows nothing of Qt.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+
+class ListboxStorage {
+public:
+  ListboxStorage() = default;
+  ListboxStorage(const ListboxStorage&) = delete;
+  ListboxStorage& operator=(const ListboxStorage&) = delete;
+
+  int Rows() const { return mRows; }
+  int Columns() const { return mColumns; }
+  void SetColumns(int count);
+  // The first cells of the new row take the texts; texts past the last column are dropped.
+  void AppendRow(const std::string_view* cells, int count);
+  void RemoveRow(int row);
+  void Clear();
+
+  // Callers check the bounds.
+  std::string_view Text(int row, int column) const;
+  void SetText(int row, int column, std::string_view text);
+  bool Checked(int row, int column) const { return Ref(row, column).Checked(); }
+  void SetChecked(int row, int column, bool value) { Ref(row, column).SetChecked(value); }
+
+  size_t PoolBytes() const { return mPool.Size(); }
+
+private:
+  // A growable array of bytes: the heap while small, then anonymous memory grown with mremap.
+  class Block {
+  public:
+    ~Block() { Release(); }
+    char* Data() const { return mData; }
+    size_t Size() const { return mSize; }
+    // New bytes are zero.
+    void Resize(size_t size);
+    void Release();
+    void Swap(Block& other);
+
+  private:
+    void Reserve(size_t capacity);
+    char* mData = nullptr;
+    size_t mSize = 0, mCapacity = 0;
+    bool mMapped = false;
+  };
+
+  // offset: 40 bits, length: 23 bits (all ones: the length is in mLongLengths), check: 1 bit.
+  struct CellRef {
+    uint64_t bits;
+    static constexpr uint64_t kLengthMask = (uint64_t(1) << 23) - 1;
+    uint64_t Offset() const { return bits >> 24; }
+    uint64_t ShortLength() const { return (bits >> 1) & kLengthMask; }
+    bool Checked() const { return bits & 1; }
+    void SetChecked(bool value) { bits = (bits & ~uint64_t(1)) | uint64_t(value); }
+    void Set(uint64_t offset, uint64_t shortLength) { bits = (offset << 24) | (shortLength << 1) | (bits & 1); }
+  };
+  static_assert(sizeof(CellRef) == 8);
+
+  CellRef* Cells() const { return reinterpret_cast<CellRef*>(mCells.Data()); }
+  size_t Index(int row, int column) const { return size_t(row) * size_t(mColumns) + size_t(column); }
+  CellRef& Ref(int row, int column) const { return Cells()[Index(row, column)]; }
+  uint64_t Length(const CellRef& ref) const;
+  void Store(CellRef& ref, std::string_view text);
+  void Forget(const CellRef& ref);
+  void CompactIfWasteful();
+
+  Block mPool;
+  Block mCells;  // CellRefs, mColumns per row
+  std::unordered_map<uint64_t, uint64_t> mLongLengths;  // by offset, for texts of 8 MB and more
+  size_t mGarbage = 0;
+  int mRows = 0;
+  int mColumns = 1;
+};

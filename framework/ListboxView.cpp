@@ -1,0 +1,334 @@
+#include "framework/ListboxView.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollBar>
+
+#include "framework/Graphics.h"
+#include "framework/Keyboard.h"
+#include "framework/Listbox.h"
+#include "framework/ListboxModel.h"
+#include "framework/Unhandled.h"
+
+namespace {
+
+constexpr int kTextInset = 4;
+constexpr int kBoxSize = 12;
+
+// The check box of a check-box cell, in the cell's coordinates.
+QRect CheckBoxRect(int cellHeight) { return QRect(kTextInset, (cellHeight - kBoxSize) / 2, kBoxSize, kBoxSize); }
+
+void DrawCheckBox(QPainter& p, int cellHeight, bool checked) {
+  QRect box = CheckBoxRect(cellHeight);
+  p.fillRect(box, Qt::white);
+  p.setPen(QColor(0x80, 0x80, 0x80));
+  p.drawRect(box.adjusted(0, 0, -1, -1));
+  if (!checked) return;
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setPen(QPen(Qt::black, 2));
+  const QPointF mark[] = {{box.left() + 2.5, box.top() + 6.0}, {box.left() + 5.0, box.top() + 9.0},
+                          {box.left() + 9.5, box.top() + 2.5}};
+  p.drawPolyline(mark, 3);
+  p.restore();
+}
+
+QString DisplayText(std::string_view text) {
+  QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));
+  // One line per row: line breaks and tabs show as blanks.
+  for (QChar& ch : s)
+    if (ch == u'\n' || ch == u'\r' || ch == u'\t') ch = u' ';
+  return s;
+}
+
+}  // namespace
+
+ListboxView::ListboxView(ListboxModel* model) : mModel(model) {
+  mModel->setParent(this);
+  setModel(mModel);
+  setItemDelegate(new ListboxDelegate(this));
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setTabKeyNavigation(false);
+  setShowGrid(false);
+  setWordWrap(false);
+  setCornerButtonEnabled(false);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  verticalHeader()->hide();
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  horizontalHeader()->setSectionsClickable(false);
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setStretchLastSection(false);
+  horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+QRect ListboxView::CellRect(int row, int column) const {
+  if (row < 0 || row >= mModel->rowCount() || column < 0 || column >= mModel->columnCount()) return {};
+  QRect r = visualRect(mModel->index(row, column));
+  return r.translated(viewport()->geometry().topLeft());
+}
+
+bool ListboxView::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::Paint) mModel->Announce();
+  bool result = QTableView::viewportEvent(event);
+  if (event->type() == QEvent::Resize && mOwner) Unhandled::RunGuarded([&] { mOwner->ApplyColumnWidths(); });
+  return result;
+}
+
+void ListboxView::paintEvent(QPaintEvent* event) {
+  QTableView::paintEvent(event);
+  if (!mOwner) return;
+  QPainter painter(viewport());
+  PaintRowsPastTheEnd(painter);
+}
+
+// The empty area below the last row is painted as further rows, so stripes and the owner's
+// background run down to the bottom edge.
+void ListboxView::PaintRowsPastTheEnd(QPainter& painter) {
+  const int rows = mModel->rowCount();
+  const int height = verticalHeader()->defaultSectionSize();
+  int y = rows > 0 ? rowViewportPosition(rows - 1) + rowHeight(rows - 1) : 0;
+  const int bottom = viewport()->height();
+  const int columns = mModel->columnCount();
+  for (int row = rows; y < bottom && height > 0; ++row, y += height) {
+    if (y + height <= 0) continue;
+    for (int column = 0; column < columns; ++column) {
+      const int x = columnViewportPosition(column), width = columnWidth(column);
+      if (width <= 0 || x + width <= 0 || x >= viewport()->width()) continue;
+      painter.save();
+      painter.setClipRect(QRect(x, y, width, height));
+      painter.translate(x, y);
+      Graphics g(painter, width, height);
+      Unhandled::RunGuarded([&] { mOwner->OnCellBackgroundPaint(g, row, column); });
+      painter.restore();
+    }
+  }
+}
+
+void ListboxView::mousePressEvent(QMouseEvent* event) {
+  const QPoint point = event->position().toPoint();
+  const QModelIndex index = indexAt(point);
+  if (mOwner && event->button() == Qt::LeftButton && index.isValid()) {
+    const QRect cell = visualRect(index);
+    const int row = index.row(), column = index.column();
+    QPointer<ListboxView> self(this);
+    bool consumed = Unhandled::RunGuardedOr(false, [&] {
+      Keyboard::EventModifiers mods(int(event->modifiers()));
+      return mOwner->OnCellClick(row, column, point.x() - cell.left(), point.y() - cell.top());
+    });
+    if (!self) return;
+    if (consumed) {
+      event->accept();
+      return;
+    }
+    if (mOwner && row < mModel->Rows() && column < mModel->Columns() &&
+        mModel->Types[size_t(column)] == Listbox::TypeCheckbox &&
+        CheckBoxRect(cell.height()).adjusted(-3, -3, 3, 3).contains(point - cell.topLeft())) {
+      mModel->SetChecked(row, column, !mModel->Checked(row, column));
+      update(index);
+      Unhandled::RunGuarded([&] { mOwner->OnCellAction(row, column); });
+      if (!self) return;
+    }
+  }
+  QTableView::mousePressEvent(event);
+}
+
+void ListboxView::mouseDoubleClickEvent(QMouseEvent* event) {
+  const QModelIndex index = indexAt(event->position().toPoint());
+  if (mOwner && event->button() == Qt::LeftButton && index.isValid()) {
+    Keyboard::EventModifiers mods(int(event->modifiers()));
+    Unhandled::RunGuarded([&] { mOwner->OnDoubleClick(); });
+    return;
+  }
+  QTableView::mouseDoubleClickEvent(event);
+}
+
+void ListboxView::contextMenuEvent(QContextMenuEvent* event) {
+  if (!mOwner) return;
+  const QPoint point = mapFromGlobal(event->globalPos());
+  Unhandled::RunGuarded([&] { mOwner->OnContextualClick(point.x(), point.y()); });
+  event->accept();
+}
+
+void ListboxView::keyPressEvent(QKeyEvent* event) {
+  // Copy belongs to the menu's EditCopy handler, never to the view's own copy of one cell.
+  if (event->matches(QKeySequence::Copy)) {
+    event->ignore();
+    return;
+  }
+  QTableView::keyPressEvent(event);
+}
+
+void ListboxView::BeginEdit(int row, int column) {
+  if (Editing()) EndEdit(true);
+  mModel->Announce();
+  if (row >= mModel->Rows() || column >= mModel->Columns()) return;  // the end of the last edit changed the list
+  const QModelIndex index = mModel->index(row, column);
+  scrollTo(index);
+  mModel->SetEditTarget(row, column);
+  Edit next;
+  next.row = row;
+  next.column = column;
+  next.original = std::string(mModel->Text(row, column));
+  next.session = ++mSessions;
+  mEdit = next;
+  if (!edit(index, QAbstractItemView::AllEditTriggers, nullptr) || !indexWidget(index)) {
+    mEdit = Edit();
+    mModel->SetEditTarget(-1, -1);
+    return;
+  }
+  mEdit.editor = indexWidget(index);
+}
+
+void ListboxView::EndEdit(bool commit) {
+  if (!mEdit.editor) return;
+  QWidget* editor = mEdit.editor;
+  if (commit) commitData(editor);
+  closeEditor(editor, commit ? QAbstractItemDelegate::NoHint : QAbstractItemDelegate::RevertModelCache);
+}
+
+bool ListboxView::EditorKey(QWidget* editor, QKeyEvent& event) {
+  if (!mOwner || editor != mEdit.editor) return false;
+  const std::string key = Keyboard::KeyString(event);
+  if (key.empty()) return false;
+  const int session = mEdit.session;
+  QPointer<ListboxView> self(this);
+  bool used = Unhandled::RunGuardedOr(false, [&] {
+    Keyboard::EventModifiers mods(int(event.modifiers()));
+    return mOwner->OnCellKeyDown(mEdit.row, mEdit.column, key);
+  });
+  if (!self) return true;
+  if (used) return true;
+  // The owner moved the editing elsewhere or ended it: the key has done its work.
+  if (mEdit.session != session || !mEdit.editor) return true;
+  switch (event.key()) {
+  case Qt::Key_Tab:
+  case Qt::Key_Backtab:
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+    EndEdit(true);
+    return true;
+  case Qt::Key_Escape:
+    EndEdit(false);
+    return true;
+  default:
+    return false;
+  }
+}
+
+void ListboxView::commitData(QWidget* editor) {
+  QTableView::commitData(editor);
+  if (editor == mEdit.editor) mEdit.committed = true;
+}
+
+void ListboxView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint) {
+  if (!editor || editor != mEdit.editor) {
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return;
+  }
+  Edit ended = std::move(mEdit);
+  mEdit = Edit();
+  mModel->SetEditTarget(-1, -1);
+  // Never let the view move the editing on by itself: the owner decides where Tab goes.
+  QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+  if (mOwner)
+    Unhandled::RunGuarded([&] {
+      mOwner->EditEnded(ended.row, ended.column, ended.committed, ended.lostFocus, std::move(ended.original));
+    });
+}
+
+// The delegate.
+
+void ListboxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  Listbox* owner = mView->Owner();
+  ListboxModel* model = mView->Model();
+  const int row = index.row(), column = index.column();
+  if (row >= model->Rows() || column >= model->Columns()) return;
+  const QRect rect = option.rect;
+  const int width = rect.width(), height = rect.height();
+  const bool selected = option.state & QStyle::State_Selected;
+  const QPalette::ColorGroup group = (option.state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
+
+  painter->save();
+  painter->setClipRect(rect, Qt::IntersectClip);
+  painter->translate(rect.topLeft());
+  painter->fillRect(0, 0, width, height, option.palette.color(group, selected ? QPalette::Highlight : QPalette::Base));
+  const bool checkBox = model->Types[size_t(column)] == Listbox::TypeCheckbox;
+  const QFontMetrics metrics(option.font);
+  const int textX = checkBox ? kTextInset + kBoxSize + kTextInset : kTextInset;
+  const int baseline = (height - metrics.height()) / 2 + metrics.ascent();
+  bool drawn = false;
+  if (owner) {
+    painter->save();
+    {
+      Graphics g(*painter, width, height);
+      Unhandled::RunGuarded([&] { owner->OnCellBackgroundPaint(g, row, column); });
+    }
+    painter->restore();
+  }
+  if (checkBox) DrawCheckBox(*painter, height, model->Checked(row, column));
+  if (owner) {
+    painter->save();
+    {
+      Graphics g(*painter, width, height);
+      // A right-aligned column's text ends at x; any other column's starts there.
+      const int x = model->Alignments[size_t(column)] == Listbox::AlignRight ? width - kTextInset : textX;
+      drawn = Unhandled::RunGuardedOr(false, [&] { return owner->OnCellTextPaint(g, row, column, x, baseline); });
+    }
+    painter->restore();
+  }
+  if (!drawn && row < model->Rows() && column < model->Columns()) {
+    const QString text = metrics.elidedText(DisplayText(model->Text(row, column)), Qt::ElideRight,
+                                            std::max(0, width - textX - kTextInset));
+    int x = textX;
+    const int alignment = model->Alignments[size_t(column)];
+    if (alignment == Listbox::AlignCenter) x = std::max(textX, (width - metrics.horizontalAdvance(text)) / 2);
+    if (alignment == Listbox::AlignRight) x = std::max(textX, width - kTextInset - metrics.horizontalAdvance(text));
+    painter->setFont(option.font);
+    painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->drawText(x, baseline, text);
+  }
+  painter->restore();
+}
+
+QWidget* ListboxDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex&) const {
+  auto* editor = new QLineEdit(parent);
+  editor->setFrame(false);
+  editor->setFont(option.font);
+  return editor;
+}
+
+void ListboxDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+  ListboxModel* model = mView->Model();
+  if (index.row() >= model->Rows() || index.column() >= model->Columns()) return;
+  std::string_view text = model->Text(index.row(), index.column());
+  static_cast<QLineEdit*>(editor)->setText(QString::fromUtf8(text.data(), qsizetype(text.size())));
+}
+
+void ListboxDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const {
+  const std::string text = static_cast<QLineEdit*>(editor)->text().toStdString();
+  if (Listbox* owner = mView->Owner()) Unhandled::RunGuarded([&] { owner->StoreEditedText(index.row(), index.column(), text); });
+}
+
+void ListboxDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                           const QModelIndex&) const {
+  editor->setGeometry(option.rect);
+}
+
+bool ListboxDelegate::eventFilter(QObject* object, QEvent* event) {
+  auto* editor = qobject_cast<QWidget*>(object);
+  if (event->type() == QEvent::KeyPress) return editor && mView->EditorKey(editor, *static_cast<QKeyEvent*>(event));
+  if (event->type() == QEvent::FocusOut) {
+    mView->EditorLostFocus(true);
+    bool result = QStyledItemDelegate::eventFilter(object, event);
+    mView->EditorLostFocus(false);
+    return result;
+  }
+  return QStyledItemDelegate::eventFilter(object, event);
+}

@@ -1,0 +1,90 @@
+// The list box's cell storage against a plain table of strings, through a long mixed run of
+// appends, replacements, removals and column changes (with texts past 8 MB and pool compaction).
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "framework/ListboxStorage.h"
+
+namespace {
+
+using Table = std::vector<std::vector<std::string>>;
+
+void ExpectSame(const ListboxStorage& store, const Table& table, int columns, int step) {
+  ASSERT_EQ(store.Rows(), int(table.size())) << "step " << step;
+  ASSERT_EQ(store.Columns(), columns) << "step " << step;
+  for (size_t r = 0; r < table.size(); ++r)
+    for (int c = 0; c < columns; ++c)
+      ASSERT_EQ(store.Text(int(r), c), table[r][size_t(c)]) << "step " << step << " cell " << r << "," << c;
+}
+
+}  // namespace
+
+TEST(ListboxStorage, KeepsEveryTextThroughAMixedRunOfChanges) {
+  std::mt19937 rng(7);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  auto text = [&] {
+    switch (pick(6)) {
+    case 0: return std::string();
+    case 1: return std::string("é") + std::to_string(rng());
+    case 2: return std::string(size_t(pick(40000)), char('a' + pick(26)));
+    default: return std::to_string(rng() % 1000);
+    }
+  };
+  ListboxStorage store;
+  Table table;
+  int columns = 1;
+  for (int step = 0; step < 3000; ++step) {
+    const int op = pick(10);
+    if (op < 4 || table.empty()) {
+      std::vector<std::string> row(static_cast<size_t>(columns));
+      std::vector<std::string_view> cells;
+      const int given = pick(columns + 2);
+      for (int c = 0; c < given; ++c) {
+        std::string t = text();
+        if (c < columns) row[size_t(c)] = t;
+        cells.push_back(c < columns ? std::string_view(row[size_t(c)]) : std::string_view("past the end"));
+      }
+      store.AppendRow(cells.data(), int(cells.size()));
+      table.push_back(row);
+    } else if (op < 8 && columns > 0) {
+      const int r = pick(int(table.size())), c = pick(columns);
+      table[size_t(r)][size_t(c)] = text();
+      store.SetText(r, c, table[size_t(r)][size_t(c)]);
+    } else if (op == 8) {
+      const int r = pick(int(table.size()));
+      table.erase(table.begin() + r);
+      store.RemoveRow(r);
+    } else {
+      columns = pick(5);
+      for (auto& row : table) row.resize(size_t(columns));
+      store.SetColumns(columns);
+    }
+    if (step % 100 == 0) ExpectSame(store, table, columns, step);
+  }
+  ExpectSame(store, table, columns, -1);
+
+  // Texts of 8 MB and more, replaced by longer, shorter and copied texts.
+  store.SetColumns(2);
+  store.Clear();
+  std::string big(9 << 20, 'x');
+  big[123] = 'y';
+  std::string_view cells[] = {big, "small"};
+  store.AppendRow(cells, 2);
+  EXPECT_EQ(store.Text(0, 0), big);
+  store.SetText(0, 1, store.Text(0, 0));  // a text taken from the store itself
+  EXPECT_EQ(store.Text(0, 1), big);
+  store.SetText(0, 0, big.substr(0, (8 << 20) + 5));
+  EXPECT_EQ(store.Text(0, 0), big.substr(0, (8 << 20) + 5));
+  store.SetText(0, 1, "short again");
+  store.SetText(0, 0, "");
+  EXPECT_EQ(store.Text(0, 1), "short again");
+  EXPECT_EQ(store.Text(0, 0), "");
+  EXPECT_LT(store.PoolBytes(), size_t(1) << 20);  // the garbage was given back
+  store.SetChecked(0, 1, true);
+  store.SetText(0, 1, "the check stays");
+  EXPECT_TRUE(store.Checked(0, 1));
+  EXPECT_FALSE(store.Checked(0, 0));
+}

@@ -1,0 +1,442 @@
+// The framework list box: filling, scrolling and reading back, tags, selection and Change, clicks,
+// check-box cells, in-place editing with real keys, column widths and the paint hooks.
+#include <QAbstractItemModel>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QImage>
+#include <QLineEdit>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "framework/Exceptions.h"
+#include "framework/Graphics.h"
+#include "framework/Listbox.h"
+#include "framework/PushButton.h"
+#include "framework/Window.h"
+#include "support/UiEvents.h"
+
+namespace {
+
+using Cells = std::vector<std::pair<int, int>>;
+
+QWidget* Viewport(Listbox& list) { return static_cast<QAbstractScrollArea*>(list.NativeWidget())->viewport(); }
+
+// A point inside a cell, in the viewport's coordinates.
+QPoint CellPoint(Listbox& list, int row, int column, int dx = 5, int dy = 5) {
+  int x, y, w, h;
+  list.CellBounds(row, column, x, y, w, h);
+  return QPoint(x + dx, y + dy) - Viewport(list)->geometry().topLeft();
+}
+
+void ClickCell(Listbox& list, int row, int column, int dx = 5, int dy = 5) {
+  QPoint p = CellPoint(list, row, column, dx, dy);
+  UiEvents::Click(Viewport(list), p.x(), p.y());
+}
+
+QLineEdit* Editor(Listbox& list) {
+  for (QLineEdit* e : list.NativeWidget()->findChildren<QLineEdit*>())
+    if (!e->isHidden()) return e;
+  return nullptr;
+}
+
+// Types lower-case letters into the widget as real key presses.
+void Type(QWidget* widget, const std::string& letters) {
+  for (char ch : letters) UiEvents::Key(widget, Qt::Key_A + (ch - 'a'), {}, QString(QChar(ch)));
+}
+
+class ListboxTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    list.SetBounds(0, 0, 400, 300);
+    list.HasHeading(true);
+    list.ColumnCount(3);
+    window.Show();
+    UiEvents::Process();
+  }
+  void Fill(int rows) {
+    for (int r = 0; r < rows; ++r)
+      list.AddRow({"a" + std::to_string(r), "b" + std::to_string(r), "c" + std::to_string(r)});
+    UiEvents::Process();
+  }
+
+  Window window{400, 300};
+  Listbox list{window};
+};
+
+}  // namespace
+
+TEST_F(ListboxTest, FillsScrollsAndReadsBackCells) {
+  for (int r = 0; r < 5000; ++r) {
+    list.AddRow("");
+    const int row = list.LastIndex();
+    list.Cell(row, 0, std::to_string(r));
+    list.Cell(row, 2, "Zürich " + std::to_string(r));
+  }
+  EXPECT_EQ(list.ListCount(), 5000);
+  EXPECT_EQ(list.LastIndex(), 4999);
+  EXPECT_EQ(list.Cell(4321, 0), "4321");
+  EXPECT_EQ(list.Cell(4321, 1), "");
+  EXPECT_EQ(list.Cell(4321, 2), "Zürich 4321");
+
+  // Longer and shorter replacements leave the neighbours as they were.
+  list.Cell(10, 1, "a much longer text than the cell had before");
+  list.Cell(10, 2, "x");
+  EXPECT_EQ(list.Cell(10, 0), "10");
+  EXPECT_EQ(list.Cell(10, 1), "a much longer text than the cell had before");
+  EXPECT_EQ(list.Cell(10, 2), "x");
+  EXPECT_EQ(list.Cell(11, 2), "Zürich 11");
+
+  UiEvents::Process();
+  list.ScrollPosition(3000);
+  UiEvents::Process();
+  EXPECT_EQ(list.ScrollPosition(), 3000);
+  int x, y, w, h;
+  list.CellBounds(3000, 0, x, y, w, h);
+  EXPECT_EQ(y, Viewport(list)->geometry().top());
+  EXPECT_EQ(h, list.RowHeight());
+
+  // Texts past the last column are dropped; columns keep their texts when the count changes.
+  list.AddRow({"p", "q", "r", "s"});
+  EXPECT_EQ(list.Cell(5000, 2), "r");
+  list.ColumnCount(2);
+  EXPECT_EQ(list.Cell(4321, 1), "");
+  EXPECT_EQ(list.Cell(5000, 1), "q");
+  list.ColumnCount(4);
+  EXPECT_EQ(list.Cell(5000, 0), "p");
+  EXPECT_EQ(list.Cell(5000, 3), "");
+
+  EXPECT_THROW(list.Cell(5001, 0), OutOfBoundsException);
+  EXPECT_THROW(list.Cell(0, 4), OutOfBoundsException);
+  EXPECT_THROW(list.Cell(-1, 0, "x"), OutOfBoundsException);
+  EXPECT_THROW(list.RemoveRow(5001), OutOfBoundsException);
+}
+
+TEST_F(ListboxTest, AppendedRowsReachTheViewInOneStep) {
+  std::vector<int> inserted;
+  QObject::connect(list.NativeWidget()->findChild<QAbstractItemModel*>(), &QAbstractItemModel::rowsInserted,
+                   [&](const QModelIndex&, int first, int last) { inserted.push_back(last - first + 1); });
+  for (int r = 0; r < 2000; ++r) list.AddRow("row");
+  UiEvents::Process();
+  EXPECT_EQ(inserted, std::vector<int>{2000});
+  EXPECT_EQ(static_cast<QTableView*>(list.NativeWidget())->model()->rowCount(), 2000);
+}
+
+TEST_F(ListboxTest, TagsStayWithTheirRowsAndCells) {
+  Fill(5);
+  EXPECT_TRUE(list.RowTag(2).IsNull());
+  EXPECT_TRUE(list.CellTag(2, 1).IsNull());
+  list.RowTag(1, Variant(int64_t(1) << 40));
+  list.CellTag(3, 1, Variant("x"));
+  list.RemoveRow(0);
+  EXPECT_EQ(list.RowTag(0).Int64Value(), int64_t(1) << 40);
+  EXPECT_EQ(list.CellTag(2, 1).StringValue(), "x");
+  EXPECT_TRUE(list.CellTag(3, 1).IsNull());
+  EXPECT_EQ(list.Cell(0, 0), "a1");
+  list.AddRow("new");
+  EXPECT_TRUE(list.RowTag(list.LastIndex()).IsNull());
+  list.DeleteAllRows();
+  EXPECT_EQ(list.ListCount(), 0);
+  EXPECT_EQ(list.LastIndex(), -1);
+  list.AddRow("again");
+  EXPECT_TRUE(list.RowTag(0).IsNull());
+  EXPECT_TRUE(list.CellTag(0, 1).IsNull());
+}
+
+TEST_F(ListboxTest, EveryChangeOfTheSelectionIsReportedOnce) {
+  Fill(6);
+  int changes = 0;
+  list.Change = [&] { ++changes; };
+  struct Step {
+    std::function<void()> act;
+    int changes;
+    int listIndex;
+  };
+  const Step steps[] = {
+      {[&] { list.ListIndex(2); }, 1, 2},
+      {[&] { list.ListIndex(2); }, 0, 2},
+      {[&] { list.ListIndex(-1); }, 1, -1},
+      {[&] { list.ListIndex(-1); }, 0, -1},
+      {[&] { list.ListIndex(4); }, 1, 4},
+      {[&] { list.ListIndex(99); }, 1, -1},  // a row that does not exist clears the selection
+      {[&] { list.ListIndex(3); }, 1, 3},
+      {[&] { list.RemoveRow(0); }, 0, 2},    // the selected row moves up with its text
+      {[&] { list.RemoveRow(2); }, 1, -1},   // the selected row goes
+      {[&] { list.Selected(1, true); }, 1, 1},
+      {[&] { list.DeleteAllRows(); }, 1, -1},
+      {[&] { list.DeleteAllRows(); }, 0, -1},
+  };
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    changes = 0;
+    steps[i].act();
+    EXPECT_EQ(changes, steps[i].changes) << "step " << i;
+    EXPECT_EQ(list.ListIndex(), steps[i].listIndex) << "step " << i;
+  }
+}
+
+TEST_F(ListboxTest, MultipleSelectionKeepsEverySelectedRow) {
+  Fill(5);
+  list.SelectionType(Listbox::SelectionMultiple);
+  list.Selected(3, true);
+  list.Selected(1, true);
+  EXPECT_EQ(list.SelectedRows(), (std::vector<int>{1, 3}));
+  EXPECT_EQ(list.ListIndex(), 1);
+  EXPECT_EQ(list.SelCount(), 2);
+  list.Selected(1, false);
+  EXPECT_EQ(list.SelectedRows(), std::vector<int>{3});
+}
+
+TEST_F(ListboxTest, ClicksSelectUnlessCellClickConsumesThem) {
+  Fill(5);
+  std::vector<std::vector<int>> clicks;
+  bool consume = false;
+  int doubleClicks = 0;
+  list.CellClick = [&](int r, int c, int x, int y) {
+    clicks.push_back({r, c, x, y});
+    return consume;
+  };
+  list.DoubleClick = [&] { ++doubleClicks; };
+  ClickCell(list, 2, 1, 7, 3);
+  EXPECT_EQ(clicks, (std::vector<std::vector<int>>{{2, 1, 7, 3}}));
+  EXPECT_EQ(list.ListIndex(), 2);
+  consume = true;
+  ClickCell(list, 4, 0);
+  EXPECT_EQ(list.ListIndex(), 2);
+  consume = false;
+  QPoint p = CellPoint(list, 3, 2);
+  UiEvents::DoubleClick(Viewport(list), p.x(), p.y());
+  EXPECT_EQ(doubleClicks, 1);
+  EXPECT_EQ(list.ListIndex(), 3);
+}
+
+TEST_F(ListboxTest, AContextualClickSelectsTheRowUnderThePointerFirst) {
+  Fill(4);
+  std::vector<std::pair<int, int>> points;
+  int indexSeen = -2;
+  list.ContextualClick = [&](int x, int y) {
+    points.push_back({x, y});
+    indexSeen = list.ListIndex();
+  };
+  const QPoint p = CellPoint(list, 2, 1);
+  UiEvents::Press(Viewport(list), p.x(), p.y(), Qt::RightButton);
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, p, Viewport(list)->mapToGlobal(p));
+  QApplication::sendEvent(Viewport(list), &menu);
+  UiEvents::Release(Viewport(list), p.x(), p.y(), Qt::RightButton);
+  const QPoint inList = p + Viewport(list)->geometry().topLeft();
+  EXPECT_EQ(points, (std::vector<std::pair<int, int>>{{inList.x(), inList.y()}}));
+  EXPECT_EQ(indexSeen, 2);
+}
+
+TEST_F(ListboxTest, CheckBoxCellsToggleWhenTheirBoxIsClicked) {
+  Fill(3);
+  list.ColumnType(1, Listbox::TypeCheckbox);
+  Cells actions;
+  list.CellAction = [&](int r, int c) { actions.push_back({r, c}); };
+  const int boxMiddle = (list.RowHeight()) / 2;
+  ClickCell(list, 1, 1, 10, boxMiddle);
+  EXPECT_TRUE(list.CellCheck(1, 1));
+  EXPECT_FALSE(list.CellCheck(0, 1));
+  EXPECT_EQ(actions, (Cells{{1, 1}}));
+
+  // The mark shows: dark pixels inside the box of the checked cell only.
+  QImage image = UiEvents::Snapshot(list);
+  auto darkInBox = [&](int row) {
+    int x, y, w, h, dark = 0;
+    list.CellBounds(row, 1, x, y, w, h);
+    for (int py = y + 2; py < y + h - 2; ++py)
+      for (int px = x + 6; px < x + 15; ++px) dark += qGray(image.pixel(px, py)) < 80;
+    return dark;
+  };
+  EXPECT_GT(darkInBox(1), 5);
+  EXPECT_EQ(darkInBox(0), 0);
+
+  ClickCell(list, 1, 1, 60, boxMiddle);  // beside the box: selects, does not toggle
+  EXPECT_TRUE(list.CellCheck(1, 1));
+  ClickCell(list, 1, 1, 10, boxMiddle);
+  EXPECT_FALSE(list.CellCheck(1, 1));
+  EXPECT_EQ(actions.size(), 2u);
+  list.CellCheck(2, 1, true);
+  EXPECT_TRUE(list.CellCheck(2, 1));
+}
+
+TEST_F(ListboxTest, EditsACellInPlaceWithRealKeys) {
+  Fill(3);
+  std::vector<std::string> keys;
+  Cells actions;
+  std::string originalSeen;
+  list.CellKeyDown = [&](int r, int c, const std::string& key) {
+    keys.push_back(std::to_string(r) + std::to_string(c) + " " + key);
+    return false;
+  };
+  list.CellAction = [&](int r, int c) {
+    actions.push_back({r, c});
+    originalSeen = list.LastEditOriginalText();
+  };
+  list.EditCell(1, 1);
+  ASSERT_TRUE(list.Editing());
+  QLineEdit* editor = Editor(list);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text(), "b1");
+  EXPECT_EQ(editor->selectedText(), "b1");
+  Type(editor, "xy");
+  UiEvents::Key(editor, Qt::Key_Return, {}, "\r");
+  EXPECT_FALSE(list.Editing());
+  EXPECT_EQ(list.Cell(1, 1), "xy");
+  EXPECT_EQ(keys, (std::vector<std::string>{"11 x", "11 y", "11 \r"}));
+  EXPECT_EQ(actions, (Cells{{1, 1}}));
+  EXPECT_EQ(originalSeen, "b1");
+
+  // An edit that changes nothing still ends with CellAction.
+  list.EditCell(0, 0);
+  UiEvents::Key(Editor(list), Qt::Key_Enter, {}, "\r");
+  EXPECT_EQ(actions, (Cells{{1, 1}, {0, 0}}));
+  EXPECT_EQ(list.Cell(0, 0), "a0");
+}
+
+TEST_F(ListboxTest, SelectingARowFromCodeEndsTheEditBeforeChange) {
+  Fill(3);
+  std::vector<std::string> events;
+  list.CellAction = [&](int r, int c) { events.push_back("action " + list.Cell(r, c)); };
+  list.Change = [&] { events.push_back("change " + list.Cell(1, 0)); };
+  list.CellKeyDown = [&](int r, int, const std::string& key) {
+    if (key == "\r") list.ListIndex(r);  // as the data grid does on Return
+    return false;
+  };
+  list.EditCell(1, 0);
+  Type(Editor(list), "k");
+  UiEvents::Key(Editor(list), Qt::Key_Return, {}, "\r");
+  EXPECT_EQ(events, (std::vector<std::string>{"action k", "change k"}));
+  EXPECT_FALSE(list.Editing());
+  EXPECT_EQ(list.ListIndex(), 1);
+}
+
+TEST_F(ListboxTest, TabMovedByTheOwnerEndsTheLeftCellFirst) {
+  Fill(2);
+  std::vector<std::pair<Cells::value_type, std::string>> actions;  // cell and its original text
+  list.CellAction = [&](int r, int c) { actions.push_back({{r, c}, list.LastEditOriginalText()}); };
+  list.CellKeyDown = [&](int r, int c, const std::string& key) {
+    if (key == "\t") list.EditCell(r, c + 1);
+    return false;
+  };
+  list.EditCell(0, 0);
+  Type(Editor(list), "q");
+  UiEvents::Key(Editor(list), Qt::Key_Tab, {}, "\t");
+  ASSERT_TRUE(list.Editing());
+  EXPECT_EQ(Editor(list)->text(), "b0");
+  Type(Editor(list), "w");
+  UiEvents::Key(Editor(list), Qt::Key_Return, {}, "\r");
+  EXPECT_EQ(list.Cell(0, 0), "q");
+  EXPECT_EQ(list.Cell(0, 1), "w");
+  ASSERT_EQ(actions.size(), 2u);
+  EXPECT_EQ(actions[0], std::make_pair(std::make_pair(0, 0), std::string("a0")));
+  EXPECT_EQ(actions[1], std::make_pair(std::make_pair(0, 1), std::string("b0")));
+
+  // Without an owner that moves it, Tab just ends the edit.
+  list.CellKeyDown = nullptr;
+  list.EditCell(1, 2);
+  UiEvents::Key(Editor(list), Qt::Key_Tab, {}, "\t");
+  EXPECT_FALSE(list.Editing());
+  EXPECT_EQ(actions.size(), 3u);
+}
+
+TEST_F(ListboxTest, EscapeCancelsAndLosingTheFocusEndsTheEdit) {
+  Fill(2);
+  PushButton button(window, "Other");
+  button.SetBounds(0, 0, 10, 10);
+  window.OpenControls();
+  std::vector<std::string> events;
+  list.CellAction = [&](int r, int c) { events.push_back("action " + std::to_string(r) + std::to_string(c)); };
+  list.CellLostFocus = [&](int r, int c) { events.push_back("lost " + std::to_string(r) + std::to_string(c)); };
+
+  list.EditCell(0, 0);
+  Type(Editor(list), "zz");
+  UiEvents::Key(Editor(list), Qt::Key_Escape, {}, QString(QChar(27)));
+  EXPECT_FALSE(list.Editing());
+  EXPECT_EQ(list.Cell(0, 0), "a0");
+  EXPECT_TRUE(events.empty());
+
+  list.EditCell(1, 0);
+  Type(Editor(list), "k");
+  button.SetFocus();
+  EXPECT_FALSE(list.Editing());
+  EXPECT_EQ(list.Cell(1, 0), "k");
+  EXPECT_EQ(events, (std::vector<std::string>{"lost 10", "action 10"}));
+
+  // Removing rows ends an edit without telling anyone.
+  events.clear();
+  list.EditCell(0, 1);
+  list.DeleteAllRows();
+  EXPECT_FALSE(list.Editing());
+  EXPECT_TRUE(events.empty());
+  list.EditCell(0, 0);  // no such cell: nothing happens
+  EXPECT_FALSE(list.Editing());
+}
+
+TEST_F(ListboxTest, ColumnWidthsFollowTheirExpressions) {
+  const int available = Viewport(list)->width();
+  struct Case {
+    int columns;
+    const char* widths;
+    std::vector<int> expected;
+  };
+  const Case cases[] = {
+      {3, "100,25%,*", {100, available / 4, available - 100 - available / 4}},
+      {4, "", {available / 4, available / 4, available / 4, available / 4}},
+      {2, "1*,3*", {available / 4, available * 3 / 4}},
+      {3, "100,100", {100, 100, available - 200}},
+  };
+  for (const Case& c : cases) {
+    list.ColumnCount(c.columns);
+    list.ColumnWidths(c.widths);
+    std::vector<int> got;
+    for (int i = 0; i < c.columns; ++i) got.push_back(list.ColumnWidth(i));
+    EXPECT_EQ(got, c.expected) << c.widths;
+  }
+  list.ColumnCount(3);
+  list.ColumnWidths("100,25%,*");
+  EXPECT_EQ(list.ColumnWidths(), "100,25%,*");
+  list.ColumnWidthExpression(1, "50");
+  EXPECT_EQ(list.ColumnWidth(1), 50);
+  EXPECT_EQ(list.ColumnWidth(2), available - 150);
+  // A column the user drags keeps its new width as pixels.
+  list.ColumnsResizable(true);
+  static_cast<QTableView*>(list.NativeWidget())->horizontalHeader()->resizeSection(0, 130);
+  EXPECT_EQ(list.ColumnWidthExpression(0), "130");
+  EXPECT_EQ(list.ColumnWidth(2), available - 180);
+}
+
+TEST_F(ListboxTest, PaintHooksDrawCellsAndTheEmptyAreaBelow) {
+  Fill(3);
+  std::set<int> backgroundRows;
+  list.CellBackgroundPaint = [&](Graphics& g, int row, int) {
+    backgroundRows.insert(row);
+    if (row % 2) {
+      g.ForeColor(RGB(255, 0, 0));
+      g.FillRect(0, 0, g.Width(), g.Height());
+    }
+    return true;
+  };
+  list.CellTextPaint = [&](Graphics&, int, int column, int, int) { return column == 1; };
+  QImage image = UiEvents::Snapshot(list);
+  auto pixelIn = [&](int row, int column, int dx, int dy) {
+    int x, y, w, h;
+    list.CellBounds(0, column, x, y, w, h);
+    return image.pixelColor(x + dx, y + row * h + dy);
+  };
+  EXPECT_EQ(pixelIn(1, 2, 60, 2), QColor(255, 0, 0));
+  EXPECT_EQ(pixelIn(0, 2, 60, 2), QColor(255, 255, 255));
+  EXPECT_EQ(pixelIn(5, 2, 60, 2), QColor(255, 0, 0));  // a row of the empty area
+  EXPECT_TRUE(backgroundRows.count(5));
+  auto inkIn = [&](int column) {
+    int x, y, w, h, dark = 0;
+    list.CellBounds(0, column, x, y, w, h);
+    for (int py = y; py < y + h; ++py)
+      for (int px = x; px < x + w; ++px) dark += qGray(image.pixel(px, py)) < 100;
+    return dark;
+  };
+  EXPECT_GT(inkIn(0), 0);   // the list drew "a0"
+  EXPECT_EQ(inkIn(1), 0);   // the owner took over and drew nothing
+}
