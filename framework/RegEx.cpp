@@ -3,6 +3,8 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include "framework/Utf8.h"
+
 #include <algorithm>
 #include <mutex>
 #include <unordered_map>
@@ -10,16 +12,13 @@
 // ---------------------------------------------------------------------------------------------
 // Utf8Counter
 
-namespace {
-inline bool IsLeadByte(unsigned char c) { return (c & 0xC0) != 0x80; }
-}  // namespace
-
 void Utf8Counter::Reset(std::string_view text) {
   mText = text;
   mByte = 0;
   mChars = 0;
 }
 
+// mByte always stands on a character boundary (or the end) with mChars characters before it.
 int Utf8Counter::CharsBefore(int64_t byte) {
   const int64_t size = static_cast<int64_t>(mText.size());
   if (byte < 0) byte = 0;
@@ -30,13 +29,14 @@ int Utf8Counter::CharsBefore(int64_t byte) {
     mChars = 0;
   }
   const auto* p = reinterpret_cast<const unsigned char*>(mText.data());
-  while (mByte < byte) {
-    if (IsLeadByte(p[mByte])) ++mChars;
-    ++mByte;
-  }
   while (mByte > byte) {
-    --mByte;
-    if (IsLeadByte(p[mByte])) --mChars;
+    mByte = static_cast<int64_t>(Utf8::PreviousStart(mText, static_cast<size_t>(mByte)));
+    --mChars;
+  }
+  // A byte inside a character counts that character, as a byte past its start does.
+  while (mByte < byte) {
+    mByte += static_cast<int64_t>(Utf8::SequenceLength(p + mByte, p + size));
+    ++mChars;
   }
   return static_cast<int>(mChars);
 }
@@ -49,15 +49,12 @@ int64_t Utf8Counter::ByteOfChar(int64_t chars) {
     mChars = 0;
   }
   const auto* p = reinterpret_cast<const unsigned char*>(mText.data());
-  // Stand on a lead byte: mByte is always one, or the end.
   while (mChars < chars && mByte < size) {
-    ++mByte;
-    while (mByte < size && !IsLeadByte(p[mByte])) ++mByte;
+    mByte += static_cast<int64_t>(Utf8::SequenceLength(p + mByte, p + size));
     ++mChars;
   }
   while (mChars > chars) {
-    --mByte;
-    while (mByte > 0 && !IsLeadByte(p[mByte])) --mByte;
+    mByte = static_cast<int64_t>(Utf8::PreviousStart(mText, static_cast<size_t>(mByte)));
     --mChars;
   }
   return mByte;
