@@ -75,6 +75,30 @@ std::string DocumentLevelError(const pugi::xml_document& doc, ptrdiff_t& offset)
   return elements == 0 ? "No document element found" : "";
 }
 
+// Depth of nesting no real document comes near; a deeper one is refused as malformed, so that no
+// reader or writer walking it by recursion can exhaust the stack.
+constexpr int kMaxDepth = 256;
+
+// Offset of the first element nested deeper than kMaxDepth, or -1. A loop, not recursion.
+ptrdiff_t TooDeepAt(const pugi::xml_document& doc) {
+  pugi::xml_node n = doc.first_child();
+  int depth = 1;
+  while (n) {
+    if (depth > kMaxDepth && n.type() == pugi::node_element) return n.offset_debug();
+    if (pugi::xml_node child = n.first_child()) {
+      n = child;
+      ++depth;
+      continue;
+    }
+    while (!n.next_sibling()) {
+      n = n.parent();
+      if (--depth == 0) return -1;
+    }
+    n = n.next_sibling();
+  }
+  return -1;
+}
+
 }  // namespace
 
 XmlDocument::XmlDocument() : XmlDocument(std::make_shared<XmlDocumentData>()) {}
@@ -107,6 +131,10 @@ void XmlDocument::LoadXml(const std::string& text) const {
   if (!result) {
     mDoc->Doc->reset();
     throw XmlException(ErrorText(text, result.offset, result.description()));
+  }
+  if (const ptrdiff_t deep = TooDeepAt(*mDoc->Doc); deep >= 0) {
+    mDoc->Doc->reset();
+    throw XmlException(ErrorText(text, deep, "Elements nested more than " + std::to_string(kMaxDepth) + " deep"));
   }
   ptrdiff_t offset = -1;
   const std::string error = DocumentLevelError(*mDoc->Doc, offset);
