@@ -289,6 +289,20 @@ int RegEx::CaptureCount(const std::string& pattern) {
   return static_cast<int>(CompileCached(pattern, FlagsFor(RegExOptions{}))->CaptureCount);
 }
 
+std::vector<std::string> RegEx::GroupNames(const std::string& pattern) {
+  const auto compiled = CompileCached(pattern, FlagsFor(RegExOptions{}));
+  uint32_t count = 0, entrySize = 0;
+  PCRE2_SPTR table = nullptr;
+  pcre2_pattern_info(compiled->Code, PCRE2_INFO_NAMECOUNT, &count);
+  pcre2_pattern_info(compiled->Code, PCRE2_INFO_NAMEENTRYSIZE, &entrySize);
+  pcre2_pattern_info(compiled->Code, PCRE2_INFO_NAMETABLE, &table);
+  std::vector<std::string> names;
+  // Each entry: the group number in two bytes, then the name ending in a zero byte.
+  for (uint32_t i = 0; table && i < count; ++i)
+    names.emplace_back(reinterpret_cast<const char*>(table + size_t(i) * entrySize + 2));
+  return names;
+}
+
 int64_t RegEx::CompileCount() {
   Engine& engine = TheEngine();
   std::lock_guard<std::mutex> guard(engine.Lock);
