@@ -172,6 +172,43 @@ TEST_F(SQLiteDatabaseTest, ScriptsRunEveryStatementInOrderAndStopAtTheFirstError
   EXPECT_EQ(Count(db, "u"), 2);
 }
 
+TEST_F(SQLiteDatabaseTest, ANulCharacterIsAnErrorAtItsPlaceAndNothingFromThereOnRuns) {
+  using namespace std::string_literals;
+  db->SQLExecute("CREATE TABLE u(x)");
+  struct Case {
+    std::string text;
+    int64_t rows;  // statements wholly before the NUL run
+    std::string place;
+  } cases[] = {
+      {"INSERT INTO u VALUES (1);\r\nINSERT INTO u VALUES (2);\0INSERT INTO u VALUES (3);"s, 2, "line 2, column 26"},
+      {"INSERT INTO u VALUES (1); INSERT INTO u VALUES (2)\0, (3)"s, 1, "line 1, column 51"},
+      {"INSERT INTO u VALUES (1); -- fine\0\nDROP TABLE t"s, 1, "line 1, column 34"},
+      {"\0INSERT INTO u VALUES (1)"s, 0, "line 1, column 1"},
+      {"INSERT INTO u VALUES ('\xC3\xA9\0'); DROP TABLE t"s, 0, ""},  // inside a literal: the engine refuses it
+  };
+  for (bool select : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.text + (select ? " (select)" : ""));
+      db->SQLExecute("DELETE FROM u");
+      if (select) EXPECT_EQ(db->SQLSelectScript(c.text), nullptr);
+      else db->SQLExecuteScript(c.text);
+      EXPECT_TRUE(db->Error());
+      EXPECT_EQ(db->ErrorCode(), 1);
+      if (!c.place.empty())
+        EXPECT_EQ(db->ErrorMessage(), "a NUL character at " + c.place + " ends the text; nothing from there on was run");
+      EXPECT_EQ(Count(db, "u"), c.rows);
+      EXPECT_EQ(Count(db), 2) << "t is still there";
+    }
+  }
+  // A single statement of the program's own with a NUL runs nothing at all.
+  db->SQLExecute("DELETE FROM u");
+  db->SQLExecute("INSERT INTO u VALUES (1);\0"s);
+  EXPECT_TRUE(db->Error());
+  EXPECT_EQ(db->SQLSelect("SELECT 1\0; DROP TABLE t"s), nullptr);
+  EXPECT_EQ(Count(db, "u"), 0);
+  EXPECT_EQ(Count(db), 2);
+}
+
 TEST_F(SQLiteDatabaseTest, SelectGivesAnEmptySetForNoRowsAndNoneOnFailure) {
   auto none = db->SQLSelect("SELECT name FROM t WHERE 0");
   ASSERT_TRUE(none);
