@@ -8,6 +8,7 @@
 #include <QString>
 #include <QUrl>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -93,6 +94,26 @@ bool FolderItem::Delete() {
   bool folder = ::lstat(mPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
   int rc = folder ? ::rmdir(mPath.c_str()) : ::unlink(mPath.c_str());
   mLastErrorCode = rc == 0 ? 0 : errno;
+  return rc == 0;
+}
+
+bool FolderItem::Rename(std::string_view newName) {
+  auto parent = Parent();
+  auto target = parent ? parent->Child(newName) : nullptr;
+  if (!target) {
+    mLastErrorCode = EINVAL;
+    return false;
+  }
+  // RENAME_NOREPLACE: a file that appears under the new name meanwhile is never overwritten.
+  int rc = ::renameat2(AT_FDCWD, mPath.c_str(), AT_FDCWD, target->mPath.c_str(), RENAME_NOREPLACE);
+  if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+    // A file system without that flag: look first, then rename.
+    struct stat st {};
+    if (::lstat(target->mPath.c_str(), &st) == 0) errno = EEXIST;
+    else rc = ::rename(mPath.c_str(), target->mPath.c_str());
+  }
+  mLastErrorCode = rc == 0 ? 0 : errno;
+  if (rc == 0) mPath = target->mPath;
   return rc == 0;
 }
 

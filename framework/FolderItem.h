@@ -41,6 +41,9 @@ public:
 
   // Removes a file or an empty folder. False (and LastErrorCode set) when that fails.
   bool Delete();
+  // Gives the item a new name in the same folder, never replacing an item of that name. False
+  // (and LastErrorCode set) when that fails, EEXIST when the name is taken.
+  bool Rename(std::string_view newName);
   // Creates this folder (its parent must exist). False (and LastErrorCode set) when that fails;
   // an existing folder is success.
   bool CreateAsFolder();

@@ -5,7 +5,9 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -27,6 +29,155 @@ bool SameValue(sqlite3_stmt* a, int ca, sqlite3_stmt* b, int cb) {
 }
 
 std::string TextOf(const char* text) { return text ? std::string(text) : std::string(); }
+
+// ---- Which queries can be edited ----
+
+// One token of SQL text: a word in upper case, a quoted name or literal (kept as one mark), or a
+// single punctuation character.
+struct Token {
+  enum Kind { Word, Quoted, Punct, End } kind = End;
+  std::string text;
+};
+
+class SqlTokens {
+public:
+  explicit SqlTokens(std::string_view sql) : mP(sql.data()), mEnd(sql.data() + sql.size()) {}
+
+  Token Next() {
+    if (mHasPeeked) {
+      mHasPeeked = false;
+      return std::move(mPeeked);
+    }
+    return Read();
+  }
+  const Token& Peek() {
+    if (!mHasPeeked) {
+      mPeeked = Read();
+      mHasPeeked = true;
+    }
+    return mPeeked;
+  }
+
+private:
+  Token Read() {
+    SkipBlanks();
+    if (mP >= mEnd) return {};
+    const char c = *mP;
+    if (c == '\'' || c == '"' || c == '`' || c == '[') {
+      const char close = c == '[' ? ']' : c;
+      for (++mP; mP < mEnd; ++mP) {
+        if (*mP != close) continue;
+        if (close != ']' && mP + 1 < mEnd && mP[1] == close) {
+          ++mP;  // a doubled quote stays inside
+          continue;
+        }
+        ++mP;
+        break;
+      }
+      return {Token::Quoted, std::string(1, c)};
+    }
+    if (IsWordChar(c)) {
+      std::string word;
+      while (mP < mEnd && IsWordChar(*mP)) word += static_cast<char>(std::toupper(static_cast<unsigned char>(*mP++)));
+      return {Token::Word, word};
+    }
+    ++mP;
+    return {Token::Punct, std::string(1, c)};
+  }
+
+  static bool IsWordChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || static_cast<unsigned char>(c) >= 0x80;
+  }
+  void SkipBlanks() {
+    while (mP < mEnd) {
+      if (std::isspace(static_cast<unsigned char>(*mP))) {
+        ++mP;
+      } else if (*mP == '-' && mP + 1 < mEnd && mP[1] == '-') {
+        while (mP < mEnd && *mP != '\n') ++mP;
+      } else if (*mP == '/' && mP + 1 < mEnd && mP[1] == '*') {
+        mP += 2;
+        while (mP + 1 < mEnd && !(mP[0] == '*' && mP[1] == '/')) ++mP;
+        mP = mP + 1 < mEnd ? mP + 2 : mEnd;
+      } else {
+        break;
+      }
+    }
+  }
+  const char* mP;
+  const char* mEnd;
+  Token mPeeked;
+  bool mHasPeeked = false;
+};
+
+bool IsAggregate(const std::string& name) {
+  static const char* const kNames[] = {"AVG", "COUNT", "GROUP_CONCAT", "STRING_AGG", "SUM", "TOTAL",
+                                       "JSON_GROUP_ARRAY", "JSON_GROUP_OBJECT", "JSONB_GROUP_ARRAY",
+                                       "JSONB_GROUP_OBJECT", "MEDIAN", "PERCENTILE", "PERCENTILE_CONT",
+                                       "PERCENTILE_DISC"};
+  for (const char* n : kNames)
+    if (name == n) return true;
+  return false;
+}
+
+// True for a plain select of one table's rows, the only kind whose rows are each one row of a
+// table: no DISTINCT, grouping, aggregate or window function, compound select, join or
+// subquery as the source. What lies inside a subquery elsewhere (in WHERE, say) does not matter.
+bool IsPlainSelect(std::string_view sql) {
+  SqlTokens tokens(sql);
+  Token t = tokens.Next();
+  if (t.kind != Token::Word || t.text != "SELECT") return false;
+  t = tokens.Next();
+  if (t.kind == Token::Word && t.text == "DISTINCT") return false;
+
+  struct Paren {
+    bool subquery;
+    bool minMax;  // min( or max(: an aggregate with one argument, a scalar with more
+    int commas;
+  };
+  std::vector<Paren> parens;
+  int subqueries = 0;  // open parentheses that hold a select of their own
+  bool inFrom = false;
+  std::string previous;  // the word just before, to know a function call
+  for (; t.kind != Token::End; t = tokens.Next()) {
+    const bool outside = subqueries == 0;
+    if (t.kind == Token::Punct && t.text == "(") {
+      const Token& next = tokens.Peek();
+      const bool subquery =
+          next.kind == Token::Word && (next.text == "SELECT" || next.text == "WITH" || next.text == "VALUES");
+      if (outside && parens.empty() && inFrom) return false;  // a subquery or table function as the source
+      if (outside && IsAggregate(previous)) return false;
+      parens.push_back({subquery, outside && (previous == "MIN" || previous == "MAX"), 0});
+      if (subquery) ++subqueries;
+      previous.clear();
+      continue;
+    }
+    if (t.kind == Token::Punct && t.text == ")") {
+      if (!parens.empty()) {
+        const Paren closed = parens.back();
+        parens.pop_back();
+        if (closed.subquery) --subqueries;
+        if (closed.minMax && closed.commas == 0) return false;
+      }
+      previous.clear();
+      continue;
+    }
+    if (!outside) continue;
+    if (t.kind == Token::Punct && t.text == ",") {
+      if (parens.empty() && inFrom) return false;  // a second table
+      if (!parens.empty()) ++parens.back().commas;
+    }
+    if (t.kind == Token::Word) {
+      const std::string& w = t.text;
+      if (parens.empty() && w == "FROM") inFrom = true;
+      else if (parens.empty() && (w == "WHERE" || w == "ORDER" || w == "LIMIT")) inFrom = false;
+      if (w == "GROUP" || w == "HAVING" || w == "WINDOW" || w == "OVER" || w == "UNION" || w == "INTERSECT" ||
+          w == "EXCEPT" || w == "JOIN")
+        return false;
+    }
+    previous = t.kind == Token::Word ? t.text : std::string();
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -179,7 +330,6 @@ bool RecordSet::FindRowID(const std::string& table, const std::string& rowidName
   const char* p = SQLiteDatabase::SkipBlanks(begin, end);
   if (SQLiteDatabase::LeadingKeyword(sql) != "SELECT") return false;
   p += 6;
-  if (SQLiteDatabase::LeadingKeyword(std::string_view(p, end - p)) == "DISTINCT") return false;
   size_t at = static_cast<size_t>(p - begin);
   int count = FieldCount();
   for (const std::string& expr : {rowidName, SQLiteDatabase::QuoteIdentifier(table) + "." + rowidName}) {
@@ -215,6 +365,12 @@ void RecordSet::Update() {
   pending.swap(mPending);
   mDB->ClearError();
   if (pending.empty()) return;
+  // A row of a grouped, joined or combined result is no one row of a table: writing it back
+  // would change whichever row the engine happened to pick.
+  if (!IsPlainSelect(sqlite3_sql(mStmt))) {
+    FailEdit("the rows of this query cannot be edited: only a plain select of one table's rows can be");
+    return;
+  }
 
   std::string table, schema, assignments;
   std::vector<Variant> values;

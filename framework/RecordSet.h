@@ -1,7 +1,7 @@
 // The framework's RecordSet: the rows of one query on an SQLiteDatabase, walked with EOF and
 // MoveNext, fields taken by position from 1 (IdxField) or by name (Field). It owns its statement and
 // releases it when dropped or closed, so a forgotten record set never blocks a later DROP or VACUUM.
-// Edit/Update write changed fields back to the one table they come from, by that row's rowid.
+// Edit/Update write changed fields of a plain one-table select back to that row, by its rowid.
 #pragma once
 
 #include <cstdio>  // before the EOF macro is withdrawn below, so it is never defined again
@@ -46,8 +46,9 @@ public:
   // the database) when there is no current row.
   void Edit();
   // Writes the fields set since Edit to their table, addressing the row by its rowid. Fails, and
-  // changes nothing, when a field is not a plain table column, the fields come from more than one
-  // table, or the row cannot be found again.
+  // changes nothing, unless the query is a plain select of one table's rows (no DISTINCT, grouping,
+  // aggregate or window function, compound select, join or subquery as its source), and when a
+  // field is not a plain table column, or the row cannot be found again.
   void Update();
 
 private:

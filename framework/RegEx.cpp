@@ -3,6 +3,8 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include "framework/Utf8.h"
+
 #include <algorithm>
 #include <mutex>
 #include <unordered_map>
@@ -10,16 +12,13 @@
 // ---------------------------------------------------------------------------------------------
 // Utf8Counter
 
-namespace {
-inline bool IsLeadByte(unsigned char c) { return (c & 0xC0) != 0x80; }
-}  // namespace
-
 void Utf8Counter::Reset(std::string_view text) {
   mText = text;
   mByte = 0;
   mChars = 0;
 }
 
+// mByte always stands on a character boundary (or the end) with mChars characters before it.
 int Utf8Counter::CharsBefore(int64_t byte) {
   const int64_t size = static_cast<int64_t>(mText.size());
   if (byte < 0) byte = 0;
@@ -30,13 +29,14 @@ int Utf8Counter::CharsBefore(int64_t byte) {
     mChars = 0;
   }
   const auto* p = reinterpret_cast<const unsigned char*>(mText.data());
-  while (mByte < byte) {
-    if (IsLeadByte(p[mByte])) ++mChars;
-    ++mByte;
-  }
   while (mByte > byte) {
-    --mByte;
-    if (IsLeadByte(p[mByte])) --mChars;
+    mByte = static_cast<int64_t>(Utf8::PreviousStart(mText, static_cast<size_t>(mByte)));
+    --mChars;
+  }
+  // A byte inside a character counts that character, as a byte past its start does.
+  while (mByte < byte) {
+    mByte += static_cast<int64_t>(Utf8::SequenceLength(p + mByte, p + size));
+    ++mChars;
   }
   return static_cast<int>(mChars);
 }
@@ -49,15 +49,12 @@ int64_t Utf8Counter::ByteOfChar(int64_t chars) {
     mChars = 0;
   }
   const auto* p = reinterpret_cast<const unsigned char*>(mText.data());
-  // Stand on a lead byte: mByte is always one, or the end.
   while (mChars < chars && mByte < size) {
-    ++mByte;
-    while (mByte < size && !IsLeadByte(p[mByte])) ++mByte;
+    mByte += static_cast<int64_t>(Utf8::SequenceLength(p + mByte, p + size));
     ++mChars;
   }
   while (mChars > chars) {
-    --mByte;
-    while (mByte > 0 && !IsLeadByte(p[mByte])) --mByte;
+    mByte = static_cast<int64_t>(Utf8::PreviousStart(mText, static_cast<size_t>(mByte)));
     --mChars;
   }
   return mByte;
@@ -290,6 +287,20 @@ std::shared_ptr<RegExMatch> RegEx::SearchFrom(int64_t startByte) {
 
 int RegEx::CaptureCount(const std::string& pattern) {
   return static_cast<int>(CompileCached(pattern, FlagsFor(RegExOptions{}))->CaptureCount);
+}
+
+std::vector<std::string> RegEx::GroupNames(const std::string& pattern) {
+  const auto compiled = CompileCached(pattern, FlagsFor(RegExOptions{}));
+  uint32_t count = 0, entrySize = 0;
+  PCRE2_SPTR table = nullptr;
+  pcre2_pattern_info(compiled->Code, PCRE2_INFO_NAMECOUNT, &count);
+  pcre2_pattern_info(compiled->Code, PCRE2_INFO_NAMEENTRYSIZE, &entrySize);
+  pcre2_pattern_info(compiled->Code, PCRE2_INFO_NAMETABLE, &table);
+  std::vector<std::string> names;
+  // Each entry: the group number in two bytes, then the name ending in a zero byte.
+  for (uint32_t i = 0; table && i < count; ++i)
+    names.emplace_back(reinterpret_cast<const char*>(table + size_t(i) * entrySize + 2));
+  return names;
 }
 
 int64_t RegEx::CompileCount() {

@@ -103,6 +103,9 @@ public:
 
   // Capturing groups in a pattern as PCRE2 counts them; raises RegExException when it is rejected.
   static int CaptureCount(const std::string& pattern);
+  // Names of the pattern's named groups, in the engine's order; raises RegExException when the
+  // pattern is rejected.
+  static std::vector<std::string> GroupNames(const std::string& pattern);
   // How many patterns were compiled since start (the cache keeps repeats from counting twice).
   static int64_t CompileCount();
   // Compiled patterns held by the shared cache now.

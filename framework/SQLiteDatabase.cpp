@@ -3,6 +3,7 @@
 #include "framework/DatabaseRecord.h"
 #include "framework/FolderItem.h"
 #include "framework/RecordSet.h"
+#include "framework/Utf8.h"
 #include "framework/Variant.h"
 
 #include <sqlite3.h>
@@ -228,7 +229,11 @@ std::shared_ptr<RecordSet> SQLiteDatabase::OpenRecordSet(sqlite3_stmt* stmt) {
 std::shared_ptr<RecordSet> SQLiteDatabase::Run(const std::string& text, bool script, bool wantRows) {
   if (!RequireConnection()) return nullptr;
   const char* p = text.data();
-  const char* end = p + text.size();
+  // The engine reads a statement only up to a NUL and would drop the rest unseen: the statements
+  // wholly before it run (a script's), the one it cuts and everything after never do.
+  const size_t nul = text.find('\0');
+  const char* end = p + (nul == std::string::npos ? text.size() : nul);
+  if (nul != std::string::npos && !script) return NulError(text, nul);
   while (p < end) {
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
@@ -240,7 +245,11 @@ std::shared_ptr<RecordSet> SQLiteDatabase::Run(const std::string& text, bool scr
     if (!tail || tail <= p) tail = end;
     p = tail;
     if (!stmt) continue;  // blanks, comments or a lone ";"
-    bool last = !HasMoreStatements(p, end);
+    if (nul != std::string::npos && tail == end && tail[-1] != ';') {
+      sqlite3_finalize(stmt);
+      break;
+    }
+    bool last = nul == std::string::npos && !HasMoreStatements(p, end);
     if (!script && !last) {
       sqlite3_finalize(stmt);
       SetError(SQLITE_ERROR, "the text holds more than one statement; only one may run here");
@@ -250,8 +259,25 @@ std::shared_ptr<RecordSet> SQLiteDatabase::Run(const std::string& text, bool scr
     if (last && wantRows) return OpenRecordSet(stmt);
     if (!Finish(stmt)) return nullptr;
   }
+  if (nul != std::string::npos) return NulError(text, nul);
   // No statement at all, or the last one ran through Finish: an empty set for a select.
   if (wantRows) return std::shared_ptr<RecordSet>(new RecordSet(Self(), nullptr, true));
+  return nullptr;
+}
+
+std::shared_ptr<RecordSet> SQLiteDatabase::NulError(const std::string& text, size_t at) {
+  int line = 1, column = 1;
+  for (size_t i = 0; i < at;) {
+    const char32_t c = Utf8::DecodeAt(text, i);
+    if (c == '\n' || (c == '\r' && !(i < at && text[i] == '\n'))) {
+      ++line;
+      column = 1;
+    } else if (c != '\r') {
+      ++column;
+    }
+  }
+  SetError(SQLITE_ERROR, "a NUL character at line " + std::to_string(line) + ", column " + std::to_string(column) +
+                             " ends the text; nothing from there on was run");
   return nullptr;
 }
 

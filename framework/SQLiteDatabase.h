@@ -8,6 +8,8 @@
 // Statements: SQLExecute and SQLSelect run exactly one statement (a trailing ";" or comment is
 // fine); text holding a second one fails and runs nothing. Text typed by the user goes through
 // SQLExecuteScript or SQLSelectScript, which run every statement in order and stop at the first error.
+// A NUL character is an error at its line and column: a script runs only the statements wholly
+// before it; a single statement does not run.
 #pragma once
 
 #include "framework/Database.h"
@@ -79,6 +81,8 @@ private:
 
   bool Open(int flags);
   std::shared_ptr<RecordSet> Run(const std::string& text, bool script, bool wantRows);
+  // Sets the error for a NUL at byte `at` of the text, with its line and column; answers nil.
+  std::shared_ptr<RecordSet> NulError(const std::string& text, size_t at);
   // Starts a prepared statement: the lazy BEGIN when it writes, then the observer. False (with the
   // error state set) when the BEGIN failed.
   bool Start(sqlite3_stmt* stmt);

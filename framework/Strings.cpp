@@ -8,37 +8,10 @@
 
 namespace {
 
-inline bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 inline char AsciiFold(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
 
-// Decodes the character that starts at byte i and moves i to the next character's start.
-char32_t DecodeAt(std::string_view t, size_t& i) {
-  const size_t start = i;
-  size_t end = i + 1;
-  while (end < t.size() && IsContinuation(t[end])) ++end;
-  i = end;
-  const auto lead = static_cast<unsigned char>(t[start]);
-  const size_t length = end - start;
-  if (lead < 0x80) return length == 1 ? lead : 0xFFFD;
-  size_t need;
-  char32_t cp;
-  if ((lead & 0xE0) == 0xC0) need = 2, cp = lead & 0x1F;
-  else if ((lead & 0xF0) == 0xE0) need = 3, cp = lead & 0x0F;
-  else if ((lead & 0xF8) == 0xF0) need = 4, cp = lead & 0x07;
-  else return 0xFFFD;
-  if (length != need) return 0xFFFD;
-  for (size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(t[start + k]) & 0x3F);
-  static const char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kSmallest[need] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0xFFFD;
-  return cp;
-}
-
-// Start of the character that ends at byte `end` (end > 0).
-size_t PreviousStart(std::string_view t, size_t end) {
-  size_t i = end - 1;
-  while (i > 0 && IsContinuation(t[i])) --i;
-  return i;
-}
+using Utf8::DecodeAt;
+using Utf8::PreviousStart;
 
 bool IsWhite(char32_t cp) { return QChar::isSpace(cp) || cp == 0xFEFF; }
 
@@ -143,72 +116,6 @@ std::string MapCase(std::string_view text, bool upper) {
 
 }  // namespace
 
-namespace Utf8 {
-
-int CharCount(std::string_view text) {
-  if (text.empty()) return 0;
-  int n = 1;
-  for (size_t i = 1; i < text.size(); ++i)
-    if (!IsContinuation(text[i])) ++n;
-  return n;
-}
-
-size_t ByteOffset(std::string_view text, int chars) {
-  if (chars <= 0) return 0;
-  size_t i = 0;
-  while (chars > 0 && i < text.size()) {
-    ++i;
-    while (i < text.size() && IsContinuation(text[i])) ++i;
-    --chars;
-  }
-  return i;
-}
-
-int CharIndex(std::string_view text, size_t bytes) {
-  return CharCount(text.substr(0, std::min(bytes, text.size())));
-}
-
-std::u32string Decode(std::string_view text) {
-  std::u32string out;
-  out.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) out.push_back(DecodeAt(text, i));
-  return out;
-}
-
-void AppendEncoded(std::string& out, char32_t cp) {
-  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-  if (cp < 0x80) {
-    out += char(cp);
-  } else if (cp < 0x800) {
-    out += char(0xC0 | (cp >> 6));
-    out += char(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += char(0xE0 | (cp >> 12));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  } else {
-    out += char(0xF0 | (cp >> 18));
-    out += char(0x80 | ((cp >> 12) & 0x3F));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  }
-}
-
-std::string Encode(char32_t cp) {
-  std::string out;
-  AppendEncoded(out, cp);
-  return out;
-}
-
-std::string Encode(std::u32string_view codePoints) {
-  std::string out;
-  out.reserve(codePoints.size());
-  for (char32_t cp : codePoints) AppendEncoded(out, cp);
-  return out;
-}
-
-}  // namespace Utf8
 
 int InStr(std::string_view source, std::string_view find) { return FindFrom(1, source, find, true); }
 int InStr(int start, std::string_view source, std::string_view find) { return FindFrom(start, source, find, true); }

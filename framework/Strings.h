@@ -1,8 +1,10 @@
 // The framework's text functions under the names the program uses (InStr, Len, Left, Mid, Right,
-// ReplaceAll, Trim, Titlecase, Split, NthField, Asc, Chr, ...) over UTF-8 std::string, plus the
-// UTF-8 walking they share. Positions and lengths count characters (code points), never bytes or
+// ReplaceAll, Trim, Titlecase, Split, NthField, Asc, Chr, ...) over UTF-8 std::string, with the
+// UTF-8 walking of Utf8.h. Positions and lengths count characters (code points), never bytes or
 // UTF-16 units; InStr, Replace, ReplaceAll and Split ignore letter case as TextCompare does.
 #pragma once
+
+#include "framework/Utf8.h"
 
 #include <cstdint>
 #include <string>
@@ -12,23 +14,6 @@
 // The platform line end.
 inline const std::string EndOfLine = "\n";
 
-// Code-point walking. A character starts at every byte that is not a UTF-8 continuation byte (and
-// at byte 0); a malformed sequence is one character that decodes to U+FFFD. Every function in this
-// file counts characters that way, so positions agree between them.
-namespace Utf8 {
-
-int CharCount(std::string_view text);
-// Byte offset of the character with 0-based index `chars`; text.size() when past the end.
-size_t ByteOffset(std::string_view text, int chars);
-// Number of characters in the first `bytes` bytes.
-int CharIndex(std::string_view text, size_t bytes);
-std::u32string Decode(std::string_view text);
-std::string Encode(std::u32string_view codePoints);
-std::string Encode(char32_t codePoint);
-// Appends one code point; a surrogate or an out-of-range value becomes U+FFFD.
-void AppendEncoded(std::string& out, char32_t codePoint);
-
-}  // namespace Utf8
 
 // 1-based position of the first occurrence of find at or after character `start`, ignoring case;
 // 0 when there is none. An empty find answers start (when start lies within the text or just past it).

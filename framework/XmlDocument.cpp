@@ -2,6 +2,7 @@
 
 #include "framework/Exceptions.h"
 #include "framework/TextInputStream.h"
+#include "framework/Utf8.h"
 #include "framework/XmlDocumentData.h"
 
 #include <algorithm>
@@ -9,22 +10,6 @@
 #include <cstdint>
 
 namespace {
-
-// Decodes one UTF-8 character at i; answers 0xFFFFFFFF for a malformed sequence.
-uint32_t NextCodePoint(const std::string& s, size_t& i) {
-  const unsigned char c = static_cast<unsigned char>(s[i++]);
-  if (c < 0x80) return c;
-  int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
-  if (extra < 0 || c >= 0xF8) return 0xFFFFFFFF;
-  uint32_t cp = c & (0x3F >> extra);
-  for (int k = 0; k < extra; ++k) {
-    if (i >= s.size()) return 0xFFFFFFFF;
-    const unsigned char cc = static_cast<unsigned char>(s[i++]);
-    if ((cc & 0xC0) != 0x80) return 0xFFFFFFFF;
-    cp = (cp << 6) | (cc & 0x3F);
-  }
-  return cp;
-}
 
 bool IsNameStart(uint32_t c) {
   return c == ':' || c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
@@ -42,8 +27,9 @@ bool IsNameChar(uint32_t c) {
 std::string ErrorText(const std::string& text, ptrdiff_t offset, const std::string& reason) {
   int line = 1, column = 1;
   const size_t end = offset < 0 ? 0 : std::min(static_cast<size_t>(offset), text.size());
-  for (size_t i = 0; i < end; ++i) {
-    if (text[i] == '\n') {
+  // Columns count characters, as the editor that shows the file does.
+  for (size_t i = 0; i < end;) {
+    if (Utf8::DecodeAt(text, i) == '\n') {
       ++line;
       column = 1;
     } else {
@@ -89,6 +75,30 @@ std::string DocumentLevelError(const pugi::xml_document& doc, ptrdiff_t& offset)
   return elements == 0 ? "No document element found" : "";
 }
 
+// Depth of nesting no real document comes near; a deeper one is refused as malformed, so that no
+// reader or writer walking it by recursion can exhaust the stack.
+constexpr int kMaxDepth = 256;
+
+// Offset of the first element nested deeper than kMaxDepth, or -1. A loop, not recursion.
+ptrdiff_t TooDeepAt(const pugi::xml_document& doc) {
+  pugi::xml_node n = doc.first_child();
+  int depth = 1;
+  while (n) {
+    if (depth > kMaxDepth && n.type() == pugi::node_element) return n.offset_debug();
+    if (pugi::xml_node child = n.first_child()) {
+      n = child;
+      ++depth;
+      continue;
+    }
+    while (!n.next_sibling()) {
+      n = n.parent();
+      if (--depth == 0) return -1;
+    }
+    n = n.next_sibling();
+  }
+  return -1;
+}
+
 }  // namespace
 
 XmlDocument::XmlDocument() : XmlDocument(std::make_shared<XmlDocumentData>()) {}
@@ -121,6 +131,10 @@ void XmlDocument::LoadXml(const std::string& text) const {
   if (!result) {
     mDoc->Doc->reset();
     throw XmlException(ErrorText(text, result.offset, result.description()));
+  }
+  if (const ptrdiff_t deep = TooDeepAt(*mDoc->Doc); deep >= 0) {
+    mDoc->Doc->reset();
+    throw XmlException(ErrorText(text, deep, "Elements nested more than " + std::to_string(kMaxDepth) + " deep"));
   }
   ptrdiff_t offset = -1;
   const std::string error = DocumentLevelError(*mDoc->Doc, offset);
@@ -173,11 +187,12 @@ XmlNode XmlDocument::CreateCDATASection(const std::string& text) const {
 }
 
 bool XmlDocument::IsValidName(const std::string& name) {
-  if (name.empty()) return false;
+  // A replaced byte would pass as U+FFFD, which is a name character; the name must be real text.
+  if (name.empty() || !Utf8::IsValid(name)) return false;
   size_t i = 0;
   bool first = true;
   while (i < name.size()) {
-    const uint32_t c = NextCodePoint(name, i);
+    const uint32_t c = Utf8::DecodeAt(name, i);
     if (first ? !IsNameStart(c) : !IsNameChar(c)) return false;
     first = false;
   }

@@ -22,8 +22,8 @@ public:
   void SetPreserveWhitespace(bool preserve) const;
 
   // Replaces the document's contents by the parsed text; raises XmlException ("line L, column C:
-  // reason") when it is not well-formed, leaving the document empty. Comments, processing
-  // instructions and a DOCTYPE become nodes; the XML declaration does not.
+  // reason") when it is not well-formed or nests elements more than 256 deep, leaving the document
+  // empty. Comments, processing instructions and a DOCTYPE become nodes; the XML declaration does not.
   void LoadXml(const std::string& text) const;
   // The same for a file's text (UTF-8); raises IOException when the file cannot be read.
   void LoadXml(const FolderItem& file) const;

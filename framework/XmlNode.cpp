@@ -43,12 +43,11 @@ void AppendCData(std::string& out, const std::string& text) {
   out += "]]>";
 }
 
-void Write(std::string& out, pugi::xml_node n, const XmlDocumentData& data) {
+// Writes the node's own markup up to its children; true when its children follow (an element
+// that has some, or the document), which Close then ends.
+bool Open(std::string& out, pugi::xml_node n) {
   switch (n.type()) {
-    case pugi::node_document:
-      for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
-        if (!data.IsHolder(c)) Write(out, c, data);
-      break;
+    case pugi::node_document: return true;
     case pugi::node_element:
       out += '<';
       out += n.name();
@@ -61,25 +60,17 @@ void Write(std::string& out, pugi::xml_node n, const XmlDocumentData& data) {
       }
       if (!n.first_child()) {
         out += "/>";
-        break;
+        return false;
       }
       out += '>';
-      for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) Write(out, c, data);
-      out += "</";
-      out += n.name();
-      out += '>';
-      break;
-    case pugi::node_pcdata:
-      AppendEscaped(out, n.value(), false);
-      break;
-    case pugi::node_cdata:
-      AppendCData(out, n.value());
-      break;
+      return true;
+    case pugi::node_pcdata: AppendEscaped(out, n.value(), false); return false;
+    case pugi::node_cdata: AppendCData(out, n.value()); return false;
     case pugi::node_comment:
       out += "<!--";
       out += n.value();
       out += "-->";
-      break;
+      return false;
     case pugi::node_pi:
       out += "<?";
       out += n.name();
@@ -88,14 +79,50 @@ void Write(std::string& out, pugi::xml_node n, const XmlDocumentData& data) {
         out += n.value();
       }
       out += "?>";
-      break;
+      return false;
     case pugi::node_doctype:
       out += "<!DOCTYPE ";
       out += n.value();
       out += '>';
-      break;
-    default:
-      break;
+      return false;
+    default: return false;
+  }
+}
+
+void Close(std::string& out, pugi::xml_node n) {
+  if (n.type() != pugi::node_element) return;
+  out += "</";
+  out += n.name();
+  out += '>';
+}
+
+// The holder of loose nodes is never written.
+pugi::xml_node Skip(pugi::xml_node n, const XmlDocumentData& data) {
+  while (n && data.IsHolder(n)) n = n.next_sibling();
+  return n;
+}
+
+// Walks the tree in a loop, not by recursion: however deep a tree was built, writing it never
+// runs out of stack.
+void Write(std::string& out, pugi::xml_node top, const XmlDocumentData& data) {
+  pugi::xml_node n = top;
+  for (;;) {
+    if (Open(out, n)) {
+      if (pugi::xml_node child = Skip(n.first_child(), data)) {
+        n = child;
+        continue;
+      }
+      Close(out, n);
+    }
+    for (;;) {
+      if (n == top) return;
+      if (pugi::xml_node next = Skip(n.next_sibling(), data)) {
+        n = next;
+        break;
+      }
+      n = n.parent();
+      Close(out, n);
+    }
   }
 }
 

@@ -63,19 +63,21 @@ void DBObject::Constructor(const Connection& connection) {
 
 void DBObject::Constructor(int64_t id, const Connection& connection) {
   BeginConstructor(connection);
-  LoadFromSelect("SELECT * FROM " + TableName() + " WHERE " + PrimaryKey() + " = " + Numbers::IntegerText(id),
+  LoadFromSelect("SELECT * FROM " + SqlName(TableName()) + " WHERE " + SqlName(PrimaryKey()) + " = " +
+                     Numbers::IntegerText(id),
                  Variant(id));
 }
 
 void DBObject::Constructor(const std::string& key, const Connection& connection) {
   BeginConstructor(connection);
-  LoadFromSelect("SELECT * FROM " + TableName() + " WHERE " + PrimaryKey() + " = " + SqlText(key), Variant(key));
+  LoadFromSelect("SELECT * FROM " + SqlName(TableName()) + " WHERE " + SqlName(PrimaryKey()) + " = " + SqlText(key),
+                 Variant(key));
 }
 
 void DBObject::Constructor(const std::string& column, const std::string& value, const Connection& connection) {
   BeginConstructor(connection);
-  auto rs = mDatabaseConnection->SQLSelect("SELECT * FROM " + TableName() + " WHERE " + column + " = " +
-                                           SqlValue(Variant(value)));
+  auto rs = mDatabaseConnection->SQLSelect("SELECT * FROM " + SqlName(TableName()) + " WHERE " + SqlName(column) +
+                                           " = " + SqlValue(Variant(value)));
   if (rs && !rs->EOF()) {
     CopyRow(*rs);
     mIsDirty = false;

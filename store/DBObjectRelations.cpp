@@ -10,6 +10,7 @@
 #include "framework/Thread.h"
 #include "store/DBConnection.h"
 #include "store/DBObjectFactory.h"
+#include "store/SqlValue.h"
 #include "store/StoreExceptions.h"
 
 namespace Trevast {
@@ -37,8 +38,8 @@ DBObject::Records DBObject::Children(const std::string& pluralName) {
   if (!probe) throw NilObjectException();
   const std::string link = TableName() + "ID";
   Records records;
-  auto rs = mDatabaseConnection->SQLSelect("SELECT ID FROM " + child + " WHERE " + link + " = " +
-                                           GetColumn("ID").StringValue());
+  auto rs = mDatabaseConnection->SQLSelect("SELECT [ID] FROM " + SqlName(child) + " WHERE " + SqlName(link) + " = " +
+                                           SqlValue(GetColumn("ID")));
   if (!rs) return records;
   while (!rs->EOF()) {
     records.push_back(
@@ -63,7 +64,8 @@ bool DBObject::Delete(const std::string& table, const std::string& keyColumn, in
                       const Connection& connection) {
   Ref<DBConnection> conn = connection ? connection : DBConnection::Default();
   if (key <= 0) return false;
-  const std::string statement = "DELETE FROM " + table + " WHERE " + keyColumn + " = " + Numbers::IntegerText(key);
+  const std::string statement =
+      "DELETE FROM " + SqlName(table) + " WHERE " + SqlName(keyColumn) + " = " + Numbers::IntegerText(key);
   if (conn->SQLExecute(statement)) return true;
   MsgBox("Error deleting from '" + table + "' table: " + conn->LastErrorMessage() + EndOfLine + "Command:" +
          EndOfLine + statement);
@@ -72,7 +74,7 @@ bool DBObject::Delete(const std::string& table, const std::string& keyColumn, in
 
 bool DBObject::Cleanup(const std::string& table) {
   Ref<DBConnection> conn = DBConnection::Default();
-  return conn->SQLExecute("DELETE FROM " + table + " WHERE deleted = 1");
+  return conn->SQLExecute("DELETE FROM " + SqlName(table) + " WHERE [deleted] = 1");
 }
 
 std::shared_ptr<DBObject> DBObject::Duplicate() {

@@ -29,12 +29,12 @@ std::string DBObject::InsertStatement() const {
     std::string name = mColumn.Key(i).StringValue();
     if (TextEquals(name, key) && !mPrimaryKeyIsString) continue;
     const char* sep = names.empty() ? "" : ",";
-    names += sep + name;
+    names += sep + SqlName(name);
     values += sep;
     values += TextEquals(name, stamp) ? "'" + Format(SecondsSince1970(), "#.#####") + "'" : SqlValue(mColumn.ValueAt(i));
     Thread::YieldPoint();
   }
-  return "INSERT INTO " + TableName() + " (" + names + ") VALUES (" + values + ")";
+  return "INSERT INTO " + SqlName(TableName()) + " (" + names + ") VALUES (" + values + ")";
 }
 
 std::string DBObject::UpdateStatement() const {
@@ -45,11 +45,11 @@ std::string DBObject::UpdateStatement() const {
     std::string name = mColumn.Key(i).StringValue();
     if (TextEquals(name, key)) continue;
     if (!sets.empty()) sets += ",";
-    sets += name + " = ";
+    sets += SqlName(name) + " = ";
     sets += TextEquals(name, stamp) ? "'" + Numbers::DoubleText(SecondsSince1970()) + "'" : SqlValue(mColumn.ValueAt(i));
     Thread::YieldPoint();
   }
-  return "UPDATE " + TableName() + " SET " + sets + " WHERE " + key + " = " +
+  return "UPDATE " + SqlName(TableName()) + " SET " + sets + " WHERE " + SqlName(key) + " = " +
          SqlValue(Variant(GetColumn(key).StringValue()));
 }
 
@@ -72,7 +72,7 @@ bool DBObject::Save() {
 }
 
 DBObject::Records DBObject::GetAll(const std::string& whereClause, const std::string& orderClause) {
-  std::string sql = "SELECT " + PrimaryKey() + " FROM " + TableName();
+  std::string sql = "SELECT " + SqlName(PrimaryKey()) + " FROM " + SqlName(TableName());
   if (!whereClause.empty()) sql += " WHERE " + whereClause;
   if (!orderClause.empty()) sql += " ORDER BY " + orderClause;
   auto rs = mDatabaseConnection->SQLSelect(sql);

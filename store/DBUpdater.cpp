@@ -63,9 +63,7 @@ void DBUpdater::UpdatePragmaDBVersion(int32_t version) {
     if (UpdateDBVersion) UpdateDBVersion(mDBConn.lock(), version);
     return;
   }
-  const auto& database = Connection()->Database();
-  database->SQLExecute("PRAGMA user_version = " + Numbers::IntegerText(version));
-  database->Commit();
+  Connection()->Database()->SQLExecute("PRAGMA user_version = " + Numbers::IntegerText(version));
 }
 
 bool DBUpdater::ProcessSQLCommands(const std::vector<std::string>& statements) {
@@ -95,8 +93,15 @@ bool DBUpdater::ProcessUpdate(const std::string& script, int32_t version) {
     mUpdateFailed = true;
     return false;
   }
-  database->Commit();
+  // The version is written in the same transaction as the tables: a start that ends half way
+  // leaves neither, and the next start simply applies the step again.
   UpdatePragmaDBVersion(version);
+  if (!database->Error()) database->Commit();
+  if (database->Error()) {
+    database->Rollback();
+    mUpdateFailed = true;
+    return false;
+  }
   // Asking again after a version that did not move would repeat the step without end.
   if (GetPragmaDBVersion() != version) {
     mUpdateFailed = true;

@@ -33,9 +33,9 @@ public:
   bool UpdateFailed() const { return mUpdateFailed; }
 
 protected:
-  // Applies the script (split at every ";") in one transaction and records the version. False,
-  // with nothing changed, when a statement fails, when the script holds no statement, or when the
-  // version did not move.
+  // Applies the script (split at every ";") and records the version, both in one transaction.
+  // False, with nothing changed, when a statement or the commit fails, when the script holds no
+  // statement, or when the version did not move.
   bool ProcessUpdate(const std::string& script, int32_t version);
   // Asks again, on the stored connection.
   void UpdateDatabase();

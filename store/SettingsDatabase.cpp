@@ -5,7 +5,9 @@
 #include "framework/Date.h"
 #include "framework/FolderItem.h"
 #include "framework/Numbers.h"
+#include "framework/RecordSet.h"
 #include "framework/Ref.h"
+#include "framework/SQLiteDatabase.h"
 #include "framework/TextCompare.h"
 #include "framework/Thread.h"
 #include "store/DBConnection.h"
@@ -14,6 +16,7 @@
 #include "store/SettingsRecords.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace SettingsDatabase {
 
@@ -25,17 +28,113 @@ constexpr int kRecentFiles = 5;
 constexpr int kSaveInfoLineLength = 76;
 
 Ref<FolderItem> Executable() { return ::ExecutableFile(); }
-}  // namespace
 
-bool InitializeTrevast() {
+// The tables and columns the program reads and writes; "ID" must be each table's integer key,
+// which the store takes from the last inserted row id.
+struct TableLayout {
+  const char* table;
+  std::vector<const char*> columns;
+};
+const std::vector<TableLayout>& Layout() {
+  static const std::vector<TableLayout> layout = {
+      {"DatabaseInfo", {"FullPath", "Name", "SaveInfo", "LastAccessedTimestamp"}},
+      {"Tab", {"DatabaseID", "TabName", "TabType", "Selected"}},
+  };
+  return layout;
+}
+
+enum class Outcome { Usable, Damaged, Unusable };
+
+// What the engine calls damaged or not a database. Any other failure (locked, unreadable) is no
+// reason to set the file aside.
+Outcome ReadFailure(const SQLiteDatabase& db) {
+  constexpr int kCorrupt = 11, kNotADatabase = 26;
+  return db.ErrorCode() == kCorrupt || db.ErrorCode() == kNotADatabase ? Outcome::Damaged : Outcome::Unusable;
+}
+
+Outcome CheckLayout(SQLiteDatabase& db) {
+  for (const auto& expected : Layout()) {
+    auto schema = db.FieldSchema(expected.table);
+    if (!schema) return db.Error() ? ReadFailure(db) : Outcome::Damaged;
+    std::vector<std::string> missing(expected.columns.begin(), expected.columns.end());
+    bool keyed = false;
+    for (; !schema->EOF(); schema->MoveNext()) {
+      const std::string name = schema->Field("ColumnName").StringValue();
+      // 19 marks the rowid alias: the table's one INTEGER PRIMARY KEY column.
+      if (TextEquals(name, "ID")) keyed = schema->Field("FieldType").IntegerValue() == 19;
+      std::erase_if(missing, [&](const std::string& column) { return TextEquals(column, name); });
+    }
+    if (db.Error()) return ReadFailure(db);
+    if (!keyed || !missing.empty()) return Outcome::Damaged;
+  }
+  return Outcome::Usable;
+}
+
+// A file without a single schema object whose update failed holds nothing to keep, and a new one
+// would fail the same way.
+bool IsBlank(SQLiteDatabase& db) {
+  auto rs = db.SQLSelect("SELECT count(*) FROM sqlite_master");
+  return rs && !rs->EOF() && rs->IdxField(1).Int64Value() == 0;
+}
+
+// Opens (or creates) the settings file as the store's default connection, brings its schema up,
+// and checks that the program's tables and columns are there.
+Outcome OpenSettings() {
   auto connection = std::make_shared<DBConnection>();
   DBConnection::SetDefault(connection);
   auto updater = std::make_shared<Trevast::Updater>();
   connection->Updater = updater;
   connection->SingleDatabase = true;
-  if (!connection->Connect(FileName, "")) return false;
-  // Without its tables every later read of the file would end the program.
-  if (updater->UpdateFailed()) return false;
+  const bool connected = connection->Connect(FileName, "");
+  const auto& db = connection->Database();
+  if (!db) return Outcome::Unusable;
+  if (!connected) return ReadFailure(*db);
+  Outcome outcome = CheckLayout(*db);
+  if (outcome == Outcome::Usable && updater->UpdateFailed()) outcome = Outcome::Damaged;
+  if (outcome == Outcome::Damaged && updater->UpdateFailed() && IsBlank(*db)) outcome = Outcome::Unusable;
+  return outcome;
+}
+
+// Renames the file (and any journal beside it, which belongs to it) to the first free name of the
+// form "Orvane Lite (damaged).sqlite", "Orvane Lite (damaged 2).sqlite", ... in the same folder.
+bool SetAside(const std::shared_ptr<FolderItem>& file) {
+  if (auto connection = DBConnection::Default(); connection && connection->Database()) connection->Database()->Close();
+  DBConnection::SetDefault(nullptr);
+  auto folder = file ? file->Parent() : nullptr;
+  if (!folder) return false;
+  const size_t dot = FileName.rfind('.');
+  const std::string stem = FileName.substr(0, dot), extension = FileName.substr(dot);
+  static const char* const kCompanions[] = {"-journal", "-wal", "-shm"};
+  for (int n = 1; n < 1000; ++n) {
+    const std::string name = stem + " (damaged" + (n > 1 ? " " + Numbers::IntegerText(n) : "") + ")" + extension;
+    bool taken = folder->Child(name)->Exists();
+    for (const char* companion : kCompanions) taken = taken || folder->Child(name + companion)->Exists();
+    if (taken) continue;
+    auto moving = FolderItem::Create(file->NativePath());
+    if (!moving->Rename(name)) {
+      if (moving->LastErrorCode() == EEXIST) continue;
+      return false;
+    }
+    // A journal left under the old name would be played into the new file.
+    for (const char* companion : kCompanions) {
+      auto side = FolderItem::Create(file->NativePath() + companion);
+      if (side->Exists() && !side->Rename(name + companion)) return false;
+    }
+    return true;
+  }
+  return false;
+}
+}  // namespace
+
+bool InitializeTrevast() {
+  Outcome outcome = OpenSettings();
+  if (outcome == Outcome::Damaged) {
+    // The user's old file is kept beside the new one, never deleted; the start goes on without
+    // its recent files rather than ending at every start.
+    if (!SetAside(DBConnection::Default()->Database()->DatabaseFile())) return false;
+    outcome = OpenSettings();
+  }
+  if (outcome != Outcome::Usable) return false;
   AddDBObjectsToFactory();
   return true;
 }
@@ -88,15 +187,27 @@ std::vector<SavedTab> ReadTabs(int32_t databaseID) {
 }
 
 bool WriteTabs(int32_t databaseID, const std::vector<SavedTab>& tabs) {
-  if (!Tab::DeleteAll(databaseID)) return false;
-  for (const auto& tab : tabs) {
+  if (databaseID <= 0) return false;
+  Ref<DBConnection> connection = DBConnection::Default();
+  // One transaction: the file's tabs are all replaced or all kept, never half written.
+  if (!connection->StartTransaction()) return false;
+  bool written = Tab::DeleteRows(databaseID);
+  for (size_t i = 0; written && i < tabs.size(); ++i) {
     auto record = DBObject::New<Tab>();
     (*record)["DatabaseID"] = databaseID;
-    (*record)["TabName"] = tab.TabName;
-    (*record)["TabType"] = tab.TabType;
-    if (tab.Selected) (*record)["Selected"] = true;
-    record->Save();
-    Thread::YieldPoint();
+    (*record)["TabName"] = tabs[i].TabName;
+    (*record)["TabType"] = tabs[i].TabType;
+    if (tabs[i].Selected) (*record)["Selected"] = true;
+    written = record->Save();
+  }
+  if (!written) {
+    connection->CancelTransaction();
+    return false;
+  }
+  connection->EndTransaction();
+  if (connection->Database()->Error()) {
+    connection->Database()->Rollback();
+    return false;
   }
   return true;
 }

@@ -20,8 +20,9 @@ inline const std::string UnableToCreateMessage = "Unable to create Orvane databa
 
 // Makes the store's default connection with a new Updater, connects it to "Orvane Lite.sqlite" in
 // the program's folder (creating both when missing, applying "Vaultry.sql" at version 0) and fills
-// the object factory. False when the file could not be opened or created or its schema could not
-// be brought to the current version; the factory is then left unset.
+// the object factory. A file that is damaged, not a database, or lacks the program's tables or
+// columns is renamed beside itself ("Orvane Lite (damaged).sqlite", never deleted) and a new one
+// is made. False when no usable file could be opened or created; the factory is then left unset.
 bool InitializeTrevast();
 // A new factory holding Tab, DatabaseInfo and SqlHistory, in that order, as the store's Factory.
 void AddDBObjectsToFactory();
@@ -46,8 +47,9 @@ struct SavedTab {
 // The file's saved tabs in the order they were written (the "Database" tab's row included; the
 // window skips it).
 std::vector<SavedTab> ReadTabs(int32_t databaseID);
-// Replaces the file's saved tabs. False, with the old rows kept, when they could not be deleted
-// (an id of 0 or less included); a row that cannot be saved is reported by the store and skipped.
+// Replaces the file's saved tabs, all of them or none. False, with the old rows kept, when they
+// could not be deleted (an id of 0 or less included) or a row could not be saved (which the store
+// reports with its statement).
 bool WriteTabs(int32_t databaseID, const std::vector<SavedTab>& tabs);
 
 }  // namespace SettingsDatabase

@@ -19,13 +19,19 @@ std::shared_ptr<Introspection::TypeInfo> SqlHistory::GetTypeInfo() {
   return type;
 }
 
-bool Tab::DeleteAll(int32_t databaseID) {
+bool Tab::DeleteRows(int32_t databaseID) {
   if (databaseID <= 0) return false;
   Ref<Trevast::DBConnection> connection = Trevast::DBConnection::Default();
   Ref<SQLiteDatabase> database = connection->Database();
-  // Straight on the database, so it is not logged; the commit also ends anything else pending.
+  // Straight on the database, so it is not logged.
   database->SQLExecute("DELETE FROM Tab WHERE DatabaseID = " + Numbers::IntegerText(databaseID));
-  if (database->Error()) return false;
+  return !database->Error();
+}
+
+bool Tab::DeleteAll(int32_t databaseID) {
+  if (!DeleteRows(databaseID)) return false;
+  // The commit also ends anything else pending.
+  Ref<SQLiteDatabase> database = Trevast::DBConnection::Default()->Database();
   database->Commit();
   return true;
 }

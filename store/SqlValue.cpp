@@ -18,6 +18,8 @@ std::string RealLiteral(double value) {
 
 std::string SqlText(const std::string& text) { return StringExtensions::Quote(text); }
 
+std::string SqlName(const std::string& name) { return StringExtensions::SQLNameWrap(name); }
+
 std::string SqlValue(const Variant& value) {
   switch (value.Type()) {
     case Variant::TypeNil: return "''";

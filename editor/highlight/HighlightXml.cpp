@@ -2,13 +2,13 @@
 // SymbolsDefinition as XML. Colours are six hexadecimal digits, read with or without "#".
 #include "editor/highlight/HighlightDefinition.h"
 
+#include "framework/AtomicWrite.h"
 #include "framework/Numbers.h"
 #include "framework/Strings.h"
 #include "framework/TextCompare.h"
 #include "framework/XmlDocument.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -225,21 +225,7 @@ std::string HighlightDefinition::toXml() const {
 bool HighlightDefinition::saveAsXml(const std::string& path) const {
   if (path.empty()) return false;
   try {
-    const std::string text = toXml();
-    // Written beside the file and renamed into place, so a failed write leaves the old file alone.
-    const std::string temporary = path + ".tmp";
-    {
-      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-      if (!out) return false;
-      out << text;
-      out.close();
-      if (!out) {
-        std::filesystem::remove(temporary);
-        return false;
-      }
-    }
-    std::filesystem::rename(temporary, path);
-    return true;
+    return AtomicWrite::TryWriteAll(path, toXml());
   } catch (const std::exception&) {
     return false;
   }

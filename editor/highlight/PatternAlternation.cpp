@@ -3,15 +3,28 @@
 #include <algorithm>
 
 void PatternAlternation::Add(const std::string& pattern) {
-  std::string joined = mPattern;
-  if (!joined.empty()) joined += "|";
-  joined += "(" + pattern + ")";
-  // The engine's count: counting parentheses by hand misses escaped backslashes, "]" inside
-  // classes and named groups.
-  const int groups = RegEx::CaptureCount(joined);
+  const std::string wrapped = "(" + pattern + ")";
+  std::string joined = mPattern.empty() ? wrapped : mPattern + "|" + wrapped;
+  // The engine's count (counting parentheses by hand misses escaped backslashes, "]" inside
+  // classes and named groups), of this pattern alone: recounting the whole alternation on every
+  // add would make loading quadratic.
+  int inside;
+  std::vector<std::string> names;
+  try {
+    inside = RegEx::CaptureCount(wrapped);
+    names = RegEx::GroupNames(wrapped);
+  } catch (const RegExException&) {
+    // It compiles only beside the patterns before it (a back reference to their groups): the
+    // whole is asked, and its compile has checked the names too.
+    inside = RegEx::CaptureCount(joined) - mGroups;
+  }
+  // Alone each pattern may name a group as another does; together the engine refuses that.
+  for (const auto& name : names)
+    if (mNames.count(name)) throw RegExException("the group name \"" + name + "\" is used by an earlier pattern");
+  mNames.insert(names.begin(), names.end());
   mWrapping.push_back(mGroups + 1);
   mPattern = std::move(joined);
-  mGroups = groups;
+  mGroups += inside;
 }
 
 int PatternAlternation::AlternativeFor(const RegExMatch& match, int whenNone) const {

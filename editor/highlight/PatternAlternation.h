@@ -6,12 +6,14 @@
 #include "framework/RegEx.h"
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class PatternAlternation {
 public:
   // Appends "(" + pattern + ")". Raises RegExException, changing nothing, when the engine rejects
-  // the result; the engine also counts the groups inside the pattern.
+  // it or when it names a group as an earlier pattern does; the engine also counts the groups
+  // inside the pattern.
   void Add(const std::string& pattern);
 
   bool Empty() const { return mPattern.empty(); }
@@ -29,4 +31,5 @@ private:
   std::string mPattern;
   int mGroups = 0;
   std::vector<int> mWrapping;
+  std::unordered_set<std::string> mNames;  // the named groups of all patterns
 };

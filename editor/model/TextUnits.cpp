@@ -1,49 +1,10 @@
 #include "editor/model/TextUnits.h"
 
-#include "framework/Strings.h"
+#include "framework/Utf8.h"
 
 namespace {
-
-// Reads one character starting at p and advances p; a malformed sequence yields U+FFFD and
-// consumes one byte, so counting and decoding always agree.
-char32_t Next(const unsigned char*& p, const unsigned char* end) {
-  unsigned char b = *p;
-  if (b < 0x80) {
-    ++p;
-    return b;
-  }
-  int extra;
-  char32_t cp;
-  char32_t minimum;
-  if ((b & 0xE0) == 0xC0) {
-    extra = 1, cp = b & 0x1F, minimum = 0x80;
-  } else if ((b & 0xF0) == 0xE0) {
-    extra = 2, cp = b & 0x0F, minimum = 0x800;
-  } else if ((b & 0xF8) == 0xF0) {
-    extra = 3, cp = b & 0x07, minimum = 0x10000;
-  } else {
-    ++p;
-    return TextUnits::ReplacementCharacter;
-  }
-  if (end - p <= extra) {
-    ++p;
-    return TextUnits::ReplacementCharacter;
-  }
-  for (int i = 1; i <= extra; ++i) {
-    if ((p[i] & 0xC0) != 0x80) {
-      ++p;
-      return TextUnits::ReplacementCharacter;
-    }
-    cp = (cp << 6) | (p[i] & 0x3F);
-  }
-  if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    ++p;
-    return TextUnits::ReplacementCharacter;
-  }
-  p += extra + 1;
-  return cp;
-}
-
+// The framework's one decoder, so editor positions and the text functions count alike.
+using Utf8::Next;
 }  // namespace
 
 namespace TextUnits {

@@ -61,6 +61,22 @@ TEST(FolderItem, CreatesQueriesAndDeletesOnDisk) {
   EXPECT_EQ(file->ModificationDate(), nullptr);
 }
 
+TEST(FolderItem, RenameStaysInTheFolderAndNeverReplacesAFile) {
+  TempFolder tmp;
+  TempFolder::Write(tmp / "a.sqlite", "a");
+  TempFolder::Write(tmp / "b.sqlite", "b");
+  auto file = GetFolderItem(tmp / "a.sqlite");
+  EXPECT_FALSE(file->Rename("b.sqlite"));
+  EXPECT_EQ(file->LastErrorCode(), EEXIST);
+  EXPECT_EQ(TempFolder::Read(tmp / "b.sqlite"), "b");
+  EXPECT_FALSE(file->Rename("../elsewhere.sqlite"));
+  ASSERT_TRUE(file->Rename("c.sqlite"));
+  EXPECT_EQ(file->NativePath(), tmp / "c.sqlite");
+  EXPECT_EQ(TempFolder::Read(tmp / "c.sqlite"), "a");
+  EXPECT_FALSE(GetFolderItem(tmp / "a.sqlite")->Exists());
+  EXPECT_FALSE(GetFolderItem(tmp / "missing")->Rename("d"));
+}
+
 TEST(FolderItem, SaveInfoFindsTheFileAgainAfterItsFolderMoved) {
   TempFolder tmp;
   std::filesystem::create_directories(tmp / "bundle/bin");

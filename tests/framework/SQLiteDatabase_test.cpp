@@ -172,6 +172,43 @@ TEST_F(SQLiteDatabaseTest, ScriptsRunEveryStatementInOrderAndStopAtTheFirstError
   EXPECT_EQ(Count(db, "u"), 2);
 }
 
+TEST_F(SQLiteDatabaseTest, ANulCharacterIsAnErrorAtItsPlaceAndNothingFromThereOnRuns) {
+  using namespace std::string_literals;
+  db->SQLExecute("CREATE TABLE u(x)");
+  struct Case {
+    std::string text;
+    int64_t rows;  // statements wholly before the NUL run
+    std::string place;
+  } cases[] = {
+      {"INSERT INTO u VALUES (1);\r\nINSERT INTO u VALUES (2);\0INSERT INTO u VALUES (3);"s, 2, "line 2, column 26"},
+      {"INSERT INTO u VALUES (1); INSERT INTO u VALUES (2)\0, (3)"s, 1, "line 1, column 51"},
+      {"INSERT INTO u VALUES (1); -- fine\0\nDROP TABLE t"s, 1, "line 1, column 34"},
+      {"\0INSERT INTO u VALUES (1)"s, 0, "line 1, column 1"},
+      {"INSERT INTO u VALUES ('\xC3\xA9\0'); DROP TABLE t"s, 0, ""},  // inside a literal: the engine refuses it
+  };
+  for (bool select : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.text + (select ? " (select)" : ""));
+      db->SQLExecute("DELETE FROM u");
+      if (select) EXPECT_EQ(db->SQLSelectScript(c.text), nullptr);
+      else db->SQLExecuteScript(c.text);
+      EXPECT_TRUE(db->Error());
+      EXPECT_EQ(db->ErrorCode(), 1);
+      if (!c.place.empty())
+        EXPECT_EQ(db->ErrorMessage(), "a NUL character at " + c.place + " ends the text; nothing from there on was run");
+      EXPECT_EQ(Count(db, "u"), c.rows);
+      EXPECT_EQ(Count(db), 2) << "t is still there";
+    }
+  }
+  // A single statement of the program's own with a NUL runs nothing at all.
+  db->SQLExecute("DELETE FROM u");
+  db->SQLExecute("INSERT INTO u VALUES (1);\0"s);
+  EXPECT_TRUE(db->Error());
+  EXPECT_EQ(db->SQLSelect("SELECT 1\0; DROP TABLE t"s), nullptr);
+  EXPECT_EQ(Count(db, "u"), 0);
+  EXPECT_EQ(Count(db), 2);
+}
+
 TEST_F(SQLiteDatabaseTest, SelectGivesAnEmptySetForNoRowsAndNoneOnFailure) {
   auto none = db->SQLSelect("SELECT name FROM t WHERE 0");
   ASSERT_TRUE(none);
@@ -338,6 +375,67 @@ TEST_F(SQLiteDatabaseTest, AColumnNamedRowidDoesNotTurnAnEditIntoAManyRowUpdate)
   rs.reset();
   auto names = db->SQLSelect("SELECT group_concat(name, ',') FROM (SELECT name FROM shadow ORDER BY _rowid_)");
   EXPECT_EQ(names->IdxField(1).StringValue(), "one,TWO,three");
+}
+
+TEST_F(SQLiteDatabaseTest, OnlyAPlainSelectOfOneTablesRowsCanBeEdited) {
+  db->SQLExecuteScript("CREATE TABLE u(x); INSERT INTO u VALUES (1), (2); INSERT INTO t(name) VALUES ('a');");
+  auto snapshot = [&] {
+    return db->SQLSelect("SELECT group_concat(id || '=' || name, ',') FROM (SELECT * FROM t ORDER BY id)")
+        ->IdxField(1)
+        .StringValue();
+  };
+  const std::string before = snapshot();  // 1=a,2=b,3=a
+  for (const char* sql : {
+           "SELECT name, count(*) FROM t GROUP BY name",
+           "SELECT name FROM t GROUP BY name HAVING count(*) > 1",
+           "SELECT name, max(amount) FROM t",
+           "SELECT name, MIN(id) FROM t",
+           "SELECT name, total(amount) FILTER (WHERE id > 1) FROM t",
+           "SELECT name, count(*) OVER () FROM t",
+           "SELECT name, row_number() OVER w FROM t WINDOW w AS (ORDER BY id)",
+           "SELECT name FROM t UNION ALL SELECT name FROM t",
+           "SELECT name FROM t EXCEPT SELECT 'z'",
+           "SELECT t.name FROM t JOIN u ON u.x = t.id",
+           "SELECT t.name FROM t, u",
+           "SELECT name FROM (SELECT name FROM t)",
+           "SELECT DISTINCT name FROM t",
+           "  /* a remark */ SELECT\n  name, group_concat(id) FROM t GROUP BY name",
+       }) {
+    SCOPED_TRACE(sql);
+    auto rs = db->SQLSelect(sql);
+    ASSERT_TRUE(rs && !rs->EOF()) << db->ErrorMessage();
+    rs->Edit();
+    rs->IdxField(1).StringValue("changed");
+    rs->Update();
+    EXPECT_TRUE(db->Error());
+    EXPECT_EQ(db->ErrorMessage(), "the rows of this query cannot be edited: only a plain select of one table's rows can be");
+    rs.reset();
+    EXPECT_EQ(snapshot(), before);
+  }
+
+  // Aggregates inside a subquery, a scalar max, and keywords inside remarks or texts leave a
+  // plain select; its first row is the one changed.
+  struct Editable {
+    const char* sql;
+    const char* after;
+  } editable[] = {
+      {"SELECT name FROM t WHERE id IN (SELECT max(id) FROM t)", "1=a,2=b,3=x"},
+      {"SELECT name, max(amount, 0) FROM t ORDER BY id", "1=x,2=b,3=a"},
+      {"SELECT name, (SELECT count(*) FROM u GROUP BY x) AS n FROM t WHERE id = 2", "1=a,2=x,3=a"},
+      {"SELECT \"name\" FROM t /* GROUP BY */ WHERE name <> 'UNION' -- JOIN\n ORDER BY id DESC", "1=a,2=b,3=x"},
+  };
+  for (const auto& e : editable) {
+    SCOPED_TRACE(e.sql);
+    auto rs = db->SQLSelect(e.sql);
+    ASSERT_TRUE(rs && !rs->EOF()) << db->ErrorMessage();
+    rs->Edit();
+    rs->IdxField(1).StringValue("x");
+    rs->Update();
+    EXPECT_FALSE(db->Error()) << db->ErrorMessage();
+    rs.reset();
+    EXPECT_EQ(snapshot(), e.after);
+    db->SQLExecute("UPDATE t SET name = CASE id WHEN 2 THEN 'b' ELSE 'a' END");
+  }
 }
 
 TEST_F(SQLiteDatabaseTest, ObserverSeesEveryStatementIncludingTheLazyBegin) {

@@ -43,14 +43,17 @@ TEST(Strings, LengthsAndSlicesCountCodePoints) {
   EXPECT_EQ(Chr(13), "\r");
 }
 
-TEST(Strings, MalformedUtf8CountsAsSingleCharactersAndNeverOverruns) {
+TEST(Strings, EachMalformedByteIsOneCharacterAndNothingOverruns) {
   const std::string bad = std::string("a\xE2") + "b" + "\x80\x80" + "c";
-  EXPECT_EQ(Len(bad), 4);  // "a", "\xE2", "b\x80\x80", "c"
-  EXPECT_EQ(Utf8::Decode(bad), (std::u32string{U'a', 0xFFFD, 0xFFFD, U'c'}));
+  EXPECT_EQ(Len(bad), 6);  // "a", "\xE2", "b", "\x80", "\x80", "c"
+  EXPECT_EQ(Utf8::Decode(bad), (std::u32string{U'a', 0xFFFD, U'b', 0xFFFD, 0xFFFD, U'c'}));
   EXPECT_EQ(Right(bad, 1), "c");
-  EXPECT_EQ(InStr(bad, "C"), 4);
-  EXPECT_EQ(Utf8::ByteOffset(bad, 3), 5u);
-  EXPECT_EQ(Utf8::CharIndex(bad, 5), 3);
+  EXPECT_EQ(Right(bad, 3), "\x80\x80" "c");
+  EXPECT_EQ(Mid(bad, 4, 1), "\x80");
+  EXPECT_EQ(InStr(bad, "C"), 6);
+  EXPECT_EQ(Utf8::ByteOffset(bad, 3), 3u);
+  EXPECT_EQ(Utf8::CharIndex(bad, 5), 5);
+  EXPECT_EQ(RTrim("x\xE2\x82 "), "x\xE2\x82");
 }
 
 TEST(Strings, ReplaceIgnoresCaseUnlessExact) {

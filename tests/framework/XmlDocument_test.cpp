@@ -114,6 +114,49 @@ TEST(XmlDocument, MalformedTextRaisesWithItsPlace) {
   }
 }
 
+namespace {
+std::string Nested(int depth, const std::string& inner = "x") {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += "<e>";
+  text += inner;
+  for (int i = 0; i < depth; ++i) text += "</e>";
+  return text;
+}
+}  // namespace
+
+TEST(XmlDocument, NestingPastTheDepthLimitIsMalformedNotACrash) {
+  XmlDocument doc(Nested(256));  // the deepest allowed, text at the bottom
+  EXPECT_EQ(doc.ToString().size(), std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>").size() + Nested(256).size());
+
+  for (const std::string& deep : {Nested(257), Nested(100000), "<a>" + Nested(20000, "") + "</a>"}) {
+    try {
+      doc.LoadXml(deep);
+      ADD_FAILURE() << "parsed " << deep.size() << " bytes";
+    } catch (const XmlException& e) {
+      // The place is the name of the first element too deep.
+      EXPECT_EQ(e.Message, "line 1, column " + std::to_string(256 * 3 + 2) + ": Elements nested more than 256 deep");
+    }
+    EXPECT_TRUE(doc.DocumentElement().IsNil());
+  }
+}
+
+TEST(XmlDocument, ADeepTreeBuiltInCodeIsWrittenWithoutRecursion) {
+  XmlDocument doc;
+  // Built from the inside out, so that each placement stays cheap.
+  XmlNode bottom = doc.CreateElement("e");
+  bottom.AppendChild(doc.CreateTextNode("x"));
+  XmlNode top = bottom;
+  for (int i = 1; i < 200000; ++i) {
+    XmlNode outer = doc.CreateElement("e");
+    outer.AppendChild(top);
+    top = outer;
+  }
+  doc.AppendChild(top);
+  const std::string text = doc.ToString();
+  EXPECT_EQ(text.size(), std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>").size() + Nested(200000).size());
+  EXPECT_EQ(bottom.ToString(), "<e>x</e>");
+}
+
 TEST(XmlDocument, KeepsOnlyCommentsInstructionsAndADoctypeBesideTheRoot) {
   // Around the root only whitespace, comments and processing instructions; none of the whitespace
   // and no declaration stays as a node.

@@ -115,6 +115,20 @@ TEST_F(PreferencesFile, ADamagedFileKeepsTheDefaultsAndIsReplacedAtQuit) {
   EXPECT_TRUE(Preferences->Get("AutoCommit").EqualsExact(true));
 }
 
+TEST_F(PreferencesFile, ADeeplyNestedFileStartsWithTheDefaultsInsteadOfEndingTheProgram) {
+  std::string dicts, strings;
+  for (int i = 0; i < 20000; ++i) dicts += "<key>k</key><dict>";
+  for (int i = 0; i < 20000; ++i) dicts += "</dict>";
+  for (int i = 0; i < 100000; ++i) strings += "<b>";
+  for (int i = 0; i < 100000; ++i) strings += "</b>";
+  for (const std::string& inner : {dicts, "<key>AutoCommit</key><string>" + strings + "</string>"}) {
+    fs::create_directories(File().parent_path());
+    std::ofstream(File()) << "<plist version=\"1.0\"><dict><key>AutoCommit</key><false/>" << inner << "</dict></plist>";
+    EXPECT_FALSE(StartUp());
+    EXPECT_TRUE(Preferences->Get("AutoCommit").EqualsExact(true));
+  }
+}
+
 TEST_F(PreferencesFile, AFailedSaveReportsItAndLeavesTheOldFile) {
   fs::create_directories(File().parent_path());
   std::ofstream(File()) << "<plist version=\"1.0\"><dict><key>Old</key><true/></dict></plist>";

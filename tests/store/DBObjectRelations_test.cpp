@@ -77,13 +77,13 @@ TEST_F(RelationsTest, DeleteRemovesOneRowAndReportsAFailedStatement) {
   EXPECT_TRUE(mLog.Statements().empty());
 
   EXPECT_TRUE(DBObject::Delete("Widget", "ID", 13, nullptr));
-  EXPECT_EQ(mLog.Statements(), (std::vector<std::string>{"DELETE FROM Widget WHERE ID = 13"}));
+  EXPECT_EQ(mLog.Statements(), (std::vector<std::string>{"DELETE FROM [Widget] WHERE [ID] = 13"}));
   EXPECT_EQ(Count(SecondConnection(), "SELECT COUNT(*) FROM Widget WHERE ID = 13"), 0) << "committed";
 
   EXPECT_FALSE(DBObject::Delete("Gone", "ID", 1, mConnection));
   ASSERT_EQ(mDialogs.Messages().size(), 1u);
   EXPECT_EQ(mDialogs.Messages()[0],
-            "Error deleting from 'Gone' table: no such table: Gone\nCommand:\nDELETE FROM Gone WHERE ID = 1");
+            "Error deleting from 'Gone' table: no such table: Gone\nCommand:\nDELETE FROM [Gone] WHERE [ID] = 1");
 }
 
 TEST_F(RelationsTest, CleanupPurgesRowsMarkedDeleted) {
@@ -118,7 +118,7 @@ TEST_F(RelationsTest, ChildrenListsTheRowsThatPointBackWithoutAnyMessage) {
   mLog.Clear();
   auto parts = widget->Children("Parts");
   EXPECT_NE(std::find(mLog.Statements().begin(), mLog.Statements().end(),
-                      "SELECT ID FROM Part WHERE WidgetID = 12"),
+                      "SELECT [ID] FROM [Part] WHERE [WidgetID] = 12"),
             mLog.Statements().end());
   ASSERT_EQ(parts.size(), 2u);
   EXPECT_TRUE(std::dynamic_pointer_cast<Part>(parts[0]));

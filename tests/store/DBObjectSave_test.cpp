@@ -46,7 +46,7 @@ TEST_F(SaveTest, ANewTabIsInsertedThenUpdatedWithTheSystemsExactStatements) {
   (*tab)["TabType"] = "Table";
   ASSERT_TRUE(tab->Save());
   EXPECT_EQ(mLog.Statements(), (std::vector<std::string>{
-                                   "INSERT INTO Tab (DatabaseID,TabName,TabType,Selected) VALUES "
+                                   "INSERT INTO [Tab] ([DatabaseID],[TabName],[TabType],[Selected]) VALUES "
                                    "(1234567,'O''Brien''s','Table','')"}));
   EXPECT_FALSE(tab->IsNew());
   EXPECT_EQ(tab->GetColumn("ID").Int64Value(), 1);
@@ -55,8 +55,8 @@ TEST_F(SaveTest, ANewTabIsInsertedThenUpdatedWithTheSystemsExactStatements) {
   mLog.Clear();
   ASSERT_TRUE(tab->Save());
   EXPECT_EQ(mLog.Statements(),
-            (std::vector<std::string>{"UPDATE Tab SET DatabaseID = 1234567,TabName = 'O''Brien''s',TabType = "
-                                      "'Table',Selected = '' WHERE ID = '1'"}));
+            (std::vector<std::string>{"UPDATE [Tab] SET [DatabaseID] = 1234567,[TabName] = 'O''Brien''s',"
+                                      "[TabType] = 'Table',[Selected] = '' WHERE [ID] = '1'"}));
 
   auto second = SecondConnection();
   auto rs = second->SQLSelect("SELECT DatabaseID, TabName FROM Tab");
@@ -81,7 +81,7 @@ TEST_F(SaveTest, ValuesBecomeTheirLiteralsAndTextReachesTheTableUnchanged) {
   (*w)["Size"] = true;
   (*w)["OwnerID"] = Variant();
   ASSERT_TRUE(w->Save());
-  EXPECT_EQ(mLog.Statements().back(), "INSERT INTO Widget (Name,Size,OwnerID) VALUES ('0.0e+5 It''s',1,'')");
+  EXPECT_EQ(mLog.Statements().back(), "INSERT INTO [Widget] ([Name],[Size],[OwnerID]) VALUES ('0.0e+5 It''s',1,'')");
   EXPECT_EQ(Count("SELECT COUNT(*) FROM Widget WHERE Name = '0.0e+5 It''s' AND Size = 1"), 1);
 }
 
@@ -89,7 +89,7 @@ TEST_F(SaveTest, AFailedSaveIsShownWithItsStatementAndCanBeTriedAgain) {
   auto w = DBObject::New<Widget>();
   (*w)["Name"] = std::make_shared<Date>(2021, 3, 4);  // a date has no literal: the statement has a gap
   EXPECT_FALSE(w->Save());
-  const std::string statement = "INSERT INTO Widget (Name,Size,OwnerID) VALUES (,'','')";
+  const std::string statement = "INSERT INTO [Widget] ([Name],[Size],[OwnerID]) VALUES (,'','')";
   ASSERT_EQ(mDialogs.Messages().size(), 1u);
   EXPECT_EQ(mDialogs.Messages()[0], "Error saving data to 'Widget' table: " + mConnection->LastErrorMessage() +
                                         "\nCommand:\n" + statement);
@@ -108,14 +108,14 @@ TEST_F(SaveTest, TheTimeStampColumnGetsTheCurrentSecondsSince1970) {
   ASSERT_TRUE(s->Save());
   std::smatch m;
   const std::string insert = mLog.Statements().back();
-  ASSERT_TRUE(std::regex_match(insert, m, std::regex(R"(INSERT INTO Stamped \(Name,Changed\) VALUES \('a','(\d+(\.\d{1,5})?)'\))")))
+  ASSERT_TRUE(std::regex_match(insert, m, std::regex(R"(INSERT INTO \[Stamped\] \(\[Name\],\[Changed\]\) VALUES \('a','(\d+(\.\d{1,5})?)'\))")))
       << insert;
   double seconds = std::stod(m[1].str());
   EXPECT_NEAR(seconds, Date().TotalSeconds() - Date(1970, 1, 1).TotalSeconds(), 5.0);
 
   ASSERT_TRUE(s->Save());
   EXPECT_TRUE(std::regex_match(mLog.Statements().back(),
-                               std::regex(R"(UPDATE Stamped SET Name = 'a',Changed = '[0-9.e+]+' WHERE ID = '1')")))
+                               std::regex(R"(UPDATE \[Stamped\] SET \[Name\] = 'a',\[Changed\] = '[0-9.e+]+' WHERE \[ID\] = '1')")))
       << mLog.Statements().back();
 }
 
@@ -127,12 +127,12 @@ TEST_F(SaveTest, GetAllListsRecordsOfTheClassInQueryOrder) {
 
   auto all = probe->GetAll("", "");
   ASSERT_EQ(all.size(), 3u);
-  EXPECT_EQ(mLog.Statements().front(), "SELECT ID FROM Widget");
+  EXPECT_EQ(mLog.Statements().front(), "SELECT [ID] FROM [Widget]");
   EXPECT_TRUE(std::dynamic_pointer_cast<Widget>(all[0]));
 
   mLog.Clear();
   auto some = probe->GetAll("Size=1", "Name DESC");
-  EXPECT_EQ(mLog.Statements().front(), "SELECT ID FROM Widget WHERE Size=1 ORDER BY Name DESC");
+  EXPECT_EQ(mLog.Statements().front(), "SELECT [ID] FROM [Widget] WHERE Size=1 ORDER BY Name DESC");
   ASSERT_EQ(some.size(), 2u);
   EXPECT_EQ(some[0]->GetColumn("Name").StringValue(), "c");
   EXPECT_EQ(some[1]->GetColumn("Name").StringValue(), "b");

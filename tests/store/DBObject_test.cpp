@@ -104,7 +104,7 @@ TEST_F(DBObjectTest, SetColumnAddsAMissingColumnUnlessGivenTheNilMarker) {
 
 TEST_F(DBObjectTest, LoadingByIdCopiesTheRowAndStaysClean) {
   auto w = DBObject::New<Widget>(int64_t(7));
-  EXPECT_EQ(mLog.Statements(), (std::vector<std::string>{"SELECT * FROM Widget WHERE ID = 7"}));
+  EXPECT_EQ(mLog.Statements(), (std::vector<std::string>{"SELECT * FROM [Widget] WHERE [ID] = 7"}));
   EXPECT_FALSE(w->IsNew());
   EXPECT_EQ(w->GetColumn("Name").StringValue(), "Gear");
   EXPECT_EQ(w->GetColumn("Size").Int64Value(), 3);
@@ -129,7 +129,7 @@ TEST_F(DBObjectTest, ATextKeyWithAQuoteIsFound) {
   Execute("INSERT INTO Label VALUES ('x''y', 'Quoted', '')");
   mLog.Clear();
   auto label = DBObject::New<Label>(std::string("x'y"));
-  EXPECT_EQ(mLog.Statements(), (std::vector<std::string>{"SELECT * FROM Label WHERE Code = 'x''y'"}));
+  EXPECT_EQ(mLog.Statements(), (std::vector<std::string>{"SELECT * FROM [Label] WHERE [Code] = 'x''y'"}));
   EXPECT_FALSE(label->IsNew());
   EXPECT_EQ(label->GetColumn("Caption").StringValue(), "Quoted");
   EXPECT_EQ(label->PrimaryKey(), "Code");
@@ -137,13 +137,13 @@ TEST_F(DBObjectTest, ATextKeyWithAQuoteIsFound) {
 
 TEST_F(DBObjectTest, LoadingByAColumnValueTakesTheFirstRowOrGivesACleanEmptyRecord) {
   auto found = DBObject::New<Widget>("Size", "3");
-  EXPECT_EQ(mLog.Statements(), (std::vector<std::string>{"SELECT * FROM Widget WHERE Size = '3'"}));
+  EXPECT_EQ(mLog.Statements(), (std::vector<std::string>{"SELECT * FROM [Widget] WHERE [Size] = '3'"}));
   EXPECT_FALSE(found->IsNew());
   EXPECT_EQ(found->GetColumn("ID").Int64Value(), 7);
 
   mLog.Clear();
   auto none = DBObject::New<Widget>("Name", "It's");
-  EXPECT_EQ(mLog.Statements(), (std::vector<std::string>{"SELECT * FROM Widget WHERE Name = 'It''s'"}));
+  EXPECT_EQ(mLog.Statements(), (std::vector<std::string>{"SELECT * FROM [Widget] WHERE [Name] = 'It''s'"}));
   EXPECT_TRUE(none->IsNew());
   EXPECT_EQ(none->ColumnNames().size(), 4u);
   EXPECT_TRUE(none->GetColumn("Name").EqualsExact(Variant("")));

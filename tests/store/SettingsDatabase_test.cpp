@@ -12,9 +12,14 @@
 #include "store/DBObject.h"
 #include "store/DBObjectFactory.h"
 #include "store/SettingsDatabase.h"
+#include "prefs/BundleResources.h"
+#include "store/DBUpdater.h"
 #include "store/SettingsRecords.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -113,30 +118,137 @@ TEST_F(SettingsTest, ALaterStartKeepsTheFileAndRunsNoScript) {
   EXPECT_EQ(RecentPaths(), (std::vector<std::string>{file->NativePath()}));
 }
 
-TEST_F(SettingsTest, AFailingSchemaScriptLeavesVersionZeroAndNoTablesAndStartUpIsTold) {
-  {
-    std::filesystem::create_directories(std::filesystem::path(mSettingsPath).parent_path());
-    auto db = std::make_shared<SQLiteDatabase>();
-    db->DatabaseFile(FolderItem::Create(mSettingsPath));
-    ASSERT_TRUE(db->CreateDatabaseFile());
-    db->SQLExecute("CREATE TABLE Tab (Something)");  // in the way of the script's own Tab
-    db->Commit();
+TEST_F(SettingsTest, ADamagedSettingsFileIsSetAsideAndTheStartGoesOnWithANewOne) {
+  const std::string script = VaultrySQL();
+  struct Case {
+    const char* what;
+    std::string sql;  // makes the old file; empty for the bytes below
+    std::string bytes;
+    size_t messages;  // the failing update's message, when the update runs
+  } cases[] = {
+      {"no tables at version 1", "PRAGMA user_version = 1", "", 0},
+      {"an unknown layout at version 7", "CREATE TABLE Other (x); PRAGMA user_version = 7", "", 0},
+      {"a dropped column", script + "; ALTER TABLE DatabaseInfo DROP COLUMN SaveInfo; PRAGMA user_version = 1", "", 0},
+      {"the Tab table dropped", script + "; DROP TABLE Tab; PRAGMA user_version = 1", "", 0},
+      {"an ID that is not the key", "CREATE TABLE DatabaseInfo (ID TEXT, FullPath, Name, SaveInfo, "
+                                    "LastAccessedTimestamp); CREATE TABLE Tab (ID INTEGER PRIMARY KEY, DatabaseID, "
+                                    "TabName, TabType, Selected); PRAGMA user_version = 1", "", 0},
+      {"tables in the way of the script at version 0", "CREATE TABLE Tab (Something)", "", 1},
+      {"the tables of a start that ended before its version", script, "", 1},
+      {"not a database", "", "these are not the bytes of an SQLite database, not at all", 0},
+  };
+  const std::string folder = std::filesystem::path(mSettingsPath).parent_path();
+  const std::string aside = folder + "/Orvane Lite (damaged).sqlite";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DBConnection::SetDefault(nullptr);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    if (c.sql.empty()) {
+      TempFolder::Write(mSettingsPath, c.bytes);
+    } else {
+      auto db = std::make_shared<SQLiteDatabase>();
+      db->DatabaseFile(FolderItem::Create(mSettingsPath));
+      ASSERT_TRUE(db->CreateDatabaseFile());
+      db->SQLExecuteScript(c.sql);
+      ASSERT_FALSE(db->Error()) << db->ErrorMessage();
+      db->Commit();
+    }
+    const std::string before = TempFolder::Read(mSettingsPath);
+    const size_t shown = mDialogs.Messages().size();
+
+    ASSERT_TRUE(SettingsDatabase::InitializeTrevast());
+    EXPECT_EQ(mDialogs.Messages().size() - shown, c.messages);
+    EXPECT_EQ(TempFolder::Read(aside), before) << "the old file is kept, unchanged, beside the new one";
+    auto db = OpenSettings();
+    EXPECT_EQ(Number(db, "PRAGMA user_version"), 1);
+    EXPECT_EQ(Number(db, "SELECT COUNT(*) FROM sqlite_master WHERE name IN ('DatabaseInfo', 'Tab')"), 2);
+    EXPECT_TRUE(RecentPaths().empty());
+    EXPECT_GT(SettingsDatabase::AddToDatabaseInfo(UserFile("Shop.sqlite")), 0);
   }
-  EXPECT_FALSE(SettingsDatabase::InitializeTrevast());
-  EXPECT_FALSE(DBObject::Factory());
-  ASSERT_EQ(mDialogs.Messages().size(), 1u);
-  EXPECT_EQ(mDialogs.Messages()[0].rfind("Databasebase Error:table Tab already exists", 0), 0u)
-      << mDialogs.Messages()[0];
-  auto db = OpenSettings();
-  EXPECT_EQ(Number(db, "PRAGMA user_version"), 0);
-  EXPECT_EQ(TableCount(db), 1) << "the script's tables were rolled back";
+
+  // A second damaged file does not replace the first one set aside.
+  DBConnection::SetDefault(nullptr);
+  TempFolder::Write(mSettingsPath, "damaged again");
+  ASSERT_TRUE(SettingsDatabase::InitializeTrevast());
+  EXPECT_EQ(TempFolder::Read(aside), "these are not the bytes of an SQLite database, not at all");
+  EXPECT_EQ(TempFolder::Read(folder + "/Orvane Lite (damaged 2).sqlite"), "damaged again");
 }
 
-TEST_F(SettingsTest, ASettingsFileThatIsNotADatabaseFailsTheStart) {
-  std::filesystem::create_directories(std::filesystem::path(mSettingsPath).parent_path());
-  TempFolder::Write(mSettingsPath, "these are not the bytes of an SQLite database, not at all");
+TEST_F(SettingsTest, ASettingsFileThatCannotBeOpenedFailsTheStartAndIsLeftAlone) {
+  const std::string folder = std::filesystem::path(mSettingsPath).parent_path();
+  // Locked by another program for writing: it is in use, not damaged.
+  ASSERT_TRUE(SettingsDatabase::InitializeTrevast());
+  DBConnection::SetDefault(nullptr);
+  auto other = OpenSettings();
+  other->SQLExecute("BEGIN EXCLUSIVE");
+  ASSERT_FALSE(other->Error()) << other->ErrorMessage();
   EXPECT_FALSE(SettingsDatabase::InitializeTrevast());
-  EXPECT_EQ(TempFolder::Read(mSettingsPath), "these are not the bytes of an SQLite database, not at all");
+  other->Rollback();
+  // A folder where the file should be.
+  DBConnection::SetDefault(nullptr);
+  std::filesystem::remove(mSettingsPath);
+  std::filesystem::create_directory(mSettingsPath);
+  EXPECT_FALSE(SettingsDatabase::InitializeTrevast());
+  EXPECT_TRUE(std::filesystem::is_directory(mSettingsPath));
+  EXPECT_FALSE(std::filesystem::exists(folder + "/Orvane Lite (damaged).sqlite"));
+}
+
+TEST_F(SettingsTest, AFirstStartThatEndsHalfWayLeavesAFileTheNextStartCompletes) {
+  std::filesystem::create_directories(std::filesystem::path(mSettingsPath).parent_path());
+  // A start that ends the moment its version is written, as a crash or a power cut would.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto connection = std::make_shared<DBConnection>();
+    auto updater = std::make_shared<Trevast::Updater>();
+    updater->Update = [update = updater->Update](const std::shared_ptr<DBConnection>& c, int32_t version) {
+      c->Database()->ObserveStatements([](const std::string& sql) {
+        if (sql == "PRAGMA user_version = 1") _exit(0);
+      });
+      update(c, version);
+    };
+    connection->Updater = updater;
+    connection->SingleDatabase = true;
+    connection->Connect(SettingsDatabase::FileName, "");
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child never wrote the version";
+
+  ASSERT_TRUE(SettingsDatabase::InitializeTrevast());
+  EXPECT_TRUE(mDialogs.Messages().empty()) << "the script ran once, on a file without its tables";
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(mSettingsPath).parent_path() / "Orvane Lite (damaged).sqlite"));
+  auto db = OpenSettings();
+  EXPECT_EQ(Number(db, "PRAGMA user_version"), 1);
+  EXPECT_EQ(TableCount(db), 3);
+}
+
+TEST_F(SettingsTest, ACraftedColumnNameNeverRewritesOtherFilesRows) {
+  ASSERT_TRUE(SettingsDatabase::InitializeTrevast());
+  {
+    auto db = OpenSettings();
+    db->SQLExecuteScript("ALTER TABLE DatabaseInfo ADD COLUMN \"SaveInfo = SaveInfo --\" TEXT;"
+                         "ALTER TABLE DatabaseInfo ADD COLUMN \"x] = 1 --\" TEXT;");
+    ASSERT_FALSE(db->Error()) << db->ErrorMessage();
+    db->Commit();
+  }
+  auto first = UserFile("first.sqlite");
+  auto second = UserFile("second.sqlite");
+  const int32_t firstID = SettingsDatabase::AddToDatabaseInfo(first);
+  const int32_t secondID = SettingsDatabase::AddToDatabaseInfo(second);
+  ASSERT_GT(firstID, 0);
+  ASSERT_GT(secondID, firstID);
+  EXPECT_EQ(SettingsDatabase::AddToDatabaseInfo(first), firstID);  // an UPDATE of the first row only
+  EXPECT_TRUE(mDialogs.Messages().empty());
+
+  auto db = OpenSettings();
+  EXPECT_EQ(Number(db, "SELECT COUNT(*) FROM DatabaseInfo"), 2);
+  auto rs = db->SQLSelect("SELECT FullPath, Name FROM DatabaseInfo WHERE ID = " + std::to_string(secondID));
+  ASSERT_TRUE(rs && !rs->EOF());
+  EXPECT_EQ(rs->IdxField(1).StringValue(), second->NativePath());
+  EXPECT_EQ(rs->IdxField(2).StringValue(), "second.sqlite");
 }
 
 TEST_F(SettingsTest, RecordingTheSameFileTwiceKeepsOneRowWithTheLatestTime) {
@@ -202,6 +314,33 @@ TEST_F(SettingsTest, AFilesTabsAreWrittenAndReadBackWithTheFrontTabMarked) {
   ASSERT_EQ(read.size(), 2u);
   EXPECT_TRUE(read[1].Selected);
   EXPECT_EQ(SettingsDatabase::ReadTabs(other).size(), 1u);
+}
+
+TEST_F(SettingsTest, AFailureWhileWritingTabsKeepsAllTheOldOnes) {
+  ASSERT_TRUE(SettingsDatabase::InitializeTrevast());
+  int32_t id = SettingsDatabase::AddToDatabaseInfo(UserFile("Shop.sqlite"));
+  const std::vector<SettingsDatabase::SavedTab> old = {
+      {"Database", "Database", false}, {"SQL Editor 1", "SQLEditor", true}, {"Orders", "Table", false}};
+  ASSERT_TRUE(SettingsDatabase::WriteTabs(id, old));
+  {
+    auto db = OpenSettings();
+    db->SQLExecute("CREATE TRIGGER refuse BEFORE INSERT ON Tab WHEN NEW.TabName = 'Broken' "
+                   "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    db->Commit();
+  }
+  EXPECT_FALSE(SettingsDatabase::WriteTabs(id, {{"Database", "Database", false}, {"Broken", "Table", true},
+                                                {"Later", "Table", false}}));
+  ASSERT_EQ(mDialogs.Messages().size(), 1u);
+  EXPECT_NE(mDialogs.Messages()[0].find("refused"), std::string::npos) << mDialogs.Messages()[0];
+
+  auto read = SettingsDatabase::ReadTabs(id);
+  ASSERT_EQ(read.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(read[i].TabName, old[i].TabName);
+  EXPECT_EQ(Number(OpenSettings(), "SELECT COUNT(*) FROM Tab"), 3) << "seen from outside too";
+
+  // Nothing is left pending: the next closing writes as usual.
+  ASSERT_TRUE(SettingsDatabase::WriteTabs(id, {{"Database", "Database", true}}));
+  EXPECT_EQ(Number(OpenSettings(), "SELECT COUNT(*) FROM Tab"), 1);
 }
 
 TEST_F(SettingsTest, TabsOfNoFileAreNeitherDeletedNorWritten) {
