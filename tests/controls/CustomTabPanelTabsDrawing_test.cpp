@@ -8,6 +8,7 @@
 #include "controls/CustomTabPanelTabs.h"
 #include "framework/Graphics.h"
 #include "framework/Picture.h"
+#include "framework/System.h"
 #include "framework/Window.h"
 #include "prefs/ProjectPictures.h"
 #include "support/UiEvents.h"
@@ -145,4 +146,25 @@ TEST_F(TabStripDrawingTest, OnAHighDensityScreenTabsAreDrawnAtTheScreensPixels) 
   strip.Width(556);
   UiEvents::Process();
   EXPECT_EQ(At(Shot(), StartOf(1) + lengths[1] / 2, 3), Rgb(tabBackground()->Graphics().Pixel(0, 3)));
+}
+
+TEST(TabStripBuffering, AnOlderSystemPaintsTheSameThroughAnOffscreenBuffer) {
+  QImage looks[2];
+  for (int buffered = 0; buffered < 2; ++buffered) {
+    if (buffered) System::SetGestaltForTests("sysv", 0x0900);
+    Window window(600, 100);
+    CustomTabPanelTabs strip(window);
+    strip.SetBounds(0, 0, 557, 30);
+    strip.Open = [&] {
+      strip.appendTab("Database", database16(), false, "Database");
+      strip.appendTab("Orders", table16(), true, "Table");
+    };
+    window.Show();
+    UiEvents::Process();
+    looks[buffered] = UiEvents::Snapshot(strip).convertToFormat(QImage::Format_RGB32);
+  }
+  System::ClearGestaltForTests();
+  // The tabs and the band look alike; only the background under the empty part may differ.
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 250; ++x) ASSERT_EQ(looks[0].pixel(x, y), looks[1].pixel(x, y)) << x << "," << y;
 }
