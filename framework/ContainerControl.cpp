@@ -6,6 +6,8 @@
 
 ContainerControl::ContainerControl(ControlHost host) : ::Control(host, new QWidget) {}
 
+ContainerControl::ContainerControl(ControlHost host, QWidget* widget) : ::Control(host, widget) {}
+
 ContainerControl::~ContainerControl() {
   for (::Control* child : mChildren) child->Orphan();
   mChildren.clear();

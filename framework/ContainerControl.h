@@ -17,6 +17,8 @@ public:
   ::Control* Control(int index) const;
 
 protected:
+  // A container over a widget of its own kind (a page panel's stack); takes ownership of it.
+  ContainerControl(ControlHost host, QWidget* widget);
   void OnResized() override;
 
 private:

@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QPolygon>
 #include <QTextLayout>
+#include <cmath>
 #include <cstdlib>
 
 #include "framework/Exceptions.h"
@@ -39,7 +40,15 @@ Graphics::Graphics(QPainter& painter, int width, int height)
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
 }
 
-Graphics::Graphics(QImage& image) : mImage(&image), mWidth(image.width()), mHeight(image.height()) {}
+Graphics::Graphics(QImage& image)
+    : mImage(&image),
+      mWidth(qRound(image.width() / image.devicePixelRatio())),
+      mHeight(qRound(image.height() / image.devicePixelRatio())) {}
+
+double Graphics::ScaleFactor() const {
+  if (mImage) return mImage->devicePixelRatio();
+  return mPainter && mPainter->device() ? mPainter->device()->devicePixelRatio() : 1;
+}
 
 Graphics::~Graphics() { Flush(); }
 
@@ -277,7 +286,10 @@ void Graphics::DrawPicture(const Picture& constPicture, int x, int y, int destWi
   auto& picture = const_cast<Picture&>(constPicture);
   if (destWidth <= 0 || destHeight <= 0 || srcWidth <= 0 || srcHeight <= 0) return;
   QRect dest(x, y, destWidth, destHeight);
-  QRect source(srcX, srcY, srcWidth, srcHeight);
+  const double scale = picture.Scale();
+  QRect source = scale == 1 ? QRect(srcX, srcY, srcWidth, srcHeight)
+                            : QRect(int(srcX * scale), int(srcY * scale), int(std::ceil(srcWidth * scale)),
+                                    int(std::ceil(srcHeight * scale)));
   if (picture.NeedsComposing()) {
     QImage composed = picture.ComposedImage(srcX, srcY, srcWidth, srcHeight);
     P().drawImage(dest, composed, composed.rect());
@@ -302,9 +314,10 @@ void Graphics::DrawPicture(const std::shared_ptr<Picture>& picture, int x, int y
 }
 
 Color Graphics::Pixel(int x, int y) {
-  if (!mImage || x < 0 || y < 0 || x >= mImage->width() || y >= mImage->height()) return Color();
+  if (!mImage || x < 0 || y < 0 || x >= mWidth || y >= mHeight) return Color();
   Flush();
-  QRgb rgb = mImage->pixel(x, y);
+  const double scale = mImage->devicePixelRatio();
+  QRgb rgb = mImage->pixel(int(x * scale), int(y * scale));
   return Color(uint8_t(qRed(rgb)), uint8_t(qGreen(rgb)), uint8_t(qBlue(rgb)));
 }
 

@@ -47,6 +47,8 @@ public:
 
   int Width() const { return mWidth; }
   int Height() const { return mHeight; }
+  // Device pixels per logical pixel of what this context draws on (2 on a high-density screen).
+  double ScaleFactor() const;
 
   // Text measures in the current font (whole pixels for ascent and height).
   int TextAscent();

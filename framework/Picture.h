@@ -15,8 +15,10 @@ class QImage;
 class Picture : public Object {
 public:
   // A new picture is white and opaque. depth is 32 or 16 bits per pixel. Raises RuntimeException
-  // when the memory cannot be had; a size of 0 gives an empty picture.
-  Picture(int width, int height, int depth = 32);
+  // when the memory cannot be had; a size of 0 gives an empty picture. scale is the device-pixel
+  // ratio of a picture drawn for a high-density screen: sizes and coordinates stay in logical
+  // pixels, the pixels themselves are scale times finer.
+  Picture(int width, int height, int depth = 32, double scale = 1);
   ~Picture() override;
   Picture(const Picture&) = delete;
   Picture& operator=(const Picture&) = delete;
@@ -28,6 +30,7 @@ public:
   int Width() const;
   int Height() const;
   int Depth() const { return mDepth; }
+  double Scale() const { return mScale; }
   // The picture's own drawing context, kept for its life.
   ::Graphics& Graphics();
 
@@ -46,7 +49,7 @@ public:
   // ARGB32 premultiplied, of a 16-bit one RGB16.
   QImage& NativeImage();
   // Framework only: the pixels as ARGB32 premultiplied with mask and transparency applied, for
-  // drawing elsewhere; the region is in picture coordinates.
+  // drawing elsewhere; the region is in picture (logical) coordinates.
   QImage ComposedImage(int srcX, int srcY, int srcWidth, int srcHeight);
   // Framework only: whether ComposedImage differs from the plain pixels.
   bool NeedsComposing();
@@ -58,6 +61,8 @@ private:
   std::unique_ptr<::Graphics> mGraphics;
   std::shared_ptr<Picture> mMask;
   int mDepth = 32;
+  int mWidth = 0, mHeight = 0;  // logical
+  double mScale = 1;
   int mTransparent = 0;
   // Drawing only ever blends onto opaque pixels, so only a file read can bring transparency.
   bool mHasAlpha = false;

@@ -15,9 +15,9 @@ namespace PictureGen {
 
 namespace {
 
-constexpr int kThickness = 20;  // height of tabBackground: every tab's thickness
+constexpr int kThickness = 26;  // height of tabBackground: every tab's thickness
 constexpr int kEnd = 10;        // width of each tab end; neighbouring tabs overlap by it
-constexpr int kBand = 2;        // height of the separator band under the tabs
+constexpr int kBand = 4;        // height of the separator band under the tabs (strip: 30 px)
 constexpr int kPattern = 8;     // length of the stretched patterns
 
 const QColor kBorder(0x8E, 0x8E, 0x8E);
@@ -166,7 +166,7 @@ void WriteTabStripPictures(const QString& folder) {
   // The front tab's piece covers the band's line so the tab runs into its page.
   SaveFacings(Blank(kPattern, kBand, kPage), folder, "tabTopMostSeparator", true);
 
-  WriteButton(folder, "closeBox", 13, CrossShape);
+  WriteButton(folder, "closeBox", 12, CrossShape);
   WriteButton(folder, "moreTabs", 14, ChevronsShape);
 }
 
