@@ -104,6 +104,12 @@ TEST_F(MenuTest, TheMenuBarHoldsEveryItemByNameWithItsCaptionAndShortcut) {
 TEST_F(MenuTest, TheEnablingStepDisablesWhatNothingInFrontAnswers) {
   StartupWindow chooser;
   chooser.Show();
+  // Opening a menu runs the step.
+  Item("TablesAddTable")->Enabled(true);
+  QMenu* database = Item("DatabaseMenu")->NativeMenu();
+  database->popup(QPoint(0, 0));
+  EXPECT_FALSE(Item("TablesAddTable")->Enabled());
+  database->hide();
   MainMenu::Shared()->EnableMenuItems();
   for (const char* name : {"FileNewDatabase", "FileOpen", "FileCheckforUpdates", "FileQuit", "HelpVisitSQLiteSite",
                            "HelpSQLiteSQLReference", "HelpAboutVaultry"})
@@ -121,6 +127,19 @@ TEST_F(MenuTest, TheEnablingStepDisablesWhatNothingInFrontAnswers) {
   EXPECT_FALSE(Item("SQLRunSQL")->Enabled());  // off until the window's own step enables it
   window.Close();
   chooser.Close();
+}
+
+TEST_F(MenuTest, AWindowThatRefusesToCloseCallsOffTheQuit) {
+  TestWindow keeps, goes;
+  keeps.CancelClose = [] { return true; };
+  goes.Show();
+  keeps.Show();
+  EXPECT_FALSE(mApp.RequestQuit());
+  EXPECT_FALSE(mApp.Quitting());
+  EXPECT_TRUE(keeps.Visible() && !keeps.IsClosed());
+  keeps.CancelClose = nullptr;
+  keeps.Close();
+  goes.Close();
 }
 
 TEST_F(MenuTest, AShortcutFiresOnlyWhenItsItemIsEnabledAtThatMoment) {
