@@ -1,20 +1,17 @@
-// Process entry: builds the application object and runs the event loop.
-#include "framework/Application.h"
-
-namespace {
-// Until the application shell opens windows there is nothing to show, so the program ends as
-// soon as the launch documents (or their absence) have been delivered.
-class Placeholder : public Application {
-public:
-  using Application::Application;
-
-protected:
-  void OnNewDocument() override { Quit(0); }
-  void OnOpenDocument(std::shared_ptr<FolderItem>) override { Quit(0); }
-};
-}  // namespace
+// Process entry: declares the document types, builds the application object (which sets up the
+// menu bar and its handlers) and runs it; the event loop ends through the quit path.
+#include "app/OrvaneApp.h"
+#include "prefs/BundleResources.h"
+#include "prefs/ProjectFileTypes.h"
 
 int main(int argc, char** argv) {
-  Placeholder app(argc, argv);
-  return app.Run();
+  ProjectFileTypes::Initialize();
+  int code = 0;
+  {
+    OrvaneApp app(argc, argv);
+    code = app.Run();
+  }
+  BundleResources::ReleaseTexts();
+  ProjectFileTypes::Release();
+  return code;
 }

@@ -3,9 +3,14 @@
 #include "framework/Dialogs.h"
 #include "framework/Exceptions.h"
 #include "framework/FolderItem.h"
+#include "framework/MenuBar.h"
+#include "framework/QuitRequests.h"
 #include "framework/Unhandled.h"
+#include "framework/Window.h"
 
 #include <QApplication>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -51,6 +56,10 @@ Application::~Application() {
 
 int Application::Run() {
   mRunning = true;
+  // The program decides when it ends (RequestQuit), not the last window closing.
+  QApplication::setQuitOnLastWindowClosed(false);
+  QuitRequests::QuitEventRoute quitEvents;
+  if (mOwnQt) QuitRequests::InstallSignalAndSessionRoutes();
   Unhandled::RunGuarded([&] { OnOpen(); });
   if (!mQuitting) {
     Unhandled::RunGuarded([&] {
@@ -66,8 +75,41 @@ int Application::Run() {
   }
   mQuitting = true;
   Unhandled::RunGuarded([&] { OnClose(); });
+  Window::ReleaseRetained();
   mRunning = false;
   return mExitCode ? mExitCode : code;
+}
+
+bool Application::RequestQuit() {
+  bool wasQuitting = mQuitting;
+  mQuitting = true;
+  for (Window* window : Window::List()) {
+    // A window may go while another closes; only those still listed are asked.
+    auto windows = Window::List();
+    if (std::find(windows.begin(), windows.end(), window) == windows.end() || window->IsClosed()) continue;
+    window->Close();
+    if (!window->IsClosed()) {
+      mQuitting = wasQuitting;
+      return false;
+    }
+  }
+  Quit(mExitCode);
+  return true;
+}
+
+void Application::WindowHidden() {
+  if (!mLooping || mQuitting) return;
+  // Asked once the current event is over: the window that hides may be making way for another.
+  QTimer::singleShot(0, QCoreApplication::instance(), [] {
+    if (AppExists()) Unhandled::RunGuarded([] { App().QuitIfNoWindowShows(); });
+  });
+}
+
+void Application::QuitIfNoWindowShows() {
+  if (!mLooping || mQuitting) return;
+  for (Window* window : Window::List())
+    if (window->Visible()) return;
+  RequestQuit();
 }
 
 void Application::Quit(int exitCode) {

@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "framework/MenuHandlers.h"
+
 class FolderItem;
+class MenuBar;
 class QApplication;
 
-class Application {
+class Application : public MenuHandlers {
 public:
   static constexpr const char* kInternalErrorMessage = "Orvane has encountered an internal error and will now quit.";
 
@@ -32,12 +35,20 @@ public:
   int Run();
   // Ends the event loop (now, or right after Open when the loop has not started yet).
   void Quit(int exitCode = 0);
+  // The normal way to quit, taken by the Quit command, the desktop session and SIGTERM: marks the
+  // program as quitting and asks every window to close, front first; when one refuses, the quit is
+  // called off (answers false), otherwise the event loop ends and Close follows.
+  bool RequestQuit();
   bool Quitting() const { return mQuitting; }
   bool Running() const { return mRunning; }
 
   // Raise the document events, as the program and the platform do.
   void OpenDocument(std::shared_ptr<FolderItem> file) { OnOpenDocument(std::move(file)); }
   void NewDocument() { OnNewDocument(); }
+
+  // The menu bar that the program's windows show, set once before any window exists.
+  void MenuBar(std::shared_ptr<::MenuBar> bar) { mMenuBar = std::move(bar); }
+  ::MenuBar* MenuBar() const { return mMenuBar.get(); }
 
   // The program's executable file (see ::ExecutableFile).
   std::shared_ptr<FolderItem> ExecutableFile() const;
@@ -50,6 +61,9 @@ public:
 
   // Framework only: the unhandled-exception path (Unhandled::Report arrives here).
   void HandleUnhandledException(std::exception_ptr error);
+  // Framework only: a window was hidden. When that leaves no visible window while the event loop
+  // runs and the program is not quitting, the program quits through RequestQuit.
+  void WindowHidden();
 
 protected:
   // The framework's events.
@@ -63,7 +77,10 @@ protected:
   virtual bool OnUnhandledException(std::exception_ptr error);
 
 private:
+  void QuitIfNoWindowShows();
+
   std::unique_ptr<QApplication> mOwnQt;
+  std::shared_ptr<::MenuBar> mMenuBar;
   std::vector<std::string> mLaunchDocuments;
   bool mQuitting = false;
   bool mRunning = false;

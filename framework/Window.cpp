@@ -1,17 +1,44 @@
 #include "framework/Window.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QPointer>
+#include <QTimer>
 #include <algorithm>
+#include <cstdlib>
+#include <unistd.h>
 
+#include "framework/Application.h"
 #include "framework/Control.h"
 #include "framework/Exceptions.h"
+#include "framework/MenuBar.h"
 #include "framework/PushButton.h"
 
 namespace {
+
+std::vector<Window*> gWindows;  // the most recently shown or activated first
+std::vector<std::shared_ptr<Window>> gRetained;
+
+void MoveToFront(Window* window) {
+  auto found = std::find(gWindows.begin(), gWindows.end(), window);
+  if (found != gWindows.end()) std::rotate(gWindows.begin(), found, found + 1);
+}
+
+// The start-up benchmark's probe: when ORVANE_FIRST_WINDOW_FD names an open descriptor, the first
+// window the process shows writes one line to it.
+void ReportFirstWindowShown() {
+  static bool reported = false;
+  if (reported) return;
+  reported = true;
+  const char* fd = std::getenv("ORVANE_FIRST_WINDOW_FD");
+  if (!fd || !*fd) return;
+  static const char line[] = "shown\n";
+  [[maybe_unused]] auto written = ::write(std::atoi(fd), line, sizeof line - 1);
+}
 
 class WindowWidget : public QMainWindow {
 public:
@@ -40,6 +67,18 @@ protected:
   void changeEvent(QEvent* e) override {
     if (mOwner && e->type() == QEvent::ActivationChange) mOwner->ActivationChanged(isActiveWindow());
     QMainWindow::changeEvent(e);
+  }
+  void moveEvent(QMoveEvent* e) override {
+    QMainWindow::moveEvent(e);
+    if (mOwner) mOwner->NativeMoved();
+  }
+  void showEvent(QShowEvent* e) override {
+    QMainWindow::showEvent(e);
+    if (mOwner) mOwner->NativeShown();
+  }
+  void hideEvent(QHideEvent* e) override {
+    QMainWindow::hideEvent(e);
+    if (mOwner) mOwner->NativeHidden();
   }
 
 private:
@@ -71,9 +110,11 @@ Window::Window(int width, int height, const std::string& title) : mWidth(width),
   native->setCentralWidget(content);
   native->setWindowTitle(QString::fromStdString(title));
   native->resize(width, height);
+  gWindows.push_back(this);
 }
 
 Window::~Window() {
+  gWindows.erase(std::remove(gWindows.begin(), gWindows.end(), this), gWindows.end());
   for (::Control* c : std::vector<::Control*>(mAll)) {
     c->Orphan();
     c->mWindow = nullptr;
@@ -102,7 +143,10 @@ void Window::Resize(int width, int height) {
   bool changed = width != mWidth || height != mHeight;
   mWidth = width;
   mHeight = height;
-  mNative->resize(width, height + extra);
+  if (mResizable)
+    mNative->resize(width, height + extra);
+  else
+    mNative->setFixedSize(width, height + extra);
   if (changed) {
     LayoutChildren();
     Unhandled::RunGuarded([&] { OnResized(); });
@@ -143,6 +187,7 @@ void Window::Show() {
   mNative->show();
   mNative->raise();
   mNative->activateWindow();
+  MoveToFront(this);
 }
 
 void Window::Hide() {
@@ -166,6 +211,12 @@ bool Window::CloseRequested() {
     if (std::find(mAll.begin(), mAll.end(), c) != mAll.end()) c->RunClose();
   }
   if (mModalLoop) mModalLoop->quit();
+  // A retained window goes once the event that closed it is over (its handlers may still run).
+  Window* closed = this;
+  QTimer::singleShot(0, QCoreApplication::instance(), [closed] {
+    auto found = std::find_if(gRetained.begin(), gRetained.end(), [&](auto& w) { return w.get() == closed; });
+    if (found != gRetained.end() && (*found)->IsClosed()) gRetained.erase(found);
+  });
   return true;
 }
 
@@ -193,7 +244,69 @@ void Window::ShowModalWithin(Window& parent) {
 }
 
 void Window::ActivationChanged(bool active) {
+  if (active) MoveToFront(this);
   Unhandled::RunGuarded([&] { active ? OnActivate() : OnDeactivate(); });
+}
+
+void Window::NativeMoved() {
+  Unhandled::RunGuarded([&] { OnMoved(); });
+}
+
+void Window::NativeShown() { ReportFirstWindowShown(); }
+
+void Window::NativeHidden() {
+  if (AppExists()) App().WindowHidden();
+}
+
+void Window::RunEnableMenuItems() {
+  Unhandled::RunGuarded([&] { OnEnableMenuItems(); });
+}
+
+void Window::MenuBar(std::shared_ptr<::MenuBar> bar) {
+  mMenuBar = std::move(bar);
+  int before = mNative->menuWidget() ? mNative->menuWidget()->sizeHint().height() : 0;
+  mNative->setMenuBar(mMenuBar ? mMenuBar->MakeNativeBar() : nullptr);
+  // The content keeps its size: the window grows by the bar.
+  if (!mNative->isVisible()) {
+    int after = mNative->menuWidget() ? mNative->menuWidget()->sizeHint().height() : 0;
+    if (after != before) Resize(mWidth, mHeight);
+  }
+}
+
+void Window::Minimize() { mNative->showMinimized(); }
+void Window::Maximize() { mNative->showMaximized(); }
+void Window::Restore() { mNative->showNormal(); }
+bool Window::Minimized() const { return mNative->windowState() & Qt::WindowMinimized; }
+bool Window::Maximized() const { return mNative->windowState() & Qt::WindowMaximized; }
+
+void Window::Resizable(bool value) {
+  if (value == mResizable) return;
+  mResizable = value;
+  mNative->setWindowFlag(Qt::WindowMaximizeButtonHint, value);
+  if (value) {
+    mNative->setMinimumSize(0, 0);
+    mNative->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
+  Resize(mWidth, mHeight);
+}
+
+std::vector<Window*> Window::List() { return gWindows; }
+
+Window* Window::Front() {
+  for (Window* w : gWindows)
+    if (w->Visible()) return w;
+  return nullptr;
+}
+
+void Window::RetainUntilClosed(std::shared_ptr<Window> window) {
+  if (window && std::find(gRetained.begin(), gRetained.end(), window) == gRetained.end())
+    gRetained.push_back(std::move(window));
+}
+
+void Window::ReleaseRetained() {
+  auto windows = std::move(gRetained);
+  gRetained.clear();
+  windows.clear();
 }
 
 namespace {
@@ -226,5 +339,7 @@ void Window::OnOpen() { RaiseEvent(Open); }
 void Window::OnClose() {}
 bool Window::OnCancelClose() { return RaiseBoolEvent(CancelClose); }
 void Window::OnResized() { RaiseEvent(Resized); }
+void Window::OnMoved() { RaiseEvent(Moved); }
+void Window::OnEnableMenuItems() { RaiseEvent(EnableMenuItems); }
 void Window::OnActivate() { RaiseEvent(Activate); }
 void Window::OnDeactivate() { RaiseEvent(Deactivate); }

@@ -2,19 +2,25 @@
 // constructor; the first Show raises Open on every control in creation order and then the
 // window's own Open (two-phase construction: no virtual calls from constructors). On every
 // resize it applies its controls' lock flags. Return presses the default push button and Escape
-// the cancel one when the focused control does not take the key.
+// the cancel one when the focused control does not take the key. A window may show the program's
+// menu bar and answers menu commands by name (MenuHandlers). The framework keeps the list of
+// windows, most recently activated first.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "framework/MenuHandlers.h"
+
 class Control;
+class MenuBar;
 class QWidget;
 class QMainWindow;
 class QEventLoop;
 
-class Window {
+class Window : public MenuHandlers {
 public:
   // width and height are the size of the content area.
   Window(int width, int height, const std::string& title = "");
@@ -49,6 +55,28 @@ public:
   // Windows here never composite their drawing.
   bool Composite() const { return false; }
 
+  // The menu bar the window shows, or none.
+  void MenuBar(std::shared_ptr<::MenuBar> bar);
+  ::MenuBar* MenuBar() const { return mMenuBar.get(); }
+  void Minimize();
+  void Maximize();
+  // Shows the window in its normal state again (neither minimized nor maximized).
+  virtual void Restore();
+  bool Minimized() const;
+  bool Maximized() const;
+  // A window that is not resizable keeps the size the program gives it, with no maximize button.
+  bool Resizable() const { return mResizable; }
+  void Resizable(bool value);
+  // The handlers of the window's front page, asked before the window's own; none by default.
+  virtual MenuHandlers* FrontPageMenuHandlers() const { return nullptr; }
+
+  // Every window that exists, the most recently shown or activated first.
+  static std::vector<Window*> List();
+  // The first visible window of the list, or nullptr.
+  static Window* Front();
+  // Keeps the window alive until it has closed; it is let go right after the event that closed it.
+  static void RetainUntilClosed(std::shared_ptr<Window> window);
+
   // All controls, nested ones included, in creation order.
   int ControlCount() const { return int(mAll.size()); }
   ::Control* Control(int index) const;
@@ -61,6 +89,8 @@ public:
   std::function<void()> Open;
   std::function<bool()> CancelClose;
   std::function<void()> Resized;
+  std::function<void()> Moved;
+  std::function<void()> EnableMenuItems;
   std::function<void()> Activate;
   std::function<void()> Deactivate;
 
@@ -74,12 +104,21 @@ public:
   bool CloseRequested();
   void ContentResized(int width, int height);
   void ActivationChanged(bool active);
+  void NativeMoved();
+  void NativeShown();
+  void NativeHidden();
+  // Framework only: the window's part of the menu bar's enabling step.
+  void RunEnableMenuItems();
+  // Framework only: lets go of every retained window (the event loop has ended).
+  static void ReleaseRetained();
 
 protected:
   virtual void OnOpen();
   virtual void OnClose();
   virtual bool OnCancelClose();
   virtual void OnResized();
+  virtual void OnMoved();
+  virtual void OnEnableMenuItems();
   virtual void OnActivate();
   virtual void OnDeactivate();
 
@@ -93,9 +132,11 @@ private:
   QMainWindow* mNative = nullptr;
   QWidget* mContent = nullptr;
   QEventLoop* mModalLoop = nullptr;
+  std::shared_ptr<::MenuBar> mMenuBar;
   std::vector<::Control*> mAll;       // creation order, nested controls included
   std::vector<::Control*> mChildren;  // controls placed directly in the window
   int mWidth = 0, mHeight = 0;
   bool mOpened = false;
   bool mClosed = false;
+  bool mResizable = true;
 };

@@ -1,0 +1,110 @@
+#include "app/OrvaneApp.h"
+
+#include "app/BuildVersion.h"
+#include "app/MainMenu.h"
+#include "framework/Dialogs.h"
+#include "framework/Exceptions.h"
+#include "framework/FolderItem.h"
+#include "framework/Screen.h"
+#include "prefs/Preferences.h"
+#include "store/DBConnection.h"
+#include "store/SettingsDatabase.h"
+#include "windows/MainWindow.h"
+#include "windows/StartupWindow.h"
+
+OrvaneApp::OrvaneApp(int& argc, char** argv) : Application(argc, argv) { Construct(); }
+
+OrvaneApp::OrvaneApp() { Construct(); }
+
+OrvaneApp::~OrvaneApp() = default;
+
+void OrvaneApp::Construct() {
+  MajorVersion = BuildVersion::Major;
+  MinorVersion = BuildVersion::Minor;
+  BugVersion = BuildVersion::Bug;
+  NonReleaseVersion = BuildVersion::Build;
+  MenuBar(MainMenu::Shared());
+  AddMenuHandlers();
+  RebuildOpenRecentMenu();
+}
+
+OrvaneApp& TheApp() {
+  auto* app = dynamic_cast<OrvaneApp*>(&App());
+  if (!app) throw NilObjectException("The application object is not Orvane's.");
+  return *app;
+}
+
+void OrvaneApp::OnOpen() {
+  PreferencesModule::Initialize();
+  InitializePreferenceValues();
+  PreferencesModule::Preferences->Load("Orvane");
+  if (!InitializeTrevast()) return;
+  LoadRecentItems();
+  CheckForUpdates(true);
+}
+
+void OrvaneApp::InitializePreferenceValues() { PreferencesModule::Preferences->Set("AutoCommit", true); }
+
+bool OrvaneApp::InitializeTrevast() {
+  if (SettingsDatabase::InitializeTrevast()) return true;
+  auto connection = Trevast::DBConnection::Default();
+  if (connection && connection->IsConnected()) {
+    // The file opened but its tables could not be brought up to date (the store has said why):
+    // the program goes on without the history they hold.
+    SettingsDatabase::AddDBObjectsToFactory();
+    return true;
+  }
+  MsgBox(SettingsDatabase::UnableToCreateMessage);
+  Quit(1);
+  return false;
+}
+
+void OrvaneApp::CheckForUpdates(bool /*silent*/) {
+  // The update checker is wired here when it lands: VersionChecker("Orvane", server, AppIcon64())
+  // .CheckForNewVersion(silent), a new checker for every check.
+}
+
+void OrvaneApp::OnClose() {
+  if (PreferencesModule::Preferences) PreferencesModule::Preferences->Save();
+  mStartupWindow.reset();
+}
+
+void OrvaneApp::OnNewDocument() { ShowStartupWindow(); }
+
+std::shared_ptr<MainWindow> OrvaneApp::NewDatabaseWindow(const std::shared_ptr<FolderItem>& file) {
+  auto window = std::make_shared<MainWindow>();
+  Window::RetainUntilClosed(window);
+  window->OpenDatabase(file);
+  return window;
+}
+
+void OrvaneApp::OnOpenDocument(std::shared_ptr<FolderItem> file) {
+  // Every document gets a window of its own, also a file that is open already.
+  if (file) NewDatabaseWindow(file)->Show();
+}
+
+void OrvaneApp::OpenSampleDatabase(std::shared_ptr<FolderItem> file) {
+  if (!file) return;
+  auto window = NewDatabaseWindow(file);
+  window->CreateSampleDatabase();  // before it is shown, so it shows the filled database
+  window->Show();
+}
+
+void OrvaneApp::OpenFile(Window* parent) {
+  OpenDialog dialog;
+  dialog.Title = "Select a SQLite database file";
+  auto file = parent ? dialog.ShowModalWithin(*parent) : dialog.ShowModal();
+  if (file) OpenDocument(file);
+}
+
+void OrvaneApp::ShowStartupWindow() {
+  if (!mStartupWindow) mStartupWindow = std::make_shared<StartupWindow>();
+  ScreenInfo main = Screen(0);
+  mStartupWindow->Left(main.Left + (main.Width - mStartupWindow->Width()) / 2);
+  mStartupWindow->Top(main.Top + (main.Height - mStartupWindow->Height()) / 2);
+  mStartupWindow->Show();
+}
+
+void OrvaneApp::HideStartupWindow() {
+  if (mStartupWindow) mStartupWindow->Hide();
+}
