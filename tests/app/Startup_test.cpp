@@ -223,8 +223,8 @@ TEST_F(ShellTest, ASettingsDatabaseWhoseHistoryCannotBeReadGivesAnEmptyListAndTh
 }
 
 TEST_F(ShellTest, ASettingsFileThatCannotBeOpenedIsReportedAndTheProgramEnds) {
-  std::filesystem::create_directories(ProgramFolder());
-  TempFolder::Write(SettingsPath(), std::string(5000, 'z'));
+  // A damaged file is set aside and replaced; a folder in its place cannot be.
+  std::filesystem::create_directories(SettingsPath());
   DialogResponder responder;
   bool ran = false;
   int code = RunProgram({NewDatabase("a.sqlite")}, [&](OrvaneApp&) { ran = true; });
