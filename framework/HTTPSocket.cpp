@@ -30,7 +30,11 @@ QList<QSslCertificate>& TestTrust() {
 // One manager for the main thread, owned by the Qt application so that it goes before Qt does.
 QNetworkAccessManager* Manager() {
   static QPointer<QNetworkAccessManager> manager;
-  if (!manager) manager = new QNetworkAccessManager(QCoreApplication::instance());
+  if (!manager) {
+    manager = new QNetworkAccessManager(QCoreApplication::instance());
+    // Gone while Qt still is, so its connections close before Qt's own clean-up.
+    qAddPostRoutine([] { delete manager.data(); });
+  }
   return manager;
 }
 

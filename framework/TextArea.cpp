@@ -20,7 +20,7 @@ void TextArea::ReadOnly(bool value) { E(NativeWidget())->setReadOnly(value); }
 
 void TextArea::ScrollbarVertical(bool value) {
   mScrollbarVertical = value;
-  E(NativeWidget())->setVerticalScrollBarPolicy(value ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  E(NativeWidget())->setVerticalScrollBarPolicy(value ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
 void TextArea::ScrollbarHorizontal(bool value) {

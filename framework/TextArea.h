@@ -15,7 +15,8 @@ public:
   void Text(const std::string& value);
   bool ReadOnly() const;
   void ReadOnly(bool value);
-  // Which scroll bars may appear; without the horizontal one, long lines wrap.
+  // The vertical scroll bar is always shown when on; the horizontal one appears when needed, and
+  // without it long lines wrap.
   bool ScrollbarVertical() const { return mScrollbarVertical; }
   void ScrollbarVertical(bool value);
   bool ScrollbarHorizontal() const { return mScrollbarHorizontal; }
