@@ -42,7 +42,8 @@ protected:
   std::unique_ptr<UpdaterWindow> MakeForInstaller() {
     return Make(server.Url("/Download/orvane.deb"), Crypto::SHA256Hex(installer));
   }
-  static void PressDownload(UpdaterWindow& w) { UiEvents::Key(w.NativeWidget(), Qt::Key_Return); }
+  // Return, typed where the focus is when the window opens: in the release notes.
+  static void PressDownload(UpdaterWindow& w) { UiEvents::Key(w.ChangesArea, Qt::Key_Return); }
   // The one file in the one private folder of the downloads, or "".
   std::string DownloadedFile() const {
     for (const auto& folder : std::filesystem::directory_iterator(downloads.Path()))
@@ -101,6 +102,7 @@ TEST_F(UpdaterWindowTest, ShowsBothVersionsTheNotesAndTheDownloadButton) {
 
 TEST_F(UpdaterWindowTest, DownloadVerifiesTheFileHandsItToTheDesktopAndQuits) {
   auto w = MakeForInstaller();
+  w->ChangesArea.SetFocus();
   PressDownload(*w);  // Return presses the default button
   EXPECT_FALSE(w->OKCancelControl1.ActionButtonEnabled());
   EXPECT_TRUE(w->DownloadLabel.Visible());
@@ -193,7 +195,7 @@ TEST_F(UpdaterWindowTest, CancelTheCancelKeyOrTheCloseBoxDuringADownloadLeaveNot
   HoldDownload();
   std::pair<std::string, std::function<void(UpdaterWindow&)>> ways[] = {
       {"Cancel", [](UpdaterWindow& w) { UiEvents::Click(w.OKCancelControl1.LeftButton(), 10, 10); }},
-      {"Escape", [](UpdaterWindow& w) { UiEvents::Key(w.NativeWidget(), Qt::Key_Escape); }},
+      {"Escape", [](UpdaterWindow& w) { UiEvents::Key(w.ChangesArea, Qt::Key_Escape); }},
       {"close box", [](UpdaterWindow& w) { w.NativeWidget()->close(); }},
   };
   for (auto& [name, stop] : ways) {
