@@ -318,15 +318,23 @@ void HTTPSocket::Fail(int code, std::string message) {
   if (raise) Post([this, code, message] { OnError(code, message); });
 }
 
+// Each event runs on a copy of its handler, so that a handler that destroys the socket (and with it
+// the handler itself) still finishes safely.
 void HTTPSocket::OnReceiveProgress(int64_t received, int64_t total, const std::string& data) {
-  RaiseEvent(ReceiveProgress, received, total, data);
+  auto handler = ReceiveProgress;
+  RaiseEvent(handler, received, total, data);
 }
 void HTTPSocket::OnPageReceived(const std::string& url, int status, const HTTPHeaders& headers,
                                 const std::string& content) {
-  RaiseEvent(PageReceived, url, status, headers, content);
+  auto handler = PageReceived;
+  RaiseEvent(handler, url, status, headers, content);
 }
 void HTTPSocket::OnDownloadComplete(const std::string& url, int status, const HTTPHeaders& headers,
                                     std::shared_ptr<FolderItem> file) {
-  RaiseEvent(DownloadComplete, url, status, headers, std::move(file));
+  auto handler = DownloadComplete;
+  RaiseEvent(handler, url, status, headers, std::move(file));
 }
-void HTTPSocket::OnError(int code, const std::string& message) { RaiseEvent(Error, code, message); }
+void HTTPSocket::OnError(int code, const std::string& message) {
+  auto handler = Error;
+  RaiseEvent(handler, code, message);
+}
