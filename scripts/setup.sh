@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libsqlite3-dev libpcre2-dev libpugixml-dev
-          libboost-context-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core locales qt6-wayland)
+          libboost-context-dev libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core locales
+          qt6-wayland openssl)
 if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi
 
 missing=()
