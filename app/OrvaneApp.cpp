@@ -7,8 +7,10 @@
 #include "framework/FolderItem.h"
 #include "framework/Screen.h"
 #include "prefs/Preferences.h"
+#include "prefs/ProjectPictures.h"
 #include "store/DBConnection.h"
 #include "store/SettingsDatabase.h"
+#include "updater/VersionChecker.h"
 #include "windows/MainWindow.h"
 #include "windows/StartupWindow.h"
 
@@ -59,9 +61,10 @@ bool OrvaneApp::InitializeTrevast() {
   return false;
 }
 
-void OrvaneApp::CheckForUpdates(bool /*silent*/) {
-  // The update checker is wired here when it lands: VersionChecker("Orvane", server, AppIcon64())
-  // .CheckForNewVersion(silent), a new checker for every check.
+void OrvaneApp::CheckForUpdates(bool silent) {
+  // A new checker for every check; the silent one keeps itself alive until its answer arrives.
+  auto checker = std::make_shared<VersionChecker>("Orvane", UpdateServerAddress(), AppIcon64());
+  checker->CheckForNewVersion(silent);
 }
 
 void OrvaneApp::OnClose() {
