@@ -45,7 +45,7 @@ std::shared_ptr<HighlightDefinition> SqlDefinition() {
 
 std::string Row(int i) {
   const std::string n = std::to_string(i);
-  return "(" + n + ", 'Customer " + n + "', 'Bahnhofstrasse " + std::to_string(i % 97 + 1) +
+  return "(" + n + ", 'Customer " + n + "', 'Seestr. " + std::to_string(i % 97 + 1) +
          "', 'Z\u00FCrich', 'it''s paid in full', " + std::to_string(i * 7 % 1000) + ".25, NULL, " +
          std::to_string(i % 9) + ", '2024-01-" + std::to_string(i % 28 + 10) + " 10:22:33')";
 }
@@ -292,6 +292,11 @@ void Compare(const char* self, int times) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   if (argc == 3 && std::strcmp(argv[1], "--child_open") == 0) return ChildOpen(argv[2]);
+  // The benchmark's texts for profiling by hand (valgrind, heaptrack): --write_dump file lines.
+  if (argc == 4 && std::strcmp(argv[1], "--write_dump") == 0) {
+    std::ofstream(argv[2], std::ios::binary) << (std::atoi(argv[3]) > 1 ? Dump(std::atoi(argv[3])) : LongInsert(200000));
+    return 0;
+  }
   bool reference = true;
   int times = 5;
   for (int i = 1; i < argc; ++i) {

@@ -126,6 +126,23 @@ std::string GapBuffer::getText(int32_t position, int32_t count) const {
   return out;
 }
 
+void GapBuffer::getText(int32_t position, int32_t count, std::string& out) const {
+  out.clear();
+  if (count < 1 || Length() == 0) return;
+  checkBounds(position);
+  auto [a, b] = Spans(position, count);
+  out.reserve(a.size() + b.size() + 8);
+  for (auto part : {a, b}) {
+    for (char32_t c : part) {
+      if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+      } else {
+        TextUnits::AppendUtf8(out, c);
+      }
+    }
+  }
+}
+
 char32_t GapBuffer::UnitAt(int32_t position) const {
   if (position < 0 || position >= Length()) return 0;
   std::u32string_view unit = buffer->Units(SlotOf(position), 1);

@@ -27,6 +27,8 @@ public:
   virtual bool remove(int32_t position, int32_t count);
   // At most count characters from position on; "" for a count below 1 or an empty text.
   virtual std::string getText(int32_t position, int32_t count) const;
+  // The same into a string the caller reuses (its old contents are replaced).
+  void getText(int32_t position, int32_t count, std::string& out) const;
   // "" outside the text.
   virtual std::string getCharAt(int32_t position) const;
   // The low 8 bits of the character's code; 0 outside the text.

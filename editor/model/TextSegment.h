@@ -43,8 +43,8 @@ protected:
 
   Color backgroundColor;
   bool hasBackgroundColor = false;
-  std::string lastFont;
-  double lastSize = 0;  // kept exactly, so a fractional size never defeats the cache
+  uint32_t lastFont = 0;  // RunStyles::FontId of the font last measured in
+  double lastSize = 0;    // kept exactly, so a fractional size never defeats the cache
   Color textColor;
 
   friend class TextLine;  // the painter reads and updates the caches of its runs

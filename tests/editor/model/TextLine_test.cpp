@@ -4,6 +4,7 @@
 #include "editor/model/GapBuffer.h"
 #include "editor/model/TextLine.h"
 #include "framework/Dictionary.h"
+#include "framework/Picture.h"
 
 #include <gtest/gtest.h>
 
@@ -210,24 +211,38 @@ TEST(TextLine, ShowsEachCharacterAsItIsDrawn) {
 TEST(TextLine, ChangingTheTabWidthForgetsEveryRunWidth) {
   OneLine l("a\tb");
   l.line->Highlight(nullptr, l.buffer, nullptr, Color());
-  for (const auto& w : l.line->Words()) w->width = 7;
+  Picture canvas(200, 30);
+  l.line->Paint(l.buffer, canvas.Graphics(), 0, 20, Color(), false, 0, 0, true);
+  for (const auto& w : l.line->Words()) EXPECT_GT(w->width, 0);
   l.line->TabWidth(8);
   EXPECT_EQ(l.line->CharToDisplayAt(l.buffer, 1, false), "        ");
   for (const auto& w : l.line->Words()) EXPECT_EQ(w->width, -1);
 }
 
 TEST(TextLine, FindsTheRunUnderAPixel) {
-  OneLine l("ab cd");
+  OneLine l("abcd  efgh");
   EXPECT_EQ(l.line->LocalSegmentForXPos(3), nullptr);
   l.line->Highlight(nullptr, l.buffer, nullptr, Color());
-  const auto& w = l.line->Words();
-  ASSERT_EQ(w.size(), 3u);
-  w[0]->width = 10;
-  w[1]->width = 5;
-  w[2]->width = 20;
+  // Painting measures the runs "abcd", " ", " ", "efgh"; the search reads those widths.
+  Picture canvas(300, 30);
+  l.line->Paint(l.buffer, canvas.Graphics(), 0, 20, Color(), false, 0, 0, true);
+  const auto w = l.line->Words();
+  ASSERT_EQ(w.size(), 4u);
+  const double a = w[0]->width, b = a + w[1]->width, c = b + w[2]->width;
+  ASSERT_GT(w[1]->width, 2);
   struct {
     int32_t x;
-    size_t run;
-  } cases[] = {{0, 0}, {10, 0}, {11, 1}, {15, 1}, {16, 2}, {100, 2}};
-  for (auto c : cases) EXPECT_EQ(l.line->LocalSegmentForXPos(c.x), w[c.run]) << c.x;
+    int32_t runOffset;
+  } cases[] = {{0, 0},
+               {static_cast<int32_t>(a), 0},  // a border belongs to the run before it
+               {static_cast<int32_t>(a) + 1, 4},
+               {static_cast<int32_t>(b) + 1, 5},
+               {static_cast<int32_t>(c) + 1, 6},
+               {1000, 6}};  // past the end: the last run
+  for (auto t : cases) {
+    auto run = l.line->LocalSegmentForXPos(t.x);
+    ASSERT_TRUE(run) << t.x;
+    EXPECT_EQ(run->offset(), t.runOffset) << t.x;
+    EXPECT_EQ(run->width, w[t.runOffset == 0 ? 0 : t.runOffset - 3]->width) << t.x;
+  }
 }
