@@ -137,6 +137,7 @@ private:
   uint32_t mPlaceholderStyle = 0;
   bool mIsBlock = false;
   bool mPrepared = false;
+  bool mWhitespaceFirst = false;  // the built-in whitespace context comes first among the sub-contexts
   LiteralPrefilter mSubPrefilter;
 
   std::vector<std::string> keywords;

@@ -38,6 +38,7 @@ void HighlightContext::Prepare() {
     }
     mSubPrefilter = LiteralPrefilter(searchPattern.Pattern(), caseSensitive);
   }
+  mWhitespaceFirst = StartsWithWhitespace(subContexts, searchPattern);
   mPrepared = true;
 }
 
@@ -123,11 +124,22 @@ bool HighlightContext::Scan(LineScan& scan, size_t textBegin, size_t textEnd, si
   int previousEnd = scan.Chars(static_cast<int64_t>(ownBegin));
   size_t at = 0;
   int64_t lastEmptyAt = -1;
-  while (mSubPrefilter.MayMatch(own, at) && scanner.FindIn(own, static_cast<int64_t>(at), at == size_t(lastEmptyAt))) {
-    const int index = AlternativeOf(scanner, own, wrapping, 0);
+  for (;;) {
+    // At a blank the whitespace context, tried first, takes the match; elsewhere the engine
+    // searches, unless the text left holds nothing any sub-context needs.
+    size_t foundBegin = at, foundEnd = at;
+    int index = 0;
+    if (const size_t blank = mWhitespaceFirst ? WhitespaceAt(own, at) : 0) {
+      foundEnd = at + blank;
+    } else {
+      if (!mSubPrefilter.MayMatch(own, at) ||
+          !scanner.FindIn(own, static_cast<int64_t>(at), static_cast<int64_t>(at) == lastEmptyAt))
+        break;
+      index = AlternativeOf(scanner, own, wrapping, 0);
+      foundBegin = static_cast<size_t>(scanner.FoundStart(0));
+      foundEnd = static_cast<size_t>(scanner.FoundEnd(0));
+    }
     if (index < 0) break;
-    const size_t foundBegin = static_cast<size_t>(scanner.FoundStart(0));
-    const size_t foundEnd = static_cast<size_t>(scanner.FoundEnd(0));
     lastEmptyAt = foundBegin == foundEnd ? static_cast<int64_t>(foundEnd) : -1;
     const int start = scan.Chars(static_cast<int64_t>(ownBegin + foundBegin));
     if (start > previousEnd) scan.runs.Add(previousEnd, start - previousEnd, mTextStyle);

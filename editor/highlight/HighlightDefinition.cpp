@@ -65,6 +65,7 @@ void HighlightDefinition::Prepare() {
   RunStyle plain;
   plain.text = mDefaultColor;
   mPlainStyle = RunStyles::Intern(plain);
+  mWhitespaceFirst = StartsWithWhitespace(subContexts, searchPattern);
   mPrepared = true;
 }
 
@@ -82,24 +83,42 @@ std::shared_ptr<HighlightContext> HighlightDefinition::highlight(std::string_vie
                                                                  const std::shared_ptr<HighlightContext>& openContext) {
   if (!mPrepared) Prepare();
   LineScan scan(text, runs);
+  const std::vector<int>& wrapping = searchPattern.WrappingGroups();
+  // The next match from a byte on: at a blank the whitespace context, tried first, takes it.
+  size_t matchBegin = 0, matchEnd = 0;
+  int index = -1;
+  int64_t lastEmptyAt = -1;
+  auto find = [&](size_t from) {
+    if (mWhitespaceFirst) {
+      if (const size_t blank = WhitespaceAt(text, from)) {
+        matchBegin = from;
+        matchEnd = from + blank;
+        index = 0;
+        lastEmptyAt = -1;
+        return true;
+      }
+    }
+    // A search that hits the engine's limits ends here: the rest of the line is plain.
+    if (!scanner.FindIn(text, static_cast<int64_t>(from), static_cast<int64_t>(from) == lastEmptyAt)) return false;
+    index = AlternativeOf(scanner, text, wrapping, 0);
+    matchBegin = static_cast<size_t>(scanner.FoundStart(0));
+    matchEnd = static_cast<size_t>(scanner.FoundEnd(0));
+    lastEmptyAt = matchBegin == matchEnd ? static_cast<int64_t>(matchEnd) : -1;
+    return true;
+  };
   const std::shared_ptr<HighlightContext>* result = nullptr;
   const std::shared_ptr<HighlightContext>* pending = openContext ? &openContext : nullptr;
-  bool found = !pending && scanner.FindIn(text, 0);
-  int64_t lastEmptyAt = -1;
+  bool found = !pending && find(0);
   int covered = 0;  // characters before it have their runs
   while (pending || found) {
     const std::shared_ptr<HighlightContext>* context;
-    size_t matchBegin = 0, matchEnd = 0;
     if (pending) {
       context = pending;
       pending = nullptr;
+      matchBegin = matchEnd = 0;
     } else {
-      const int index = AlternativeOf(scanner, text, searchPattern.WrappingGroups(), 0);
       if (index < 0) break;
       context = &subContexts[static_cast<size_t>(index)];
-      matchBegin = static_cast<size_t>(scanner.FoundStart(0));
-      matchEnd = static_cast<size_t>(scanner.FoundEnd(0));
-      lastEmptyAt = matchBegin == matchEnd ? static_cast<int64_t>(matchEnd) : -1;
     }
     const int start = scan.Chars(static_cast<int64_t>(matchBegin));
     if (start > covered) runs.Add(covered, start - covered, mPlainStyle);
@@ -111,8 +130,7 @@ std::shared_ptr<HighlightContext> HighlightDefinition::highlight(std::string_vie
       (*context)->AddPlaceholder(scan, scanner, 0);
     }
     covered = scan.Chars(static_cast<int64_t>(resume));
-    // A search that hits the engine's limits ends here: the rest of the line is plain.
-    found = scanner.FindIn(text, static_cast<int64_t>(resume), static_cast<int64_t>(resume) == lastEmptyAt);
+    found = find(resume);
   }
   const int total = scan.Chars(static_cast<int64_t>(text.size()));
   if (total > covered) runs.Add(covered, total - covered, mPlainStyle);

@@ -124,6 +124,7 @@ private:
   Color mDefaultColor;
   std::string mName;
   bool mPrepared = false;
+  bool mWhitespaceFirst = false;  // the built-in whitespace context comes first in the alternation
   uint32_t mPlainStyle = 0;
   mutable CachedPrefilter mBlockStartPrefilter;
   mutable CachedPrefilter mBlockEndPrefilter;

@@ -1,5 +1,8 @@
 #include "editor/highlight/LineScan.h"
 
+#include "editor/highlight/HighlightContext.h"
+#include "editor/highlight/PatternAlternation.h"
+
 #include <algorithm>
 
 LineScan::LineScan(std::string_view text, RunCollector& runs, int charBias)
@@ -27,4 +30,10 @@ int AlternativeOf(const RegEx& scanner, std::string_view subject, const std::vec
     return (it != wrapping.end() && *it == i) ? static_cast<int>(it - wrapping.begin()) : -1;
   }
   return whenNone;
+}
+
+bool StartsWithWhitespace(const std::vector<std::shared_ptr<HighlightContext>>& contexts,
+                          const PatternAlternation& alternation) {
+  return !contexts.empty() && !alternation.WrappingGroups().empty() && alternation.WrappingGroups()[0] == 1 &&
+         contexts[0]->contextRegEx() == kWhitespacePattern;
 }

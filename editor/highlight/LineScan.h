@@ -7,6 +7,7 @@
 #include "editor/model/LineRuns.h"
 #include "framework/RegEx.h"
 
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,28 @@ private:
   int mBias;
   Utf8Counter mCounter;
 };
+
+class HighlightContext;
+class PatternAlternation;
+
+// The length of the blank the built-in whitespace context matches at the byte (a space, tab or line
+// feed, or a carriage return with an optional line feed); 0 for any other character.
+inline size_t WhitespaceAt(std::string_view text, size_t at) {
+  if (at >= text.size()) return 0;
+  switch (text[at]) {
+    case ' ':
+    case '\t':
+    case '\n': return 1;
+    case '\r': return at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
+    default: return 0;
+  }
+}
+
+// Whether the alternation's first pattern is the built-in whitespace context's, in group 1: where
+// a blank starts, that alternative then takes the match before any other is tried, so a scan may
+// take it without a search.
+bool StartsWithWhitespace(const std::vector<std::shared_ptr<HighlightContext>>& contexts,
+                          const PatternAlternation& alternation);
 
 // Which alternative of an alternation made the scanner's last match in the subject: the lowest
 // group whose text equals the whole match, traced to the pattern it wraps (-1 when it wraps none);

@@ -22,14 +22,20 @@ public:
   // when the pattern looks behind).
   bool MayMatch(std::string_view text, size_t from = 0) const;
   bool Active() const { return mActive; }
+  // The literal texts looked for (letters in lower case when case is ignored).
+  const std::vector<std::string>& Literals() const { return mLiterals; }
 
 private:
   bool MatchesAt(std::string_view text, size_t at, const std::string& literal) const;
+  void MarkPair(const std::string& start);
 
   bool mActive = false;
   bool mCaseless = false;
   bool mLooksBehind = false;
   std::vector<std::string> mLiterals;
-  // Per byte: 1 + index of the first literal that may start with it, or 0.
+  // Per byte: 1 when a one-character literal starts with it, 2 when a longer one may.
   std::array<uint8_t, 256> mFirst{};
+  // The literals a byte may start, and the pairs of bytes the longer ones may start with.
+  std::array<std::vector<uint8_t>, 256> mByFirst;
+  std::vector<uint64_t> mPairs;
 };

@@ -2,16 +2,18 @@
 
 #include "editor/model/RunStyle.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
-void PutVarint(std::vector<uint8_t>& out, uint32_t value) {
+uint8_t* PutVarint(uint8_t* out, uint32_t value) {
   while (value >= 0x80) {
-    out.push_back(static_cast<uint8_t>(value | 0x80));
+    *out++ = static_cast<uint8_t>(value | 0x80);
     value >>= 7;
   }
-  out.push_back(static_cast<uint8_t>(value));
+  *out++ = static_cast<uint8_t>(value);
+  return out;
 }
 
 uint32_t GetVarint(const uint8_t*& at) {
@@ -42,23 +44,26 @@ int32_t LineRuns::Count() const {
 void LineRuns::Assign(const std::vector<Run>& runs) {
   mBlock.reset();
   if (runs.empty()) return;
+  // At most three varints of five bytes per run.
   thread_local std::vector<uint8_t> packed;
-  packed.assign(sizeof(int32_t), 0);
+  if (packed.size() < sizeof(int32_t) + runs.size() * 15) packed.resize(sizeof(int32_t) + runs.size() * 15);
+  uint8_t* out = packed.data() + sizeof(int32_t);
   int32_t count = 0;
   int32_t end = 0;
   for (size_t i = 0; i < runs.size(); ++i) {
     Run run = runs[i];
     while (i + 1 < runs.size() && Joinable(run, runs[i + 1])) run.length += runs[++i].length;
     const int32_t gap = run.offset - end;
-    PutVarint(packed, (run.style << 1) | (gap != 0 ? 1u : 0u));
-    if (gap != 0) PutVarint(packed, ZigZag(gap));
-    PutVarint(packed, static_cast<uint32_t>(run.length));
+    out = PutVarint(out, (run.style << 1) | (gap != 0 ? 1u : 0u));
+    if (gap != 0) out = PutVarint(out, ZigZag(gap));
+    out = PutVarint(out, static_cast<uint32_t>(run.length));
     end = run.EndOffset();
     ++count;
   }
   std::memcpy(packed.data(), &count, sizeof count);
-  mBlock.reset(new uint8_t[packed.size()]);
-  std::memcpy(mBlock.get(), packed.data(), packed.size());
+  const size_t size = static_cast<size_t>(out - packed.data());
+  mBlock.reset(new uint8_t[size]);
+  std::memcpy(mBlock.get(), packed.data(), size);
 }
 
 LineRuns::Iterator LineRuns::begin() const {
@@ -84,16 +89,16 @@ LineRuns::Iterator& LineRuns::Iterator::operator++() {
 }
 
 void RunCollector::CutAt(int32_t length) {
-  size_t keep = 0;
-  size_t placeholdersKept = 0;
-  for (auto& run : runs) {
-    if (run.offset >= length) break;
-    if (run.EndOffset() > length) run.length = length - run.offset;
-    if (RunStyles::Get(run.style).kind == TextSegment::KindPlaceholder) ++placeholdersKept;
-    ++keep;
-  }
+  size_t keep = runs.size();
+  while (keep > 0 && runs[keep - 1].offset >= length) --keep;
+  if (keep > 0 && runs[keep - 1].EndOffset() > length) runs[keep - 1].length = length - runs[keep - 1].offset;
+  if (keep == runs.size()) return;
   runs.resize(keep);
-  if (placeholders.size() > placeholdersKept) placeholders.resize(placeholdersKept);
+  if (placeholders.empty()) return;
+  size_t kept = 0;
+  for (const auto& run : runs)
+    if (RunStyles::Get(run.style).kind == TextSegment::KindPlaceholder) ++kept;
+  placeholders.resize(std::min(kept, placeholders.size()));
 }
 
 std::shared_ptr<TextSegment> MakeSegment(const LineRuns::Run& run) {
