@@ -18,7 +18,7 @@ public:
   GapBuffer(const GapBuffer&) = delete;
   GapBuffer& operator=(const GapBuffer&) = delete;
 
-  // Replaces the whole text; the gap is left empty in the middle.
+  // Replaces the whole text; the gap is left at the start with the room a growing gap gets.
   virtual void setText(std::string_view text);
   // Raises OutOfBoundsException for a position outside 0..Length or a negative count, changing nothing.
   virtual void replace(int32_t position, int32_t count, std::string_view text);
@@ -61,6 +61,8 @@ protected:
 
 private:
   int32_t SlotOf(int32_t position) const { return position < gapStart ? position : position + GapLength(); }
+  // The room a gap keeps in a text of the length: an eighth of it (0 while that is not above 256).
+  static int32_t ProportionalRoom(int32_t length);
 
   int32_t mgapEnd = 0;
 };
