@@ -3,6 +3,7 @@
 #include "editor/model/GapBuffer.h"
 #include "editor/model/Message.h"
 #include "editor/model/MessageCenter.h"
+#include "editor/model/ModifiedLineRangeManager.h"
 #include "editor/model/TextUnits.h"
 #include "framework/Dictionary.h"
 
@@ -19,7 +20,10 @@ LineManager::LineManager(std::shared_ptr<GapBuffer> buffer, int32_t tabWidth, in
 }
 
 // Lines may outlive the table (a queued symbols message, the highlighter): they keep their starts.
-LineManager::~LineManager() { DetachAllLines(); }
+LineManager::~LineManager() {
+  DetachAllLines();
+  MessageCenter::forgetSender(this);
+}
 
 void LineManager::DetachAllLines() {
   for (auto& entry : lines)
@@ -127,9 +131,14 @@ void LineManager::RemoveLineSymbols(int32_t first, int32_t last) {
   }
 }
 
+void LineManager::LinesMoved(int32_t at, int32_t count) {
+  if (auto queue = mChangedLines.lock()) queue->LinesMoved(at, count);
+}
+
 void LineManager::clear() {
   RemoveLineSymbols(0, Count() - 1);
   DetachAllLines();
+  LinesMoved(0, -Count());
   lines.clear();
   blocks.clear();
   longestLineIndex = -1;
@@ -181,6 +190,7 @@ void LineManager::InsertLines(int32_t index, std::vector<LineEntry>& made) {
     lines.insert(lines.begin() + index, std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
   }
   made.clear();
+  LinesMoved(index, k);
   if (block->count > 2 * linesPerBlock) SplitBlock(position);
   for (int32_t i = index; i < index + k; ++i) {
     if (LengthOf(i) > longestLineLength) {
@@ -298,6 +308,7 @@ void LineManager::EraseLines(int32_t from, int32_t to) {
       if (lines[static_cast<size_t>(i)].line) lines[static_cast<size_t>(i)].line->MoveToBlock(nullptr);
   }
   lines.erase(lines.begin() + from, lines.begin() + to);
+  LinesMoved(from, from - to);
   blocks.erase(std::remove_if(blocks.begin() + static_cast<std::ptrdiff_t>(first),
                               blocks.begin() + static_cast<std::ptrdiff_t>(past),
                               [](const std::unique_ptr<LineBlock>& b) { return b->count == 0; }),

@@ -21,6 +21,7 @@
 #include <vector>
 
 class GapBuffer;
+class ModifiedLineRangeManager;
 
 class LineManager {
 public:
@@ -53,6 +54,10 @@ public:
 
   int32_t TabWidth() const { return mTabwidth; }
   void TabWidth(int32_t width);
+
+  // The editor's queue of changed lines, told of every line put in or taken out so its runs keep
+  // naming the same lines (kept weakly; nil: none).
+  void ChangedLines(const std::shared_ptr<ModifiedLineRangeManager>& queue) { mChangedLines = queue; }
 
   // The line end the editor inserts.
   std::string lineEnding = "\n";
@@ -148,8 +153,12 @@ private:
   // before: the two then make one line end, so the edit reaches back into that line.
   bool JoinsPreviousLineEnd(int32_t line, int32_t offset) const;
 
+  // Tells the changed-line queue that count lines were put in (or taken out, below 0) at a line.
+  void LinesMoved(int32_t at, int32_t count);
+
   int32_t mTabwidth = 0;
   const int32_t linesPerBlock;
+  std::weak_ptr<ModifiedLineRangeManager> mChangedLines;
   // In line order; together they hold every line of the table exactly once.
   std::vector<std::unique_ptr<LineBlock>> blocks;
 };

@@ -246,3 +246,45 @@ TEST(TextLine, FindsTheRunUnderAPixel) {
     EXPECT_EQ(run->width, w[t.runOffset == 0 ? 0 : t.runOffset - 3]->width) << t.x;
   }
 }
+
+TEST(TextLine, AScanCutShortByTheMatchLimitLeavesTheRestOfTheLinePlain) {
+  // Nested repeats over a run of "a" not followed by "b" give the engine more steps than its limit.
+  auto definition = std::make_shared<HighlightDefinition>();
+  definition->DefaultColor(Color::FromRGB(0x123456));
+  auto greedy = std::make_shared<HighlightContext>(false, true);
+  greedy->EntryRegEx("(?:a+)+b");
+  definition->addContext(greedy);
+  auto keyword = std::make_shared<HighlightContext>(false, true);
+  keyword->addKeyword("select");
+  keyword->HighlightColor(Color::FromRGB(0x0000CC));
+  definition->addContext(keyword);
+  const std::string tail = std::string(40, 'a') + "!b select";
+  OneLine l("select " + tail + "\n");
+  l.line->Highlight(definition.get(), l.buffer, nullptr, Color());
+  const auto runs = l.line->Words();
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(runs[0]->TextColor(), Color::FromRGB(0x0000CC));
+  EXPECT_EQ(runs[1]->Type, TextSegment::KindSpace);
+  // Everything from the search that gave up to the line's end is one plain run, drawn.
+  EXPECT_EQ(runs[2]->offset(), 7);
+  EXPECT_EQ(runs[2]->length(), static_cast<int32_t>(tail.size()) + 1);
+  EXPECT_EQ(runs[2]->TextColor(), Color::FromRGB(0x123456));
+}
+
+TEST(TextLine, TouchingTextRunsOfOneStyleAreKeptAsOne) {
+  // A pattern that also matches empty text cuts the plain text at every character it passes; the
+  // line keeps those pieces as one run, since they draw alike. Blanks stay runs of their own.
+  auto definition = std::make_shared<HighlightDefinition>();
+  auto x = std::make_shared<HighlightContext>(false, true);
+  x->EntryRegEx("x*");
+  x->HighlightColor(Color::FromRGB(0xFF0000));
+  definition->addContext(x);
+  HighlightDefinition::Segments pieces;
+  HighlightDefinition::Placeholders none;
+  definition->highlight(std::string("abxxc d\r"), pieces, none, nullptr);
+  ASSERT_GT(pieces.size(), 5u);  // the scan itself cuts "ab" and "c" apart
+  OneLine l("abxxc d");
+  l.line->Highlight(definition.get(), l.buffer, nullptr, Color());
+  EXPECT_EQ(Runs(*l.line), (std::vector<RunFacts>{{0, 2, 0}, {2, 2, 0}, {4, 1, 0}, {5, 1, 1}, {6, 1, 0}}));
+  EXPECT_EQ(l.line->RunCount(), 5);
+}
