@@ -29,8 +29,9 @@ LiteralPrefilter::LiteralPrefilter(const std::string& pattern, bool caseSensitiv
   mLooksBehind = literals->looksBehind;
   for (size_t i = 0; i < mLiterals.size(); ++i) {
     const std::string& literal = mLiterals[i];
-    // Case-sensitive literals are compared byte by byte; others are ASCII (PatternSyntax).
-    const bool single = mCaseless ? literal.size() == 1 : literal.size() == 1;
+    // Case-sensitive literals are compared byte by byte; the others are ASCII (PatternSyntax), so
+    // one byte is one character either way.
+    const bool single = literal.size() == 1;
     for (const std::string& first : Spellings(literal[0], mCaseless)) {
       const unsigned char b = static_cast<unsigned char>(first[0]);
       if (single) {

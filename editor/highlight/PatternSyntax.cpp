@@ -82,8 +82,8 @@ private:
     seq.kind = Node::Seq;
     while (More() && Peek() != '|' && Peek() != ')') {
       Node atom = Atom();
-      int min = 0, max = 0;
-      if (Quantifier(min, max)) {
+      int min = 0;
+      if (Quantifier(min)) {
         Node repeat;
         repeat.kind = Node::Repeat;
         repeat.min = min;
@@ -96,12 +96,12 @@ private:
     return seq;
   }
 
-  bool Quantifier(int& min, int& max) {
+  // A repeat after an atom; only its least count matters to what follows.
+  bool Quantifier(int& min) {
     const char c = Peek();
     if (c == '*' || c == '+' || c == '?') {
       ++at;
       min = c == '+' ? 1 : 0;
-      max = c == '?' ? 1 : -1;
     } else if (c == '{') {
       size_t q = at + 1;
       auto digits = [&](int& value) {
@@ -114,20 +114,17 @@ private:
       if (q < p.size() && p[q] == ',') throw NotUnderstood();  // read differently by engine versions
       int low = 0, high = 0;
       if (!digits(low)) return false;  // a literal "{"
-      high = low;
       if (q < p.size() && p[q] == ',') {
         ++q;
-        if (!digits(high)) high = -1;
+        digits(high);
       }
       if (q >= p.size() || p[q] != '}') return false;
       at = q + 1;
       min = low;
-      max = high;
     } else {
       return false;
     }
     if (Peek() == '+' || Peek() == '?') ++at;
-    (void)max;
     return true;
   }
 

@@ -183,7 +183,6 @@ std::shared_ptr<TextSegment> TextLine::LocalSegmentForXPos(int32_t x) const {
   if (words.Empty()) return nullptr;
   float sum = 0;
   size_t index = 0, placeholder = 0;
-  std::shared_ptr<TextSegment> found;
   auto segmentOf = [&](const LineRuns::Run& run, size_t at, size_t placeholderAt) -> std::shared_ptr<TextSegment> {
     if (RunStyles::Get(run.style).kind == KindPlaceholder && PlaceholderAt(placeholderAt))
       return (*placeholders)[placeholderAt];
