@@ -280,9 +280,12 @@ void Compare(const char* self, int times) {
                 ksh.AboveBaselineMB(1));
     std::printf("  ratio (reference time / ours, p50): %.2f\n",
                 ksh.Percentile("highlight_s", 0.5) / ours.Percentile("highlight_s", 0.5));
-    std::printf("  same text read alike: comment characters %.0f vs %.0f, string characters %.0f vs %.0f\n",
-                ours.Percentile("comment_chars", 0.5), ksh.Percentile("comment_chars", 0.5),
-                ours.Percentile("string_chars", 0.5), ksh.Percentile("string_chars", 0.5));
+    const bool alike = ours.Percentile("comment_chars", 0.5) == ksh.Percentile("comment_chars", 0.5) &&
+                       ours.Percentile("string_chars", 0.5) == ksh.Percentile("string_chars", 0.5);
+    std::printf("  %s: comment characters %.0f vs %.0f, string characters %.0f vs %.0f\n",
+                alike ? "same text read alike" : "THE TWO READ THE TEXT DIFFERENTLY", ours.Percentile("comment_chars", 0.5),
+                ksh.Percentile("comment_chars", 0.5), ours.Percentile("string_chars", 0.5),
+                ksh.Percentile("string_chars", 0.5));
   }
   std::filesystem::remove_all(folder);
 }
