@@ -91,8 +91,11 @@ std::shared_ptr<ModifiedLineRange> ModifiedLineRangeManager::NextRange() {
 void ModifiedLineRangeManager::LinesMoved(int32_t at, int32_t count) {
   if (count == 0) return;
   ++mMoves;
+  // The run handed out last moves too, unless it was queued again and so moves with the queue.
+  auto working = mHandedOut.lock();
+  if (working && std::find(Ranges.begin(), Ranges.end(), working) != Ranges.end()) working.reset();
   Ranges.erase(std::remove_if(Ranges.begin(), Ranges.end(),
                               [&](const std::shared_ptr<ModifiedLineRange>& r) { return !r->FollowLines(at, count); }),
                Ranges.end());
-  if (auto working = mHandedOut.lock()) working->FollowLines(at, count);
+  if (working) working->FollowLines(at, count);
 }
