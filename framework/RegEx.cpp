@@ -196,7 +196,7 @@ void RegEx::SearchPattern(const std::string& pattern) {
 
 const std::string& RegEx::Target() const { return mTarget ? *mTarget : EmptyText(); }
 
-std::shared_ptr<RegExCompiled> RegEx::Current() {
+const std::shared_ptr<RegExCompiled>& RegEx::Current() {
   const uint32_t flags = FlagsFor(Options);
   if (!mPatternChanged && !mRecent.empty() && mRecent.front()->Flags == flags) return mRecent.front();
   mPatternChanged = false;
@@ -207,9 +207,9 @@ std::shared_ptr<RegExCompiled> RegEx::Current() {
     }
   }
   auto compiled = CompileCached(mPattern, flags);
-  mRecent.insert(mRecent.begin(), compiled);
+  mRecent.insert(mRecent.begin(), std::move(compiled));
   if (mRecent.size() > 4) mRecent.pop_back();
-  return compiled;
+  return mRecent.front();
 }
 
 void RegEx::Compile() { Current(); }
@@ -245,44 +245,68 @@ std::shared_ptr<RegExMatch> RegEx::Search(const std::string& target, int startBy
 std::shared_ptr<RegExMatch> RegEx::Search() { return SearchFrom(mStart); }
 
 std::shared_ptr<RegExMatch> RegEx::SearchFrom(int64_t startByte) {
-  auto compiled = Current();
-  mLimitHit = false;
   const std::string& subject = *mTarget;
   if (startByte < 0) startByte = 0;
-  if (startByte > static_cast<int64_t>(subject.size())) return nullptr;
+  // No match, or an error on this text: either way this search is over.
+  if (!FindIn(subject, startByte, startByte == mLastEmptyAt)) return nullptr;
+  const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(static_cast<pcre2_match_data*>(mMatchData));
+  std::vector<int64_t> offsets(static_cast<size_t>(mFoundCount) * 2);
+  for (int i = 0; i < mFoundCount * 2; ++i)
+    offsets[i] = ov[i] == PCRE2_UNSET ? -1 : static_cast<int64_t>(ov[i]);
+  const int64_t end = offsets[1];
+  mStart = static_cast<int>(end);
+  mLastEmptyAt = (offsets[0] == end) ? end : -1;
+  return std::make_shared<RegExMatch>(mTarget, std::move(offsets));
+}
 
-  const uint32_t pairs = compiled->CaptureCount + 1;
+void* RegEx::MatchDataFor(uint32_t pairs) {
   if (!mMatchData || mMatchDataPairs < pairs) {
     if (mMatchData) pcre2_match_data_free(static_cast<pcre2_match_data*>(mMatchData));
     mMatchData = pcre2_match_data_create(pairs, nullptr);
     mMatchDataPairs = pairs;
     if (!mMatchData) throw RegExException("out of memory for a regular expression match");
   }
-  auto* md = static_cast<pcre2_match_data*>(mMatchData);
+  return mMatchData;
+}
 
-  uint32_t options = 0;
-  if (startByte == mLastEmptyAt) options |= PCRE2_NOTEMPTY_ATSTART;
+bool RegEx::FindIn(std::string_view text, int64_t startByte, bool notEmptyAtStart) {
+  const auto& compiled = Current();
+  mLimitHit = false;
+  mFoundCount = 0;
+  if (startByte < 0) startByte = 0;
+  if (startByte > static_cast<int64_t>(text.size())) return false;
+  auto* md = static_cast<pcre2_match_data*>(MatchDataFor(compiled->CaptureCount + 1));
+  const uint32_t options = notEmptyAtStart ? PCRE2_NOTEMPTY_ATSTART : 0;
   Engine& engine = TheEngine();
-  const auto* text = reinterpret_cast<PCRE2_SPTR>(subject.data());
-  int rc = pcre2_match(compiled->Code, text, subject.size(), static_cast<PCRE2_SIZE>(startByte), options, md,
+  const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.data());
+  int rc = pcre2_match(compiled->Code, subject, text.size(), static_cast<PCRE2_SIZE>(startByte), options, md,
                        engine.MatchContext);
   if (rc == PCRE2_ERROR_JIT_STACKLIMIT)
-    rc = pcre2_match(compiled->Code, text, subject.size(), static_cast<PCRE2_SIZE>(startByte),
+    rc = pcre2_match(compiled->Code, subject, text.size(), static_cast<PCRE2_SIZE>(startByte),
                      options | PCRE2_NO_JIT, md, engine.MatchContext);
   if (rc <= 0) {
-    // No match, or an error on this text: either way this search is over.
     mLimitHit = rc < 0 && rc != PCRE2_ERROR_NOMATCH;
-    return nullptr;
+    return false;
   }
+  mFoundCount = rc;
+  return true;
+}
 
-  const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md);
-  std::vector<int64_t> offsets(static_cast<size_t>(rc) * 2);
-  for (int i = 0; i < rc * 2; ++i)
-    offsets[i] = ov[i] == PCRE2_UNSET ? -1 : static_cast<int64_t>(ov[i]);
-  const int64_t end = offsets[1];
-  mStart = static_cast<int>(end);
-  mLastEmptyAt = (offsets[0] == end) ? end : -1;
-  return std::make_shared<RegExMatch>(mTarget, std::move(offsets));
+const size_t* RegEx::FoundVector() const {
+  static_assert(sizeof(PCRE2_SIZE) == sizeof(size_t) && PCRE2_UNSET == SIZE_MAX);
+  return mMatchData ? pcre2_get_ovector_pointer(static_cast<pcre2_match_data*>(mMatchData)) : nullptr;
+}
+
+int64_t RegEx::FoundStart(int group) const {
+  if (group < 0 || group >= mFoundCount) return -1;
+  const PCRE2_SIZE at = pcre2_get_ovector_pointer(static_cast<pcre2_match_data*>(mMatchData))[2 * group];
+  return at == PCRE2_UNSET ? -1 : static_cast<int64_t>(at);
+}
+
+int64_t RegEx::FoundEnd(int group) const {
+  if (group < 0 || group >= mFoundCount) return -1;
+  const PCRE2_SIZE at = pcre2_get_ovector_pointer(static_cast<pcre2_match_data*>(mMatchData))[2 * group + 1];
+  return at == PCRE2_UNSET ? -1 : static_cast<int64_t>(at);
 }
 
 int RegEx::CaptureCount(const std::string& pattern) {

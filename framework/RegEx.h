@@ -97,6 +97,20 @@ public:
   // then found nothing.
   bool LimitHit() const { return mLimitHit; }
 
+  // A search for scanners that run once per token: it reads the borrowed text in place (the caller
+  // keeps it alive and unchanged) and makes nothing per match. notEmptyAtStart refuses an empty
+  // match at startByte, as Search() does after an empty match. The groups of the match stay
+  // readable with Found* until the next search; LimitHit tells a limit from no match.
+  bool FindIn(std::string_view text, int64_t startByte, bool notEmptyAtStart = false);
+  // 1 + the number of the highest group that took part in the last FindIn match.
+  int FoundCount() const { return mFoundCount; }
+  // Byte positions of a group of the last FindIn match in its text; -1 for a group that took no part.
+  int64_t FoundStart(int group) const;
+  int64_t FoundEnd(int group) const;
+  // All of them at once, start and end per group (SIZE_MAX for a group that took no part), for
+  // callers that walk every group of a match.
+  const size_t* FoundVector() const;
+
   // Characters in the current target's first `byte` bytes (incremental, see Utf8Counter).
   int CharsBefore(int64_t byte) { return mCounter.CharsBefore(byte); }
   const std::string& Target() const;
@@ -113,7 +127,7 @@ public:
 
 private:
   std::shared_ptr<RegExMatch> SearchFrom(int64_t startByte);
-  std::shared_ptr<RegExCompiled> Current();
+  const std::shared_ptr<RegExCompiled>& Current();
 
   void TargetChanged();
 
@@ -128,4 +142,7 @@ private:
   std::vector<std::shared_ptr<RegExCompiled>> mRecent;
   void* mMatchData = nullptr;  // pcre2_match_data_8
   uint32_t mMatchDataPairs = 0;
+  int mFoundCount = 0;
+  // Readies the match data for the pattern's groups; raises RegExException when out of memory.
+  void* MatchDataFor(uint32_t pairs);
 };

@@ -1,17 +1,35 @@
-// Highlighting speed of the real SQL definition: a 50,000-line dump line by line through the text
-// model (lines per second), and single-line INSERTs of growing length (the time must grow linearly;
-// 200,000 characters under 0.5 s). The "compiles" counter shows patterns are not rebuilt per line.
+// Highlighting speed and memory of the real SQL definition.
+// In-process (Google Benchmark): a dump highlighted line by line through the text model, and
+// single-line INSERTs of growing length (the time must grow linearly).
+// Fresh processes (after the benchmarks; --no_reference skips them, --runs=N sets how many): the whole open and first
+// highlight of a 50,000-line, 7 MB dump and of one 200,000-character INSERT, each run five times as
+// a child process of this program, beside KSyntaxHighlighting (the optional ksyntax_reference beside
+// this executable) on the same files. Targets: at least the reference's lines per second; peak
+// memory under 64 MB above the process's baseline; the long line within 1.5x of the reference.
 #include "editor/highlight/HighlightDefinition.h"
 #include "editor/model/GapBuffer.h"
 #include "editor/model/LineManager.h"
-#include "prefs/BundleResources.h"
 #include "framework/FolderItem.h"
 #include "framework/RegEx.h"
+#include "prefs/BundleResources.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,11 +44,14 @@ std::shared_ptr<HighlightDefinition> SqlDefinition() {
 }
 
 std::string Row(int i) {
-  return "(" + std::to_string(i) + ", 'Customer " + std::to_string(i) + "', 'Zürich', " +
-         std::to_string(i * 7 % 1000) + ".25, NULL, 'it''s row " + std::to_string(i) + "')";
+  const std::string n = std::to_string(i);
+  return "(" + n + ", 'Customer " + n + "', 'Seestr. " + std::to_string(i % 97 + 1) +
+         "', 'Z\u00FCrich', 'it''s paid in full', " + std::to_string(i * 7 % 1000) + ".25, NULL, " +
+         std::to_string(i % 9) + ", '2024-01-" + std::to_string(i % 28 + 10) + " 10:22:33')";
 }
 
-// A dump as a shell would write it: schema, comments, one INSERT per row, a trigger now and then.
+// A dump as a shell writes it: schema blocks with comments, indexes and triggers, and one INSERT
+// of about 140 characters per row. No comment holds "/*", so nesting comments read it alike.
 std::string Dump(int lines) {
   std::string text;
   int made = 0;
@@ -41,22 +62,37 @@ std::string Dump(int lines) {
   };
   add("PRAGMA foreign_keys=OFF;");
   add("BEGIN TRANSACTION;");
-  for (int i = 0; made < lines; ++i) {
-    if (i % 500 == 0) {
-      add("/* table " + std::to_string(i) + ":");
-      add("   customers and their invoices */");
-      add("CREATE TABLE IF NOT EXISTS \"Customer" + std::to_string(i) + "\" (");
-      add("    CustomerId INTEGER PRIMARY KEY AUTOINCREMENT, -- key");
-      add("    Name NVARCHAR(40) NOT NULL DEFAULT 'none', Total NUMERIC(10,2)");
+  for (int i = 0; made < lines - 1; ++i) {
+    if (i % 400 == 0) {
+      const std::string t = "\"invoice_lines_" + std::to_string(i / 400) + "\"";
+      add("-- Table " + t + ", written by the exporter");
+      add("CREATE TABLE IF NOT EXISTS " + t + " (");
+      add("    LineId INTEGER PRIMARY KEY AUTOINCREMENT, -- key");
+      add("    InvoiceId INTEGER NOT NULL REFERENCES invoices(InvoiceId) ON DELETE CASCADE,");
+      add("    Amount NUMERIC(10,2) NOT NULL DEFAULT 0.0, Note TEXT COLLATE NOCASE");
       add(");");
-      add("CREATE TRIGGER trg" + std::to_string(i) + " AFTER INSERT ON Customer BEGIN");
-      add("  UPDATE Customer SET Total = round(Total, 2) WHERE CustomerId = NEW.CustomerId;");
+      add("/* Lines of the invoices: one per product,");
+      add("   with amounts in the invoice's currency */");
+      add("CREATE INDEX idx_lines_" + std::to_string(i) + " ON " + t + "(InvoiceId);");
+      add("CREATE TRIGGER trg_lines_" + std::to_string(i) + " AFTER INSERT ON " + t + " BEGIN");
+      add("  UPDATE invoices SET Total = round(Total + NEW.Amount, 2) WHERE InvoiceId = NEW.InvoiceId;");
       add("END;");
     }
-    add("INSERT INTO \"Customer\" VALUES" + Row(i) + ";");
+    add("INSERT INTO \"invoice_lines\" VALUES" + Row(i) + ";");
   }
   add("COMMIT;");
   return text;
+}
+
+std::string LongInsert(int64_t characters) {
+  std::string line = "INSERT INTO t VALUES";
+  for (int i = 0; static_cast<int64_t>(line.size()) < characters; ++i) line += (i ? "," : "") + Row(i);
+  return line + ";";
+}
+
+void HighlightAll(LineManager& lines, GapBuffer& buffer, HighlightDefinition& definition) {
+  std::shared_ptr<HighlightContext> open;
+  for (int i = 0; i < lines.Count(); ++i) open = lines.getLine(i)->Highlight(&definition, buffer, open, Color());
 }
 
 void BM_HighlightDump(benchmark::State& state) {
@@ -72,13 +108,11 @@ void BM_HighlightDump(benchmark::State& state) {
   const auto compilesBefore = RegEx::CompileCount();
   int64_t highlighted = 0;
   for (auto _ : state) {
-    std::shared_ptr<HighlightContext> open;
-    for (int i = 0; i < lines.Count(); ++i) open = lines.getLine(i)->Highlight(definition.get(), *buffer, open, Color());
+    HighlightAll(lines, *buffer, *definition);
     highlighted += lines.Count();
   }
   state.counters["lines/s"] = benchmark::Counter(static_cast<double>(highlighted), benchmark::Counter::kIsRate);
   state.counters["compiles"] = static_cast<double>(RegEx::CompileCount() - compilesBefore);
-  state.counters["cached"] = RegEx::CachedPatternCount();
 }
 BENCHMARK(BM_HighlightDump)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -88,11 +122,8 @@ void BM_HighlightLongInsert(benchmark::State& state) {
     state.SkipWithError("SQL.xmldata did not load");
     return;
   }
-  std::string line = "INSERT INTO t VALUES";
-  for (int i = 0; static_cast<int64_t>(line.size()) < state.range(0); ++i) line += (i ? "," : "") + Row(i);
-  line += ";";
   auto buffer = std::make_shared<GapBuffer>();
-  buffer->setText(line);
+  buffer->setText(LongInsert(state.range(0)));
   LineManager lines(buffer, 4);
   lines.setText(buffer->Length());
   for (auto _ : state) lines.getLine(0)->Highlight(definition.get(), *buffer, nullptr, Color());
@@ -105,12 +136,179 @@ BENCHMARK(BM_HighlightLongInsert)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
+// ---------------------------------------------------------------------------------------------
+// Fresh processes
+
+long RssKiB() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+long PeakKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// Characters other than blanks drawn in the colour of comments and of strings: both highlighters
+// must find the same comments and strings in the benchmark's text.
+void CountStyled(LineManager& lines, GapBuffer& buffer, long& comment, long& string) {
+  for (int i = 0; i < lines.Count(); ++i) {
+    auto line = lines.getLine(i);
+    for (const auto& run : line->Words()) {
+      const uint32_t rgb = run->TextColor().ToRGB();
+      if (rgb != 0x3F7F3F && rgb != 0xA31515) continue;
+      long& count = rgb == 0x3F7F3F ? comment : string;
+      for (int32_t c = 0; c < run->length(); ++c) {
+        const char32_t unit = buffer.UnitAt(line->offset() + run->offset() + c);
+        if (unit != U' ' && unit != U'\t' && unit != U'\r' && unit != U'\n') ++count;
+      }
+    }
+  }
+}
+
+// The child: opens the file as the editor does (buffer, then line table), highlights every line
+// from the top, and prints its figures.
+int ChildOpen(const char* path) {
+  const long baseline = RssKiB();
+  const auto t0 = std::chrono::steady_clock::now();
+  auto definition = SqlDefinition();
+  if (!definition) return 3;
+  auto buffer = std::make_shared<GapBuffer>();
+  LineManager lines(buffer, 4);
+  {
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    buffer->setText(text);
+  }
+  lines.setText(buffer->Length());
+  const auto t1 = std::chrono::steady_clock::now();
+  HighlightAll(lines, *buffer, *definition);
+  const auto t2 = std::chrono::steady_clock::now();
+  const double open = std::chrono::duration<double>(t1 - t0).count();
+  const double seconds = std::chrono::duration<double>(t2 - t1).count();
+  const long peak = PeakKiB();
+  long comment = 0, string = 0;
+  CountStyled(lines, *buffer, comment, string);
+  std::printf("lines=%d\nopen_s=%.6f\nhighlight_s=%.6f\nlines_per_s=%.1f\n", lines.Count(), open, seconds,
+              lines.Count() / seconds);
+  std::printf("baseline_kib=%ld\npeak_kib=%ld\ncomment_chars=%ld\nstring_chars=%ld\n", baseline, peak, comment,
+              string);
+  return 0;
+}
+
+using Figures = std::map<std::string, double>;
+
+bool RunChild(const std::string& command, Figures& out) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return false;
+  char line[256];
+  while (std::fgets(line, sizeof line, pipe)) {
+    if (const char* eq = std::strchr(line, '=')) out[std::string(line, static_cast<size_t>(eq - line))] = std::atof(eq + 1);
+  }
+  return pclose(pipe) == 0 && !out.empty();
+}
+
+struct Series {
+  std::vector<Figures> runs;
+  double Percentile(const std::string& key, double p) const {
+    std::vector<double> v;
+    for (const auto& r : runs) v.push_back(r.at(key));
+    std::sort(v.begin(), v.end());
+    const size_t at = static_cast<size_t>(p * (v.size() - 1) + 0.5);
+    return v[at];
+  }
+  double AboveBaselineMB(double p) const {
+    std::vector<double> v;
+    for (const auto& r : runs) v.push_back((r.at("peak_kib") - r.at("baseline_kib")) / 1024.0);
+    std::sort(v.begin(), v.end());
+    return v[static_cast<size_t>(p * (v.size() - 1) + 0.5)];
+  }
+};
+
+Series RunSeries(const std::string& command, int times) {
+  Series series;
+  for (int i = 0; i < times; ++i) {
+    Figures f;
+    if (RunChild(command, f)) series.runs.push_back(std::move(f));
+  }
+  return series;
+}
+
+void Compare(const char* self, int times) {
+  const std::filesystem::path bin = std::filesystem::canonical("/proc/self/exe").parent_path();
+  const std::filesystem::path reference = bin / "ksyntax_reference";
+  char pattern[] = "/tmp/orvane-bench-XXXXXX";
+  if (!mkdtemp(pattern)) return;
+  const std::filesystem::path folder = pattern;
+  const std::string dump = (folder / "dump.sql").string(), longLine = (folder / "long.sql").string();
+  std::ofstream(dump, std::ios::binary) << Dump(50000);
+  std::ofstream(longLine, std::ios::binary) << LongInsert(200000);
+  const bool haveReference = std::filesystem::exists(reference);
+
+  std::printf("\nFresh processes, %d runs each (p50 / worst)\n", times);
+  for (const auto& [name, file] : {std::pair{"50,000-line dump", dump}, std::pair{"200,000-character line", longLine}}) {
+    const Series ours = RunSeries(std::string(self) + " --child_open " + file, times);
+    if (ours.runs.empty()) {
+      std::printf("%s: the child failed\n", name);
+      continue;
+    }
+    std::printf("%s (%.0f lines, %.1f MB)\n", name, ours.Percentile("lines", 0.5),
+                std::filesystem::file_size(file) / 1e6);
+    std::printf("  Orvane             highlight %8.4f / %8.4f s  %9.0f / %9.0f lines/s  open %.3f s  peak above "
+                "baseline %.1f / %.1f MB\n",
+                ours.Percentile("highlight_s", 0.5), ours.Percentile("highlight_s", 1), ours.Percentile("lines_per_s", 0.5),
+                ours.Percentile("lines_per_s", 0), ours.Percentile("open_s", 0.5), ours.AboveBaselineMB(0.5),
+                ours.AboveBaselineMB(1));
+    if (!haveReference) {
+      std::printf("  (no ksyntax_reference beside this program: install libkf5syntaxhighlighting-dev and rebuild)\n");
+      continue;
+    }
+    const Series ksh = RunSeries(reference.string() + " " + file, times);
+    if (ksh.runs.empty()) {
+      std::printf("  ksyntax_reference failed\n");
+      continue;
+    }
+    std::printf("  KSyntaxHighlighting highlight %8.4f / %8.4f s  %9.0f / %9.0f lines/s  open %.3f s  peak above "
+                "baseline %.1f / %.1f MB\n",
+                ksh.Percentile("highlight_s", 0.5), ksh.Percentile("highlight_s", 1), ksh.Percentile("lines_per_s", 0.5),
+                ksh.Percentile("lines_per_s", 0), ksh.Percentile("open_s", 0.5), ksh.AboveBaselineMB(0.5),
+                ksh.AboveBaselineMB(1));
+    std::printf("  ratio (reference time / ours, p50): %.2f\n",
+                ksh.Percentile("highlight_s", 0.5) / ours.Percentile("highlight_s", 0.5));
+    const bool alike = ours.Percentile("comment_chars", 0.5) == ksh.Percentile("comment_chars", 0.5) &&
+                       ours.Percentile("string_chars", 0.5) == ksh.Percentile("string_chars", 0.5);
+    std::printf("  %s: comment characters %.0f vs %.0f, string characters %.0f vs %.0f\n",
+                alike ? "same text read alike" : "THE TWO READ THE TEXT DIFFERENTLY", ours.Percentile("comment_chars", 0.5),
+                ksh.Percentile("comment_chars", 0.5), ours.Percentile("string_chars", 0.5),
+                ksh.Percentile("string_chars", 0.5));
+  }
+  std::filesystem::remove_all(folder);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  if (argc == 3 && std::strcmp(argv[1], "--child_open") == 0) return ChildOpen(argv[2]);
+  // The benchmark's texts for profiling by hand (valgrind, heaptrack): --write_dump file lines.
+  if (argc == 4 && std::strcmp(argv[1], "--write_dump") == 0) {
+    std::ofstream(argv[2], std::ios::binary) << (std::atoi(argv[3]) > 1 ? Dump(std::atoi(argv[3])) : LongInsert(200000));
+    return 0;
+  }
+  bool reference = true;
+  int times = 5;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--no_reference") == 0) reference = false;
+    if (std::strncmp(argv[i], "--runs=", 7) == 0) times = std::max(1, std::atoi(argv[i] + 7));
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (reference) Compare(argv[0], times);
   return 0;
 }

@@ -28,6 +28,7 @@ void HighlightContext::addSubContext(const std::shared_ptr<HighlightContext>& co
   if (!context->EndRegEx().empty()) RegEx::CaptureCount(context->EndRegEx());
   searchPattern.Add(context->contextRegEx());
   subContexts.push_back(context);
+  mPrepared = false;
 }
 
 namespace {
@@ -81,6 +82,7 @@ void HighlightContext::BackgroundColor(Color value) {
   if (!subContexts.empty() && TextEquals(subContexts[0]->Name(), kWhitespaceName))
     subContexts[0]->BackgroundColor(value);
   mHasbackgroundcolor = value.ToRGB() != 0;
+  mPrepared = false;
 }
 
 void HighlightContext::ListKeywords(std::vector<std::string>& list) const {
@@ -103,4 +105,5 @@ void HighlightContext::CompilePatterns() {
   if (!mEndRegex.empty()) RegEx::CaptureCount(mEndRegex);
   for (const auto& sub : subContexts)
     if (!sub->isPlaceholder) sub->CompilePatterns();
+  Prepare();
 }

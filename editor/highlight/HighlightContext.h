@@ -4,6 +4,7 @@
 // a scan never yields, since every scan of one definition shares these scanners.
 #pragma once
 
+#include "editor/highlight/LiteralPrefilter.h"
 #include "editor/highlight/PatternAlternation.h"
 #include "framework/Color.h"
 #include "framework/Object.h"
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class LineScan;
 class TextPlaceholder;
 class TextSegment;
 class XmlNode;
@@ -49,11 +51,18 @@ public:
   // where the caller goes on. True when the context is still open at the end of the enclosing text.
   bool highlight(const std::string& enclosing, const std::string& match, int charOffset, int byteOffset,
                  RegEx& callerScanner, Segments& segments, Placeholders& placeholders);
+  // The same within one line's scan, as the definition runs it: the enclosing text is
+  // [textBegin, textEnd) and the match [matchBegin, matchEnd), bytes of the scanned text; `resume`
+  // gets the byte where the caller goes on.
+  bool Scan(LineScan& scan, size_t textBegin, size_t textEnd, size_t matchBegin, size_t matchEnd,
+            const RegExOptions& callerOptions, size_t& resume);
 
   // Turns a match of this placeholder context into one placeholder, put in both lists: it covers
   // the whole match and shows the highest group that took part. `charOffset` places it in the line.
   void AddPlaceholder(const RegExMatch& match, RegEx& scanner, int charOffset, Segments& segments,
                       Placeholders& placeholders) const;
+  // The same for the scanner's last FindIn match in the scanned text from byte `base` on.
+  void AddPlaceholder(LineScan& scan, const RegEx& scanner, size_t base);
 
   // Reading and writing the context element of a definition file (HighlightXml.cpp).
   void loadFromXmlNode(const XmlNode& node);
@@ -65,23 +74,41 @@ public:
   const std::string& Name() const { return mName; }
   void Name(const std::string& value) { mName = value; }
   const std::string& StartRegEx() const { return mStartRegex; }
-  void StartRegEx(const std::string& value) { mStartRegex = value; }
+  void StartRegEx(const std::string& value) {
+    mStartRegex = value;
+    mPrepared = false;
+  }
   const std::string& EndRegEx() const { return mEndRegex; }
-  void EndRegEx(const std::string& value) { mEndRegex = value; }
+  void EndRegEx(const std::string& value) {
+    mEndRegex = value;
+    mPrepared = false;
+  }
   const std::string& EntryRegEx() const { return mEntryRegEx; }
   void EntryRegEx(const std::string& value) { mEntryRegEx = value; }
   Color HighlightColor() const { return mColor; }
-  void HighlightColor(Color value) { mColor = value; }
+  void HighlightColor(Color value) {
+    mColor = value;
+    mPrepared = false;
+  }
   Color BackgroundColor() const { return mBackgroundcolor; }
   // Black counts as no background; the "fieldwhitespace" sub-context takes the same background.
   void BackgroundColor(Color value);
   bool HasBackgroundColor() const { return mHasbackgroundcolor; }
   bool Bold() const { return mBold; }
-  void Bold(bool value) { mBold = value; }
+  void Bold(bool value) {
+    mBold = value;
+    mPrepared = false;
+  }
   bool Italic() const { return mItalic; }
-  void Italic(bool value) { mItalic = value; }
+  void Italic(bool value) {
+    mItalic = value;
+    mPrepared = false;
+  }
   bool Underline() const { return mUnderline; }
-  void Underline(bool value) { mUnderline = value; }
+  void Underline(bool value) {
+    mUnderline = value;
+    mPrepared = false;
+  }
   bool CaseSensitive() const { return scanner.Options.CaseSensitive; }
 
   const std::shared_ptr<HighlightContext>& PlaceholderContextDef() const { return mPlaceholderContextDef; }
@@ -98,12 +125,20 @@ public:
 
 private:
   std::string subContextRegEx();
-  // Index into subContexts of the sub-context whose wrapping group produced the match; -1 when the
-  // group is not a wrapping group.
+  // Readies what a scan reads many times: the run styles, whether this is a block, the pattern the
+  // sub-context scan searches with (word tries) and its prefilter. Setters make it read again.
+  void Prepare();
   // A leaf's one run: kinds 1 to 3 for a lone space, tab or line end, else text in this style.
-  void AddLeafRun(Segments& segments, int offset, const std::string& text) const;
-  // Text between matches, in this context's own style.
-  void AddGapRun(Segments& segments, int offset, int length) const;
+  void AddLeafRun(LineScan& scan, size_t begin, size_t end) const;
+
+  // Run styles (RunStyles ids): text in this style, blanks (by kind) and placeholders.
+  uint32_t mTextStyle = 0;
+  uint32_t mBlankStyle[4] = {};
+  uint32_t mPlaceholderStyle = 0;
+  bool mIsBlock = false;
+  bool mPrepared = false;
+  bool mWhitespaceFirst = false;  // the built-in whitespace context comes first among the sub-contexts
+  LiteralPrefilter mSubPrefilter;
 
   std::vector<std::string> keywords;
   Color mBackgroundcolor;

@@ -1,14 +1,50 @@
 // HighlightContext: cutting the text one context matched into styled runs and placeholders.
 #include "editor/highlight/HighlightContext.h"
 
+#include "editor/highlight/LineScan.h"
+#include "editor/highlight/PatternSyntax.h"
+#include "editor/model/RunStyle.h"
 #include "editor/model/TextPlaceholder.h"
 #include "editor/model/TextSegment.h"
 #include "framework/Strings.h"
 
 #include <algorithm>
 
-void HighlightContext::AddLeafRun(Segments& segments, int offset, const std::string& text) const {
-  if (text.empty()) return;
+void HighlightContext::Prepare() {
+  RunStyle style;
+  style.text = mColor;
+  style.background = mBackgroundcolor;
+  for (int kind : {TextSegment::KindSpace, TextSegment::KindTab, TextSegment::KindLineEnd}) {
+    style.kind = kind;
+    mBlankStyle[kind] = RunStyles::Intern(style);
+  }
+  style.kind = TextSegment::KindText;
+  style.bold = mBold;
+  style.italic = mItalic;
+  style.underline = mUnderline;
+  mTextStyle = RunStyles::Intern(style);
+  style.kind = TextSegment::KindPlaceholder;
+  style.background = Color();
+  mPlaceholderStyle = RunStyles::Intern(style);
+  mIsBlock = !mEndRegex.empty() && !Trim(mStartRegex).empty();
+  if (!searchPattern.Empty()) {
+    const bool caseSensitive = scanner.Options.CaseSensitive;
+    // The same matches, found sooner; a rewrite the engine would not take is not used.
+    scanner.SearchPattern(PatternSyntax::WithWordTries(searchPattern.Pattern(), caseSensitive));
+    try {
+      scanner.Compile();
+    } catch (const RegExException&) {
+      scanner.SearchPattern(searchPattern.Pattern());
+    }
+    mSubPrefilter = LiteralPrefilter(searchPattern.Pattern(), caseSensitive);
+  }
+  mWhitespaceFirst = StartsWithWhitespace(subContexts, searchPattern);
+  mPrepared = true;
+}
+
+void HighlightContext::AddLeafRun(LineScan& scan, size_t begin, size_t end) const {
+  if (end <= begin) return;
+  const std::string_view text = scan.text.substr(begin, end - begin);
   int kind = TextSegment::KindText, length = 1;
   if (text == " ") {
     kind = TextSegment::KindSpace;
@@ -20,24 +56,32 @@ void HighlightContext::AddLeafRun(Segments& segments, int offset, const std::str
     kind = TextSegment::KindLineEnd;
     length = 2;
   }
+  const int offset = scan.Chars(static_cast<int64_t>(begin));
   if (kind != TextSegment::KindText) {
-    segments.push_back(std::make_shared<TextSegment>(offset, length, kind, mColor, mBackgroundcolor, false, false,
-                                                     false));
+    scan.runs.Add(offset, length, mBlankStyle[kind]);
     return;
   }
-  segments.push_back(std::make_shared<TextSegment>(offset, Utf8::CharCount(text), kind, mColor, mBackgroundcolor,
-                                                   mBold, mItalic, mUnderline));
+  scan.runs.Add(offset, scan.Chars(static_cast<int64_t>(end)) - offset, mTextStyle);
 }
 
-void HighlightContext::AddGapRun(Segments& segments, int offset, int length) const {
-  segments.push_back(std::make_shared<TextSegment>(offset, length, TextSegment::KindText, mColor, mBackgroundcolor,
-                                                   mBold, mItalic, mUnderline));
+void HighlightContext::AddPlaceholder(LineScan& scan, const RegEx& found, size_t base) {
+  if (!mPrepared) Prepare();
+  const int start = scan.Chars(static_cast<int64_t>(base) + found.FoundStart(0));
+  const int end = scan.Chars(static_cast<int64_t>(base) + found.FoundEnd(0));
+  // The highest group that took part lies in the placeholder's own alternative.
+  const int labelGroup = found.FoundCount() - 1;
+  const int64_t labelFrom = found.FoundStart(labelGroup), labelTo = found.FoundEnd(labelGroup);
+  const int labelStart = scan.Chars(static_cast<int64_t>(base) + std::max<int64_t>(labelFrom, 0));
+  const int labelLength =
+      labelFrom < 0 || labelTo < labelFrom ? 0 : scan.Chars(static_cast<int64_t>(base) + labelTo) - labelStart;
+  scan.runs.placeholders.push_back(std::make_shared<TextPlaceholder>(
+      start, end - start, labelStart, labelLength, mColor, mBackgroundcolor, mBold, mItalic, mUnderline));
+  scan.runs.Add(start, end - start, mPlaceholderStyle);
 }
 
 void HighlightContext::AddPlaceholder(const RegExMatch& match, RegEx& scanner, int charOffset, Segments& segments,
                                       Placeholders& placeholders) const {
   const int start = scanner.CharsBefore(match.SubExpressionStartB(0));
-  // The highest group that took part lies in the placeholder's own alternative.
   const int labelGroup = match.SubExpressionCount() - 1;
   const int labelStart = scanner.CharsBefore(match.SubExpressionStartB(labelGroup));
   auto placeholder = std::make_shared<TextPlaceholder>(
@@ -47,64 +91,89 @@ void HighlightContext::AddPlaceholder(const RegExMatch& match, RegEx& scanner, i
   placeholders.push_back(placeholder);
 }
 
-bool HighlightContext::highlight(const std::string& enclosing, const std::string& match, int charOffset,
-                                 int byteOffset, RegEx& callerScanner, Segments& segments,
-                                 Placeholders& placeholders) {
+bool HighlightContext::Scan(LineScan& scan, size_t textBegin, size_t textEnd, size_t matchBegin, size_t matchEnd,
+                            const RegExOptions& callerOptions, size_t& resume) {
+  if (!mPrepared) Prepare();
   bool open = false;
-  std::string text;
-  if (!mEndRegex.empty() && !Trim(mStartRegex).empty()) {
+  size_t ownBegin = matchBegin, ownEnd = matchEnd;
+  resume = matchEnd;
+  if (mIsBlock) {
     // A block runs from its start match to its end pattern, or to the end of the enclosing text.
-    // Positions here are bytes of the enclosing text, whatever depth the context sits at.
-    const size_t start = std::min(static_cast<size_t>(std::max(byteOffset, 0)), enclosing.size());
-    // The caller's scanner keeps its pattern; a scanner of this context searches the same text.
-    if (&enclosing == &callerScanner.Target())
-      mEndScanner.ShareTarget(callerScanner);
-    else
-      mEndScanner.SetTarget(enclosing);
-    mEndScanner.Options = callerScanner.Options;
+    const std::string_view enclosing = scan.text.substr(textBegin, textEnd - textBegin);
+    const size_t start = std::min(matchBegin - textBegin, enclosing.size());
+    mEndScanner.Options = callerOptions;
     mEndScanner.SearchPattern(mEndRegex);
-    mEndScanner.SearchStartPosition(static_cast<int>(start + match.size()));
-    if (auto end = mEndScanner.Search()) {
-      const size_t endByte = static_cast<size_t>(end->SubExpressionStartB(0) + end->SubExpressionLengthB(0));
-      text = enclosing.substr(start, endByte - start);
-      callerScanner.SearchStartPosition(static_cast<int>(endByte));
+    ownBegin = textBegin + start;
+    if (mEndScanner.FindIn(enclosing, static_cast<int64_t>(start + (matchEnd - matchBegin)))) {
+      ownEnd = textBegin + static_cast<size_t>(mEndScanner.FoundEnd(0));
     } else {
-      text = enclosing.substr(start);
-      callerScanner.SearchStartPosition(static_cast<int>(enclosing.size()));
+      ownEnd = textEnd;
       open = true;
     }
-  } else {
-    text = match;
+    resume = ownEnd;
   }
 
   if (searchPattern.Empty()) {
-    AddLeafRun(segments, charOffset, text);
+    AddLeafRun(scan, ownBegin, ownEnd);
     return open;
   }
 
-  scanner.SearchPattern(searchPattern.Pattern());
-  scanner.SetTarget(std::move(text));
-  auto found = scanner.Search();
-  const std::string& own = scanner.Target();
-  int previousEnd = 0;
-  while (found) {
-    const int index = searchPattern.AlternativeFor(*found, 0);
-    if (index < 0) break;
-    const int startByte = found->SubExpressionStartB(0);
-    const int start = scanner.CharsBefore(startByte);
-    if (start > previousEnd) AddGapRun(segments, charOffset + previousEnd, start - previousEnd);
-    previousEnd = start;
-    const auto& sub = subContexts[static_cast<size_t>(index)];
-    if (sub->isPlaceholder) {
-      sub->AddPlaceholder(*found, scanner, charOffset, segments, placeholders);
+  // The sub-contexts are searched in this context's own text only, as in a text of its own.
+  const std::string_view own = scan.text.substr(ownBegin, ownEnd - ownBegin);
+  const std::vector<int>& wrapping = searchPattern.WrappingGroups();
+  int previousEnd = scan.Chars(static_cast<int64_t>(ownBegin));
+  size_t at = 0;
+  int64_t lastEmptyAt = -1;
+  for (;;) {
+    // At a blank the whitespace context, tried first, takes the match; elsewhere the engine
+    // searches, unless the text left holds nothing any sub-context needs.
+    size_t foundBegin = at, foundEnd = at;
+    int index = 0;
+    if (const size_t blank = mWhitespaceFirst ? WhitespaceAt(own, at) : 0) {
+      foundEnd = at + blank;
     } else {
-      // The nested context gets positions in this context's text; only the runs use line offsets.
-      sub->highlight(own, found->MatchText(), charOffset + start, startByte, scanner, segments, placeholders);
+      if (!mSubPrefilter.MayMatch(own, at) ||
+          !scanner.FindIn(own, static_cast<int64_t>(at), static_cast<int64_t>(at) == lastEmptyAt))
+        break;
+      index = AlternativeOf(scanner, own, wrapping, 0);
+      foundBegin = static_cast<size_t>(scanner.FoundStart(0));
+      foundEnd = static_cast<size_t>(scanner.FoundEnd(0));
     }
-    previousEnd = scanner.CharsBefore(scanner.SearchStartPosition());
-    found = scanner.Search();
+    if (index < 0) break;
+    lastEmptyAt = foundBegin == foundEnd ? static_cast<int64_t>(foundEnd) : -1;
+    const int start = scan.Chars(static_cast<int64_t>(ownBegin + foundBegin));
+    if (start > previousEnd) scan.runs.Add(previousEnd, start - previousEnd, mTextStyle);
+    const auto& sub = subContexts[static_cast<size_t>(index)];
+    size_t next = ownBegin + foundEnd;
+    if (sub->isPlaceholder) {
+      sub->AddPlaceholder(scan, scanner, ownBegin);
+    } else {
+      // The nested context searches this context's text; what it leaves open ends with it.
+      sub->Scan(scan, ownBegin, ownEnd, ownBegin + foundBegin, ownBegin + foundEnd, scanner.Options, next);
+    }
+    at = next - ownBegin;
+    previousEnd = scan.Chars(static_cast<int64_t>(next));
   }
-  const int total = scanner.CharsBefore(static_cast<int64_t>(own.size()));
-  if (total > previousEnd) AddGapRun(segments, charOffset + previousEnd, total - previousEnd);
+  const int total = scan.Chars(static_cast<int64_t>(ownEnd));
+  if (total > previousEnd) scan.runs.Add(previousEnd, total - previousEnd, mTextStyle);
+  return open;
+}
+
+bool HighlightContext::highlight(const std::string& enclosing, const std::string& match, int charOffset,
+                                 int byteOffset, RegEx& callerScanner, Segments& segments,
+                                 Placeholders& placeholders) {
+  if (!mPrepared) Prepare();
+  // Only a block reads past its match; any other context scans the match alone.
+  const std::string& text = mIsBlock ? enclosing : match;
+  const size_t begin = mIsBlock ? std::min(static_cast<size_t>(std::max(byteOffset, 0)), text.size()) : 0;
+  const size_t end = std::min(begin + match.size(), text.size());
+  RunCollector runs;
+  Utf8Counter counter(text);
+  LineScan scan(text, runs, charOffset - counter.CharsBefore(static_cast<int64_t>(begin)));
+  size_t resume = end;
+  const bool open = Scan(scan, 0, text.size(), begin, end, callerScanner.Options, resume);
+  if (mIsBlock) callerScanner.SearchStartPosition(static_cast<int>(resume));
+  runs.AppendSegments(segments);
+  placeholders.insert(placeholders.end(), runs.placeholders.begin(), runs.placeholders.end());
   return open;
 }

@@ -1,5 +1,8 @@
 #include "editor/highlight/HighlightDefinition.h"
 
+#include "editor/highlight/LineScan.h"
+#include "editor/highlight/PatternSyntax.h"
+#include "editor/model/RunStyle.h"
 #include "editor/model/TextPlaceholder.h"
 #include "editor/model/TextSegment.h"
 #include "framework/TextCompare.h"
@@ -18,6 +21,7 @@ void HighlightDefinition::addContext(const std::shared_ptr<HighlightContext>& co
   if (!context->EndRegEx().empty()) RegEx::CaptureCount(context->EndRegEx());
   searchPattern.Add(context->contextRegEx());
   subContexts.push_back(context);
+  mPrepared = false;
 }
 
 void HighlightDefinition::addSymbol(const std::shared_ptr<SymbolsDefinition>& symbol) {
@@ -29,6 +33,7 @@ void HighlightDefinition::addSymbol(const std::shared_ptr<SymbolsDefinition>& sy
 void HighlightDefinition::CaseSensitive(bool value) {
   mCaseSensitive = value;
   scanner.Options.CaseSensitive = value;
+  mPrepared = false;
 }
 
 void HighlightDefinition::AddBlockStartMarker(const std::string& pattern, int indent) {
@@ -49,65 +54,112 @@ void HighlightDefinition::AddBlockEndMarker(const std::string& pattern) {
   blockEndDef.emplace_back(pattern, 0);
 }
 
-void HighlightDefinition::AddPlainRun(Segments& segments, int offset, int length) const {
-  segments.push_back(std::make_shared<TextSegment>(offset, length, TextSegment::KindText, mDefaultColor, Color(),
-                                                   false, false, false));
+void HighlightDefinition::Prepare() {
+  scanner.SearchPattern(PatternSyntax::WithWordTries(searchPattern.Pattern(), scanner.Options.CaseSensitive));
+  try {
+    scanner.Compile();
+  } catch (const RegExException&) {
+    // The engine refused the rewrite: the pattern as written finds the same.
+    scanner.SearchPattern(searchPattern.Pattern());
+  }
+  RunStyle plain;
+  plain.text = mDefaultColor;
+  mPlainStyle = RunStyles::Intern(plain);
+  mWhitespaceFirst = StartsWithWhitespace(subContexts, searchPattern);
+  mPrepared = true;
 }
 
 std::shared_ptr<HighlightContext> HighlightDefinition::highlight(const std::string& text, Segments& segments,
                                                                  Placeholders& placeholders,
                                                                  const std::shared_ptr<HighlightContext>& openContext) {
-  std::shared_ptr<HighlightContext> result;
-  std::shared_ptr<HighlightContext> pending = openContext;
-  std::shared_ptr<RegExMatch> match;
-  scanner.SearchPattern(searchPattern.Pattern());
-  if (pending)
-    scanner.SetTarget(text);
-  else
-    match = scanner.Search(text);
-  // Every context searches this copy of the line through the scanner, so nothing copies it again.
-  const std::string& line = scanner.Target();
+  RunCollector runs;
+  auto open = highlight(std::string_view(text), runs, openContext);
+  runs.AppendSegments(segments);
+  placeholders.insert(placeholders.end(), runs.placeholders.begin(), runs.placeholders.end());
+  return open;
+}
+
+std::shared_ptr<HighlightContext> HighlightDefinition::highlight(std::string_view text, RunCollector& runs,
+                                                                 const std::shared_ptr<HighlightContext>& openContext) {
+  if (!mPrepared) Prepare();
+  LineScan scan(text, runs);
+  const std::vector<int>& wrapping = searchPattern.WrappingGroups();
+  // The next match from a byte on: at a blank the whitespace context, tried first, takes it.
+  size_t matchBegin = 0, matchEnd = 0;
+  int index = -1;
+  int64_t lastEmptyAt = -1;
+  auto find = [&](size_t from) {
+    if (mWhitespaceFirst) {
+      if (const size_t blank = WhitespaceAt(text, from)) {
+        matchBegin = from;
+        matchEnd = from + blank;
+        index = 0;
+        lastEmptyAt = -1;
+        return true;
+      }
+    }
+    // A search that hits the engine's limits ends here: the rest of the line is plain.
+    if (!scanner.FindIn(text, static_cast<int64_t>(from), static_cast<int64_t>(from) == lastEmptyAt)) return false;
+    index = AlternativeOf(scanner, text, wrapping, 0);
+    matchBegin = static_cast<size_t>(scanner.FoundStart(0));
+    matchEnd = static_cast<size_t>(scanner.FoundEnd(0));
+    lastEmptyAt = matchBegin == matchEnd ? static_cast<int64_t>(matchEnd) : -1;
+    return true;
+  };
+  const std::shared_ptr<HighlightContext>* result = nullptr;
+  const std::shared_ptr<HighlightContext>* pending = openContext ? &openContext : nullptr;
+  bool found = !pending && find(0);
   int covered = 0;  // characters before it have their runs
-  while (pending || match) {
-    std::shared_ptr<HighlightContext> context;
+  while (pending || found) {
+    const std::shared_ptr<HighlightContext>* context;
     if (pending) {
-      context = std::move(pending);
-      pending.reset();
+      context = pending;
+      pending = nullptr;
+      matchBegin = matchEnd = 0;
     } else {
-      const int index = searchPattern.AlternativeFor(*match, 0);
       if (index < 0) break;
-      context = subContexts[static_cast<size_t>(index)];
+      context = &subContexts[static_cast<size_t>(index)];
     }
-    const int startByte = match ? match->SubExpressionStartB(0) : 0;
-    const int start = match ? scanner.CharsBefore(startByte) : 0;
-    if (start > covered) AddPlainRun(segments, covered, start - covered);
+    const int start = scan.Chars(static_cast<int64_t>(matchBegin));
+    if (start > covered) runs.Add(covered, start - covered, mPlainStyle);
     covered = start;
-    if (!context->isPlaceholder) {
-      if (context->highlight(line, match ? match->MatchText() : std::string(), covered, startByte, scanner, segments,
-                             placeholders))
-        result = context;
-    } else if (match) {
-      context->AddPlaceholder(*match, scanner, 0, segments, placeholders);
+    size_t resume = matchEnd;
+    if (!(*context)->isPlaceholder) {
+      if ((*context)->Scan(scan, 0, text.size(), matchBegin, matchEnd, scanner.Options, resume)) result = context;
+    } else if (found) {
+      (*context)->AddPlaceholder(scan, scanner, 0);
     }
-    covered = scanner.CharsBefore(scanner.SearchStartPosition());
-    // The contexts leave the pattern alone (their end searches use scanners of their own).
-    match = scanner.Search();
+    covered = scan.Chars(static_cast<int64_t>(resume));
+    found = find(resume);
   }
-  const int total = scanner.CharsBefore(static_cast<int64_t>(line.size()));
-  if (total > covered) AddPlainRun(segments, covered, total - covered);
-  return result;
+  const int total = scan.Chars(static_cast<int64_t>(text.size()));
+  if (total > covered) runs.Add(covered, total - covered, mPlainStyle);
+  return result ? *result : nullptr;
 }
 
-int HighlightDefinition::isBlockStart(const std::string& text) const {
+const LiteralPrefilter& HighlightDefinition::CachedPrefilter::For(const std::string& forPattern) {
+  if (!made || forPattern != pattern) {
+    pattern = forPattern;
+    filter = LiteralPrefilter(pattern, RegExOptions().CaseSensitive);
+    made = true;
+  }
+  return filter;
+}
+
+int HighlightDefinition::isBlockStart(std::string_view text) const {
   if (blockStartDef.empty()) return 0;
-  mBlockStartScanner.SearchPattern(blockStartDef.front().first);
-  return mBlockStartScanner.Search(text) ? blockStartDef.front().second : 0;
+  const auto& [pattern, indent] = blockStartDef.front();
+  if (!mBlockStartPrefilter.For(pattern).MayMatch(text)) return 0;
+  mBlockStartScanner.SearchPattern(pattern);
+  return mBlockStartScanner.FindIn(text, 0) ? indent : 0;
 }
 
-bool HighlightDefinition::isBlockEnd(const std::string& text) const {
+bool HighlightDefinition::isBlockEnd(std::string_view text) const {
   if (blockEndDef.empty()) return false;
-  mBlockEndScanner.SearchPattern(blockEndDef.front().first);
-  return mBlockEndScanner.Search(text) != nullptr;
+  const std::string& pattern = blockEndDef.front().first;
+  if (!mBlockEndPrefilter.For(pattern).MayMatch(text)) return false;
+  mBlockEndScanner.SearchPattern(pattern);
+  return mBlockEndScanner.FindIn(text, 0);
 }
 
 std::vector<std::shared_ptr<HighlightContext>> HighlightDefinition::Contexts() const {
@@ -128,6 +180,7 @@ std::vector<std::string> HighlightDefinition::Keywords() const {
 void HighlightDefinition::CompilePatterns() {
   scanner.SearchPattern(searchPattern.Pattern());
   scanner.Compile();
+  Prepare();
   if (!symbolPattern.Empty()) RegEx::CaptureCount(symbolPattern.Pattern());
   for (const auto& context : subContexts) context->CompilePatterns();
 }

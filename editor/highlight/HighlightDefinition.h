@@ -5,6 +5,7 @@
 #pragma once
 
 #include "editor/highlight/HighlightContext.h"
+#include "editor/highlight/LiteralPrefilter.h"
 #include "editor/highlight/PatternAlternation.h"
 #include "editor/highlight/SymbolsDefinition.h"
 #include "framework/Color.h"
@@ -13,10 +14,12 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 class Dictionary;
+struct RunCollector;
 class TextPlaceholder;
 class TextSegment;
 
@@ -39,14 +42,17 @@ public:
   // line stays plain.
   std::shared_ptr<HighlightContext> highlight(const std::string& text, Segments& segments, Placeholders& placeholders,
                                               const std::shared_ptr<HighlightContext>& openContext);
+  // The same into a collector, as lines highlight: nothing is made per run but the run itself.
+  std::shared_ptr<HighlightContext> highlight(std::string_view text, RunCollector& runs,
+                                              const std::shared_ptr<HighlightContext>& openContext);
   // The first block start marker's indent amount when the line matches it, else 0.
-  int isBlockStart(const std::string& text) const;
+  int isBlockStart(std::string_view text) const;
   // Whether the line matches the first block end marker.
-  bool isBlockEnd(const std::string& text) const;
+  bool isBlockEnd(std::string_view text) const;
   bool SupportsCodeBlocks() const { return !blockStartDef.empty() && !blockEndDef.empty(); }
   // The symbols of one line by name (DocumentSymbol values), or nil when it has none
-  // (HighlightSymbols.cpp).
-  std::shared_ptr<Dictionary> ScanSymbols(const std::string& text) const;
+  // (HighlightSymbols.cpp). A line that holds none of the words a symbol needs is not searched.
+  std::shared_ptr<Dictionary> ScanSymbols(std::string_view text) const;
 
   // The contexts without "fieldwhitespace" (the placeholder context is listed).
   std::vector<std::shared_ptr<HighlightContext>> Contexts() const;
@@ -66,7 +72,10 @@ public:
   // Changes only the combined search; each context keeps the case sensitivity it was made with.
   void CaseSensitive(bool value);
   Color DefaultColor() const { return mDefaultColor; }
-  void DefaultColor(Color value) { mDefaultColor = value; }
+  void DefaultColor(Color value) {
+    mDefaultColor = value;
+    mPrepared = false;
+  }
   const std::string& Name() const { return mName; }
   void Name(const std::string& value) { mName = value; }
   const std::shared_ptr<HighlightContext>& PlaceholderContextDef() const { return mPlaceholderContextDef; }
@@ -85,9 +94,18 @@ public:
   void AddBlockEndMarker(const std::string& pattern);
 
 private:
+  // A prefilter kept with the pattern it was made for (searches with default options).
+  struct CachedPrefilter {
+    const LiteralPrefilter& For(const std::string& pattern);
+    std::string pattern;
+    bool made = false;
+    LiteralPrefilter filter;
+  };
+
   // Compiles every pattern a scan will use; raises RegExException for a rejected one.
   void CompilePatterns();
-  void AddPlainRun(Segments& segments, int offset, int length) const;
+  // Readies the combined search (word tries) and the plain run style; setters make it read again.
+  void Prepare();
 
   std::vector<std::pair<std::string, int>> blockEndDef;
   std::vector<std::pair<std::string, int>> blockStartDef;
@@ -105,4 +123,10 @@ private:
   bool mCaseSensitive = false;
   Color mDefaultColor;
   std::string mName;
+  bool mPrepared = false;
+  bool mWhitespaceFirst = false;  // the built-in whitespace context comes first in the alternation
+  uint32_t mPlainStyle = 0;
+  mutable CachedPrefilter mBlockStartPrefilter;
+  mutable CachedPrefilter mBlockEndPrefilter;
+  mutable CachedPrefilter mSymbolPrefilter;
 };

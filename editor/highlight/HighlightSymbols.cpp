@@ -1,27 +1,35 @@
 // HighlightDefinition: finding the document symbols of one line.
 #include "editor/highlight/HighlightDefinition.h"
 
+#include "editor/highlight/LineScan.h"
 #include "framework/Dictionary.h"
 #include "framework/Strings.h"
 
-std::shared_ptr<Dictionary> HighlightDefinition::ScanSymbols(const std::string& text) const {
+std::shared_ptr<Dictionary> HighlightDefinition::ScanSymbols(std::string_view text) const {
   if (symbolPattern.Empty()) return nullptr;
+  // Most lines declare nothing: a line without any word a symbol needs is not searched at all.
+  if (!mSymbolPrefilter.For(symbolPattern.Pattern()).MayMatch(text)) return nullptr;
   // The scan offers no switch to other threads: the main thread may scan the caret line meanwhile,
   // with the same scanner.
   RegEx& symbols = mSymbolScanner;
   symbols.SearchPattern(symbolPattern.Pattern());
-  auto result = Dictionary::Create();
+  std::shared_ptr<Dictionary> result;
+  Utf8Counter counter(text);
   int kind = 0;
-  for (auto match = symbols.Search(text); match; match = symbols.Search()) {
-    kind = symbolPattern.AlternativeFor(*match, kind);
+  int64_t at = 0, lastEmptyAt = -1;
+  while (symbols.FindIn(text, at, at == lastEmptyAt)) {
+    kind = AlternativeOf(symbols, text, symbolPattern.WrappingGroups(), kind);
     if (kind < 0) break;
-    const std::string name = Trim(match->SubExpressionView(0));
+    const int64_t begin = symbols.FoundStart(0), end = symbols.FoundEnd(0);
+    const std::string name = Trim(text.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin)));
     if (!name.empty()) {
-      const int start = symbols.CharsBefore(match->SubExpressionStartB(0));
+      if (!result) result = Dictionary::Create();
+      const int start = counter.CharsBefore(begin);
       result->Value(Variant(name),
                     Variant(std::make_shared<DocumentSymbol>(name, start, mSymbols[static_cast<size_t>(kind)]->Type())));
     }
+    at = end;
+    lastEmptyAt = begin == end ? end : -1;
   }
-  if (result->Count() == 0) return nullptr;
   return result;
 }

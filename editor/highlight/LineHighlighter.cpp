@@ -24,6 +24,7 @@ LineHighlighter::LineHighlighter(CodeEditorHost& editor, std::shared_ptr<Highlig
 LineHighlighter::~LineHighlighter() {
   // Unwind while this object's members still exist.
   if (!InFiber()) Kill();
+  MessageCenter::forgetSender(this);
 }
 
 std::shared_ptr<CodeEditorHost> LineHighlighter::owner() {
@@ -37,10 +38,16 @@ void LineHighlighter::Event_Run() {
   while (changedLines->RangeCount() > 0) {
     auto range = changedLines->NextRange();
     std::unordered_set<int32_t> done;
+    int64_t moves = changedLines->Moves();
     bool screen = false;
     while (range->NextIndex()) {
       auto editor = owner();
       if (!editor) return;
+      // Lines put in or taken out meanwhile renumber the lines: what was done is not known by number.
+      if (changedLines->Moves() != moves) {
+        done.clear();
+        moves = changedLines->Moves();
+      }
       auto visible = editor->VisibleLineRange();
       editor.reset();
       while (visible->NextIndex()) {
@@ -87,12 +94,14 @@ void LineHighlighter::HighlightLine(int32_t a, std::unordered_set<int32_t>* done
   LineHighlighted(a);
 
   if (ctx) {
-    // The line leaves a context open: follow it down until a line closes it.
+    // The line leaves a context open: follow it down until a line closes it. A line is done again
+    // when it ends in another context or starts in another one than it did: a line that opened a
+    // string may close it now, though it ended inside a string before as well.
     for (;;) {
       ++a;
       auto next = lines->getLine(a);
       if (!next) break;
-      if (next->Context != ctx) {
+      if (next->Context != ctx || next->IncomingContext() != ctx) {
         ctx = next->Highlight(definition.get(), *buffer, ctx, Color());
         LineHighlighted(a);
         if (done) done->insert(a);

@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cstring>
 
-MemoryBlockStorageWide::MemoryBlockStorageWide(int32_t size) : Storage(std::max(size, 0), U'\0') {}
+// The slots are not cleared: the gap buffer writes every slot it reads, and a large storage then
+// takes memory only where text lies (the gap's pages are touched first when typed into).
+MemoryBlockStorageWide::MemoryBlockStorageWide(int32_t size)
+    : mSlots(new char32_t[static_cast<size_t>(std::max(size, 0))]), mSize(std::max(size, 0)) {}
 
 int MemoryBlockStorageWide::ByteAt(int32_t slot) const {
   if (slot < 0 || slot >= Size()) return 0;
-  return static_cast<int>(Storage[slot] & 0xFF);
+  return static_cast<int>(mSlots[static_cast<size_t>(slot)] & 0xFF);
 }
 
 void MemoryBlockStorageWide::Copy(const IBufferStorage& source, int32_t sourceOffset, int32_t targetOffset,
@@ -19,48 +22,90 @@ void MemoryBlockStorageWide::Copy(const IBufferStorage& source, int32_t sourceOf
   size_t n = std::min<size_t>(from.size(), static_cast<size_t>(Size() - targetOffset));
   if (n == 0) return;
   // memmove: moving the gap copies within one storage over overlapping ranges.
-  std::memmove(Storage.data() + targetOffset, from.data(), n * sizeof(char32_t));
+  std::memmove(mSlots.get() + targetOffset, from.data(), n * sizeof(char32_t));
 }
 
 void MemoryBlockStorageWide::Size(int32_t newSize) {
-  const size_t n = static_cast<size_t>(std::max(newSize, 0));
-  if (n == Storage.size()) return;
-  if (n > Storage.capacity()) {
-    // Room for the gap to grow again without copying the whole text each time; an eighth more
-    // keeps memory in check (a growing vector would double).
-    std::vector<char32_t> grown;
-    grown.reserve(n + n / 8);
-    grown.assign(Storage.begin(), Storage.end());
-    grown.resize(n, U'\0');
-    Storage.swap(grown);
-  } else if (n < Storage.capacity() / 2) {
-    // The text shrank a lot: give the memory back.
-    std::vector<char32_t> shrunk(Storage.begin(), Storage.begin() + static_cast<ptrdiff_t>(std::min(n, Storage.size())));
-    shrunk.resize(n, U'\0');
-    Storage.swap(shrunk);
-  } else {
-    Storage.resize(n, U'\0');
-  }
+  const int32_t n = std::max(newSize, 0);
+  if (n == mSize) return;
+  std::unique_ptr<char32_t[]> resized(new char32_t[static_cast<size_t>(n)]);
+  const int32_t kept = std::min(n, mSize);
+  std::memcpy(resized.get(), mSlots.get(), static_cast<size_t>(kept) * sizeof(char32_t));
+  std::fill(resized.get() + kept, resized.get() + n, U'\0');
+  mSlots = std::move(resized);
+  mSize = n;
 }
 
 std::string MemoryBlockStorageWide::StringValue(int32_t offset, int32_t count) const {
   return TextUnits::ToUtf8(Units(offset, count));
 }
 
+namespace {
+
+// Bytes below 0x80 from the start: each is one character, whatever surrounds it. Eight at a time
+// while they last.
+size_t AsciiRun(const unsigned char* p, size_t size) {
+  size_t n = 0;
+  for (uint64_t word; n + 8 <= size; n += 8) {
+    std::memcpy(&word, p + n, 8);
+    if (word & 0x8080808080808080ull) break;
+  }
+  while (n < size && p[n] < 0x80) ++n;
+  return n;
+}
+
+size_t OtherRun(const unsigned char* p, size_t size) {
+  size_t n = 0;
+  while (n < size && p[n] >= 0x80) ++n;
+  return n;
+}
+
+}  // namespace
+
+size_t MemoryBlockStorageWide::CountChars(std::string_view text) {
+  // A malformed sequence never reaches past an ASCII byte, so the runs between them count alone.
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  size_t chars = 0;
+  for (size_t at = 0; at < text.size();) {
+    const size_t ascii = AsciiRun(p + at, text.size() - at);
+    chars += ascii;
+    at += ascii;
+    const size_t other = OtherRun(p + at, text.size() - at);
+    if (other) chars += TextUnits::CountChars(text.substr(at, other));
+    at += other;
+  }
+  return chars;
+}
+
 void MemoryBlockStorageWide::StringValue(int32_t offset, int32_t count, std::string_view text) {
   if (count <= 0 || offset < 0 || offset >= Size()) return;
   size_t room = std::min<size_t>(static_cast<size_t>(count), static_cast<size_t>(Size() - offset));
-  TextUnits::DecodeInto(text, Storage.data() + offset, room);
+  char32_t* out = mSlots.get() + offset;
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  for (size_t at = 0; at < text.size() && room > 0;) {
+    const size_t ascii = std::min(AsciiRun(p + at, text.size() - at), room);
+    for (size_t i = 0; i < ascii; ++i) out[i] = p[at + i];
+    out += ascii;
+    room -= ascii;
+    at += ascii;
+    const size_t other = OtherRun(p + at, text.size() - at);
+    if (other && room > 0) {
+      const size_t made = TextUnits::DecodeInto(text.substr(at, other), out, room);
+      out += made;
+      room -= made;
+    }
+    at += other;
+  }
 }
 
 std::u32string_view MemoryBlockStorageWide::Units(int32_t offset, int32_t count) const {
   if (count <= 0 || offset < 0 || offset >= Size()) return {};
   size_t n = std::min<size_t>(static_cast<size_t>(count), static_cast<size_t>(Size() - offset));
-  return std::u32string_view(Storage.data() + offset, n);
+  return std::u32string_view(mSlots.get() + offset, n);
 }
 
 void MemoryBlockStorageWide::SetUnits(int32_t offset, std::u32string_view units) {
   if (offset < 0 || offset >= Size()) return;
   size_t n = std::min(units.size(), static_cast<size_t>(Size() - offset));
-  std::memmove(Storage.data() + offset, units.data(), n * sizeof(char32_t));
+  std::memmove(mSlots.get() + offset, units.data(), n * sizeof(char32_t));
 }

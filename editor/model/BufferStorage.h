@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,13 +35,17 @@ public:
 
   int ByteAt(int32_t slot) const override;
   void Copy(const IBufferStorage& source, int32_t sourceOffset, int32_t targetOffset, int32_t count) override;
-  int32_t Size() const override { return static_cast<int32_t>(Storage.size()); }
+  int32_t Size() const override { return mSize; }
   void Size(int32_t newSize) override;
   std::string StringValue(int32_t offset, int32_t count) const override;
   void StringValue(int32_t offset, int32_t count, std::string_view text) override;
   std::u32string_view Units(int32_t offset, int32_t count) const override;
   void SetUnits(int32_t offset, std::u32string_view units) override;
 
+  // The number of slots the text takes, as TextUnits counts them, ASCII runs taken whole.
+  static size_t CountChars(std::string_view text);
+
 private:
-  std::vector<char32_t> Storage;
+  std::unique_ptr<char32_t[]> mSlots;
+  int32_t mSize = 0;
 };

@@ -44,6 +44,11 @@ public:
   virtual bool ReadOnly() const = 0;
   virtual int32_t CurrentEventID() const = 0;
 
+  // The text Replace puts in for the text it is given: typed or pasted text that is exactly a
+  // carriage return (or the character of code 3) becomes the line table's line end; while an undo
+  // or redo runs, the text goes in exactly as it was recorded (a lone CR stays a CR).
+  std::string TextToInsert(const std::string& text);
+
   // Marks a line for the next paint (-1: all lines); never draws from the highlighter.
   virtual void InvalidateLine(int32_t line) = 0;
   virtual void Redraw(bool onlyWhenCaretLineShown) = 0;

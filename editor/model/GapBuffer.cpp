@@ -37,28 +37,33 @@ void GapBuffer::placeGap(int32_t position) {
   }
 }
 
+int32_t GapBuffer::ProportionalRoom(int32_t length) {
+  // An eighth of the text once that is more than the fixed room: typing at one place then moves
+  // the text after the gap only after thousands of keystrokes, however large the text.
+  const int32_t room = length / 8;
+  return room > 256 ? room : 0;
+}
+
 void GapBuffer::ensureBufferSize(int32_t needed) {
-  int32_t gap = GapLength();
+  const int32_t gap = GapLength();
+  const int32_t room = ProportionalRoom(Length());
   int32_t delta;
   if (gap < needed || gap < 32) {
-    delta = std::max(needed, 256) - gap;
-  } else if (gap > 256) {
-    delta = std::max(needed, 32) - gap;
+    delta = std::max({needed, 256, room}) - gap;
+  } else if (gap > std::max(256, 2 * room)) {
+    delta = std::max({needed, 32, room}) - gap;
   } else {
     return;
   }
-  // Resized in place: the characters after the gap move to the new end of the storage, and the
-  // storage keeps spare room so that a growing gap seldom reallocates.
+  // A new storage of the new size: the text before the gap keeps its slots, the text after it
+  // moves to the new end. Each part is copied once.
   const int32_t oldSize = buffer->Size();
   const int32_t newSize = oldSize + delta;
   const int32_t tail = oldSize - gapEnd();
-  if (delta > 0) {
-    buffer->Size(newSize);
-    buffer->Copy(*buffer, gapEnd(), newSize - tail, tail);
-  } else {
-    buffer->Copy(*buffer, gapEnd(), newSize - tail, tail);
-    buffer->Size(newSize);
-  }
+  auto resized = getBufferStorage(newSize);
+  resized->Copy(*buffer, 0, 0, gapStart);
+  resized->Copy(*buffer, gapEnd(), newSize - tail, tail);
+  buffer = std::move(resized);
   gapEnd(gapEnd() + delta);
 }
 
@@ -68,7 +73,7 @@ void GapBuffer::replace(int32_t position, int32_t count, std::string_view text) 
     throw OutOfBoundsException("Tried to replace a negative number of characters.\nLogic length = " +
                                Numbers::IntegerText(Length()) + ", count = " + Numbers::IntegerText(count));
   }
-  int32_t n = static_cast<int32_t>(TextUnits::CountChars(text));
+  int32_t n = static_cast<int32_t>(MemoryBlockStorageWide::CountChars(text));
   placeGap(position);
   ensureBufferSize(n);
   // The removed characters join the gap; a count past the end stops at the end.
@@ -86,11 +91,15 @@ bool GapBuffer::remove(int32_t position, int32_t count) {
 }
 
 void GapBuffer::setText(std::string_view text) {
-  int32_t n = static_cast<int32_t>(TextUnits::CountChars(text));
-  buffer->Size(n);
-  buffer->StringValue(0, n, text);
-  gapStart = n / 2;
-  gapEnd(n / 2);
+  const int32_t n = static_cast<int32_t>(MemoryBlockStorageWide::CountChars(text));
+  // The gap waits at the start, where the editor puts the caret, with the room a growing gap
+  // would get: the first keystrokes move nothing.
+  const int32_t room = ProportionalRoom(n);
+  gapStart = 0;
+  mgapEnd = 0;
+  buffer = getBufferStorage(n + room);
+  buffer->StringValue(room, n, text);
+  gapEnd(room);
 }
 
 std::pair<std::u32string_view, std::u32string_view> GapBuffer::Spans(int32_t position, int32_t count) const {
@@ -124,6 +133,23 @@ std::string GapBuffer::getText(int32_t position, int32_t count) const {
   std::string out = TextUnits::ToUtf8(a);
   if (!b.empty()) out += TextUnits::ToUtf8(b);
   return out;
+}
+
+void GapBuffer::getText(int32_t position, int32_t count, std::string& out) const {
+  out.clear();
+  if (count < 1 || Length() == 0) return;
+  checkBounds(position);
+  auto [a, b] = Spans(position, count);
+  out.reserve(a.size() + b.size() + 8);
+  for (auto part : {a, b}) {
+    for (char32_t c : part) {
+      if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+      } else {
+        TextUnits::AppendUtf8(out, c);
+      }
+    }
+  }
 }
 
 char32_t GapBuffer::UnitAt(int32_t position) const {

@@ -18,7 +18,7 @@ public:
   GapBuffer(const GapBuffer&) = delete;
   GapBuffer& operator=(const GapBuffer&) = delete;
 
-  // Replaces the whole text; the gap is left empty in the middle.
+  // Replaces the whole text; the gap is left at the start with the room a growing gap gets.
   virtual void setText(std::string_view text);
   // Raises OutOfBoundsException for a position outside 0..Length or a negative count, changing nothing.
   virtual void replace(int32_t position, int32_t count, std::string_view text);
@@ -27,6 +27,8 @@ public:
   virtual bool remove(int32_t position, int32_t count);
   // At most count characters from position on; "" for a count below 1 or an empty text.
   virtual std::string getText(int32_t position, int32_t count) const;
+  // The same into a string the caller reuses (its old contents are replaced).
+  void getText(int32_t position, int32_t count, std::string& out) const;
   // "" outside the text.
   virtual std::string getCharAt(int32_t position) const;
   // The low 8 bits of the character's code; 0 outside the text.
@@ -59,6 +61,8 @@ protected:
 
 private:
   int32_t SlotOf(int32_t position) const { return position < gapStart ? position : position + GapLength(); }
+  // The room a gap keeps in a text of the length: an eighth of it (0 while that is not above 256).
+  static int32_t ProportionalRoom(int32_t length);
 
   int32_t mgapEnd = 0;
 };

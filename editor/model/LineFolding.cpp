@@ -11,11 +11,11 @@ int32_t LineManager::nextBlockEndLine(int32_t line, bool fromAnyLine) const {
   if (!start || (!fromAnyLine && !start->isBlockStart)) return -1;
   int32_t depth = 0;
   for (int32_t i = line + 1; i < Count(); ++i) {
-    const TextLine& l = *lines[i];
-    if (depth == 0 && l.isBlockEnd) return i;
-    if (l.isBlockStart && !l.isBlockEnd) {
+    const bool opens = IsBlockStart(i), closes = IsBlockEnd(i);
+    if (depth == 0 && closes) return i;
+    if (opens && !closes) {
       ++depth;
-    } else if (l.isBlockEnd && !l.isBlockStart) {
+    } else if (closes && !opens) {
       --depth;
     }
   }
@@ -27,11 +27,11 @@ int32_t LineManager::previousBlockStartLine(int32_t line, bool fromAnyLine) cons
   if (!end || (!fromAnyLine && !end->isBlockEnd)) return -1;
   int32_t depth = 0;
   for (int32_t i = line - 1; i >= 0; --i) {
-    const TextLine& l = *lines[i];
-    if (depth == 0 && l.isBlockStart) return i;
-    if (l.isBlockEnd && !l.isBlockStart) {
+    const bool opens = IsBlockStart(i), closes = IsBlockEnd(i);
+    if (depth == 0 && opens) return i;
+    if (closes && !opens) {
       ++depth;
-    } else if (l.isBlockStart && !l.isBlockEnd) {
+    } else if (opens && !closes) {
       --depth;
     }
   }
@@ -57,7 +57,7 @@ int32_t LineManager::toggleLineFolding(int32_t line) {
       return -1;
     }
   }
-  auto start = lines[first];
+  auto start = getLine(first);
   start->folded = !start->folded;
   if (start->folded) {
     // The highlighter folds too, and lets the editor run after each line: the table may shrink meanwhile.
@@ -89,15 +89,16 @@ int32_t LineManager::toggleLineFolding(int32_t line) {
 
 void LineManager::foldAll() {
   for (int32_t i = 0; i < Count(); ++i) {
-    if (lines[i]->isBlockStart && !lines[i]->folded) toggleLineFolding(i);
+    if (IsBlockStart(i) && !IsFolded(i)) toggleLineFolding(i);
   }
 }
 
 void LineManager::unfoldAll() {
   int32_t visibleBefore = Count() - invisibleLines();
-  for (auto& line : lines) {
-    line->folded = false;
-    line->visible = true;
+  for (auto& entry : lines) {
+    if (!entry.line) continue;
+    entry.line->folded = false;
+    entry.line->visible = true;
   }
   ForgetVisibleRows();
   if (Count() - invisibleLines() != visibleBefore) NotifyLineCountChanged();
@@ -121,7 +122,7 @@ int32_t LineManager::calcInvisibleLines() {
   neededCache.clear();
   visibleCache.clear();
   int32_t hidden = 0;
-  for (const auto& line : lines) hidden += line->visible ? 0 : 1;
+  for (int32_t i = 0; i < Count(); ++i) hidden += IsVisible(i) ? 0 : 1;
   return hidden;
 }
 
@@ -132,7 +133,7 @@ int32_t LineManager::getNumberOfLinesNeededToView(int32_t row) {
   int32_t result = Count() - 1;
   int32_t seen = 0;
   for (int32_t i = 0; i < Count(); ++i) {
-    if (lines[i]->visible && ++seen > row) {
+    if (IsVisible(i) && ++seen > row) {
       result = i;
       break;
     }
@@ -146,7 +147,7 @@ int32_t LineManager::getNumberOfVisibleLinesUpToLine(int32_t line) {
   auto cached = visibleCache.find(line);
   if (cached != visibleCache.end()) return cached->second;
   int32_t hidden = 0;
-  for (int32_t i = 0; i <= line && i < Count(); ++i) hidden += lines[i]->visible ? 0 : 1;
+  for (int32_t i = 0; i <= line && i < Count(); ++i) hidden += IsVisible(i) ? 0 : 1;
   int32_t result = line - hidden;
   visibleCache[line] = result;
   return result;
@@ -155,7 +156,7 @@ int32_t LineManager::getNumberOfVisibleLinesUpToLine(int32_t line) {
 int32_t LineManager::nextVisibleLine(int32_t line) {
   if (invisibleLines() == 0) return line;
   for (int32_t i = std::max(line, 0); i < Count(); ++i) {
-    if (lines[i]->visible) return i;
+    if (IsVisible(i)) return i;
   }
   return previousVisibleLine(line);
 }
@@ -163,7 +164,7 @@ int32_t LineManager::nextVisibleLine(int32_t line) {
 int32_t LineManager::previousVisibleLine(int32_t line) {
   if (invisibleLines() == 0) return line;
   for (int32_t i = std::min(line, Count() - 1); i >= 0; --i) {
-    if (lines[i]->visible) return i;
+    if (IsVisible(i)) return i;
   }
   return -1;
 }

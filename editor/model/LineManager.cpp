@@ -3,6 +3,7 @@
 #include "editor/model/GapBuffer.h"
 #include "editor/model/Message.h"
 #include "editor/model/MessageCenter.h"
+#include "editor/model/ModifiedLineRangeManager.h"
 #include "editor/model/TextUnits.h"
 #include "framework/Dictionary.h"
 
@@ -19,22 +20,83 @@ LineManager::LineManager(std::shared_ptr<GapBuffer> buffer, int32_t tabWidth, in
 }
 
 // Lines may outlive the table (a queued symbols message, the highlighter): they keep their starts.
-LineManager::~LineManager() { DetachAllLines(); }
+LineManager::~LineManager() {
+  DetachAllLines();
+  MessageCenter::forgetSender(this);
+}
 
 void LineManager::DetachAllLines() {
-  for (auto& line : lines) line->MoveToBlock(nullptr);
+  for (auto& entry : lines)
+    if (entry.line) entry.line->MoveToBlock(nullptr);
 }
 
 int32_t LineManager::TextLength() const { return TextStorage->Length(); }
 
 std::shared_ptr<TextLine> LineManager::getLine(int32_t index) const {
   if (index < 0 || index >= Count()) return nullptr;
-  return lines[index];
+  Made(index);
+  return lines[static_cast<size_t>(index)].line;
+}
+
+TextLine& LineManager::Made(int32_t index) const {
+  LineEntry& entry = lines[static_cast<size_t>(index)];
+  if (!entry.line) {
+    LineBlock* block = blocks[BlockAt(index)].get();
+    entry.line = std::make_shared<TextLine>(entry.start + block->delta, entry.length, entry.delimiter, mTabwidth);
+    entry.line->isDirty = entry.dirty;
+    entry.line->MoveToBlock(block);
+  }
+  return *entry.line;
+}
+
+int32_t LineManager::StartOf(int32_t index) const {
+  const LineEntry& entry = lines[static_cast<size_t>(index)];
+  return entry.line ? entry.line->offset() : entry.start + blocks[BlockAt(index)]->delta;
+}
+
+int32_t LineManager::LengthOf(int32_t index) const {
+  const LineEntry& entry = lines[static_cast<size_t>(index)];
+  return entry.line ? entry.line->length() : entry.length;
+}
+
+int32_t LineManager::DelimiterOf(int32_t index) const {
+  const LineEntry& entry = lines[static_cast<size_t>(index)];
+  return entry.line ? entry.line->delimiterLength : entry.delimiter;
+}
+
+void LineManager::SetLength(int32_t index, int32_t length) {
+  LineEntry& entry = lines[static_cast<size_t>(index)];
+  if (entry.line) {
+    entry.line->length(length);
+  } else if (entry.length != length) {
+    // As a line's own LengthChanged would: a line whose length changed is dirty.
+    entry.length = length;
+    entry.dirty = true;
+  }
+}
+
+void LineManager::SetDelimiter(int32_t index, int32_t delimiter) {
+  LineEntry& entry = lines[static_cast<size_t>(index)];
+  if (entry.line) {
+    entry.line->delimiterLength = delimiter;
+  } else {
+    entry.delimiter = static_cast<int8_t>(delimiter);
+  }
+}
+
+void LineManager::SetStart(int32_t index, int32_t start, const LineBlock& block) {
+  LineEntry& entry = lines[static_cast<size_t>(index)];
+  if (entry.line) {
+    entry.line->offset(start);
+  } else {
+    entry.start = start - block.delta;
+  }
 }
 
 void LineManager::TabWidth(int32_t width) {
   mTabwidth = width;
-  for (auto& line : lines) line->TabWidth(width);
+  for (auto& entry : lines)
+    if (entry.line) entry.line->TabWidth(width);
 }
 
 void LineManager::Notify(int kind, const Variant& first, const Variant& second) const {
@@ -52,8 +114,8 @@ void LineManager::NotifyMaxLineLengthChanged(int32_t index) { Notify(3, index); 
 void LineManager::RemoveLineSymbols(int32_t first, int32_t last) {
   std::shared_ptr<Dictionary> gone;
   for (int32_t i = std::max(first, 0); i <= last && i < Count(); ++i) {
-    const auto& line = lines[i];
-    if (!line->LineSymbols || line->LineSymbols->Count() == 0) continue;
+    const auto& line = lines[static_cast<size_t>(i)].line;
+    if (!line || !line->LineSymbols || line->LineSymbols->Count() == 0) continue;
     if (!gone) gone = Dictionary::Create();
     gone->Value(Variant(line), Variant());
   }
@@ -69,9 +131,14 @@ void LineManager::RemoveLineSymbols(int32_t first, int32_t last) {
   }
 }
 
+void LineManager::LinesMoved(int32_t at, int32_t count) {
+  if (auto queue = mChangedLines.lock()) queue->LinesMoved(at, count);
+}
+
 void LineManager::clear() {
   RemoveLineSymbols(0, Count() - 1);
   DetachAllLines();
+  LinesMoved(0, -Count());
   lines.clear();
   blocks.clear();
   longestLineIndex = -1;
@@ -94,7 +161,7 @@ void LineManager::setText(int32_t length) {
   NotifyMaxLineLengthChanged(longestLineIndex);
 }
 
-void LineManager::InsertLines(int32_t index, std::vector<std::shared_ptr<TextLine>>& made) {
+void LineManager::InsertLines(int32_t index, std::vector<LineEntry>& made) {
   const int32_t k = static_cast<int32_t>(made.size());
   if (k == 0) return;
   index = std::min(index, Count());
@@ -102,7 +169,13 @@ void LineManager::InsertLines(int32_t index, std::vector<std::shared_ptr<TextLin
   if (blocks.empty()) blocks.push_back(std::make_unique<LineBlock>());
   const size_t position = BlockAt(std::max(index - 1, 0));
   LineBlock* block = blocks[position].get();
-  for (auto& line : made) line->MoveToBlock(block);
+  for (auto& entry : made) {
+    if (entry.line) {
+      entry.line->MoveToBlock(block);
+    } else {
+      entry.start -= block->delta;
+    }
+  }
   block->count += k;
   for (size_t p = position + 1; p < blocks.size(); ++p) blocks[p]->first += k;
   // The longest line keeps naming the same line when lines go in before it.
@@ -117,11 +190,12 @@ void LineManager::InsertLines(int32_t index, std::vector<std::shared_ptr<TextLin
     lines.insert(lines.begin() + index, std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
   }
   made.clear();
+  LinesMoved(index, k);
   if (block->count > 2 * linesPerBlock) SplitBlock(position);
   for (int32_t i = index; i < index + k; ++i) {
-    if (lines[i]->length() > longestLineLength) {
+    if (LengthOf(i) > longestLineLength) {
       longestLineIndex = i;
-      longestLineLength = lines[i]->length();
+      longestLineLength = LengthOf(i);
       NotifyMaxLineLengthChanged(i);
     }
   }
@@ -131,29 +205,42 @@ int32_t LineManager::createLines(int32_t first, int32_t offset, int32_t length) 
   auto [a, b] = TextStorage->Spans(offset, length);
   const size_t total = a.size() + b.size();
   auto at = [&](size_t i) { return i < a.size() ? a[i] : b[i - a.size()]; };
-  std::vector<std::shared_ptr<TextLine>> made;
+  // The next CR or LF at or after i (total when none), each part of the text searched in one go.
+  auto nextBreak = [&](size_t i) {
+    auto isBreak = [](char32_t c) { return c == CR || c == LF; };
+    if (i < a.size()) {
+      auto it = std::find_if(a.begin() + static_cast<ptrdiff_t>(i), a.end(), isBreak);
+      if (it != a.end()) return static_cast<size_t>(it - a.begin());
+      i = a.size();
+    }
+    auto it = std::find_if(b.begin() + static_cast<ptrdiff_t>(i - a.size()), b.end(), isBreak);
+    return a.size() + static_cast<size_t>(it - b.begin());
+  };
+  // Counted first, so the table's memory is taken once, at its size.
+  size_t breaks = 0;
+  for (auto part : {a, b})
+    for (char32_t c : part) breaks += (c == CR || c == LF) ? 1 : 0;
+  std::vector<LineEntry> made;
+  made.reserve(breaks + 1);
   int32_t sum = 0;
   size_t start = 0;
-  for (size_t i = 0; i < total; ++i) {
-    char32_t c = at(i);
-    int32_t delimiter;
-    if (c == CR) {
-      delimiter = (i + 1 < total && at(i + 1) == LF) ? 2 : 1;
-    } else if (c == LF) {
-      delimiter = 1;
-    } else {
-      continue;
-    }
-    int32_t lineLength = static_cast<int32_t>(i - start) + delimiter;
-    made.push_back(std::make_shared<TextLine>(offset + sum, lineLength, delimiter, mTabwidth));
+  auto add = [&](int32_t lineLength, int32_t delimiter) {
+    LineEntry entry;
+    entry.start = offset + sum;
+    entry.length = lineLength;
+    entry.delimiter = static_cast<int8_t>(delimiter);
+    made.push_back(std::move(entry));
     sum += lineLength;
-    i += delimiter - 1;
-    start = i + 1;
+  };
+  for (size_t i = nextBreak(0); i < total; i = nextBreak(start)) {
+    const int32_t delimiter = (at(i) == CR && i + 1 < total && at(i + 1) == LF) ? 2 : 1;
+    add(static_cast<int32_t>(i - start) + delimiter, delimiter);
+    start = i + static_cast<size_t>(delimiter);
   }
   int32_t k = static_cast<int32_t>(made.size());
   // The text after the last line end is a line of its own, unless lines follow the range.
   if (static_cast<size_t>(sum) <= total && Count() <= first) {
-    made.push_back(std::make_shared<TextLine>(offset + sum, static_cast<int32_t>(total) - sum, 0, mTabwidth));
+    add(static_cast<int32_t>(total) - sum, 0);
     ++k;
   }
   InsertLines(first, made);
@@ -181,7 +268,8 @@ void LineManager::SplitBlock(size_t position) {
     block->delta = big.delta;
     block->first = at;
     block->count = piece + 1 == pieces ? end - at : linesPerBlock;
-    for (int32_t i = at; i < at + block->count; ++i) lines[i]->mBlock = block.get();
+    for (int32_t i = at; i < at + block->count; ++i)
+      if (lines[static_cast<size_t>(i)].line) lines[static_cast<size_t>(i)].line->mBlock = block.get();
     at += block->count;
     made.push_back(std::move(block));
   }
@@ -196,7 +284,14 @@ void LineManager::MergeSmallBlock(size_t position) {
   LineBlock& small = *blocks[position];
   LineBlock& into = *blocks[intoPrevious ? position - 1 : position + 1];
   if (into.count + small.count > 2 * linesPerBlock) return;
-  for (int32_t i = small.first; i < small.first + small.count; ++i) lines[i]->MoveToBlock(&into);
+  for (int32_t i = small.first; i < small.first + small.count; ++i) {
+    LineEntry& entry = lines[static_cast<size_t>(i)];
+    if (entry.line) {
+      entry.line->MoveToBlock(&into);
+    } else {
+      entry.start += small.delta - into.delta;
+    }
+  }
   if (!intoPrevious) into.first = small.first;
   into.count += small.count;
   blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(position));
@@ -209,9 +304,11 @@ void LineManager::EraseLines(int32_t from, int32_t to) {
     LineBlock& block = *blocks[past];
     const int32_t end = std::min(to, block.first + block.count);
     block.count -= end - i;
-    for (; i < end; ++i) lines[i]->MoveToBlock(nullptr);
+    for (; i < end; ++i)
+      if (lines[static_cast<size_t>(i)].line) lines[static_cast<size_t>(i)].line->MoveToBlock(nullptr);
   }
   lines.erase(lines.begin() + from, lines.begin() + to);
+  LinesMoved(from, from - to);
   blocks.erase(std::remove_if(blocks.begin() + static_cast<std::ptrdiff_t>(first),
                               blocks.begin() + static_cast<std::ptrdiff_t>(past),
                               [](const std::unique_ptr<LineBlock>& b) { return b->count == 0; }),
@@ -254,18 +351,16 @@ void LineManager::fixOffsets(int32_t first, int32_t offset) {
   first = std::max(first, 0);
   if (first >= count) return;
   const size_t position = BlockAt(first);
-  const int32_t blockEnd = blocks[position]->first + blocks[position]->count;
+  const LineBlock& block = *blocks[position];
+  const int32_t blockEnd = block.first + block.count;
   for (int32_t i = first; i < blockEnd; ++i) {
-    // Every line is an object of its own: fetch a few ahead so the walk is not one miss per line.
-    if (i + 8 < blockEnd) __builtin_prefetch(lines[i + 8].get(), 1);
-    TextLine& line = *lines[i];
-    line.offset(offset);
-    offset += line.length();
+    SetStart(i, offset, block);
+    offset += LengthOf(i);
   }
   if (blockEnd >= count) return;
   // The lines of later blocks are untouched by the edit and keep their distances: each whole block
   // moves by the same amount.
-  const int32_t shift = offset - lines[blockEnd]->offset();
+  const int32_t shift = offset - StartOf(blockEnd);
   if (shift == 0) return;
   for (size_t p = position + 1; p < blocks.size(); ++p) blocks[p]->delta += shift;
 }
@@ -275,7 +370,7 @@ int32_t LineManager::findLineNumberForOffset(int32_t offset) const {
   int32_t low = 0, high = Count() - 1;
   while (low < high) {
     int32_t mid = low + (high - low) / 2;
-    int32_t start = lines[mid]->offset();
+    int32_t start = StartOf(mid);
     if (offset < start) {
       high = mid - 1;
     } else if (start < offset) {
@@ -285,44 +380,42 @@ int32_t LineManager::findLineNumberForOffset(int32_t offset) const {
       break;
     }
   }
-  return offset < lines[low]->offset() ? low - 1 : low;
+  return offset < StartOf(low) ? low - 1 : low;
 }
 
 int32_t LineManager::getLineNumberForOffset(int32_t offset, int32_t extra) const {
   if (offset == 0) return 0;
   if (offset == TextLength() + extra) {
     if (lines.empty()) return 0;
-    return lines.back()->delimiterLength == 0 ? Count() - 1 : Count();
+    return DelimiterOf(Count() - 1) == 0 ? Count() - 1 : Count();
   }
   return findLineNumberForOffset(offset);
 }
 
 int32_t LineManager::getNumberOfAffectedLines(int32_t line, int32_t offset, int32_t length) const {
-  auto l = getLine(line);
-  if (length == 0 || !l || l->delimiterLength == 0) return 1;
+  if (length == 0 || line < 0 || line >= Count() || DelimiterOf(line) == 0) return 1;
   int32_t end = offset + length;
-  int32_t lineEnd = l->EndOffset();
+  int32_t lineEnd = EndOf(line);
   if (end < lineEnd) return 1;
   if (end == lineEnd) return 2;
   return getLineNumberForOffset(end, 0) - line + 1;
 }
 
 bool LineManager::JoinsPreviousLineEnd(int32_t line, int32_t offset) const {
-  if (line < 1 || lines[line]->offset() != offset || lines[line - 1]->delimiterLength != 1) return false;
+  if (line < 1 || StartOf(line) != offset || DelimiterOf(line - 1) != 1) return false;
   return TextStorage->UnitAt(offset - 1) == CR && TextStorage->UnitAt(offset) == LF;
 }
 
 void LineManager::replace(int32_t offset, int32_t removedLength, std::string_view insertedText) {
   int32_t line = getLineNumberForOffset(offset, removedLength);
   const int32_t oldCount = Count();
-  std::shared_ptr<TextLine> first = getLine(line);
-  if (!first || removedLength < 0) {
+  if (line < 0 || line >= Count() || removedLength < 0) {
     // Not a range of the table's text: start again from the buffer rather than guess.
     setText(TextLength());
     return;
   }
   const std::u32string inserted = TextUnits::ToUnits(insertedText);
-  const int32_t textEnd = first->EndOffset() - first->delimiterLength;
+  const int32_t textEnd = EndOf(line) - DelimiterOf(line);
   // One character typed or deleted keeps the lines as they are when it is no line end and does not
   // split or join a CR LF pair; anything else rebuilds the touched lines.
   bool oneCharTyped = removedLength == 0 && inserted.size() == 1 && inserted[0] != CR && inserted[0] != LF &&
@@ -333,60 +426,66 @@ void LineManager::replace(int32_t offset, int32_t removedLength, std::string_vie
     int32_t n = getNumberOfAffectedLines(line, offset, removedLength);
     n = std::max(1, std::min(n, Count() - line));
     if (removedLength == 1 && inserted.empty()) {
-      oneCharDeleted = (n == 1 && offset < textEnd) || (n == 2 && first->delimiterLength == 1);
+      oneCharDeleted = (n == 1 && offset < textEnd) || (n == 2 && DelimiterOf(line) == 1);
     }
-    const auto& last = lines[line + n - 1];
-    keptContext = last->Context;
-    first->length(last->EndOffset() - first->offset());
-    first->delimiterLength = last->delimiterLength;
+    const int32_t last = line + n - 1;
+    if (const TextLine* lastLine = Peek(last)) keptContext = lastLine->Context;
+    SetLength(line, EndOf(last) - StartOf(line));
+    SetDelimiter(line, DelimiterOf(last));
     // The merged line ends where the last touched line ended, so it leaves open what that one did.
-    first->Context = keptContext;
+    if (keptContext || Peek(line)) Made(line).Context = keptContext;
     RemoveLineSlice(line + 1, line + n);
-  } else {
+  } else if (const TextLine* first = Peek(line)) {
     keptContext = first->Context;
   }
   const bool joinsPrevious = JoinsPreviousLineEnd(line, offset);
   if (oneCharTyped) {
     RemoveLineSymbols(line, line);
-    first->length(first->length() + 1);
-    fixOffsets(line + 1, first->EndOffset());
+    SetLength(line, LengthOf(line) + 1);
+    fixOffsets(line + 1, EndOf(line));
     NotifyLineChangedRange(line, 1);
-    if (longestLineLength < first->length()) {
+    if (longestLineLength < LengthOf(line)) {
       longestLineIndex = line;
-      longestLineLength = first->length();
+      longestLineLength = LengthOf(line);
       NotifyMaxLineLengthChanged(line);
     }
   } else if (oneCharDeleted && !joinsPrevious) {
     RemoveLineSymbols(line, line);
-    first->length(first->length() - 1);
-    fixOffsets(line + 1, first->EndOffset());
+    SetLength(line, LengthOf(line) - 1);
+    fixOffsets(line + 1, EndOf(line));
     NotifyLineChangedRange(line, 1);
     if (line == longestLineIndex) {
       needsLongestRescan = true;
-    } else if (first->length() > longestLineLength) {
+    } else if (LengthOf(line) > longestLineLength) {
       // Deleting a line end joins two lines into one that may outgrow the longest.
       longestLineIndex = line;
-      longestLineLength = first->length();
+      longestLineLength = LengthOf(line);
       NotifyMaxLineLengthChanged(line);
     }
   } else {
     const int32_t start = joinsPrevious ? line - 1 : line;
     // A folded line that is rebuilt would leave its hidden lines without a fold marker.
     for (int32_t i = line; i >= start; --i) {
-      if (lines[i]->folded) toggleLineFolding(i);
+      if (IsFolded(i)) toggleLineFolding(i);
     }
-    const int32_t regionOffset = lines[start]->offset();
-    const int32_t oldLength = first->EndOffset() - regionOffset;
+    const int32_t regionOffset = StartOf(start);
+    const int32_t oldLength = EndOf(line) - regionOffset;
     const int32_t newLength = oldLength + static_cast<int32_t>(inserted.size()) - removedLength;
     for (int32_t i = line; i >= start; --i) removeLine(i);
     const int32_t made = createLines(start, regionOffset, newLength);
-    for (int32_t i = start; i < start + made; ++i) lines[i]->isDirty = true;
-    if (made > 0) fixOffsets(start + made, lines[start + made - 1]->EndOffset());
+    for (int32_t i = start; i < start + made; ++i) {
+      if (lines[static_cast<size_t>(i)].line) {
+        lines[static_cast<size_t>(i)].line->isDirty = true;
+      } else {
+        lines[static_cast<size_t>(i)].dirty = true;
+      }
+    }
+    if (made > 0) fixOffsets(start + made, EndOf(start + made - 1));
     ForgetVisibleRows();
     // The last new line ends where the old touched lines ended: it takes over what they left open,
     // before anyone hears of the new lines, so the highlighter sees a context that is closed or gone.
     const int32_t lastMade = start + made - 1;
-    if (made > 0) lines[lastMade]->Context = keptContext;
+    if (made > 0 && keptContext) Made(lastMade).Context = keptContext;
     NotifyLineChangedRange(start, made);
     if (keptContext && made > 0) NotifyLineChangedRange(lastMade, 1);
   }
@@ -401,9 +500,9 @@ void LineManager::rescanLenghts() {
   longestLineIndex = -1;
   longestLineLength = -1;
   for (int32_t i = 0; i < Count(); ++i) {
-    if (lines[i]->length() > longestLineLength) {
+    if (LengthOf(i) > longestLineLength) {
       longestLineIndex = i;
-      longestLineLength = lines[i]->length();
+      longestLineLength = LengthOf(i);
     }
   }
   needsLongestRescan = false;
@@ -411,7 +510,10 @@ void LineManager::rescanLenghts() {
 }
 
 void LineManager::clearDirtyLines() {
-  for (auto& line : lines) line->isDirty = false;
+  for (auto& entry : lines) {
+    entry.dirty = false;
+    if (entry.line) entry.line->isDirty = false;
+  }
 }
 
 void LineManager::MarkAllLinesAsChanged() { NotifyLineChangedRange(0, Count()); }

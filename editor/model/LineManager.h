@@ -6,7 +6,9 @@
 //   kind 3 longest line (2: index, maybe -1)   kind 4 symbols removed (2: Dictionary of TextLine keys)
 // The editor changes the buffer first and then tells the table; nothing else changes line offsets.
 // Lines are grouped in blocks (LineBlock) whose starts move together, so an edit costs one block's
-// lines plus one addition per later block, not a visit to every later line.
+// lines plus one addition per later block, not a visit to every later line. The table keeps a few
+// numbers per line and makes a line's TextLine the first time anyone asks for it (getLine): opening
+// a large text makes no line objects; from then on the object holds the line's place.
 #pragma once
 
 #include "editor/model/TextLine.h"
@@ -19,6 +21,7 @@
 #include <vector>
 
 class GapBuffer;
+class ModifiedLineRangeManager;
 
 class LineManager {
 public:
@@ -51,6 +54,10 @@ public:
 
   int32_t TabWidth() const { return mTabwidth; }
   void TabWidth(int32_t width);
+
+  // The editor's queue of changed lines, told of every line put in or taken out so its runs keep
+  // naming the same lines (kept weakly; nil: none).
+  void ChangedLines(const std::shared_ptr<ModifiedLineRangeManager>& queue) { mChangedLines = queue; }
 
   // The line end the editor inserts.
   std::string lineEnding = "\n";
@@ -93,8 +100,18 @@ protected:
 
   int32_t TextLength() const;
 
+  // One line of the table: its TextLine once asked for, else its place (start relative to its
+  // block), whether an edit changed it, and its line end.
+  struct LineEntry {
+    std::shared_ptr<TextLine> line;
+    int32_t start = 0;
+    int32_t length = 0;
+    int8_t delimiter = 0;
+    bool dirty = false;
+  };
+
   int32_t currentInvisibleLines = -1;
-  std::vector<std::shared_ptr<TextLine>> lines;
+  mutable std::vector<LineEntry> lines;
   int32_t longestLineIndex = 0;
   int32_t longestLineLength = 0;
   std::unordered_map<int32_t, int32_t> neededCache;
@@ -102,9 +119,28 @@ protected:
   std::shared_ptr<GapBuffer> TextStorage;
   std::unordered_map<int32_t, int32_t> visibleCache;
 
+  // A line's facts without making its TextLine; a line never asked for is visible, unfolded and
+  // marks no block.
+  int32_t StartOf(int32_t index) const;
+  int32_t LengthOf(int32_t index) const;
+  int32_t EndOf(int32_t index) const { return StartOf(index) + LengthOf(index); }
+  int32_t DelimiterOf(int32_t index) const;
+  const TextLine* Peek(int32_t index) const { return lines[static_cast<size_t>(index)].line.get(); }
+  bool IsVisible(int32_t index) const { return !Peek(index) || Peek(index)->visible; }
+  bool IsBlockStart(int32_t index) const { return Peek(index) && Peek(index)->isBlockStart; }
+  bool IsBlockEnd(int32_t index) const { return Peek(index) && Peek(index)->isBlockEnd; }
+  bool IsFolded(int32_t index) const { return Peek(index) && Peek(index)->folded; }
+  // The line's TextLine, made now when nobody asked for it before.
+  TextLine& Made(int32_t index) const;
+
 private:
   void Notify(int kind, const Variant& first, const Variant& second = Variant()) const;
-  void InsertLines(int32_t index, std::vector<std::shared_ptr<TextLine>>& made);
+  // Puts in lines whose starts are given in the text (not relative to a block).
+  void InsertLines(int32_t index, std::vector<LineEntry>& made);
+  void SetLength(int32_t index, int32_t length);
+  void SetDelimiter(int32_t index, int32_t delimiter);
+  // Stores a start given in the text for a line of the block.
+  void SetStart(int32_t index, int32_t start, const LineBlock& block);
   // Takes lines from..to-1 out of the table and out of their blocks; they keep their last start.
   void EraseLines(int32_t from, int32_t to);
   // Position in blocks of the block that holds the line.
@@ -117,8 +153,12 @@ private:
   // before: the two then make one line end, so the edit reaches back into that line.
   bool JoinsPreviousLineEnd(int32_t line, int32_t offset) const;
 
+  // Tells the changed-line queue that count lines were put in (or taken out, below 0) at a line.
+  void LinesMoved(int32_t at, int32_t count);
+
   int32_t mTabwidth = 0;
   const int32_t linesPerBlock;
+  std::weak_ptr<ModifiedLineRangeManager> mChangedLines;
   // In line order; together they hold every line of the table exactly once.
   std::vector<std::unique_ptr<LineBlock>> blocks;
 };

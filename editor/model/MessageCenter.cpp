@@ -95,6 +95,12 @@ void sendMessage(const std::shared_ptr<Message>& message) {
   }
 }
 
+void forgetSender(const void* sender) {
+  Registry& r = State();
+  RemoveType(sender);
+  if (r.queue) r.queue->removeMessagesFrom(sender);
+}
+
 void queueMessage(std::shared_ptr<Message> message) {
   Registry& r = State();
   if (!r.made || !message) return;

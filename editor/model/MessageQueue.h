@@ -15,6 +15,8 @@ public:
   MessageQueue();
   // Appends the message and switches the timer on when it is off.
   void addMessage(std::shared_ptr<Message> message);
+  // Drops the waiting messages whose sender or type is the object.
+  void removeMessagesFrom(const void* sender);
 
 protected:
   void Event_Action() override;

@@ -31,6 +31,26 @@ int32_t ModifiedLineRange::OverlapsRange(const ModifiedLineRange& other) const {
   return 0;
 }
 
+bool ModifiedLineRange::FollowLines(int32_t at, int32_t count) {
+  const int32_t start = offset(), end = EndOffset();
+  if (count == 0 || end <= at) return true;
+  // Where a line index goes: past the lines put in, or out of the lines taken out.
+  auto moved = [&](int32_t line) {
+    if (count > 0) return line >= at ? line + count : line;
+    if (line >= at - count) return line + count;
+    return line >= at ? at : line;
+  };
+  const int32_t newStart = moved(start);
+  const int32_t newEnd = count > 0 ? end + count : moved(end);
+  // The cursor follows its line instead of starting over: lines put in get runs of their own.
+  const int32_t pendingReset = NeedsReset;
+  if (mCurrentIndex >= 0) mCurrentIndex = moved(mCurrentIndex);
+  offset(newStart);
+  length(newEnd - newStart);
+  NeedsReset = pendingReset;
+  return newEnd > newStart;
+}
+
 std::shared_ptr<ModifiedLineRange> ModifiedLineRangeManager::AddRange(std::shared_ptr<ModifiedLineRange> range) {
   if (!range || range->length() == 0) return nullptr;
   // One forward pass: a run examined before the new one grew is not looked at again. Other threads
@@ -64,5 +84,18 @@ std::shared_ptr<ModifiedLineRange> ModifiedLineRangeManager::NextRange() {
   if (Ranges.empty()) return nullptr;
   auto last = Ranges.back();
   Ranges.pop_back();
+  mHandedOut = last;
   return last;
+}
+
+void ModifiedLineRangeManager::LinesMoved(int32_t at, int32_t count) {
+  if (count == 0) return;
+  ++mMoves;
+  // The run handed out last moves too, unless it was queued again and so moves with the queue.
+  auto working = mHandedOut.lock();
+  if (working && std::find(Ranges.begin(), Ranges.end(), working) != Ranges.end()) working.reset();
+  Ranges.erase(std::remove_if(Ranges.begin(), Ranges.end(),
+                              [&](const std::shared_ptr<ModifiedLineRange>& r) { return !r->FollowLines(at, count); }),
+               Ranges.end());
+  if (working) working->FollowLines(at, count);
 }

@@ -19,6 +19,10 @@ public:
   // How this run and the other lie to each other: 7 same, 3 tail, 6 head, 1 the other starts inside,
   // 4 this starts inside, 2 this inside, 5 the other inside, 8/9 one line apart, 0 apart or touching.
   int32_t OverlapsRange(const ModifiedLineRange& other) const;
+  // Lines were put in (count > 0) or taken out (count < 0) at line `at`: the run keeps naming the
+  // same lines, growing by lines put in inside it and losing the ones taken out. False when none
+  // of its lines is left.
+  bool FollowLines(int32_t at, int32_t count);
 
 protected:
   void Event_LengthChanged() override { ++NeedsReset; }

@@ -1,6 +1,7 @@
 // ModifiedLineRangeManager: the editor's queue of changed-line runs awaiting highlighting, shared with
 // the background highlighter. Adding a run merges into it every queued run that overlaps it or lies
-// one line away; runs come back out most recent first. It keeps the very objects it is given.
+// one line away; runs come back out most recent first. It keeps the very objects it is given. The
+// line table tells it of lines put in and taken out, so every run keeps naming its lines.
 #pragma once
 
 #include "editor/model/ModifiedLineRange.h"
@@ -18,6 +19,15 @@ public:
   std::shared_ptr<ModifiedLineRange> NextRange();
   int32_t RangeCount() const { return static_cast<int32_t>(Ranges.size()); }
 
+  // Lines were put in (count > 0) or taken out (count < 0) at line `at`: the queued runs, and the
+  // run handed out last (which the highlighter may be working through), follow their lines; a run
+  // whose lines are all gone leaves the queue.
+  void LinesMoved(int32_t at, int32_t count);
+  // How many times lines moved: a reader holding line numbers knows to read them afresh.
+  int64_t Moves() const { return mMoves; }
+
 private:
   std::vector<std::shared_ptr<ModifiedLineRange>> Ranges;
+  std::weak_ptr<ModifiedLineRange> mHandedOut;
+  int64_t mMoves = 0;
 };

@@ -3,8 +3,27 @@
 #include "editor/highlight/HighlightDefinition.h"
 #include "editor/model/CharSelection.h"
 #include "editor/model/GapBuffer.h"
+#include "editor/model/RunStyle.h"
 #include "editor/model/TextUnits.h"
 #include "framework/Dictionary.h"
+
+#include <algorithm>
+
+namespace {
+
+// What one scan needs again on every line, kept between lines: no scan yields, so one set is
+// enough per thread.
+struct Scratch {
+  std::string text;
+  RunCollector runs;
+};
+
+Scratch& TheScratch() {
+  thread_local Scratch scratch;
+  return scratch;
+}
+
+}  // namespace
 
 TextLine::TextLine(int32_t offset, int32_t length, int32_t delimiterLength, int32_t tabWidth)
     : TextSegment(offset, length), delimiterLength(delimiterLength) {
@@ -12,25 +31,55 @@ TextLine::TextLine(int32_t offset, int32_t length, int32_t delimiterLength, int3
 }
 
 void TextLine::TabWidth(int32_t n) {
-  TABCHAR.assign(n > 0 ? static_cast<size_t>(n) : 0, ' ');
-  for (auto& run : words) run->width = -1;
+  mTabWidth = n;
+  ForgetWidths();
 }
 
-void TextLine::addWord(std::shared_ptr<TextSegment> segment) {
-  if (segment->length() != 0) words.push_back(std::move(segment));
+void TextLine::ForgetWidths() {
+  if (mWidths) std::fill(mWidths->of.begin(), mWidths->of.end(), -1.0);
+}
+
+TextLine::RunWidths& TextLine::WidthsFor(uint32_t font, double size) {
+  const size_t count = static_cast<size_t>(words.Count());
+  if (!mWidths) mWidths = std::make_unique<RunWidths>();
+  if (mWidths->of.size() != count) mWidths->of.assign(count, -1.0);
+  if (mWidths->font != font || mWidths->size != size) {
+    ForgetWidths();
+    mWidths->font = font;
+    mWidths->size = size;
+  }
+  return *mWidths;
+}
+
+const TextLine::Placeholders& TextLine::PlaceholderList() const {
+  static const Placeholders none;
+  return placeholders ? *placeholders : none;
+}
+
+const TextPlaceholder* TextLine::PlaceholderAt(size_t n) const {
+  return placeholders && n < placeholders->size() ? (*placeholders)[n].get() : nullptr;
 }
 
 void TextLine::ParseLine(const GapBuffer& buffer, Color textColor) {
-  words.clear();
+  auto& made = TheScratch().runs;
+  made.Clear();
+  uint32_t styles[4];
+  for (int32_t kind = KindText; kind <= KindLineEnd; ++kind) {
+    RunStyle style;
+    style.kind = kind;
+    style.text = textColor;
+    styles[kind] = RunStyles::Intern(style);
+  }
   auto run = [&](int32_t at, int32_t count, int32_t kind) {
-    addWord(std::make_shared<TextSegment>(at, count, kind, textColor, Color(), false, false, false));
+    if (count != 0) made.Add(at, count, styles[kind]);
   };
-  std::u32string text = buffer.getUnits(offset(), length());
-  const int32_t n = static_cast<int32_t>(text.size());
+  auto [first, second] = buffer.Spans(offset(), length());
+  const int32_t n = static_cast<int32_t>(first.size() + second.size());
+  auto unit = [&](int32_t i) { return i < static_cast<int32_t>(first.size()) ? first[i] : second[i - first.size()]; };
   // The cut matches space, tab, LF, and CR with an optional LF, in that order.
   int32_t p = 0;
   for (int32_t i = 0; i < n; ++i) {
-    char32_t c = text[i];
+    char32_t c = unit(i);
     int32_t kind, size = 1;
     if (c == U' ') {
       kind = KindSpace;
@@ -40,7 +89,7 @@ void TextLine::ParseLine(const GapBuffer& buffer, Color textColor) {
       kind = KindLineEnd;
     } else if (c == U'\r') {
       kind = KindLineEnd;
-      if (i + 1 < n && text[i + 1] == U'\n') size = 2;
+      if (i + 1 < n && unit(i + 1) == U'\n') size = 2;
     } else {
       continue;
     }
@@ -50,40 +99,52 @@ void TextLine::ParseLine(const GapBuffer& buffer, Color textColor) {
     p = i + 1;
   }
   if (p < n) run(p, n - p, KindText);
+  words.Assign(made.runs);
+  mWidths.reset();
 }
 
 std::shared_ptr<HighlightContext> TextLine::Highlight(HighlightDefinition* definition, const GapBuffer& buffer,
                                                       const std::shared_ptr<HighlightContext>& context,
                                                       Color textColor) {
-  words.clear();
-  placeholders.clear();
+  words.Clear();
+  mWidths.reset();
+  placeholders.reset();
   LineSymbols = nullptr;
   highlighted = false;
   if (length() == 0) return nullptr;
   if (definition) {
-    std::string text = buffer.getText(offset(), length());
-    // The extra CR closes the scan the same way on every line; its run is dropped again.
-    Context = definition->highlight(text + "\r", words, placeholders, context);
-    if (!words.empty()) words.pop_back();
+    Scratch& scratch = TheScratch();
+    buffer.getText(offset(), length(), scratch.text);
+    // The extra CR closes the scan the same way on every line; what it adds is cut off again.
+    scratch.text += '\r';
+    scratch.runs.Clear();
+    Context = definition->highlight(std::string_view(scratch.text), scratch.runs, context);
+    scratch.runs.CutAt(length());
+    words.Assign(scratch.runs.runs);
+    if (!scratch.runs.placeholders.empty())
+      placeholders = std::make_unique<Placeholders>(std::move(scratch.runs.placeholders));
+    const std::string_view text(scratch.text.data(), scratch.text.size() - 1);
     isBlockStart = definition->isBlockStart(text) != 0;
     isBlockEnd = definition->isBlockEnd(text);
     LineSymbols = definition->ScanSymbols(text);
     highlighted = true;
+    mIncoming = context;
     return Context;
   }
+  mIncoming = nullptr;
   ParseLine(buffer, textColor);
   return nullptr;
 }
 
 std::shared_ptr<TextPlaceholder> TextLine::NextPlaceholderFromOffset(int32_t position) const {
-  for (const auto& placeholder : placeholders) {
+  for (const auto& placeholder : PlaceholderList()) {
     if (offset() + placeholder->offset() > position) return placeholder;
   }
   return nullptr;
 }
 
 std::shared_ptr<TextPlaceholder> TextLine::PlaceholderForOffset(int32_t position) const {
-  for (const auto& placeholder : placeholders) {
+  for (const auto& placeholder : PlaceholderList()) {
     if (placeholder->inRange(position - offset())) return placeholder;
   }
   return nullptr;
@@ -93,28 +154,64 @@ std::string TextLine::CharToDisplayAt(const GapBuffer& buffer, int32_t index, bo
   char32_t c = buffer.UnitAt(offset() + index);
   switch (c) {
     case U' ': return " ";
-    case U'\t': return TABCHAR;
+    case U'\t': return TABCHAR();
     case U'\n':
     case U'\r': return showInvisibles ? "\u00B6" : "";
     default: return buffer.getCharAt(offset() + index);
   }
 }
 
-std::shared_ptr<TextSegment> TextLine::LocalSegmentForXPos(int32_t x) const {
-  if (words.empty()) return nullptr;
-  float sum = 0;
+TextLine::Segments TextLine::Words() const {
+  Segments out;
+  out.reserve(static_cast<size_t>(words.Count()));
+  size_t index = 0, placeholder = 0;
   for (const auto& run : words) {
-    float next = sum + static_cast<float>(run->width);
-    if (sum <= x && x <= next) return run;
-    sum = next;
+    std::shared_ptr<TextSegment> segment;
+    if (RunStyles::Get(run.style).kind == KindPlaceholder && PlaceholderAt(placeholder)) {
+      segment = (*placeholders)[placeholder++];
+    } else {
+      segment = MakeSegment(run);
+      if (mWidths && index < mWidths->of.size()) segment->width = mWidths->of[index];
+    }
+    out.push_back(std::move(segment));
+    ++index;
   }
-  return words.back();
+  return out;
+}
+
+std::shared_ptr<TextSegment> TextLine::LocalSegmentForXPos(int32_t x) const {
+  if (words.Empty()) return nullptr;
+  float sum = 0;
+  size_t index = 0, placeholder = 0;
+  auto segmentOf = [&](const LineRuns::Run& run, size_t at, size_t placeholderAt) -> std::shared_ptr<TextSegment> {
+    if (RunStyles::Get(run.style).kind == KindPlaceholder && PlaceholderAt(placeholderAt))
+      return (*placeholders)[placeholderAt];
+    auto segment = MakeSegment(run);
+    segment->width = mWidths && at < mWidths->of.size() ? mWidths->of[at] : -1;
+    return segment;
+  };
+  LineRuns::Run last;
+  size_t lastIndex = 0, lastPlaceholder = 0;
+  for (const auto& run : words) {
+    const bool isPlaceholder = RunStyles::Get(run.style).kind == KindPlaceholder;
+    const double runWidth = mWidths && index < mWidths->of.size() ? mWidths->of[index] : -1;
+    const float next = sum + static_cast<float>(runWidth);
+    if (sum <= x && x <= next) return segmentOf(run, index, placeholder);
+    sum = next;
+    last = run;
+    lastIndex = index;
+    lastPlaceholder = placeholder;
+    if (isPlaceholder) ++placeholder;
+    ++index;
+  }
+  return segmentOf(last, lastIndex, lastPlaceholder);
 }
 
 void TextLine::AppendHighlightedWords(std::vector<std::shared_ptr<CharSelection>>& ranges, int32_t lineIndex) const {
   for (const auto& run : words) {
-    if (!run->HasBackgroundColor()) continue;
-    ranges.push_back(std::make_shared<CharSelection>(offset() + run->offset(), run->length(), lineIndex, lineIndex,
-                                                     run->BackgroundColor()));
+    const RunStyle& style = RunStyles::Get(run.style);
+    if (!style.HasBackground()) continue;
+    ranges.push_back(std::make_shared<CharSelection>(offset() + run.offset, run.length, lineIndex, lineIndex,
+                                                     style.background));
   }
 }

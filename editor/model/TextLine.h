@@ -1,14 +1,16 @@
 // TextLine: one line of the code editor's text. It holds no characters, only where it lies in the
-// GapBuffer, its styled runs and placeholders (line-relative offsets), what highlighting found (the
-// context open at its end, block flags, symbols) and editor state (folded, visible, dirty, icon).
-// The line table owns lines; only it changes offset and length. Drawing lives in TextLinePaint.cpp.
+// GapBuffer, its styled runs (packed, LineRuns) and placeholders (line-relative offsets), what
+// highlighting found (the contexts it started and ended in, block flags, symbols) and editor state
+// (folded, visible, dirty, icon). The line table owns lines; only it changes offset and length.
+// Drawing lives in TextLinePaint.cpp.
 //
 // With a syntax definition, Highlight calls on it, for the line's UTF-8 text:
-//   highlight(text + CR, words, placeholders, open context) -> context open at the end (or nil),
+//   highlight(text + CR, runs, open context) -> context open at the end (or nil),
 //   isBlockStart(text) -> indent amount (0: not a block start), isBlockEnd(text), ScanSymbols(text).
 #pragma once
 
 #include "editor/model/LineBlock.h"
+#include "editor/model/LineRuns.h"
 #include "editor/model/TextPlaceholder.h"
 #include "editor/model/TextSegment.h"
 
@@ -46,8 +48,10 @@ public:
   // a line of length 0 gets no runs and keeps its context and block flags.
   std::shared_ptr<HighlightContext> Highlight(HighlightDefinition* definition, const GapBuffer& buffer,
                                               const std::shared_ptr<HighlightContext>& context, Color textColor);
+  // The context the last highlighting started in (nil for a plain cut).
+  const std::shared_ptr<HighlightContext>& IncomingContext() const { return mIncoming; }
 
-  bool HasPlaceholders() const { return !placeholders.empty(); }
+  bool HasPlaceholders() const { return placeholders && !placeholders->empty(); }
   // The first placeholder that starts after the absolute position.
   std::shared_ptr<TextPlaceholder> NextPlaceholderFromOffset(int32_t position) const;
   // The placeholder whose inside (both ends excluded) holds the absolute position.
@@ -55,7 +59,8 @@ public:
   // What one character shows as: a space as " ", a tab as its spaces, a line end as "¶" or nothing.
   std::string CharToDisplayAt(const GapBuffer& buffer, int32_t index, bool showInvisibles) const;
   // The run under a pixel position from the cached widths (a border belongs to the earlier run);
-  // the last run when none, nil when the line has no runs.
+  // the last run when none, nil when the line has no runs. A copy of the run (its cached width
+  // included), or the line's own placeholder for a placeholder run.
   std::shared_ptr<TextSegment> LocalSegmentForXPos(int32_t x) const;
   // Appends one range per background-coloured run, in absolute offsets.
   void AppendHighlightedWords(std::vector<std::shared_ptr<CharSelection>>& ranges, int32_t lineIndex) const;
@@ -70,40 +75,59 @@ public:
   int32_t PrinterPaint(const GapBuffer& buffer, Graphics& g, double x, double y, int32_t wrapWidth, Color textColor,
                        bool showInvisibles, bool wrap);
 
-  const Segments& Words() const { return words; }
-  const Placeholders& PlaceholderList() const { return placeholders; }
+  // The runs as segments, made afresh: changing them changes nothing in the line. A placeholder
+  // run is the line's own placeholder.
+  Segments Words() const;
+  int32_t RunCount() const { return words.Count(); }
+  const Placeholders& PlaceholderList() const;
   bool Highlighted() const { return highlighted; }
 
   std::shared_ptr<HighlightContext> Context;
+  std::shared_ptr<Picture> icon;
+  std::shared_ptr<Dictionary> LineSymbols;
   int32_t delimiterLength = 0;
   bool folded = false;
-  std::shared_ptr<Picture> icon;
   bool isBlockEnd = false;
   bool isBlockStart = false;
   bool isDirty = false;
-  std::shared_ptr<Dictionary> LineSymbols;
   bool visible = true;
 
 protected:
   void Event_LengthChanged() override { isDirty = true; }
   void ParseLine(const GapBuffer& buffer, Color textColor);
+  // The spaces that stand for a tab.
+  std::string TABCHAR() const { return std::string(mTabWidth > 0 ? static_cast<size_t>(mTabWidth) : 0, ' '); }
 
   bool highlighted = false;
   bool showInvisible = false;
-  std::string TABCHAR;
-  Segments words;
+  int32_t mTabWidth = 0;
+  LineRuns words;
 
 private:
-  void addWord(std::shared_ptr<TextSegment> segment);
-  // The text a run is measured with, by kind (spaces and tabs take their room; a line end "¶" or "").
-  std::string MeasuredText(const GapBuffer& buffer, const TextSegment& run, bool showInvisibles) const;
-  std::string PlaceholderText(const GapBuffer& buffer, const TextSegment& run) const;
-  // Sets the context's colour and styles for a run, measures it when its cached width is not valid
-  // for this font, size and display of invisibles, and returns the text it is measured with.
-  std::string StyleAndMeasure(const GapBuffer& buffer, Graphics& g, TextSegment& run, Color textColor,
-                              bool showInvisibles) const;
+  struct RunView;
+  // The cached drawn width of each run, for the font and size they were measured in.
+  struct RunWidths {
+    uint32_t font = 0;
+    double size = 0;
+    std::vector<double> of;
+  };
 
-  Placeholders placeholders;
+  // The width cache, made for the runs when missing, emptied when font or size changed.
+  RunWidths& WidthsFor(uint32_t font, double size);
+  void ForgetWidths();
+  // The placeholder of the n-th placeholder run.
+  const TextPlaceholder* PlaceholderAt(size_t n) const;
+  // The text a run is measured with, by kind (spaces and tabs take their room; a line end "¶" or "").
+  std::string MeasuredText(const GapBuffer& buffer, const RunView& run, bool showInvisibles) const;
+  std::string PlaceholderText(const GapBuffer& buffer, const RunView& run) const;
+  // Sets the context's colour and styles for a run, measures it when its width is not known (below
+  // 0) and returns the text it is measured with.
+  std::string StyleAndMeasure(const GapBuffer& buffer, Graphics& g, const RunView& run, double& runWidth,
+                              Color textColor, bool showInvisibles) const;
+
+  std::unique_ptr<RunWidths> mWidths;
+  std::unique_ptr<Placeholders> placeholders;
+  std::shared_ptr<HighlightContext> mIncoming;
 
   // Block membership, changed only by the line table; every move keeps the line's start.
   friend class LineManager;

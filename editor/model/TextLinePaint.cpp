@@ -4,6 +4,7 @@
 
 #include "editor/model/EditFieldGlobals.h"
 #include "editor/model/GapBuffer.h"
+#include "editor/model/RunStyle.h"
 #include "framework/Graphics.h"
 #include "framework/Numbers.h"
 #include "framework/Picture.h"
@@ -25,88 +26,113 @@ bool IsBlank(int32_t kind) {
   return kind == TextSegment::KindSpace || kind == TextSegment::KindTab || kind == TextSegment::KindLineEnd;
 }
 
+RunStyle StyleOf(const TextSegment& run) {
+  RunStyle style;
+  style.kind = run.Type;
+  style.text = run.TextColor();
+  style.background = run.BackgroundColor();
+  style.bold = run.bold;
+  style.italic = run.italic;
+  style.underline = run.underline;
+  return style;
+}
+
+}  // namespace
+
+// One run as the painter sees it, whether packed in the line or a working copy while wrapping.
+struct TextLine::RunView {
+  int32_t offset = 0;
+  int32_t length = 0;
+  RunStyle style;
+  const TextPlaceholder* placeholder = nullptr;
+};
+
+namespace {
+
 // A placeholder's rounded box behind its label; d darkens it further when it is selected whole.
-void DrawPlaceholderBox(Graphics& g, const TextSegment& run, double x, double y, int32_t d) {
-  const auto* placeholder = dynamic_cast<const TextPlaceholder*>(&run);
+void DrawPlaceholderBox(Graphics& g, const TextPlaceholder* placeholder, double runWidth, double x, double y,
+                        int32_t d) {
   if (!placeholder) return;
   const Color fill = placeholder->placeholderBackgroundColor;
   const int top = Px(y) - g.TextAscent();
   const int h = g.TextHeight();
   g.ForeColor(EditFieldGlobals::DarkerColor(fill, d));
-  g.FillRoundRect(Px(x), top, Px(run.width), h + 1, h, h);
+  g.FillRoundRect(Px(x), top, Px(runWidth), h + 1, h, h);
   g.ForeColor(EditFieldGlobals::DarkerColor(EditFieldGlobals::DarkerColor(fill, 30), d));
-  g.DrawRoundRect(Px(x), top, Px(run.width), h + 1, h, h);
+  g.DrawRoundRect(Px(x), top, Px(runWidth), h + 1, h, h);
 }
 
-bool Visible(const TextSegment& run, bool showInvisibles, double x, double y, Graphics& g) {
-  return (!IsBlank(run.Type) || showInvisibles) && x + run.width >= 0 && x < g.Width() && y >= 0 &&
+bool Visible(int32_t kind, double runWidth, bool showInvisibles, double x, double y, Graphics& g) {
+  return (!IsBlank(kind) || showInvisibles) && x + runWidth >= 0 && x < g.Width() && y >= 0 &&
          y <= g.Height() + g.TextHeight();
 }
 
 }  // namespace
 
-std::string TextLine::PlaceholderText(const GapBuffer& buffer, const TextSegment& run) const {
-  const auto* placeholder = dynamic_cast<const TextPlaceholder*>(&run);
+std::string TextLine::PlaceholderText(const GapBuffer& buffer, const RunView& run) const {
+  const auto* placeholder = run.placeholder;
   std::string label = placeholder && placeholder->textRange
                           ? buffer.getText(offset() + placeholder->textRange->offset(), placeholder->textRange->length())
-                          : buffer.getText(offset() + run.offset(), run.length());
+                          : buffer.getText(offset() + run.offset, run.length);
   return "  " + label + "  ";
 }
 
-std::string TextLine::MeasuredText(const GapBuffer& buffer, const TextSegment& run, bool showInvisibles) const {
-  switch (run.Type) {
+std::string TextLine::MeasuredText(const GapBuffer& buffer, const RunView& run, bool showInvisibles) const {
+  switch (run.style.kind) {
     case KindSpace: return " ";
-    case KindTab: return TABCHAR;
+    case KindTab: return TABCHAR();
     case KindLineEnd: return showInvisibles ? Pilcrow : "";
     case KindPlaceholder: return PlaceholderText(buffer, run);
-    default: return buffer.getText(offset() + run.offset(), run.length());
+    default: return buffer.getText(offset() + run.offset, run.length);
   }
 }
 
-std::string TextLine::StyleAndMeasure(const GapBuffer& buffer, Graphics& g, TextSegment& run, Color textColor,
-                                      bool showInvisibles) const {
-  g.ForeColor(IsBlank(run.Type) ? MarkColor() : highlighted ? run.textColor : textColor);
+std::string TextLine::StyleAndMeasure(const GapBuffer& buffer, Graphics& g, const RunView& run, double& runWidth,
+                                      Color textColor, bool showInvisibles) const {
+  g.ForeColor(IsBlank(run.style.kind) ? MarkColor() : highlighted ? run.style.text : textColor);
   std::string text = MeasuredText(buffer, run, showInvisibles);
-  g.Bold(run.bold || bold);
-  g.Underline(run.underline || underline);
-  g.Italic(run.italic || italic);
-  if (run.lastFont != g.TextFont() || run.lastSize != g.TextSize() || showInvisibles != showInvisible) run.width = -1;
-  if (run.width < 0) run.width = g.StringWidth(text);
+  g.Bold(run.style.bold || bold);
+  g.Underline(run.style.underline || underline);
+  g.Italic(run.style.italic || italic);
+  if (runWidth < 0) runWidth = g.StringWidth(text);
   return text;
 }
 
 void TextLine::Paint(const GapBuffer& buffer, Graphics& g, double x, double y, Color textColor, bool showInvisibles,
                      int32_t selectionStart, int32_t selectionLength, bool drawLeadingBlanks) {
-  if (words.empty() && length() > 0) ParseLine(buffer, textColor);
+  if (words.Empty() && length() > 0) ParseLine(buffer, textColor);
   width = 0;
   bool seenText = false;
   double cx = x;
-  const std::string font = g.TextFont();
-  const double size = g.TextSize();
-  for (const auto& runPtr : words) {
-    TextSegment& run = *runPtr;
-    if (IsBlank(run.Type)) {
+  RunWidths& widths = WidthsFor(RunStyles::FontId(g.TextFont()), g.TextSize());
+  // Line ends measure differently with invisible characters shown.
+  if (showInvisibles != showInvisible) ForgetWidths();
+  size_t index = 0, placeholders = 0;
+  for (const auto& packed : words) {
+    RunView run{packed.offset, packed.length, RunStyles::Get(packed.style), nullptr};
+    double& runWidth = widths.of[index++];
+    if (run.style.kind == KindPlaceholder) run.placeholder = PlaceholderAt(placeholders++);
+    if (IsBlank(run.style.kind)) {
       if (!drawLeadingBlanks && !seenText) continue;
     } else {
       seenText = true;
     }
-    std::string text = StyleAndMeasure(buffer, g, run, textColor, showInvisibles);
-    if (Visible(run, showInvisibles, cx, y, g)) {
-      if (run.Type == KindTab) text = TabArrow;
-      if (run.Type == KindSpace) text = MiddleDot;
-      if (run.Type == KindPlaceholder) {
+    std::string text = StyleAndMeasure(buffer, g, run, runWidth, textColor, showInvisibles);
+    if (run.placeholder) const_cast<TextPlaceholder*>(run.placeholder)->width = runWidth;
+    if (Visible(run.style.kind, runWidth, showInvisibles, cx, y, g)) {
+      if (run.style.kind == KindTab) text = TabArrow;
+      if (run.style.kind == KindSpace) text = MiddleDot;
+      if (run.style.kind == KindPlaceholder) {
         const Color labelColor = g.ForeColor();
-        const int32_t start = offset() + run.offset();
-        const bool inside = selectionStart <= start && start + run.length() <= selectionStart + selectionLength;
-        DrawPlaceholderBox(g, run, cx, y, inside ? 50 : 0);
+        const int32_t start = offset() + run.offset;
+        const bool inside = selectionStart <= start && start + run.length <= selectionStart + selectionLength;
+        DrawPlaceholderBox(g, run.placeholder, runWidth, cx, y, inside ? 50 : 0);
         g.ForeColor(inside ? EditFieldGlobals::InvertColor(labelColor) : labelColor);
       }
       g.DrawString(text, Px(cx), Px(y));
     }
-    width += run.width;
-    run.lastFont = font;
-    run.lastSize = size;
-    cx += run.width;
+    width += runWidth;
+    cx += runWidth;
   }
   if (folded) {
     // A missing marker picture draws nothing rather than failing the whole paint.
@@ -120,7 +146,7 @@ void TextLine::Paint(const GapBuffer& buffer, Graphics& g, double x, double y, C
 
 float TextLine::TextWidth(const GapBuffer& buffer, Graphics& g, bool showInvisibles, int32_t n) {
   if (n == 0) return 0;
-  const std::string font = g.TextFont();
+  const uint32_t font = RunStyles::FontId(g.TextFont());
   const double size = g.TextSize();
   if (n < 0) {
     n = length();
@@ -129,31 +155,31 @@ float TextLine::TextWidth(const GapBuffer& buffer, Graphics& g, bool showInvisib
   }
   lastFont = font;
   lastSize = size;
-  if (words.empty()) ParseLine(buffer, Color());
-  if (words.empty()) return static_cast<float>(g.StringWidth(buffer.getText(offset(), length())));
+  if (words.Empty()) ParseLine(buffer, Color());
+  if (words.Empty()) return static_cast<float>(g.StringWidth(buffer.getText(offset(), length())));
+  // Widths measured in another font or size are forgotten, as painting would.
+  const bool cached = mWidths != nullptr;
+  if (cached) WidthsFor(font, size);
   float sum = 0;
-  for (const auto& runPtr : words) {
-    TextSegment& run = *runPtr;
-    int32_t count = run.length();
-    std::string text;
-    if (run.Type == KindText) {
-      if (n < run.EndOffset()) count = n - run.offset();
-      text = buffer.getText(offset() + run.offset(), count);
-    } else {
-      text = MeasuredText(buffer, run, showInvisibles);
-    }
-    if (run.lastFont != font || run.lastSize != size) run.width = -1;
-    if (run.width < 0 || count < run.length()) {
-      g.Bold(run.bold);
-      g.Italic(run.italic);
-      g.Underline(run.underline);
+  size_t index = 0, placeholders = 0;
+  for (const auto& packed : words) {
+    RunView run{packed.offset, packed.length, RunStyles::Get(packed.style), nullptr};
+    if (run.style.kind == KindPlaceholder) run.placeholder = PlaceholderAt(placeholders++);
+    const double runWidth = cached ? mWidths->of[index] : -1;
+    ++index;
+    int32_t count = run.length;
+    if (run.style.kind == KindText && n < packed.EndOffset()) count = n - run.offset;
+    if (runWidth < 0 || count < run.length) {
+      const std::string text = run.style.kind == KindText ? buffer.getText(offset() + run.offset, count)
+                                                          : MeasuredText(buffer, run, showInvisibles);
+      g.Bold(run.style.bold);
+      g.Italic(run.style.italic);
+      g.Underline(run.style.underline);
       sum += static_cast<float>(g.StringWidth(text));
     } else {
-      sum += static_cast<float>(run.width);
+      sum += static_cast<float>(runWidth);
     }
-    run.lastFont = font;
-    run.lastSize = size;
-    if (run.EndOffset() >= n) break;
+    if (packed.EndOffset() >= n) break;
   }
   return sum;
 }
@@ -165,30 +191,39 @@ int32_t TextLine::PrinterPaint(const GapBuffer& buffer, Graphics& g, double x, d
   const int left = Px(x);
   double cx = x, cy = y;
   int32_t rows = 1;
-  if (words.empty() && length() > 0) ParseLine(buffer, textColor);
-  // Wrapping cuts copies of the runs, never the line's own.
-  Segments work;
-  work.reserve(words.size());
-  for (const auto& run : words) work.push_back(run->Clone());
-  width = 0;
-  const std::string font = g.TextFont();
+  if (words.Empty() && length() > 0) ParseLine(buffer, textColor);
+  // Wrapping cuts copies of the runs, never the line's own; each copy keeps its measured width.
+  const uint32_t font = RunStyles::FontId(g.TextFont());
   const double size = g.TextSize();
+  Segments work;
+  {
+    RunWidths& widths = WidthsFor(font, size);
+    if (showInvisibles != showInvisible) ForgetWidths();
+    work = Words();
+    for (size_t i = 0; i < work.size(); ++i) {
+      if (work[i]->Type == KindPlaceholder) work[i] = work[i]->Clone();
+      work[i]->width = widths.of[i];
+    }
+  }
+  width = 0;
   for (size_t j = 0; j < work.size();) {
-    TextSegment& run = *work[j];
-    std::string text = StyleAndMeasure(buffer, g, run, textColor, showInvisibles);
-    if (left + wrapWidth < cx + run.width) {
+    TextSegment& segment = *work[j];
+    RunView run{segment.offset(), segment.length(), StyleOf(segment),
+                dynamic_cast<const TextPlaceholder*>(&segment)};
+    std::string text = StyleAndMeasure(buffer, g, run, segment.width, textColor, showInvisibles);
+    if (left + wrapWidth < cx + segment.width) {
       bool aloneOnRow = false;
-      if (wrapWidth < run.width) {
+      if (wrapWidth < segment.width) {
         // Cut the run where its width reaches a whole row, keeping at least one character so every
         // row makes progress however narrow it is.
         int32_t i = 1;
-        while (i <= run.length() &&
-               g.StringWidth(buffer.getText(offset() + run.offset(), i)) < static_cast<double>(wrapWidth)) {
+        while (i <= segment.length() &&
+               g.StringWidth(buffer.getText(offset() + segment.offset(), i)) < static_cast<double>(wrapWidth)) {
           ++i;
         }
         const int32_t keep = std::max<int32_t>(i - 1, 1);
-        if (keep < run.length()) {
-          auto rest = run.SplitAtLength(keep);
+        if (keep < segment.length()) {
+          auto rest = segment.SplitAtLength(keep);
           if (wrap) work.insert(work.begin() + static_cast<ptrdiff_t>(j) + 1, rest);
           continue;
         }
@@ -202,26 +237,24 @@ int32_t TextLine::PrinterPaint(const GapBuffer& buffer, Graphics& g, double x, d
         ++rows;
       }
     }
-    if (run.HasBackgroundColor() && run.Type != KindLineEnd) {
+    if (run.style.HasBackground() && run.style.kind != KindLineEnd) {
       const Color remembered = g.ForeColor();
-      g.ForeColor(run.backgroundColor);
-      g.FillRect(Px(std::ceil(cx)), Px(cy) - g.TextAscent(), Px(std::ceil(run.width)), g.TextHeight() + 1);
+      g.ForeColor(run.style.background);
+      g.FillRect(Px(std::ceil(cx)), Px(cy) - g.TextAscent(), Px(std::ceil(segment.width)), g.TextHeight() + 1);
       g.ForeColor(remembered);
     }
-    if (Visible(run, showInvisibles, cx, cy, g)) {
-      if (run.Type == KindTab) text = TabArrow;
-      if (run.Type == KindSpace) text = MiddleDot;
-      if (run.Type == KindPlaceholder) {
+    if (Visible(run.style.kind, segment.width, showInvisibles, cx, cy, g)) {
+      if (run.style.kind == KindTab) text = TabArrow;
+      if (run.style.kind == KindSpace) text = MiddleDot;
+      if (run.style.kind == KindPlaceholder) {
         const Color labelColor = g.ForeColor();
-        DrawPlaceholderBox(g, run, cx, cy, 0);
+        DrawPlaceholderBox(g, run.placeholder, segment.width, cx, cy, 0);
         g.ForeColor(labelColor);
       }
       g.DrawString(text, Px(cx), Px(cy));
     }
-    width += run.width;
-    run.lastFont = font;
-    run.lastSize = size;
-    cx += run.width;
+    width += segment.width;
+    cx += segment.width;
     ++j;
   }
   showInvisible = showInvisibles;

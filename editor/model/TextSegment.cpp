@@ -5,14 +5,14 @@
 TextSegment::TextSegment(int32_t offset, int32_t length, int32_t kind, Color textColor, Color backgroundColor,
                          bool bold, bool italic, bool underline)
     : DataRange(offset, length),
+      width(-1),
+      Type(kind),
       bold(bold),
       italic(italic),
-      Type(kind),
       underline(underline),
-      width(-1),
       backgroundColor(backgroundColor),
-      hasBackgroundColor(backgroundColor.ToRGB() != 0),
-      textColor(textColor) {}
+      textColor(textColor),
+      hasBackgroundColor(backgroundColor.ToRGB() != 0) {}
 
 void TextSegment::CopyFieldsTo(TextSegment& copy) const {
   copy.backgroundColor = backgroundColor;

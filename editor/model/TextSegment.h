@@ -31,21 +31,22 @@ public:
   // Colour 0 (black) stands for no background.
   bool HasBackgroundColor() const { return hasBackgroundColor; }
 
-  bool bold = false;
+  // Largest first, so a line (which is a segment) wastes no room on padding.
   std::string ID;
-  bool italic = false;
-  int32_t Type = KindText;
-  bool underline = false;
   double width = 0;  // negative: not measured yet
+  int32_t Type = KindText;
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
 
 protected:
   void CopyFieldsTo(TextSegment& copy) const;
 
+  double lastSize = 0;    // kept exactly, so a fractional size never defeats the cache
+  uint32_t lastFont = 0;  // RunStyles::FontId of the font last measured in
   Color backgroundColor;
-  bool hasBackgroundColor = false;
-  std::string lastFont;
-  double lastSize = 0;  // kept exactly, so a fractional size never defeats the cache
   Color textColor;
+  bool hasBackgroundColor = false;
 
   friend class TextLine;  // the painter reads and updates the caches of its runs
 };

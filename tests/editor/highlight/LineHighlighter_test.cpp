@@ -131,6 +131,48 @@ std::shared_ptr<HighlightDefinition> WithLineComments() {
   return def;
 }
 
+// The same with strings, which run on to the next quote, across lines.
+std::shared_ptr<HighlightDefinition> WithStrings() {
+  auto def = CommentsAndKeywords();
+  def->addContext(Context([](HighlightContext& c) {
+    c.Name("String");
+    c.StartRegEx("'");
+    c.EndRegEx("'");
+    c.HighlightColor(kGreen);
+  }));
+  return def;
+}
+
+// Every line's runs and the context it leaves open, as a fresh highlighting of the text gives them.
+std::vector<std::vector<std::string>> AllRuns(HighlightingEditor& editor) {
+  std::vector<std::vector<std::string>> out;
+  for (int32_t i = 0; i < editor.lines()->Count(); ++i) {
+    auto runs = editor.Runs(i);
+    auto context = editor.lines()->getLine(i)->Context;
+    runs.push_back(context ? "open " + context->Name() : "closed");
+    out.push_back(runs);
+  }
+  return out;
+}
+
+std::vector<std::vector<std::string>> FreshRuns(const std::string& text,
+                                                const std::shared_ptr<HighlightDefinition>& definition) {
+  HighlightingEditor fresh;
+  fresh.LoadText(text);
+  fresh.SyntaxDefinition(definition);
+  EXPECT_TRUE(PumpUntil([&] { return fresh.done == 1; }));
+  return AllRuns(fresh);
+}
+
+// Fifteen lines "x 0" to "x 14", highlighted to the end.
+bool LoadNumberedLines(HighlightingEditor& editor, const std::shared_ptr<HighlightDefinition>& definition) {
+  std::string text;
+  for (int i = 0; i < 15; ++i) text += "x " + std::to_string(i) + "\n";
+  editor.LoadText(text);
+  editor.SyntaxDefinition(definition);
+  return PumpUntil([&] { return editor.done == 1; });
+}
+
 struct SliceGuard {
   explicit SliceGuard(int ms) { Thread::SetSliceMilliseconds(ms); }
   ~SliceGuard() { Thread::SetSliceMilliseconds(5); }
@@ -320,4 +362,51 @@ TEST(LineHighlighter, WithoutADefinitionLinesAreCutPlainly) {
   EXPECT_EQ(editor.Runs(0), (std::vector<std::string>{"0+6 k0 #000000", "6+1 k1 #000000", "7+1 k0 #000000",
                                                       "8+1 k3 #000000"}));
   EXPECT_FALSE(editor.lines()->getLine(0)->Highlighted());
+}
+
+TEST(LineHighlighter, AnEditedLineIsHighlightedAfterLinesAreAddedAboveItBeforeTheHighlighterRan) {
+  HighlightingEditor editor;
+  auto definition = CommentsAndKeywords();
+  ASSERT_TRUE(LoadNumberedLines(editor, definition));
+
+  // Line 10 gets a keyword (a pasted word: the table makes the line anew, still uncoloured), then
+  // Return at the top moves it down before the highlighter had a turn.
+  editor.Insert(editor.LineStart(10), "select ");
+  editor.Insert(0, "\n");
+  ASSERT_TRUE(PumpUntil([&] { return editor.done == 2; }));
+  ASSERT_TRUE(editor.lines()->getLine(11)->Highlighted());
+  EXPECT_EQ(editor.Runs(11).front(), "0+6 k0 #0000CC");
+  EXPECT_EQ(AllRuns(editor), FreshRuns(editor.Text(), definition));
+}
+
+TEST(LineHighlighter, QueuedLinesFollowLinesTakenOutAboveThem) {
+  HighlightingEditor editor;
+  auto definition = CommentsAndKeywords();
+  ASSERT_TRUE(LoadNumberedLines(editor, definition));
+
+  editor.Insert(editor.LineStart(10), "from ");
+  editor.Insert(editor.LineStart(12), "where ");
+  editor.Remove(0, editor.LineStart(3), false);  // three lines above both go
+  ASSERT_TRUE(PumpUntil([&] { return editor.done == 2; }));
+  ASSERT_TRUE(editor.lines()->getLine(7)->Highlighted() && editor.lines()->getLine(9)->Highlighted());
+  EXPECT_EQ(editor.Runs(7).front(), "0+4 k0 #0000CC");
+  EXPECT_EQ(editor.Runs(9).front(), "0+5 k0 #0000CC");
+  EXPECT_EQ(AllRuns(editor), FreshRuns(editor.Text(), definition));
+}
+
+TEST(LineHighlighter, ALineThatOpensAStringIsDoneAgainWhenTheLineAboveOpensOneToo) {
+  // Line 1 opens a string that runs to the end; a quote typed at the end of line 0 now opens the
+  // string there, so line 1's own quote closes it, though line 1 ended inside a string before too.
+  HighlightingEditor editor;
+  editor.LoadText("select a\n'b select\nfrom c\nwhere d\n");
+  auto definition = WithStrings();
+  editor.SyntaxDefinition(definition);
+  ASSERT_TRUE(PumpUntil([&] { return editor.done == 1; }));
+  ASSERT_EQ(editor.lines()->getLine(1)->Context->Name(), "String");
+
+  editor.Insert(editor.LineStart(1) - 1, "'");
+  ASSERT_TRUE(PumpUntil([&] { return editor.done == 2; }));
+  EXPECT_EQ(editor.lines()->getLine(1)->Context, nullptr);
+  EXPECT_EQ(editor.Runs(2).front(), "0+4 k0 #0000CC");  // "from" is a keyword again
+  EXPECT_EQ(AllRuns(editor), FreshRuns(editor.Text(), definition));
 }

@@ -115,6 +115,32 @@ TEST(GapBuffer, AGapLeftByALargeRemovalShrinksTo32) {
   EXPECT_EQ(b.Length(), 501);
 }
 
+TEST(GapBuffer, ALargeTextKeepsAGapOfAnEighthOfItsLength) {
+  ProbeBuffer b;
+  std::string expected(16000, 'x');
+  b.setText(expected);
+  EXPECT_EQ(b.GapStart(), 0);  // where the editor puts the caret after a load
+  EXPECT_EQ(b.GapLength(), 2000);
+  // Typing at the top moves nothing until fewer than 32 slots are left...
+  for (int i = 0; i < 1969; ++i) b.insert(0, "y");
+  expected.insert(0, 1969, 'y');
+  EXPECT_EQ(b.Slots(), 18000);
+  EXPECT_EQ(b.GapLength(), 31);
+  // ...then the gap grows to an eighth of the text, not to a fixed few hundred.
+  b.insert(0, "z");
+  expected.insert(0, "z");
+  EXPECT_EQ(b.GapLength(), 17969 / 8 - 1);
+  EXPECT_EQ(b.Slots(), 18000 + 17969 / 8 - 31);
+  EXPECT_TRUE(b.All() == expected);
+  // A large cut leaves a gap that shrinks back to an eighth of what is left.
+  ASSERT_TRUE(b.remove(10, 12000));
+  expected.erase(10, 12000);
+  b.insert(10, "w");
+  expected.insert(10, "w");
+  EXPECT_EQ(b.GapLength(), 5970 / 8 - 1);
+  EXPECT_TRUE(b.All() == expected);
+}
+
 TEST(GapBuffer, ANulCharacterSurvivesAWriteAndARead) {
   ProbeBuffer b;
   const std::string text("select 1;\0-- after the nul\n", 27);

@@ -31,6 +31,14 @@ LineFacts Rebuilt(const std::shared_ptr<GapBuffer>& buffer) {
   return Facts(fresh);
 }
 
+// Letters and line ends of every kind, at random.
+std::string LineSoup(std::mt19937& rng, int pieceCount) {
+  const std::string pieces[] = {"a", "bc", "\r", "\n", "\r\n", "\u00E9"};
+  std::string out;
+  for (int i = 0; i < pieceCount; ++i) out += pieces[std::uniform_int_distribution<int>(0, 5)(rng)];
+  return out;
+}
+
 void GiveSymbols(TextLine& line) {
   line.LineSymbols = Dictionary::Create();
   line.LineSymbols->Value("name", 1);
@@ -284,12 +292,7 @@ TEST(LineManager, AgreesWithAFreshTableAfterRandomEdits) {
 // Blocks of four lines, so that edits split, merge, empty and shift many blocks.
 TEST(LineManager, SmallBlocksAgreeWithAFreshTableAfterRandomEdits) {
   std::mt19937 rng(11);
-  const std::string pieces[] = {"a", "bc", "\r", "\n", "\r\n", "\u00E9"};
-  auto text = [&](int pieceCount) {
-    std::string out;
-    for (int i = 0; i < pieceCount; ++i) out += pieces[std::uniform_int_distribution<int>(0, 5)(rng)];
-    return out;
-  };
+  auto text = [&](int pieceCount) { return LineSoup(rng, pieceCount); };
   auto buffer = std::make_shared<GapBuffer>();
   LineManager lines(buffer, 4, 4);
   auto load = [&] {
@@ -306,6 +309,33 @@ TEST(LineManager, SmallBlocksAgreeWithAFreshTableAfterRandomEdits) {
     lines.replace(p, removed, inserted);
     ASSERT_EQ(Facts(lines), Rebuilt(buffer)) << "step " << step << ": " << removed << " at " << p;
     if (buffer->Length() > 3000 || buffer->Length() < 100) load();
+  }
+}
+
+TEST(LineManager, EditsOnLinesNobodyAskedForAgreeWithAFreshTable) {
+  // The table makes a line's object only when asked for it: edits meet lines with and without one.
+  std::mt19937 rng(5);
+  auto text = [&](int pieceCount) { return LineSoup(rng, pieceCount); };
+  auto buffer = std::make_shared<GapBuffer>();
+  LineManager lines(buffer, 4, 4);
+  for (int round = 0; round < 20; ++round) {
+    buffer->setText(text(400));
+    lines.setText(buffer->Length());
+    for (int step = 0; step < 150; ++step) {
+      const int32_t length = buffer->Length();
+      const int32_t p = std::uniform_int_distribution<int32_t>(0, length)(rng);
+      const int32_t removed = std::uniform_int_distribution<int32_t>(0, std::min(length - p, step % 3 ? 2 : 60))(rng);
+      const std::string inserted = text(std::uniform_int_distribution<int>(0, step % 4 ? 1 : 40)(rng));
+      buffer->replace(p, removed, inserted);
+      lines.replace(p, removed, inserted);
+      if (step % 5 == 0) lines.getLine(std::uniform_int_distribution<int32_t>(0, lines.Count() - 1)(rng));
+      // Finding a line reads the starts of lines without objects as well.
+      LineManager fresh(buffer, 4);
+      fresh.setText(buffer->Length());
+      const int32_t q = std::uniform_int_distribution<int32_t>(0, buffer->Length())(rng);
+      ASSERT_EQ(lines.getLineNumberForOffset(q, 0), fresh.getLineNumberForOffset(q, 0)) << "round " << round;
+    }
+    ASSERT_EQ(Facts(lines), Rebuilt(buffer)) << "round " << round;
   }
 }
 

@@ -1,6 +1,9 @@
+#include "editor/model/GapBuffer.h"
+#include "editor/model/LineManager.h"
 #include "editor/model/Message.h"
 #include "editor/model/MessageCenter.h"
 #include "editor/model/MessageReceiver.h"
+#include "framework/Dictionary.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -176,4 +179,29 @@ TEST(MessageCenter, AQueuedMessageForNobodyIsDroppedAtItsTick) {
   WaitFor([&] { return !r.got.empty(); });
   EXPECT_EQ(r.got, (std::vector<int>{2}));
   MessageCenter::unregisterReceiver(&r);
+}
+
+TEST(MessageCenter, NothingFromADestroyedSenderReachesTheObjectThatTakesItsAddress) {
+  auto buffer = std::make_shared<GapBuffer>();
+  buffer->setText("a\nb\nc\nd\ne\nf\n");
+  // Two line tables one after the other in the same place, as the allocator may well arrange.
+  alignas(LineManager) unsigned char place[sizeof(LineManager)];
+  auto* first = new (place) LineManager(buffer, 4);
+  Recorder old;
+  MessageCenter::registerForMessage(&old, first);
+  first->setText(buffer->Length());
+  for (int32_t i = 0; i < first->Count(); ++i) first->getLine(i)->LineSymbols = Dictionary::Create();
+  for (int32_t i = 0; i < first->Count(); ++i) first->getLine(i)->LineSymbols->Value("t", 1);
+  first->setText(buffer->Length());  // the symbols of seven lines: reported through the queue
+  const size_t heardFromFirst = old.got.size();
+  first->~LineManager();
+
+  auto* second = new (place) LineManager(buffer, 4);
+  Recorder fresh;
+  MessageCenter::registerForMessage(&fresh, second);
+  second->setText(buffer->Length());
+  WaitFor([&] { return false; }, 300);  // several ticks of the queue
+  EXPECT_EQ(fresh.got, (std::vector<int>{3, 2, 1, 3}));  // its own messages, and no symbols message (4)
+  EXPECT_EQ(old.got.size(), heardFromFirst);          // the first table's receiver hears nothing of it
+  second->~LineManager();
 }

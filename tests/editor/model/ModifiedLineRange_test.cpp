@@ -105,3 +105,36 @@ TEST(ModifiedLineRangeManager, MergingRestartsTheCursorOfTheGrownRun) {
   m.AddRange(r);
   EXPECT_EQ(HandOut(*r), (std::vector<int32_t>{4, 5, 6}));
 }
+
+TEST(ModifiedLineRange, KeepsNamingItsLinesWhenLinesAreAddedOrTakenOut) {
+  // Lines 5 to 7; `count` lines put in (or taken out, below 0) at line `at`.
+  struct Case {
+    int32_t at, count, offset, length;
+    bool left;
+  } cases[] = {
+      {0, 2, 7, 3, true},   {5, 2, 7, 3, true},   {6, 2, 5, 5, true},   {8, 2, 5, 3, true},
+      {0, -2, 3, 3, true},  {4, -2, 4, 2, true},  {6, -2, 5, 1, true},  {8, -2, 5, 3, true},
+      {5, -3, 5, 0, false}, {2, -9, 2, 0, false},
+  };
+  for (const auto& c : cases) {
+    ModifiedLineRange r(5, 3);
+    EXPECT_EQ(r.FollowLines(c.at, c.count), c.left) << c.at << " " << c.count;
+    EXPECT_EQ(r.offset(), c.offset) << c.at << " " << c.count;
+    EXPECT_EQ(r.length(), c.length) << c.at << " " << c.count;
+  }
+}
+
+TEST(ModifiedLineRangeManager, QueuedRunsAndTheRunBeingWorkedThroughFollowTheirLines) {
+  ModifiedLineRangeManager m;
+  m.AddRange(Lines(0, 20));
+  auto working = m.NextRange();
+  for (int i = 0; i < 12; ++i) working->CurrentIndex();  // lines 0 to 11 are done
+  m.AddRange(Lines(30, 3));
+  m.AddRange(Lines(40, 1));
+  const int64_t moves = m.Moves();
+  m.LinesMoved(2, 3);
+  EXPECT_GT(m.Moves(), moves);
+  EXPECT_EQ(working->CurrentIndex(), 15);  // line 12 is line 15 now
+  m.LinesMoved(40, -4);                     // lines 40 to 43: all of one run, the end of another
+  EXPECT_EQ(Drain(m), (std::vector<std::pair<int32_t, int32_t>>{{33, 3}}));
+}

@@ -35,6 +35,7 @@ public:
   std::shared_ptr<LineManager> lines() override {
     if (!mLines) {
       mLines = std::make_shared<LineManager>(TextStorage(), 4);
+      mLines->ChangedLines(modifiedLines());
       MessageCenter::registerForMessage(this, mLines.get());
     }
     return mLines;
@@ -69,7 +70,7 @@ public:
       ++beeps;
       return;
     }
-    std::string newText = (text == "\r" || text == "\x03") ? lines()->lineEnding : text;
+    const std::string newText = TextToInsert(text);
     if (eventID < 0) eventID = CurrentEventID();
     UndoMgr()->Push(std::make_shared<UndoableReplace>(*this, offset, TextStorage()->getText(offset, length), newText,
                                                       CaretPos(), eventID));

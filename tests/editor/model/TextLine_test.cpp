@@ -4,6 +4,7 @@
 #include "editor/model/GapBuffer.h"
 #include "editor/model/TextLine.h"
 #include "framework/Dictionary.h"
+#include "framework/Picture.h"
 
 #include <gtest/gtest.h>
 
@@ -210,24 +211,80 @@ TEST(TextLine, ShowsEachCharacterAsItIsDrawn) {
 TEST(TextLine, ChangingTheTabWidthForgetsEveryRunWidth) {
   OneLine l("a\tb");
   l.line->Highlight(nullptr, l.buffer, nullptr, Color());
-  for (const auto& w : l.line->Words()) w->width = 7;
+  Picture canvas(200, 30);
+  l.line->Paint(l.buffer, canvas.Graphics(), 0, 20, Color(), false, 0, 0, true);
+  for (const auto& w : l.line->Words()) EXPECT_GT(w->width, 0);
   l.line->TabWidth(8);
   EXPECT_EQ(l.line->CharToDisplayAt(l.buffer, 1, false), "        ");
   for (const auto& w : l.line->Words()) EXPECT_EQ(w->width, -1);
 }
 
 TEST(TextLine, FindsTheRunUnderAPixel) {
-  OneLine l("ab cd");
+  OneLine l("abcd  efgh");
   EXPECT_EQ(l.line->LocalSegmentForXPos(3), nullptr);
   l.line->Highlight(nullptr, l.buffer, nullptr, Color());
-  const auto& w = l.line->Words();
-  ASSERT_EQ(w.size(), 3u);
-  w[0]->width = 10;
-  w[1]->width = 5;
-  w[2]->width = 20;
+  // Painting measures the runs "abcd", " ", " ", "efgh"; the search reads those widths.
+  Picture canvas(300, 30);
+  l.line->Paint(l.buffer, canvas.Graphics(), 0, 20, Color(), false, 0, 0, true);
+  const auto w = l.line->Words();
+  ASSERT_EQ(w.size(), 4u);
+  const double a = w[0]->width, b = a + w[1]->width, c = b + w[2]->width;
+  ASSERT_GT(w[1]->width, 2);
   struct {
     int32_t x;
-    size_t run;
-  } cases[] = {{0, 0}, {10, 0}, {11, 1}, {15, 1}, {16, 2}, {100, 2}};
-  for (auto c : cases) EXPECT_EQ(l.line->LocalSegmentForXPos(c.x), w[c.run]) << c.x;
+    int32_t runOffset;
+  } cases[] = {{0, 0},
+               {static_cast<int32_t>(a), 0},  // a border belongs to the run before it
+               {static_cast<int32_t>(a) + 1, 4},
+               {static_cast<int32_t>(b) + 1, 5},
+               {static_cast<int32_t>(c) + 1, 6},
+               {1000, 6}};  // past the end: the last run
+  for (auto t : cases) {
+    auto run = l.line->LocalSegmentForXPos(t.x);
+    ASSERT_TRUE(run) << t.x;
+    EXPECT_EQ(run->offset(), t.runOffset) << t.x;
+    EXPECT_EQ(run->width, w[t.runOffset == 0 ? 0 : t.runOffset - 3]->width) << t.x;
+  }
+}
+
+TEST(TextLine, AScanCutShortByTheMatchLimitLeavesTheRestOfTheLinePlain) {
+  // Nested repeats over a run of "a" not followed by "b" give the engine more steps than its limit.
+  auto definition = std::make_shared<HighlightDefinition>();
+  definition->DefaultColor(Color::FromRGB(0x123456));
+  auto greedy = std::make_shared<HighlightContext>(false, true);
+  greedy->EntryRegEx("(?:a+)+b");
+  definition->addContext(greedy);
+  auto keyword = std::make_shared<HighlightContext>(false, true);
+  keyword->addKeyword("select");
+  keyword->HighlightColor(Color::FromRGB(0x0000CC));
+  definition->addContext(keyword);
+  const std::string tail = std::string(40, 'a') + "!b select";
+  OneLine l("select " + tail + "\n");
+  l.line->Highlight(definition.get(), l.buffer, nullptr, Color());
+  const auto runs = l.line->Words();
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(runs[0]->TextColor(), Color::FromRGB(0x0000CC));
+  EXPECT_EQ(runs[1]->Type, TextSegment::KindSpace);
+  // Everything from the search that gave up to the line's end is one plain run, drawn.
+  EXPECT_EQ(runs[2]->offset(), 7);
+  EXPECT_EQ(runs[2]->length(), static_cast<int32_t>(tail.size()) + 1);
+  EXPECT_EQ(runs[2]->TextColor(), Color::FromRGB(0x123456));
+}
+
+TEST(TextLine, TouchingTextRunsOfOneStyleAreKeptAsOne) {
+  // A pattern that also matches empty text cuts the plain text at every character it passes; the
+  // line keeps those pieces as one run, since they draw alike. Blanks stay runs of their own.
+  auto definition = std::make_shared<HighlightDefinition>();
+  auto x = std::make_shared<HighlightContext>(false, true);
+  x->EntryRegEx("x*");
+  x->HighlightColor(Color::FromRGB(0xFF0000));
+  definition->addContext(x);
+  HighlightDefinition::Segments pieces;
+  HighlightDefinition::Placeholders none;
+  definition->highlight(std::string("abxxc d\r"), pieces, none, nullptr);
+  ASSERT_GT(pieces.size(), 5u);  // the scan itself cuts "ab" and "c" apart
+  OneLine l("abxxc d");
+  l.line->Highlight(definition.get(), l.buffer, nullptr, Color());
+  EXPECT_EQ(Runs(*l.line), (std::vector<RunFacts>{{0, 2, 0}, {2, 2, 0}, {4, 1, 0}, {5, 1, 1}, {6, 1, 0}}));
+  EXPECT_EQ(l.line->RunCount(), 5);
 }

@@ -199,3 +199,22 @@ TEST(UndoManager, AsksForTheMenusToBeUpdated) {
   e.UndoMgr()->Reset();
   EXPECT_EQ(requests, 3);
 }
+
+TEST(UndoManager, UndoAndRedoPutBackExactlyTheTextTheyRecorded) {
+  // A file with classic Mac line ends: only typed text gets the editor's line end.
+  TestEditor e;
+  e.SetText("a\rb\rc");
+  e.Remove(1, 1, false);  // the CR between a and b
+  ASSERT_EQ(e.Text(), "ab\rc");
+  e.Replace(2, 1, "\r", -1);  // typing Return over the second CR gives the editor's LF
+  ASSERT_EQ(e.Text(), "ab\nc");
+  e.UndoMgr()->Undo();
+  EXPECT_EQ(e.Text(), "ab\rc");
+  e.UndoMgr()->Undo();
+  EXPECT_EQ(e.Text(), "a\rb\rc");
+  EXPECT_EQ(e.lines()->Count(), 3);
+  e.UndoMgr()->Redo();
+  EXPECT_EQ(e.Text(), "ab\rc");
+  e.UndoMgr()->Redo();
+  EXPECT_EQ(e.Text(), "ab\nc");
+}

@@ -1,0 +1,119 @@
+// The measured reference for the SQL highlighting benchmark: KSyntaxHighlighting (KDE's highlighter
+// library, Qt 5) highlights a file line by line, keeping each line's formats as an editor would, and
+// prints its figures as "key=value" lines for bench_HighlightSql_bench, which starts it as a child
+// process on the same text. Built apart from the program (never linked with our Qt 6 code) and only
+// when the library is installed.
+#include <KSyntaxHighlighting/AbstractHighlighter>
+#include <KSyntaxHighlighting/Definition>
+#include <KSyntaxHighlighting/Format>
+#include <KSyntaxHighlighting/Repository>
+#include <KSyntaxHighlighting/State>
+#include <KSyntaxHighlighting/Theme>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QString>
+#include <QVector>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+long RssKiB() {
+  FILE* f = std::fopen("/proc/self/statm", "r");
+  long pages = 0, resident = 0;
+  if (f) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+long PeakKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+struct Span {
+  int offset;
+  int length;
+  quint16 format;
+};
+
+class Highlighter : public KSyntaxHighlighting::AbstractHighlighter {
+public:
+  KSyntaxHighlighting::State Line(QStringView text, const KSyntaxHighlighting::State& state, std::vector<Span>& spans) {
+    mSpans = &spans;
+    mText = text;
+    return highlightLine(text, state);
+  }
+  long commentChars = 0;
+  long stringChars = 0;
+
+protected:
+  void applyFormat(int offset, int length, const KSyntaxHighlighting::Format& format) override {
+    mSpans->push_back({offset, length, format.id()});
+    // Blanks aside, as the benchmark counts its own: an escaped quote ('') counts as string.
+    const auto style = format.textStyle();
+    long* count = style == KSyntaxHighlighting::Theme::Comment ? &commentChars
+                  : (style == KSyntaxHighlighting::Theme::String || style == KSyntaxHighlighting::Theme::SpecialChar ||
+                     style == KSyntaxHighlighting::Theme::Char || style == KSyntaxHighlighting::Theme::SpecialString)
+                      ? &stringChars
+                      : nullptr;
+    if (!count) return;
+    for (const QChar c : mText.mid(offset, length))
+      if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n') ++*count;
+  }
+
+private:
+  std::vector<Span>* mSpans = nullptr;
+  QStringView mText;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s file.sql\n", argv[0]);
+    return 2;
+  }
+  const long baseline = RssKiB();
+  const auto t0 = std::chrono::steady_clock::now();
+  KSyntaxHighlighting::Repository repository;
+  const auto definition = repository.definitionForName(QStringLiteral("SQL"));
+  if (!definition.isValid()) {
+    std::fprintf(stderr, "no SQL definition\n");
+    return 3;
+  }
+  Highlighter highlighter;
+  highlighter.setDefinition(definition);
+  highlighter.setTheme(repository.defaultTheme());
+  QFile file(QString::fromLocal8Bit(argv[1]));
+  if (!file.open(QIODevice::ReadOnly)) return 4;
+  // The document: one QString per line, as an editor keeps it.
+  QVector<QString> lines;
+  {
+    const QString text = QString::fromUtf8(file.readAll());
+    for (const auto& part : QStringView(text).split(u'\n')) lines.push_back(part.toString());
+  }
+  const auto t1 = std::chrono::steady_clock::now();
+  std::vector<std::vector<Span>> formats(static_cast<size_t>(lines.size()));
+  KSyntaxHighlighting::State state;
+  for (int i = 0; i < lines.size(); ++i) state = highlighter.Line(lines[i], state, formats[static_cast<size_t>(i)]);
+  const auto t2 = std::chrono::steady_clock::now();
+  const double open = std::chrono::duration<double>(t1 - t0).count();
+  const double seconds = std::chrono::duration<double>(t2 - t1).count();
+  std::printf("lines=%lld\nopen_s=%.6f\nhighlight_s=%.6f\nlines_per_s=%.1f\n", static_cast<long long>(lines.size()),
+              open, seconds, lines.size() / seconds);
+  std::printf("baseline_kib=%ld\npeak_kib=%ld\ncomment_chars=%ld\nstring_chars=%ld\n", baseline, PeakKiB(),
+              highlighter.commentChars, highlighter.stringChars);
+  return 0;
+}

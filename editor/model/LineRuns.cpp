@@ -1,0 +1,119 @@
+#include "editor/model/LineRuns.h"
+
+#include "editor/model/RunStyle.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+uint8_t* PutVarint(uint8_t* out, uint32_t value) {
+  while (value >= 0x80) {
+    *out++ = static_cast<uint8_t>(value | 0x80);
+    value >>= 7;
+  }
+  *out++ = static_cast<uint8_t>(value);
+  return out;
+}
+
+uint32_t GetVarint(const uint8_t*& at) {
+  uint32_t value = 0;
+  for (int shift = 0;; shift += 7) {
+    const uint8_t b = *at++;
+    value |= uint32_t(b & 0x7F) << shift;
+    if (b < 0x80) return value;
+  }
+}
+
+uint32_t ZigZag(int32_t v) { return (static_cast<uint32_t>(v) << 1) ^ static_cast<uint32_t>(v >> 31); }
+int32_t UnZigZag(uint32_t v) { return static_cast<int32_t>(v >> 1) ^ -static_cast<int32_t>(v & 1); }
+
+bool Joinable(const LineRuns::Run& a, const LineRuns::Run& b) {
+  return a.style == b.style && a.EndOffset() == b.offset && RunStyles::Get(a.style).kind == TextSegment::KindText;
+}
+
+}  // namespace
+
+int32_t LineRuns::Count() const {
+  if (!mBlock) return 0;
+  int32_t count;
+  std::memcpy(&count, mBlock.get(), sizeof count);
+  return count;
+}
+
+void LineRuns::Assign(const std::vector<Run>& runs) {
+  mBlock.reset();
+  if (runs.empty()) return;
+  // At most three varints of five bytes per run.
+  thread_local std::vector<uint8_t> packed;
+  if (packed.size() < sizeof(int32_t) + runs.size() * 15) packed.resize(sizeof(int32_t) + runs.size() * 15);
+  uint8_t* out = packed.data() + sizeof(int32_t);
+  int32_t count = 0;
+  int32_t end = 0;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    Run run = runs[i];
+    while (i + 1 < runs.size() && Joinable(run, runs[i + 1])) run.length += runs[++i].length;
+    const int32_t gap = run.offset - end;
+    out = PutVarint(out, (run.style << 1) | (gap != 0 ? 1u : 0u));
+    if (gap != 0) out = PutVarint(out, ZigZag(gap));
+    out = PutVarint(out, static_cast<uint32_t>(run.length));
+    end = run.EndOffset();
+    ++count;
+  }
+  std::memcpy(packed.data(), &count, sizeof count);
+  const size_t size = static_cast<size_t>(out - packed.data());
+  mBlock.reset(new uint8_t[size]);
+  std::memcpy(mBlock.get(), packed.data(), size);
+}
+
+LineRuns::Iterator LineRuns::begin() const {
+  Iterator it;
+  if (!mBlock) return it;
+  it.mLeft = Count();
+  it.mAt = mBlock.get() + sizeof(int32_t);
+  if (it.mLeft > 0) it.Read();
+  return it;
+}
+
+void LineRuns::Iterator::Read() {
+  const uint32_t head = GetVarint(mAt);
+  const int32_t gap = (head & 1) ? UnZigZag(GetVarint(mAt)) : 0;
+  mRun.offset = mRun.offset + mRun.length + gap;
+  mRun.style = head >> 1;
+  mRun.length = static_cast<int32_t>(GetVarint(mAt));
+}
+
+LineRuns::Iterator& LineRuns::Iterator::operator++() {
+  if (--mLeft > 0) Read();
+  return *this;
+}
+
+void RunCollector::CutAt(int32_t length) {
+  size_t keep = runs.size();
+  while (keep > 0 && runs[keep - 1].offset >= length) --keep;
+  if (keep > 0 && runs[keep - 1].EndOffset() > length) runs[keep - 1].length = length - runs[keep - 1].offset;
+  if (keep == runs.size()) return;
+  runs.resize(keep);
+  if (placeholders.empty()) return;
+  size_t kept = 0;
+  for (const auto& run : runs)
+    if (RunStyles::Get(run.style).kind == TextSegment::KindPlaceholder) ++kept;
+  placeholders.resize(std::min(kept, placeholders.size()));
+}
+
+std::shared_ptr<TextSegment> MakeSegment(const LineRuns::Run& run) {
+  const RunStyle& s = RunStyles::Get(run.style);
+  return std::make_shared<TextSegment>(run.offset, run.length, s.kind, s.text, s.background, s.bold, s.italic,
+                                       s.underline);
+}
+
+void RunCollector::AppendSegments(std::vector<std::shared_ptr<TextSegment>>& segments) const {
+  size_t next = 0;
+  for (const auto& run : runs) {
+    if (RunStyles::Get(run.style).kind == TextSegment::KindPlaceholder && next < placeholders.size()) {
+      segments.push_back(placeholders[next++]);
+    } else {
+      segments.push_back(MakeSegment(run));
+    }
+  }
+}

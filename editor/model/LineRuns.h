@@ -1,0 +1,71 @@
+// LineRuns: the styled runs of one line, packed into one block of bytes: per run its style id
+// (RunStyles) and its length, plus its distance from the run before when they do not touch.
+// Adjacent text runs of one style are kept as one, since they draw alike. Only TextLine keeps
+// these; they are read in order. RunCollector gathers the runs of one scan before they are packed.
+#pragma once
+
+#include "editor/model/TextPlaceholder.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class LineRuns {
+public:
+  struct Run {
+    int32_t offset = 0;  // characters from the line's start
+    int32_t length = 0;
+    uint32_t style = 0;
+    int32_t EndOffset() const { return offset + length; }
+  };
+
+  LineRuns() = default;
+  LineRuns(LineRuns&&) = default;
+  LineRuns& operator=(LineRuns&&) = default;
+
+  bool Empty() const { return !mBlock; }
+  int32_t Count() const;
+  void Clear() { mBlock.reset(); }
+  // Packs the runs, in order, joining adjacent text runs of one style.
+  void Assign(const std::vector<Run>& runs);
+
+  class Iterator {
+  public:
+    const Run& operator*() const { return mRun; }
+    const Run* operator->() const { return &mRun; }
+    Iterator& operator++();
+    bool operator!=(const Iterator& other) const { return mLeft != other.mLeft; }
+
+  private:
+    friend class LineRuns;
+    void Read();
+    const uint8_t* mAt = nullptr;
+    int32_t mLeft = 0;
+    Run mRun;
+  };
+  Iterator begin() const;
+  Iterator end() const { return Iterator(); }
+
+private:
+  std::unique_ptr<uint8_t[]> mBlock;  // run count (4 bytes), then the packed runs
+};
+
+// The runs and placeholders of one scan, in text order; a placeholder's run has a style of kind 4
+// and stands for the next placeholder of the list. Reused from line to line.
+struct RunCollector {
+  std::vector<LineRuns::Run> runs;
+  std::vector<std::shared_ptr<TextPlaceholder>> placeholders;
+
+  void Clear() {
+    runs.clear();
+    placeholders.clear();
+  }
+  void Add(int32_t offset, int32_t length, uint32_t style) { runs.push_back({offset, length, style}); }
+  // Nothing reaches at or past the length: runs there are dropped and a run across it is cut.
+  void CutAt(int32_t length);
+  // The runs as segments: a new TextSegment per run, the placeholder itself for a placeholder run.
+  void AppendSegments(std::vector<std::shared_ptr<TextSegment>>& segments) const;
+};
+
+// A new segment with the run's place and style, unmeasured.
+std::shared_ptr<TextSegment> MakeSegment(const LineRuns::Run& run);
