@@ -29,6 +29,8 @@ std::shared_ptr<GapBuffer> CodeEditField::TextStorage() {
 std::shared_ptr<LineManager> CodeEditField::lines() {
   if (!mLines) {
     mLines = std::make_shared<LineManager>(TextStorage(), mTabwidth);
+    // Queued changed-line ranges must follow lines inserted or removed above them.
+    mLines->ChangedLines(modifiedLines());
     MessageCenter::registerForMessage(this, mLines.get());
   }
   return mLines;

@@ -20,7 +20,7 @@ void CodeEditField::Replace(int32_t offset, int32_t length, const std::string& t
     Beep();
     return;
   }
-  const std::string inserted = (text == "\r" || text == "\x03") ? lines()->lineEnding : text;
+  const std::string inserted = TextToInsert(text);
   if (eventID < 0) eventID = mCurrentEventID;
   auto buffer = TextStorage();
   UndoMgr()->Push(std::make_shared<UndoableReplace>(*this, offset, buffer->getText(offset, length), inserted,

@@ -230,3 +230,39 @@ TEST_F(EditorTest, SaveWritesTheTextAtomicallyAndClearsTheDirtyStateOnlyOnSucces
   EXPECT_TRUE(field.Save(FolderItem::Create(path), &Encodings::UTF16LE));
   EXPECT_EQ(TempFolder::Read(path).substr(0, 4), std::string(" \0S\0", 4));
 }
+
+namespace {
+// Each line's runs as text: offset, length, colour and weight, so two highlightings can be compared.
+std::vector<std::string> Colours(TestField& f) {
+  std::vector<std::string> out;
+  auto table = f.lines();
+  for (int32_t i = 0; i < table->Count(); ++i) {
+    std::string line;
+    for (const auto& run : table->getLine(i)->Words())
+      line += std::to_string(run->offset()) + "+" + std::to_string(run->length()) + ":" +
+              std::to_string(run->TextColor().ToRGB()) + (run->bold ? "b " : " ");
+    out.push_back(line);
+  }
+  return out;
+}
+}  // namespace
+
+TEST_F(EditorTest, AnEditedLineIsColouredEvenWhenLinesAreInsertedAboveItBeforeTheHighlighterRuns) {
+  std::string text;
+  for (int i = 0; i < 12; ++i) text += "x y z\n";
+  field.SyntaxDefinition(SqlDefinition());
+  Show();
+  field.Text(text);
+  Highlight();
+  field.Insert(field.lines()->getLine(10)->offset(), "SELECT ");
+  field.Insert(0, "\n");
+  Highlight();
+
+  TestField fresh{window};
+  fresh.SetBounds(0, 0, 400, 200);
+  fresh.SyntaxDefinition(SqlDefinition());
+  fresh.Text(field.Text());
+  while (Thread::RunNextSlice()) {
+  }
+  EXPECT_EQ(Colours(field), Colours(fresh));
+}
