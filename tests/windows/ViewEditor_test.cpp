@@ -100,13 +100,41 @@ TEST_F(ViewEditorTest, AViewNameFromTheFileIsReplacedAsJustAName) {
   EXPECT_EQ(Committed("SELECT count(*) FROM sqlite_master WHERE name = 't'"), "1");
 }
 
-TEST_F(ViewEditorTest, CancellingRightAwayRunsNothing) {
+TEST_F(ViewEditorTest, CancelOrEscapeInTheEditorRunsNothing) {
   OpenDatabase("CREATE TABLE t (x); CREATE VIEW v AS SELECT x FROM t;");
   auto view = Object("v");
   executed.clear();
   WhenShown<ViewEditorWindow>([&](ViewEditorWindow& s) { Click(s.OKCancelControl1.LeftButton()); });
   EXPECT_FALSE(SchemaDialogs::ShowViewDesigner(parent, db, view, ""));
+  WhenShown<ViewEditorWindow>([&](ViewEditorWindow& s) {
+    UiEvents::Click(s.ViewSQLField, 200, 10);
+    ASSERT_TRUE(s.ViewSQLField.HasFocus());
+    UiEvents::Key(s.ViewSQLField, Qt::Key_Escape, {}, "\x1b");
+  });
+  EXPECT_FALSE(SchemaDialogs::ShowViewDesigner(parent, db, view, ""));
   EXPECT_TRUE(executed.empty());
+}
+
+TEST_F(ViewEditorTest, TheScrollBarsFollowTheEditorAndScrollIt) {
+  OpenDatabase("CREATE TABLE t (x);");
+  std::string text = "SELECT";
+  for (int i = 0; i < 200; ++i) text += "\n  x AS column_with_a_rather_long_name_" + std::to_string(i) + ",";
+  text += "\n  x FROM t";
+  WhenShown<ViewEditorWindow>([&](ViewEditorWindow& s) {
+    UiEvents::Process();
+    EXPECT_GT(s.VerticalScroller.Maximum(), 150);
+    s.VerticalScroller.Value(40);
+    EXPECT_EQ(s.ViewSQLField.ScrollPosition(), 40);
+    s.ViewSQLField.ScrollPosition(60);
+    EXPECT_EQ(s.VerticalScroller.Value(), 60);
+    s.Resize(400, 526);  // the long lines no longer fit
+    UiEvents::Process();
+    EXPECT_GT(s.HorizontalScroller.Maximum(), 0);
+    s.HorizontalScroller.Value(30);
+    EXPECT_EQ(s.ViewSQLField.ScrollPositionX(), 30);
+    Click(s.OKCancelControl1.LeftButton());
+  });
+  SchemaDialogs::ShowViewDesigner(parent, db, nullptr, text);
 }
 
 TEST_F(ViewEditorTest, TheEditShortcutsWorkOnTheEditorWhileTheSheetIsUp) {
