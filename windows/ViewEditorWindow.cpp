@@ -9,7 +9,27 @@
 #include "prefs/AutoCommitPreference.h"
 
 namespace {
+
 Color Grey(int level) { return Color::FromRGB(uint32_t(level) << 16 | uint32_t(level) << 8 | uint32_t(level)); }
+
+// The Edit commands on the editor, through its selection and the clipboard.
+void CopySelection(CodeEditField& f) {
+  if (f.SelLength() > 0) Clipboard::Text(f.SelText());
+}
+void CutSelection(CodeEditField& f) {
+  if (f.SelLength() <= 0) return;
+  Clipboard::Text(f.SelText());
+  f.SelText("");
+}
+void PasteText(CodeEditField& f) {
+  if (Clipboard::TextAvailable()) f.SelText(Clipboard::Text());
+}
+void ClearSelection(CodeEditField& f) { f.SelText(""); }
+void SelectAllText(CodeEditField& f) {
+  f.SelStart(0);
+  f.SelLength(f.TextLength());
+}
+
 }  // namespace
 
 ViewEditorWindow::ViewEditorWindow(std::shared_ptr<DatabaseController> db, const std::string& sql)
@@ -120,27 +140,18 @@ void ViewEditorWindow::HorizontalScroller_ValueChanged() { ViewSQLField.ScrollPo
 
 void ViewEditorWindow::AddEditMenuHandlers() {
   // Each answers only while the editor has the focus; elsewhere the command goes on as usual.
-  auto editor = [this](std::function<void(CodeEditField&)> command, bool writes) {
+  auto whenFocused = [this](void (*command)(CodeEditField&), bool writes) {
     return [this, command, writes] {
       if (!ViewSQLField.HasFocus() || (writes && ViewSQLField.ReadOnly())) return false;
       command(ViewSQLField);
       return true;
     };
   };
-  AddMenuHandler("EditCopy", editor([](CodeEditField& f) { if (f.SelLength() > 0) Clipboard::Text(f.SelText()); }, false));
-  AddMenuHandler("EditCut", editor([](CodeEditField& f) {
-    if (f.SelLength() <= 0) return;
-    Clipboard::Text(f.SelText());
-    f.SelText("");
-  }, true));
-  AddMenuHandler("EditPaste", editor([](CodeEditField& f) {
-    if (Clipboard::TextAvailable()) f.SelText(Clipboard::Text());
-  }, true));
-  AddMenuHandler("EditClear", editor([](CodeEditField& f) { f.SelText(""); }, true));
-  AddMenuHandler("EditSelectAll", editor([](CodeEditField& f) {
-    f.SelStart(0);
-    f.SelLength(f.TextLength());
-  }, false));
+  AddMenuHandler("EditCopy", whenFocused(&CopySelection, false));
+  AddMenuHandler("EditCut", whenFocused(&CutSelection, true));
+  AddMenuHandler("EditPaste", whenFocused(&PasteText, true));
+  AddMenuHandler("EditClear", whenFocused(&ClearSelection, true));
+  AddMenuHandler("EditSelectAll", whenFocused(&SelectAllText, false));
   // A sheet shows no menu bar of its own: its Edit shortcuts still reach these handlers.
   AddMenuShortcuts({"EditCut", "EditCopy", "EditPaste", "EditClear", "EditSelectAll"});
 }
@@ -152,8 +163,8 @@ bool ViewEditorWindow::CreateView(bool dropFirst) {
   // A failed drop is not an error of its own: the create that follows decides.
   if (dropFirst) change.push_back({"DROP VIEW " + StringExtensions::SQLNameWrap(mView->Name), true});
   const std::string columns = dropFirst ? mColumnList : std::string();
-  change.push_back({"CREATE VIEW " + StringExtensions::SQLNameWrap(ViewNameField.Text()) + columns + " AS " +
-                    ViewSQLField.Text()});
+  change.push_back(
+      {"CREATE VIEW " + StringExtensions::SQLNameWrap(ViewNameField.Text()) + columns + " AS " + ViewSQLField.Text()});
   auto failure = RunSchemaChange(*mDBController, change, AutoCommitPreference());
   if (failure) {
     ErrorArea.Text(*failure);

@@ -1,14 +1,14 @@
 // A schema change of several statements on a window's connection: all of it or none of it, inside
 // the window's transaction, and never more undone than the change itself.
-#include "DataFixture.h"
-
-#include "data/DatabaseController.h"
 #include "data/SchemaChange.h"
+
+#include "DataFixture.h"
+#include "data/DatabaseController.h"
 
 namespace {
 
 class SchemaChangeTest : public DataFixture {
-protected:
+ protected:
   void SetUp() override {
     file = MakeDatabase("s.sqlite", "CREATE TABLE t (x); CREATE VIEW v AS SELECT x FROM t;");
     ASSERT_TRUE(db.ConnectToSQLite(file));
@@ -21,9 +21,8 @@ protected:
 
 TEST_F(SchemaChangeTest, AFailureUndoesTheWholeChangeButNotOlderPendingWork) {
   db.SQLExecute("INSERT INTO t VALUES (1)");
-  auto failure = RunSchemaChange(db,
-                                 {{"DROP VIEW v"}, {"CREATE TABLE u (y)"}, {"CREATE VIEW v AS SELEC 1"}, {"CREATE TABLE w (z)"}},
-                                 true);
+  auto failure = RunSchemaChange(
+      db, {{"DROP VIEW v"}, {"CREATE TABLE u (y)"}, {"CREATE VIEW v AS SELEC 1"}, {"CREATE TABLE w (z)"}}, true);
   ASSERT_TRUE(failure);
   EXPECT_EQ(*failure, "near \"SELEC\": syntax error");
   EXPECT_EQ(Scalar(db.SQLiteDB(), "SELECT group_concat(name) FROM (SELECT name FROM sqlite_master ORDER BY name)"),

@@ -39,8 +39,9 @@ TEST(ViewDefinition, TheQueryIsWhatFollowsTheAsOfTheViewsHead) {
 }
 
 TEST(ViewDefinition, AStatementOfAnotherShapeIsGivenWhole) {
-  for (std::string stored : {"", "SELECT 1", "CREATE TABLE t AS SELECT 1", "CREATE VIEW v", "CREATE VIEW \"v AS SELECT 1",
-                             "CREATE VIEW v (a AS SELECT 1", "CREATE VIEW v SELECT 1", "CREATE VIEW IF EXISTS v AS SELECT 1"}) {
+  for (std::string stored :
+       {"", "SELECT 1", "CREATE TABLE t AS SELECT 1", "CREATE VIEW v", "CREATE VIEW \"v AS SELECT 1",
+        "CREATE VIEW v (a AS SELECT 1", "CREATE VIEW v SELECT 1", "CREATE VIEW IF EXISTS v AS SELECT 1"}) {
     ViewDefinition d = ViewDefinition::Parse(stored);
     EXPECT_FALSE(d.Understood) << stored;
     EXPECT_EQ(d.Query, stored);
