@@ -273,6 +273,13 @@ void Window::MenuBar(std::shared_ptr<::MenuBar> bar) {
   }
 }
 
+void Window::AddMenuShortcuts(const std::vector<std::string>& itemNames) {
+  ::MenuBar* bar = ::MenuBar::Current();
+  if (!bar) return;
+  for (const std::string& name : itemNames)
+    if (auto item = bar->Child(name); item && item->NativeAction()) mNative->addAction(item->NativeAction());
+}
+
 void Window::Minimize() { mNative->showMinimized(); }
 void Window::Maximize() { mNative->showMaximized(); }
 void Window::Restore() { mNative->showNormal(); }

@@ -58,6 +58,9 @@ public:
   // The menu bar the window shows, or none.
   void MenuBar(std::shared_ptr<::MenuBar> bar);
   ::MenuBar* MenuBar() const { return mMenuBar.get(); }
+  // A window that shows no menu bar (a sheet) still answers the shortcuts of these items of the
+  // program's menu bar; the commands reach the handlers by name as from the menu.
+  void AddMenuShortcuts(const std::vector<std::string>& itemNames);
   void Minimize();
   void Maximize();
   // Shows the window in its normal state again (neither minimized nor maximized).

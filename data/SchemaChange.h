@@ -1,0 +1,23 @@
+// RunSchemaChange: a group of the program's own schema statements on a database window's
+// connection that succeeds or fails as one, inside the window's open transaction (opened when none
+// is): a failure undoes every statement of the group and nothing older. Used by the table designer
+// and the view editor. It commits only when its caller asks.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class DatabaseController;
+
+// One statement of a schema change; a failure of one that may fail does not stop the change.
+struct SchemaStatement {
+  std::string SQL;
+  bool MayFail = false;
+};
+
+// Runs the statements in order as one change inside a savepoint. The first failure stops it and
+// undoes every statement of it: the answer is the engine's message. Otherwise the change stays in
+// the open transaction, committed when commit is set, and the answer is none.
+std::optional<std::string> RunSchemaChange(DatabaseController& db, const std::vector<SchemaStatement>& statements,
+                                           bool commit);

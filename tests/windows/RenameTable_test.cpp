@@ -1,0 +1,89 @@
+// The rename dialog and the rename the database window runs after it: what the dialog hands back,
+// the rename itself, a refused rename that says why, and a name from the file kept as a name.
+#include "SheetTesting.h"
+
+#include "framework/DialogResponder.h"
+#include "windows/RenameTableWindow.h"
+#include "windows/SchemaDialogs.h"
+
+namespace {
+
+class RenameTableTest : public SheetTest {};
+
+}  // namespace
+
+TEST_F(RenameTableTest, TheDialogHandsBackWhatWasTypedOrTheOldNameAfterCancel) {
+  struct Case {
+    const char* typed;  // nullptr: nothing typed
+    bool cancel;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {nullptr, false, "Straße"},   // Rename without editing gives the old name
+      {"  new  ", false, "  new  "},  // typing replaces the selected name; blanks are kept
+      {"", false, ""},                // an emptied field gives the empty name
+      {"other", true, "Straße"},      // Cancel keeps the name handed in
+  };
+  for (const Case& c : cases) {
+    RenameTableWindow dialog;
+    EXPECT_EQ(dialog.Title(), "Untitled");
+    EXPECT_EQ(dialog.OKCancelControl1.ActionButtonText(), "Rename");
+    dialog.TableName("Straße");
+    WhenShown<RenameTableWindow>([&](RenameTableWindow& s) {
+      EXPECT_TRUE(s.NameField.HasFocus());
+      EXPECT_EQ(s.NameField.SelText(), "Straße");
+      if (c.typed && !*c.typed) QTest::keyClick(s.NameField.NativeWidget(), Qt::Key_Backspace);
+      if (c.typed) Type(s.NameField, c.typed);
+      if (!c.typed) SavePicture(s, "rename-table");
+      if (c.cancel)
+        Escape(s.NameField);
+      else
+        Return(s.NameField);
+    });
+    dialog.ShowModalWithin(parent);
+    EXPECT_EQ(dialog.Cancelled, c.cancel);
+    EXPECT_EQ(dialog.TableName(), c.expected);
+  }
+}
+
+TEST_F(RenameTableTest, RenamingRunsOneStatementAndARefusalShowsTheEnginesMessage) {
+  OpenDatabase("CREATE TABLE t (x); CREATE TABLE u (y);");
+  AutoCommit(true);
+  DialogResponder responder;
+  WhenShown<RenameTableWindow>([&](RenameTableWindow& s) {
+    Type(s.NameField, "u");
+    Return(s.NameField);
+  });
+  EXPECT_EQ(SchemaDialogs::RenameTable(parent, db, Object("t")), std::nullopt);
+  ASSERT_EQ(responder.Messages().size(), 1u);
+  EXPECT_NE(responder.Messages()[0].find("there is already another table"), std::string::npos)
+      << responder.Messages()[0];
+
+  WhenShown<RenameTableWindow>([&](RenameTableWindow& s) {
+    executed.clear();
+    Type(s.NameField, "v]; DROP TABLE u; --");
+    Click(s.OKCancelControl1.RightButton());
+  });
+  EXPECT_EQ(SchemaDialogs::RenameTable(parent, db, Object("t")), "v]; DROP TABLE u; --");
+  EXPECT_EQ(responder.Messages().size(), 1u);
+  EXPECT_EQ(executed, (std::vector<std::string>{"BEGIN", "ALTER TABLE [t] RENAME TO \"v]; DROP TABLE u; --\""}));
+  EXPECT_EQ(Seen("SELECT group_concat(name, '|') FROM (SELECT name FROM sqlite_master ORDER BY name)"),
+            "u|v]; DROP TABLE u; --");
+
+  // And back: the name read from the file is renamed as one name.
+  WhenShown<RenameTableWindow>([&](RenameTableWindow& s) {
+    Type(s.NameField, "t");
+    Return(s.NameField);
+  });
+  EXPECT_EQ(SchemaDialogs::RenameTable(parent, db, Object("v]; DROP TABLE u; --")), "t");
+  EXPECT_EQ(Seen("SELECT group_concat(name, '|') FROM (SELECT name FROM sqlite_master ORDER BY name)"), "t|u");
+}
+
+TEST_F(RenameTableTest, OnlyATableIsOfferedForRenaming) {
+  OpenDatabase("CREATE TABLE t (x); CREATE VIEW v AS SELECT 1;");
+  EXPECT_EQ(SchemaDialogs::RenameTable(parent, db, Object("v")), std::nullopt);
+  EXPECT_EQ(SchemaDialogs::RenameTable(parent, db, nullptr), std::nullopt);
+  WhenShown<RenameTableWindow>([&](RenameTableWindow& s) { Click(s.OKCancelControl1.LeftButton()); });
+  EXPECT_EQ(SchemaDialogs::RenameTable(parent, db, Object("t")), std::nullopt);
+  EXPECT_EQ(Seen("SELECT count(*) FROM sqlite_master WHERE name = 't'"), "1");
+}

@@ -1,0 +1,174 @@
+#include "windows/ViewEditorWindow.h"
+
+#include "data/DBObject.h"
+#include "data/DatabaseController.h"
+#include "data/SchemaChange.h"
+#include "data/StringExtensions.h"
+#include "data/ViewDefinition.h"
+#include "framework/Clipboard.h"
+#include "prefs/AutoCommitPreference.h"
+
+namespace {
+
+Color Grey(int level) { return Color::FromRGB(uint32_t(level) << 16 | uint32_t(level) << 8 | uint32_t(level)); }
+
+// The Edit commands on the editor, through its selection and the clipboard.
+void CopySelection(CodeEditField& f) {
+  if (f.SelLength() > 0) Clipboard::Text(f.SelText());
+}
+void CutSelection(CodeEditField& f) {
+  if (f.SelLength() <= 0) return;
+  Clipboard::Text(f.SelText());
+  f.SelText("");
+}
+void PasteText(CodeEditField& f) {
+  if (Clipboard::TextAvailable()) f.SelText(Clipboard::Text());
+}
+void ClearSelection(CodeEditField& f) { f.SelText(""); }
+void SelectAllText(CodeEditField& f) {
+  f.SelStart(0);
+  f.SelLength(f.TextLength());
+}
+
+}  // namespace
+
+ViewEditorWindow::ViewEditorWindow(std::shared_ptr<DatabaseController> db, const std::string& sql)
+    : SchemaSheet(736, 526, "Untitled"), mDBController(std::move(db)) {
+  Label1.SetBounds(20, 14, 100, 20);
+  ViewNameField.SetBounds(111, 12, 605, 22);
+  ViewNameField.LockRight(true);
+
+  ViewSQLField.SetBounds(20, 55, 680, 386);
+  ViewSQLField.LockRight(true);
+  ViewSQLField.LockBottom(true);
+  ViewSQLField.DisplayLineNumbers(true);
+  ViewSQLField.LineNumbersTextFont("System");
+  ViewSQLField.LineNumbersTextSize(9);
+  ViewSQLField.LineNumbersColor(Grey(136));
+  ViewSQLField.GutterBackgroundColor(Grey(238));
+  ViewSQLField.GutterSeparationLineColor(Grey(136));
+  ViewSQLField.LeftMarginOffset(4);
+  ViewSQLField.TextFont("System");
+  ViewSQLField.TextSize(0);
+  ViewSQLField.TextColor(Grey(0));
+  ViewSQLField.BackColor(Grey(255));
+  ViewSQLField.Border(true);
+  ViewSQLField.BorderColor(Grey(136));
+  ViewSQLField.CaretColor(Grey(0));
+  ViewSQLField.ThickInsertionPoint(true);
+  ViewSQLField.TextSelectionColor(Color());
+  ViewSQLField.ReadOnly(false);
+  ViewSQLField.HighlightMatchingBrackets = true;
+  ViewSQLField.HighlightMatchingBracketsMode = 0;
+  ViewSQLField.BracketHighlightColor = Color::FromRGB(0xFFFF00);
+  ViewSQLField.HighlightBlocksOnMouseOverGutter = true;
+  ViewSQLField.AutoIndentNewLines = true;
+  ViewSQLField.AutocompleteAppliesStandardCase = true;
+  ViewSQLField.ClearHighlightedRangesOnTextChange = true;
+  ViewSQLField.EnableAutocomplete = false;
+  ViewSQLField.EnableLineFoldings(false);
+  ViewSQLField.AutoCloseBrackets = false;
+  ViewSQLField.DisplayDirtyLines(false);
+  ViewSQLField.DirtyLinesColor(Color::FromRGB(0xFF9999));
+  ViewSQLField.DisplayInvisibleCharacters(false);
+  ViewSQLField.DisplayRightMarginMarker(false);
+  ViewSQLField.RightMarginAtPixel(0);
+  ViewSQLField.RightScrollMargin = 150;
+  ViewSQLField.Open = [this] { ViewSQLField_Open(); };
+
+  PlaceButtons(OKCancelControl1, 524, 472);
+  OKCancelControl1.Open = [this] { OKCancelControl1_Open(); };
+  OKCancelControl1.OKAction = [this] { OKCancelControl1_OKAction(); };
+  OKCancelControl1.CancelAction = [this] { OKCancelControl1_CancelAction(); };
+
+  // The message area keeps its place beside the buttons as the sheet grows.
+  ErrorArea.SetBounds(20, 472, 492, 48);
+  ErrorArea.LockTop(false);
+  ErrorArea.LockBottom(true);
+  ErrorArea.ReadOnly(true);
+  ErrorArea.ScrollbarVertical(true);
+  ErrorArea.Visible(false);
+
+  VerticalScroller.SetBounds(700, 55, 16, 386);
+  VerticalScroller.LockLeft(false);
+  VerticalScroller.LockRight(true);
+  VerticalScroller.LockBottom(true);
+  HorizontalScroller.SetBounds(20, 441, 680, 16);
+  HorizontalScroller.LockTop(false);
+  HorizontalScroller.LockRight(true);
+  HorizontalScroller.LockBottom(true);
+  for (ScrollBar* bar : {&VerticalScroller, &HorizontalScroller}) {
+    bar->Minimum(0);
+    bar->Maximum(0);
+    bar->LineStep(1);
+    bar->PageStep(20);
+  }
+  VerticalScroller.ValueChanged = [this] { VerticalScroller_ValueChanged(); };
+  HorizontalScroller.ValueChanged = [this] { HorizontalScroller_ValueChanged(); };
+
+  AddEditMenuHandlers();
+  // The controls open now, so a View set after construction overrides what they set.
+  OpenControls();
+  ViewSQLField.Text(sql);
+}
+
+void ViewEditorWindow::View(std::shared_ptr<DBObject> view) {
+  mView = std::move(view);
+  if (!mView) return;
+  ViewNameField.Text(mView->Name);
+  ViewDefinition definition = ViewDefinition::Parse(mView->SQL);
+  mColumnList = definition.ColumnList();
+  ViewSQLField.Text(definition.Query);
+  OKCancelControl1.ActionButtonText("Alter");
+}
+
+// ---- Event handlers.
+
+void ViewEditorWindow::ViewSQLField_Open() { ViewSQLField.SetScrollbars(&HorizontalScroller, &VerticalScroller); }
+
+void ViewEditorWindow::OKCancelControl1_CancelAction() { Finish(true); }
+
+void ViewEditorWindow::OKCancelControl1_Open() { OKCancelControl1.ActionButtonText("Create"); }
+
+void ViewEditorWindow::OKCancelControl1_OKAction() {
+  if (CreateView(mView != nullptr)) Finish(false);
+}
+
+void ViewEditorWindow::VerticalScroller_ValueChanged() { ViewSQLField.ScrollPosition(VerticalScroller.Value()); }
+
+void ViewEditorWindow::HorizontalScroller_ValueChanged() { ViewSQLField.ScrollPositionX(HorizontalScroller.Value()); }
+
+void ViewEditorWindow::AddEditMenuHandlers() {
+  // Each answers only while the editor has the focus; elsewhere the command goes on as usual.
+  auto whenFocused = [this](void (*command)(CodeEditField&), bool writes) {
+    return [this, command, writes] {
+      if (!ViewSQLField.HasFocus() || (writes && ViewSQLField.ReadOnly())) return false;
+      command(ViewSQLField);
+      return true;
+    };
+  };
+  AddMenuHandler("EditCopy", whenFocused(&CopySelection, false));
+  AddMenuHandler("EditCut", whenFocused(&CutSelection, true));
+  AddMenuHandler("EditPaste", whenFocused(&PasteText, true));
+  AddMenuHandler("EditClear", whenFocused(&ClearSelection, true));
+  AddMenuHandler("EditSelectAll", whenFocused(&SelectAllText, false));
+  // A sheet shows no menu bar of its own: its Edit shortcuts still reach these handlers.
+  AddMenuShortcuts({"EditCut", "EditCopy", "EditPaste", "EditClear", "EditSelectAll"});
+}
+
+// ---- Creating and replacing.
+
+bool ViewEditorWindow::CreateView(bool dropFirst) {
+  std::vector<SchemaStatement> change;
+  // A failed drop is not an error of its own: the create that follows decides.
+  if (dropFirst) change.push_back({"DROP VIEW " + StringExtensions::SQLNameWrap(mView->Name), true});
+  const std::string columns = dropFirst ? mColumnList : std::string();
+  change.push_back(
+      {"CREATE VIEW " + StringExtensions::SQLNameWrap(ViewNameField.Text()) + columns + " AS " + ViewSQLField.Text()});
+  auto failure = RunSchemaChange(*mDBController, change, AutoCommitPreference());
+  if (failure) {
+    ErrorArea.Text(*failure);
+    ErrorArea.Visible(true);
+  }
+  return !failure;
+}
