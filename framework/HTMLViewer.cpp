@@ -2,6 +2,7 @@
 
 #include "framework/HTTPSocket.h"
 
+#include <QImage>
 #include <QScrollBar>
 #include <QStringDecoder>
 #include <QTextBrowser>
@@ -17,8 +18,16 @@ constexpr size_t kHistoryLimit = 50;
 class Browser : public QTextBrowser {
 public:
   // Pictures and style sheets a page names are not fetched, and nothing local is ever read: an
-  // answer of nothing would make the document read local files itself, so it gets no bytes.
-  QVariant loadResource(int, const QUrl&) override { return QVariant(QByteArray()); }
+  // answer of nothing would make the document read local files itself. A picture is left blank
+  // rather than drawn as a broken one.
+  QVariant loadResource(int type, const QUrl&) override {
+    if (type == QTextDocument::ImageResource) {
+      QImage blank(1, 1, QImage::Format_ARGB32);
+      blank.fill(Qt::transparent);
+      return blank;
+    }
+    return QVariant(QByteArray());
+  }
 };
 
 std::string HeaderValue(const HTTPHeaders& headers, const std::string& name) {
