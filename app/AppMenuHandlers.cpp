@@ -4,6 +4,7 @@
 #include "app/OrvaneApp.h"
 #include "app/WebPages.h"
 #include "framework/ShowURL.h"
+#include "windows/SqliteHelpWindow.h"
 
 void OrvaneApp::AddMenuHandlers() {
   AddMenuHandler("FileCheckforUpdates", [this] { return FileCheckforUpdates_Action(); });
@@ -57,7 +58,7 @@ bool OrvaneApp::HelpVisitSQLiteSite_Action() {
 }
 
 void OrvaneApp::ShowSQLiteReference(const std::string& page) {
-  // Until the help window is built the page opens in the desktop's browser; the help window will
-  // load the page it is given (its home page when none is).
-  ShowURL(page.empty() ? std::string(WebPages::SQLiteSite) + "/" : page);
+  SqliteHelpWindow& help = SqliteHelpWindow::Instance();
+  if (!page.empty()) help.LoadPage(page);
+  help.Show();
 }

@@ -5,6 +5,7 @@
 #include "framework/Dialogs.h"
 #include "framework/Exceptions.h"
 #include "framework/FolderItem.h"
+#include "framework/SQLiteDatabase.h"
 #include "framework/Screen.h"
 #include "prefs/Preferences.h"
 #include "prefs/ProjectPictures.h"
@@ -13,6 +14,9 @@
 #include "updater/VersionChecker.h"
 #include "windows/MainWindow.h"
 #include "windows/StartupWindow.h"
+
+#include <filesystem>
+#include <system_error>
 
 OrvaneApp::OrvaneApp(int& argc, char** argv) : Application(argc, argv) { Construct(); }
 
@@ -77,8 +81,32 @@ void OrvaneApp::OnNewDocument() { ShowStartupWindow(); }
 std::shared_ptr<MainWindow> OrvaneApp::NewDatabaseWindow(const std::shared_ptr<FolderItem>& file) {
   auto window = std::make_shared<MainWindow>();
   Window::RetainUntilClosed(window);
+  std::erase_if(mDatabaseFiles, [](const auto& entry) { return entry.first.expired(); });
+  mDatabaseFiles.emplace_back(window, file);
   window->OpenDatabase(file);
   return window;
+}
+
+namespace {
+
+// Two names of one file: the same path, or links to the same file.
+bool SameFile(const FolderItem& a, const FolderItem& b) {
+  if (a.NativePath() == b.NativePath()) return true;
+  std::error_code error;
+  return std::filesystem::equivalent(a.NativePath(), b.NativePath(), error) && !error;
+}
+
+}  // namespace
+
+bool OrvaneApp::IsFileInUse(const std::shared_ptr<FolderItem>& file) const {
+  if (!file) return false;
+  for (const auto& [window, opened] : mDatabaseFiles) {
+    auto open = window.lock();
+    if (open && !open->IsClosed() && opened && SameFile(*opened, *file)) return true;
+  }
+  auto settings = Trevast::DBConnection::Default();
+  auto database = settings ? settings->Database() : nullptr;
+  return database && database->DatabaseFile() && SameFile(*database->DatabaseFile(), *file);
 }
 
 void OrvaneApp::OnOpenDocument(std::shared_ptr<FolderItem> file) {

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class FolderItem;
@@ -30,12 +31,16 @@ public:
   virtual void AddRecentItem(std::shared_ptr<FolderItem> file);
   // Hides the chooser when it exists.
   void HideStartupWindow();
+  // Whether the program holds the file open: in a database window that has not closed, or as its
+  // own settings database. Such a file must not be replaced under it.
+  bool IsFileInUse(const std::shared_ptr<FolderItem>& file) const;
   // The open-file dialog, as a sheet of parent when one is given; a chosen file opens in a new
   // database window.
   void OpenFile(Window* parent);
   // A new database window on the file, filled with the sample database before it is shown.
   void OpenSampleDatabase(std::shared_ptr<FolderItem> file);
-  // Shows the SQLite documentation page at that address.
+  // Shows the one help window, loading the page when one is given: an address, or a path on the
+  // SQLite site ("/lang.html").
   void ShowSQLiteReference(const std::string& page);
   // Makes the chooser once, centres it on the main screen and shows it.
   void ShowStartupWindow();
@@ -70,6 +75,8 @@ private:
 
   std::vector<std::shared_ptr<FolderItem>> mRecentItems;  // newest first
   std::shared_ptr<StartupWindow> mStartupWindow;
+  // Each database window made here and the file it was opened on, for as long as the window lasts.
+  std::vector<std::pair<std::weak_ptr<MainWindow>, std::shared_ptr<FolderItem>>> mDatabaseFiles;
 };
 
 // The application object as an OrvaneApp; raises NilObjectException when there is none.

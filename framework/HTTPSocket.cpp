@@ -152,6 +152,7 @@ void HTTPSocket::Start(const std::string& url, std::shared_ptr<FolderItem> file,
   mHeaders.clear();
   mErrorCode = NoError;
   mErrorMessage.clear();
+  mAnswerURL.clear();
   mBody.clear();
   mDone = false;
 
@@ -284,6 +285,7 @@ void HTTPSocket::Finish() {
     t.file.reset();  // complete: kept
   }
   mStatus = status.toInt();
+  mAnswerURL = reply->url().toString().toStdString();
   for (const auto& pair : reply->rawHeaderPairs()) mHeaders.emplace_back(pair.first.toStdString(), pair.second.toStdString());
   std::string url = t.url;
   bool raise = t.raiseEvents;

@@ -66,6 +66,8 @@ public:
   int HTTPStatusCode() const { return mStatus; }
   const HTTPHeaders& PageHeaders() const { return mHeaders; }
   int LastErrorCode() const { return mErrorCode; }
+  // The address the last answer came from: the one asked for, or where redirects led.
+  const std::string& AnswerURL() const { return mAnswerURL; }
   const std::string& LastErrorMessage() const { return mErrorMessage; }
 
   // Events. ReceiveProgress: bytes so far, the announced total (0 when none was announced), the
@@ -105,6 +107,7 @@ private:
   HTTPHeaders mHeaders;
   int mErrorCode = NoError;
   std::string mErrorMessage;
+  std::string mAnswerURL;
   std::string mBody;
   bool mDone = false;
   uint64_t mGeneration = 0;

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QTimer>
+#include <QToolBar>
 #include <algorithm>
 #include <cstdlib>
 #include <unistd.h>
@@ -139,7 +140,13 @@ void Window::Resize(int width, int height) {
   width = std::max(0, width);
   height = std::max(0, height);
   int extra = mNative->isVisible() ? mNative->height() - mContent->height() : 0;
-  if (!mNative->isVisible() && mNative->menuWidget()) extra = mNative->menuWidget()->sizeHint().height();
+  if (!mNative->isVisible()) {
+    if (mNative->menuWidget()) extra = mNative->menuWidget()->sizeHint().height();
+    // Toolbars sit above the content too.
+    for (QToolBar* bar : mNative->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+      if (bar->isVisibleTo(mNative) && mNative->toolBarArea(bar) == Qt::TopToolBarArea)
+        extra += bar->sizeHint().height();
+  }
   bool changed = width != mWidth || height != mHeight;
   mWidth = width;
   mHeight = height;

@@ -18,6 +18,17 @@ PreferenceNotFoundException::PreferenceNotFoundException(const std::string& key)
 
 void Initialize() { Preferences = std::make_shared<Prefs>(); }
 
+std::string TextOr(const std::string& key, const std::string& fallback) {
+  try {
+    if (Preferences) {
+      Variant value = Preferences->Get(key);
+      if (value.IsText() && !value.StringValue().empty()) return value.StringValue();
+    }
+  } catch (const PreferenceNotFoundException&) {
+  }
+  return fallback;
+}
+
 Prefs::Prefs() { mPreferences = Dictionary::Create(); }
 
 Variant Prefs::Get(const std::string& key) {

@@ -55,4 +55,8 @@ extern std::shared_ptr<Prefs> Preferences;
 // Makes a new Prefs object the global Preferences, replacing any earlier one.
 void Initialize();
 
+// The text under the key, or fallback when there are no preferences, no such key, or no text
+// there (an empty text counts as none).
+std::string TextOr(const std::string& key, const std::string& fallback);
+
 }  // namespace PreferencesModule

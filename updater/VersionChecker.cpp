@@ -8,16 +8,7 @@
 #include "updater/UpdateDescription.h"
 #include "updater/UpdaterWindow.h"
 
-std::string UpdateServerAddress() {
-  try {
-    if (PreferencesModule::Preferences) {
-      Variant value = PreferencesModule::Preferences->Get(kUpdateServerKey);
-      if (value.IsText() && !value.StringValue().empty()) return value.StringValue();
-    }
-  } catch (const PreferencesModule::PreferenceNotFoundException&) {
-  }
-  return kDefaultUpdateServer;
-}
+std::string UpdateServerAddress() { return PreferencesModule::TextOr(kUpdateServerKey, kDefaultUpdateServer); }
 
 VersionChecker::VersionChecker(const std::string& appName, const std::string& serverAddress,
                                std::shared_ptr<Picture> logo)

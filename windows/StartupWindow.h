@@ -1,14 +1,20 @@
-// StartupWindow, STAND-IN: the least database chooser that lets the application shell run. It
-// offers only "Open an Existing File..." and Cancel, shows the shared menu bar, and hides itself
-// instead of closing while the program is not quitting. The real chooser replaces this file,
-// keeping the class name and deriving from Window; the shell creates it once and shows and hides it.
+// StartupWindow: the database chooser ("Orvane Database Chooser"), the window through which the
+// user starts when no database is open: create an empty or a sample database, open an existing
+// file, or pick a recent one. It keeps no state of its own; every action ends in the application
+// object, which opens the file in a database window. One instance per run, made and shown by the
+// application object; closing it while the program runs only hides it. It never replaces a file
+// the program holds open, and never fills a file that was not created empty just now.
 #pragma once
 
 #include "framework/Window.h"
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 class Label;
+class MenuItem;
+class PictureButton;
 class PushButton;
 
 class StartupWindow : public Window {
@@ -17,10 +23,25 @@ public:
   ~StartupWindow() override;
 
 protected:
-  bool OnCancelClose() override;
+  bool OnCancelClose() override;  // Event_CancelClose
 
 private:
-  std::unique_ptr<Label> mPrompt;
-  std::unique_ptr<PushButton> mOpenFileButton;
+  void RecentDatabaseButton_Open();
+  void NewDatabaseButton_Action();
+  void SampleDatabaseButton_Action();
+  void OpenFileButton_Action();
+  void CancelButton_Action();
+
+  // The database windows that exist now.
+  int32_t CountDatabaseWindows() const;
+  // The whole creation dialogue; "#" in the template becomes the number the next window gets.
+  void CreateDatabase(const std::string& nameTemplate, bool isSample);
+
+  std::unique_ptr<Label> mLabel1;
+  std::unique_ptr<Label> mLabel2;
+  std::unique_ptr<PictureButton> mRecentDatabaseButton;
+  std::unique_ptr<PictureButton> mNewDatabaseButton;
+  std::unique_ptr<PictureButton> mSampleDatabaseButton;
   std::unique_ptr<PushButton> mCancelButton;
+  std::unique_ptr<PushButton> mOpenFileButton;
 };

@@ -268,7 +268,6 @@ TEST_F(MenuTest, HelpCommandsShowTheirPages) {
     const char* item;
     const char* url;
   } cases[] = {
-      {"HelpSQLiteSQLReference", "https://www.sqlite.org/lang.html"},
       {"HelpVisitSQLiteSite", "https://www.sqlite.org/"},
       {"HelpVisitMarrowfenSoftware", "https://www.marrowfen.com/"},
       {"HelpVisitChinookDatabase", "https://github.com/lerocha/chinook-database"},

@@ -1,0 +1,214 @@
+#include "framework/HTMLViewer.h"
+
+#include "framework/HTTPSocket.h"
+
+#include <QImage>
+#include <QScrollBar>
+#include <QStringDecoder>
+#include <QTextBrowser>
+#include <QUrl>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Older entries are dropped beyond this many, with the pages they hold.
+constexpr size_t kHistoryLimit = 50;
+
+class Browser : public QTextBrowser {
+public:
+  // Pictures and style sheets a page names are not fetched, and nothing local is ever read: an
+  // answer of nothing would make the document read local files itself. A picture is left blank
+  // rather than drawn as a broken one.
+  QVariant loadResource(int type, const QUrl&) override {
+    if (type == QTextDocument::ImageResource) {
+      QImage blank(1, 1, QImage::Format_ARGB32);
+      blank.fill(Qt::transparent);
+      return blank;
+    }
+    return QVariant(QByteArray());
+  }
+};
+
+std::string HeaderValue(const HTTPHeaders& headers, const std::string& name) {
+  for (const auto& [key, value] : headers)
+    if (QString::fromStdString(key).compare(QString::fromStdString(name), Qt::CaseInsensitive) == 0) return value;
+  return "";
+}
+
+QString Escaped(const std::string& text) { return QString::fromStdString(text).toHtmlEscaped(); }
+
+QString Decoded(const std::string& body, const QString& charset, bool html) {
+  QByteArray bytes = QByteArray::fromStdString(body);
+  if (!charset.isEmpty()) {
+    QStringDecoder decoder(charset.toLatin1().constData());
+    if (decoder.isValid()) return decoder.decode(bytes);
+  }
+  if (html) {
+    QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
+    if (decoder.isValid()) return decoder.decode(bytes);
+  }
+  return QString::fromUtf8(bytes);
+}
+
+QString ErrorPage(const std::string& url, const std::string& reason) {
+  return "<html><body><h2>The page could not be shown</h2><p><b>" + Escaped(url) + "</b></p><p>" + Escaped(reason) +
+         "</p></body></html>";
+}
+
+QString LoadingPage(const std::string& url) {
+  return "<html><body><p style=\"color:#808080\">Loading " + Escaped(url) + " \u2026</p></body></html>";
+}
+
+}  // namespace
+
+struct HTMLViewer::State {
+  struct Entry {
+    std::string url;
+    std::shared_ptr<const QString> page;  // nil until it has arrived; error pages are not kept
+  };
+
+  HTMLViewer& owner;
+  Browser* browser;
+  std::vector<Entry> history;
+  size_t current = 0;
+  HTTPSocket socket;
+  std::shared_ptr<const QString> shown;  // what the browser holds now
+  bool loading = false;
+
+  State(HTMLViewer& o, Browser* b) : owner(o), browser(b) {}
+
+  Entry* Current() { return history.empty() ? nullptr : &history[current]; }
+
+  void Push(std::string url) {
+    if (!history.empty()) history.erase(history.begin() + std::ptrdiff_t(current) + 1, history.end());
+    // An address that differs only in its fragment is the page already shown.
+    std::shared_ptr<const QString> same;
+    if (Entry* now = Current(); now && now->page && WithoutFragment(now->url) == WithoutFragment(url)) same = now->page;
+    history.push_back({std::move(url), same});
+    if (history.size() > kHistoryLimit) history.erase(history.begin());
+    current = history.size() - 1;
+    Navigate();
+  }
+
+  static std::string WithoutFragment(const std::string& url) {
+    return QUrl(QString::fromStdString(url)).adjusted(QUrl::RemoveFragment).toString().toStdString();
+  }
+
+  void Navigate() {
+    socket.Disconnect();
+    loading = false;
+    Entry& entry = history[current];
+    if (entry.page) {
+      Show(entry.page, entry.url);
+      return;
+    }
+    if (!shown) SetPage(nullptr, LoadingPage(entry.url));
+    loading = true;
+    socket.Timeout = owner.Timeout;
+    socket.Deadline = owner.Deadline;
+    socket.Get(WithoutFragment(entry.url));
+  }
+
+  void SetPage(std::shared_ptr<const QString> page, const QString& html) {
+    browser->setHtml(page ? *page : html);
+    shown = std::move(page);
+  }
+
+  void Show(const std::shared_ptr<const QString>& page, const std::string& url) {
+    if (page != shown) SetPage(page, {});
+    QString fragment = QUrl(QString::fromStdString(url)).fragment();
+    if (fragment.isEmpty())
+      browser->verticalScrollBar()->setValue(0);
+    else
+      browser->scrollToAnchor(fragment);
+  }
+
+  void ShowError(const std::string& reason) {
+    loading = false;
+    Entry& entry = history[current];
+    SetPage(nullptr, ErrorPage(entry.url, reason));
+  }
+
+  void Received(int status, const HTTPHeaders& headers, const std::string& body) {
+    loading = false;
+    Entry& entry = history[current];
+    if (status < 200 || status > 299) {
+      ShowError("The server answered with status " + std::to_string(status) + ".");
+      return;
+    }
+    // Links on a page that a redirect led to are relative to where it came from.
+    if (!socket.AnswerURL().empty()) {
+      QUrl answered(QString::fromStdString(socket.AnswerURL()));
+      answered.setFragment(QUrl(QString::fromStdString(entry.url)).fragment());
+      entry.url = answered.toString().toStdString();
+    }
+    QString type = QString::fromStdString(HeaderValue(headers, "Content-Type")).trimmed();
+    QString mime = type.section(';', 0, 0).trimmed().toLower();
+    QString charset;
+    for (const QString& part : type.split(';'))
+      if (part.trimmed().startsWith("charset=", Qt::CaseInsensitive))
+        charset = part.trimmed().mid(8).remove('"').trimmed();
+    bool html = mime.isEmpty() || mime == "text/html" || mime == "application/xhtml+xml";
+    if (!html && mime != "text/plain") {
+      ShowError("This kind of page cannot be shown here (" + mime.toStdString() + ").");
+      return;
+    }
+    QString text = Decoded(body, charset, html);
+    if (!html) text = "<pre>" + text.toHtmlEscaped() + "</pre>";
+    entry.page = std::make_shared<const QString>(std::move(text));
+    Show(entry.page, entry.url);
+  }
+
+  // A relative address is taken from the current entry.
+  void Open(const QUrl& address) {
+    Entry* now = Current();
+    QUrl target = now && address.isRelative() ? QUrl(QString::fromStdString(now->url)).resolved(address) : address;
+    Push(target.toString().toStdString());
+  }
+};
+
+HTMLViewer::HTMLViewer(ControlHost host) : Control(host, new Browser) {
+  auto* browser = static_cast<Browser*>(NativeWidget());
+  browser->setOpenLinks(false);
+  browser->setOpenExternalLinks(false);
+  browser->setReadOnly(true);
+  mState = std::make_unique<State>(*this, browser);
+  State* state = mState.get();
+  QObject::connect(browser, &QTextBrowser::anchorClicked, [state](const QUrl& link) {
+    Unhandled::RunGuarded([&] { state->Open(link); });
+  });
+  state->socket.PageReceived = [state](const std::string&, int status, const HTTPHeaders& headers,
+                                       const std::string& body) { state->Received(status, headers, body); };
+  state->socket.Error = [state](int, const std::string& message) { state->ShowError(message); };
+}
+
+HTMLViewer::~HTMLViewer() { mState->socket.Disconnect(); }
+
+void HTMLViewer::LoadURL(const std::string& url) { mState->Open(QUrl(QString::fromStdString(url))); }
+
+void HTMLViewer::GoBack() {
+  if (!CanGoBack()) return;
+  --mState->current;
+  mState->Navigate();
+}
+
+void HTMLViewer::GoForward() {
+  if (!CanGoForward()) return;
+  ++mState->current;
+  mState->Navigate();
+}
+
+bool HTMLViewer::CanGoBack() const { return !mState->history.empty() && mState->current > 0; }
+bool HTMLViewer::CanGoForward() const { return mState->current + 1 < mState->history.size(); }
+
+std::string HTMLViewer::URL() const {
+  const State::Entry* now = mState->Current();
+  return now ? now->url : "";
+}
+
+bool HTMLViewer::IsLoading() const { return mState->loading; }
+std::string HTMLViewer::Text() const { return mState->browser->toPlainText().toStdString(); }
+std::string HTMLViewer::SelectedText() const { return mState->browser->textCursor().selectedText().toStdString(); }
+void HTMLViewer::Copy() { mState->browser->copy(); }
+void HTMLViewer::SelectAll() { mState->browser->selectAll(); }

@@ -1,0 +1,45 @@
+// HTMLViewer: the framework's web view, a read-only rich-text browser over QTextBrowser that
+// fetches its pages itself with HTTPSocket, never blocking the event loop. It keeps its own
+// back-and-forward history, follows links relative to the page shown, and shows a short error
+// page with the reason when a page cannot be had. It loads https addresses only, shows no pictures
+// and runs no scripts, and it never reads a local file on a page's behalf. Used by the help window.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "framework/Control.h"
+
+class HTMLViewer : public Control {
+public:
+  explicit HTMLViewer(ControlHost host);
+  ~HTMLViewer() override;
+
+  // Starts loading the page and makes it the newest history entry, dropping any entries after the
+  // current one; a relative address is taken from the page shown. Returns at once: the page
+  // replaces the one shown when it has arrived. A load still running is abandoned.
+  void LoadURL(const std::string& url);
+  // Move through the history; nothing at either end. A page already fetched is shown again as it
+  // was, without asking the server.
+  void GoBack();
+  void GoForward();
+  bool CanGoBack() const;
+  bool CanGoForward() const;
+  // The address of the current history entry; "" before the first LoadURL.
+  std::string URL() const;
+  bool IsLoading() const;
+  // What the view shows, as plain text, and the part of it selected.
+  std::string Text() const;
+  std::string SelectedText() const;
+  void Copy();
+  void SelectAll();
+
+  // Seconds without data after which a load fails, and the longest a load may take (0: no limit).
+  int Timeout = 30;
+  double Deadline = 120;
+
+  struct State;  // framework only
+
+private:
+  std::unique_ptr<State> mState;
+};
