@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cstdlib>
 #include <unistd.h>
@@ -290,11 +291,22 @@ void Window::Resizable(bool value) {
   Resize(mWidth, mHeight);
 }
 
+void Window::MakePopup(const ::Control& anchor) {
+  mPopup = true;
+  mNative->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+  QWidget* owner = anchor.NativeWidget() ? anchor.NativeWidget()->window() : nullptr;
+  if (!owner) return;
+  mNative->winId();
+  owner->winId();
+  if (mNative->windowHandle() && owner->windowHandle())
+    mNative->windowHandle()->setTransientParent(owner->windowHandle());
+}
+
 std::vector<Window*> Window::List() { return gWindows; }
 
 Window* Window::Front() {
   for (Window* w : gWindows)
-    if (w->Visible()) return w;
+    if (w->Visible() && !w->mPopup) return w;
   return nullptr;
 }
 
