@@ -50,18 +50,31 @@ int64_t FindLiteral(const Characters& text, const std::u32string& needle, bool i
   const char32_t first = needle[0];
   const char32_t firstOther = ignoreCase && first >= 'a' && first <= 'z' ? first - 32 : first;
   auto same = [&](char32_t a, char32_t b) { return a == b || (ignoreCase && FoldChar(a) == b); };
+  auto matchesAt = [&](int64_t at) {
+    int64_t k = 1;
+    while (k < n && same(text[at + k], needle[static_cast<size_t>(k)])) ++k;
+    return k == n;
+  };
   int64_t i = from;
   while (i < to) {
     int64_t runStart = 0;
     const std::u32string_view run = text.RunAt(i, runStart);
     const int64_t runEnd = std::min<int64_t>(runStart + static_cast<int64_t>(run.size()), to);
-    for (; i < runEnd; ++i) {
-      const char32_t c = run[static_cast<size_t>(i - runStart)];
-      if (c != first && c != firstOther && !(ignoreCase && c >= 0x80 && FoldChar(c) == first)) continue;
-      int64_t k = 1;
-      while (k < n && same(text[i + k], needle[static_cast<size_t>(k)])) ++k;
-      if (k == n) return i;
+    const char32_t* p = run.data() + (i - runStart);
+    const char32_t* end = run.data() + (runEnd - runStart);
+    while (p < end) {
+      const char32_t* hit =
+          ignoreCase ? std::find_if(p, end,
+                                    [&](char32_t c) {
+                                      return c == first || c == firstOther || (c >= 0x80 && FoldChar(c) == first);
+                                    })
+                     : std::find(p, end, first);
+      if (hit == end) break;
+      const int64_t at = runStart + (hit - run.data());
+      if (matchesAt(at)) return at;
+      p = hit + 1;
     }
+    i = runEnd;
   }
   return -1;
 }

@@ -119,6 +119,10 @@ TEST_F(CompletionTest, TypingAPrefixAtALineEndShowsTheRestOfTheOnlyCandidateInGr
   for (int j = 0; j < field.TextHeight() && !grey; ++j)
     for (int i = x; i < x + 30 && !grey; ++i) grey = shot.pixel(i, j) == qRgb(0xAA, 0xAA, 0xAA);
   EXPECT_TRUE(grey) << "the suggestion is drawn after the caret";
+
+  // A text as long as the only candidate but another text still gets the suggestion.
+  Type("ab ", "sel");
+  EXPECT_EQ(field.trailingSuggestion, "ECT");
 }
 
 TEST_F(CompletionTest, AcceptingTheInlineSuggestionCompletesTheWordInTheOptionsCaseOrKeepsWhatWasTyped) {
