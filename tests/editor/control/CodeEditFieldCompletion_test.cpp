@@ -355,4 +355,24 @@ TEST_F(CompletionTest, TheOwnerMayMoveThePopupAndTheScreenBoundsItsHeightAndBott
   EXPECT_EQ(popup->Width(), wide);
 }
 
+TEST_F(CompletionTest, AnEditorThatGoesClosesItsOpenPopup) {
+  std::weak_ptr<SuggestionWindow> left;
+  {
+    CompletionField other(window);
+    other.SetBounds(0, 0, 200, 100);
+    other.AutocompleteOptionsForPrefix = field.AutocompleteOptionsForPrefix;
+    window.OpenControls();
+    other.Text("s");
+    other.SelStart(1);
+    other.AutocompleteManual();
+    ASSERT_TRUE(other.currentSuggestionWindow);
+    ASSERT_TRUE(other.currentSuggestionWindow->Visible());
+    left = other.currentSuggestionWindow;
+  }
+  ASSERT_FALSE(left.expired());
+  EXPECT_TRUE(left.lock()->IsClosed());
+  UiEvents::Process(30);
+  EXPECT_TRUE(left.expired()) << "nothing keeps the closed pop-up";
+}
+
 }  // namespace
