@@ -16,7 +16,6 @@
 #include "framework/Timer.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QMainWindow>
 #include <QTest>
 
@@ -25,6 +24,9 @@
 #include <vector>
 
 namespace {
+
+// With ORVANE_SHOTS set, what the editor shows is also saved there as pictures to look at.
+QString Shots() { return qEnvironmentVariable("ORVANE_SHOTS"); }
 
 class CompletionField : public TestField {
 public:
@@ -114,7 +116,7 @@ TEST_F(CompletionTest, TypingAPrefixAtALineEndShowsTheRestOfTheOnlyCandidateInGr
   EXPECT_EQ(field.AutocompleteSuggestionInsertionX, x);
   field.InvalidateAllLines();
   const QImage shot = UiEvents::Snapshot(field);
-  shot.save(QDir::temp().filePath("orvane-inline-completion.png"));
+  if (!Shots().isEmpty()) shot.save(Shots() + "/inline-completion.png");
   bool grey = false;
   for (int j = 0; j < field.TextHeight() && !grey; ++j)
     for (int i = x; i < x + 30 && !grey; ++i) grey = shot.pixel(i, j) == qRgb(0xAA, 0xAA, 0xAA);
@@ -345,7 +347,7 @@ TEST_F(CompletionTest, TheOwnerMayMoveThePopupAndTheScreenBoundsItsHeightAndBott
   EXPECT_EQ(popup->Top(), bottom - popup->Height()) << "moved up to end at the screen's bottom";
   const int wide = popup->Width();
   EXPECT_GT(wide, 120);
-  popup->NativeWidget()->grab().save(QDir::temp().filePath("orvane-suggestion-window.png"));
+  if (!Shots().isEmpty()) popup->NativeWidget()->grab().save(Shots() + "/suggestion-window.png");
 
   // Fewer, shorter rows: lower, but never narrower.
   field.Insert(field.CaretPos(), "100");

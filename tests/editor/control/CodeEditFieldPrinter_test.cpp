@@ -9,7 +9,6 @@
 #include "framework/Graphics.h"
 #include "framework/Picture.h"
 
-#include <QDir>
 #include <QFile>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -169,8 +168,8 @@ TEST_F(PrinterTest, ThreePagesOfALongTextShowEveryLineExactlyOnceAndNothingBelow
   const int pageWidth = 420, pageHeight = 400, margin = 20;
   std::map<std::string, int> seen;
   int32_t next = 0, pages = 0, heldBack = 0;
-  const QString folder = QDir::temp().filePath("orvane-printed");
-  QDir().mkpath(folder);
+  // With ORVANE_SHOTS set, the pages are also saved there as pictures to look at.
+  const QString shots = qEnvironmentVariable("ORVANE_SHOTS");
   while (next <= field.LineCount() - 1 && pages < 10) {
     RecordingPage page(pageWidth, pageHeight);
     QPainter painter(&page);
@@ -187,12 +186,13 @@ TEST_F(PrinterTest, ThreePagesOfALongTextShowEveryLineExactlyOnceAndNothingBelow
     }
     // A wrapped line that did not fit is the next page's first line, whole.
     if (field.GetLine(last + 1).size() > 100) ++heldBack;
-    // The same page as a picture, to look at.
-    Picture picture(pageWidth, pageHeight);
-    field.CodeEditFieldPrinterFor(picture.Graphics())
-        ->DrawBlock(margin, margin, pageWidth - 2 * margin, pageHeight - 2 * margin,
-                    std::make_shared<DataRange>(next, field.LineCount() - 1 - next), true, true);
-    picture.NativeImage().save(folder + QString("/page-%1.png").arg(pages + 1));
+    if (!shots.isEmpty()) {
+      Picture picture(pageWidth, pageHeight);
+      field.CodeEditFieldPrinterFor(picture.Graphics())
+          ->DrawBlock(margin, margin, pageWidth - 2 * margin, pageHeight - 2 * margin,
+                      std::make_shared<DataRange>(next, field.LineCount() - 1 - next), true, true);
+      picture.NativeImage().save(shots + QString("/printed-page-%1.png").arg(pages + 1));
+    }
     next = last + 1;
     ++pages;
   }
