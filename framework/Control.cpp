@@ -149,6 +149,12 @@ void Control::SetFocus() { mWidget->setFocus(Qt::OtherFocusReason); }
 
 bool Control::HasFocus() const { return mWidget->hasFocus(); }
 
+void Control::ScreenPosition(int& x, int& y) const {
+  const QPoint origin = mWidget->mapToGlobal(QPoint(0, 0));
+  x = origin.x();
+  y = origin.y();
+}
+
 void Control::RunClose() {
   if (mClosed) return;
   mClosed = true;

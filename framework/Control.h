@@ -70,6 +70,8 @@ public:
   void HelpTag(const std::string& text);
   void SetFocus();
   bool HasFocus() const;
+  // The control's top-left corner in screen coordinates, where the desktop shows it now.
+  void ScreenPosition(int& x, int& y) const;
 
   ::Window* Window() const { return mWindow; }
   // The container the control sits in, or null when it sits in the window itself.

@@ -95,11 +95,37 @@ void Graphics::TextSize(double points) {
   mTextSize = points;
 }
 
+QFont Graphics::NamedFont(const std::string& name, double points) {
+  bool system = name.empty() || name == "System" || name == "SmallSystem";
+  QFont font(system ? QString(kSystemFamily) : ToQ(name));
+  font.setPointSizeF(points > 0 ? points : DefaultSize(name));
+  return font;
+}
+
+std::unique_ptr<Graphics> Graphics::MeasuringCopy() {
+  auto image = std::make_unique<QImage>(1, 1, QImage::Format_ARGB32_Premultiplied);
+  if (QPaintDevice* device = Device()) {
+    // Text is measured in the device's own resolution (a PDF page is much finer than a screen).
+    constexpr double kInchesPerMeter = 39.37007874;
+    image->setDotsPerMeterX(qRound(device->logicalDpiX() * kInchesPerMeter));
+    image->setDotsPerMeterY(qRound(device->logicalDpiY() * kInchesPerMeter));
+  }
+  std::unique_ptr<Graphics> copy(new Graphics(*image));
+  copy->mOwnImage = std::move(image);
+  copy->mWidth = mWidth;
+  copy->mHeight = mHeight;
+  copy->mTextFont = mTextFont;
+  copy->mTextSize = mTextSize;
+  copy->mBold = mBold;
+  copy->mItalic = mItalic;
+  copy->mUnderline = mUnderline;
+  copy->mForeColor = mForeColor;
+  return copy;
+}
+
 const QFont& Graphics::Font() {
   if (!mFont) {
-    bool system = mTextFont.empty() || mTextFont == "System" || mTextFont == "SmallSystem";
-    mFont = std::make_unique<QFont>(system ? QString(kSystemFamily) : ToQ(mTextFont));
-    mFont->setPointSizeF(mTextSize > 0 ? mTextSize : DefaultSize(mTextFont));
+    mFont = std::make_unique<QFont>(NamedFont(mTextFont, mTextSize));
     mFont->setBold(mBold);
     mFont->setItalic(mItalic);
     mFont->setUnderline(mUnderline);

@@ -95,6 +95,13 @@ public:
 
   // Framework only: ends a picture's painter so its image can be read or copied.
   void Flush();
+  // Framework only: the font a font name and size stand for ("System", "SmallSystem" and "" are
+  // the application's fonts; 0 points is the font's default size).
+  static QFont NamedFont(const std::string& name, double points);
+
+  // A context that measures text exactly as this one does now (same font settings, same
+  // resolution) and draws into a scratch image nobody sees: for a layout pass before drawing.
+  std::unique_ptr<Graphics> MeasuringCopy();
 
 private:
   friend class Picture;
@@ -106,6 +113,7 @@ private:
 
   QPainter* mPainter = nullptr;                // the painter in use
   std::unique_ptr<QPainter> mOwnPainter;       // set for a picture's context
+  std::unique_ptr<QImage> mOwnImage;           // set for a measuring copy
   QImage* mImage = nullptr;                    // the picture's pixels, or null
   std::unique_ptr<QFont> mFont;                // built from the settings below, reset when they change
   int mWidth = 0, mHeight = 0;

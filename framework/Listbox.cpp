@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "framework/Exceptions.h"
+#include "framework/Graphics.h"
 #include "framework/ListboxModel.h"
 #include "framework/ListboxView.h"
 #include "framework/Numbers.h"
@@ -449,4 +450,14 @@ void Listbox::CellBounds(int row, int column, int& left, int& top, int& width, i
   mModel->Announce();
   QRect r = mView->CellRect(row, column);
   left = r.left(), top = r.top(), width = r.width(), height = r.height();
+}
+
+void Listbox::TextFont(const std::string& name) {
+  mTextFont = name;
+  mView->setFont(Graphics::NamedFont(mTextFont, mTextSize));
+}
+
+void Listbox::TextSize(double points) {
+  mTextSize = points;
+  mView->setFont(Graphics::NamedFont(mTextFont, mTextSize));
 }

@@ -112,6 +112,10 @@ public:
 
   void Refresh();
 
+  // The font of the rows ("System", "SmallSystem" or a family name; 0 points: its default size).
+  void TextFont(const std::string& name);
+  void TextSize(double points);
+
   // Owner events. The graphics are one cell's, origin at its top left; x, y are where the list
   // would draw the text: y its baseline, x its start (its end in a right-aligned column). CellBackgroundPaint is raised also for the rows that fill
   // the empty area below the last row (row >= ListCount). CellClick answering true consumes the
@@ -127,6 +131,11 @@ public:
   // A contextual click (right button) at x, y in the list's coordinates, after the row under it
   // was selected.
   std::function<void(int, int)> ContextualClick;
+  // A key pressed while the list has the focus and no cell is being edited, as the framework's key
+  // string; answering true consumes it (the list does not move its selection for it). Tab arrives
+  // here too.
+  std::function<bool(const std::string&)> KeyDown;
+  std::function<void()> LostFocus;
 
   // Framework and tests: a cell's rectangle in the list's coordinates (heading included), as laid
   // out now; empty when the cell is not laid out.
@@ -148,6 +157,8 @@ protected:
   virtual void OnChange() { RaiseEvent(Change); }
   virtual void OnDoubleClick() { RaiseEvent(DoubleClick); }
   virtual void OnContextualClick(int x, int y) { RaiseEvent(ContextualClick, x, y); }
+  virtual bool OnKeyDown(const std::string& key) { return RaiseBoolEvent(KeyDown, key); }
+  virtual void OnLostFocus() { RaiseEvent(LostFocus); }
   // The tag a cell has before one is stored (nil here); made when the tag is first read.
   virtual Variant NewCellTag(int row, int column) const;
   // After the list changed under the subclass.
@@ -181,4 +192,6 @@ private:
   bool mApplyingWidths = false;
   int mChangeHolds = 0;
   std::string mLastEditOriginal;
+  std::string mTextFont = "System";
+  double mTextSize = 0;
 };

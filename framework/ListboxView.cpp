@@ -1,5 +1,6 @@
 #include "framework/ListboxView.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -156,13 +157,44 @@ void ListboxView::contextMenuEvent(QContextMenuEvent* event) {
   event->accept();
 }
 
+bool ListboxView::OwnerKey(QKeyEvent& event) {
+  if (!mOwner || Editing()) return false;
+  const std::string key = Keyboard::KeyString(event);
+  if (key.empty()) return false;
+  Keyboard::EventModifiers mods(int(event.modifiers()));
+  return Unhandled::RunGuardedOr(false, [&] { return mOwner->OnKeyDown(key); });
+}
+
+bool ListboxView::event(QEvent* event) {
+  // Tab would move the focus before keyPressEvent sees it: the owner is asked first.
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && OwnerKey(*key)) {
+      event->accept();
+      return true;
+    }
+  }
+  return QTableView::event(event);
+}
+
 void ListboxView::keyPressEvent(QKeyEvent* event) {
   // Copy belongs to the menu's EditCopy handler, never to the view's own copy of one cell.
   if (event->matches(QKeySequence::Copy)) {
     event->ignore();
     return;
   }
+  if (event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab && OwnerKey(*event)) {
+    event->accept();
+    return;
+  }
   QTableView::keyPressEvent(event);
+}
+
+void ListboxView::focusOutEvent(QFocusEvent* event) {
+  QTableView::focusOutEvent(event);
+  // Focus passing to the list's own cell editor is no loss of focus for the list.
+  QWidget* now = QApplication::focusWidget();
+  if (mOwner && !(now && isAncestorOf(now))) Unhandled::RunGuarded([&] { mOwner->OnLostFocus(); });
 }
 
 void ListboxView::BeginEdit(int row, int column) {

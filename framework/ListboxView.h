@@ -43,7 +43,9 @@ protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   // No type-to-find: it would read every row of a large grid on a key press.
   void keyboardSearch(const QString&) override {}
   void commitData(QWidget* editor) override;
@@ -59,6 +61,8 @@ private:
     int session = 0;
   };
   void PaintRowsPastTheEnd(QPainter& painter);
+  // Offers a key to the owner's KeyDown; true when the owner took it.
+  bool OwnerKey(QKeyEvent& event);
 
   Listbox* mOwner = nullptr;
   ListboxModel* mModel;

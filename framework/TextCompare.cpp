@@ -45,3 +45,8 @@ std::string TextFold(std::string_view text) {
   }
   return QString::fromUtf8(text.data(), qsizetype(text.size())).toCaseFolded().toStdString();
 }
+
+char32_t FoldChar(char32_t c) {
+  if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+  return char32_t(QChar::toCaseFolded(c));
+}

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 #include <algorithm>
 #include <cstdlib>
 #include <unistd.h>
@@ -304,11 +305,22 @@ void Window::Resizable(bool value) {
   Resize(mWidth, mHeight);
 }
 
+void Window::MakePopup(const ::Control& anchor) {
+  mPopup = true;
+  mNative->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+  QWidget* owner = anchor.NativeWidget() ? anchor.NativeWidget()->window() : nullptr;
+  if (!owner) return;
+  mNative->winId();
+  owner->winId();
+  if (mNative->windowHandle() && owner->windowHandle())
+    mNative->windowHandle()->setTransientParent(owner->windowHandle());
+}
+
 std::vector<Window*> Window::List() { return gWindows; }
 
 Window* Window::Front() {
   for (Window* w : gWindows)
-    if (w->Visible()) return w;
+    if (w->Visible() && !w->mPopup) return w;
   return nullptr;
 }
 

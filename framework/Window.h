@@ -70,6 +70,11 @@ public:
   // A window that is not resizable keeps the size the program gives it, with no maximize button.
   bool Resizable() const { return mResizable; }
   void Resizable(bool value);
+  // Makes the window a frameless pop-up over the anchor's window (transient for it, as X11 and
+  // Wayland both need): it is placed in screen coordinates, the desktop closes it on a click
+  // outside it, and it is never the front window for menus. Call before the first Show.
+  void MakePopup(const ::Control& anchor);
+  bool IsPopup() const { return mPopup; }
   // The handlers of the window's front page, asked before the window's own; none by default.
   virtual MenuHandlers* FrontPageMenuHandlers() const { return nullptr; }
 
@@ -142,4 +147,5 @@ private:
   bool mOpened = false;
   bool mClosed = false;
   bool mResizable = true;
+  bool mPopup = false;
 };

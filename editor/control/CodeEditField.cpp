@@ -4,6 +4,7 @@
 
 #include "editor/control/CaretBlinker.h"
 #include "editor/control/CharSelectionManager.h"
+#include "editor/control/SuggestionWindow.h"
 #include "editor/highlight/LineHighlighter.h"
 #include "editor/model/GapBuffer.h"
 #include "editor/model/LineManager.h"
@@ -58,6 +59,8 @@ void CodeEditField::DoClose() {
 // highlighter and the undo records expires.
 void CodeEditField::Shutdown() {
   MessageCenter::unregisterReceiver(this);
+  // An open completion pop-up goes with the control (its cancellation now reaches nobody).
+  if (auto popup = std::move(currentSuggestionWindow)) popup->Close();
   if (mHighlighter && mHighlighter->State() == Thread::Running) mHighlighter->Kill();
   mHighlighter.reset();
   caretBlinker.reset();

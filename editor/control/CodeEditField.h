@@ -258,12 +258,18 @@ public:
   void FoldBlockAtCaretPos();
   void ToggleLineFold(int32_t line);
   void UnfoldAllLines();
-  // Not built yet: find, symbols, printing (CodeEditFieldServices.cpp).
+  // ---- Find (CodeEditFieldFind.cpp): the text literally, from an offset (negative: the end of
+  // the selection) on; selects and shows the match and answers its offset, or -1.
   int32_t Find(const std::string& text, bool ignoreCase, bool wrapAround, bool redraw, int32_t startOffset);
+  // ---- Document symbols (CodeEditFieldSymbols.cpp): new objects with offsets in the whole text.
+  // DocumentSymbols answers nothing (nullopt) until a line with symbols has been highlighted;
+  // SymbolCount counts lines with symbols; SymbolAtLine walks up through enclosing blocks.
   std::shared_ptr<DocumentSymbol> CaretSymbol();
-  std::vector<std::shared_ptr<DocumentSymbol>> DocumentSymbols();
+  std::optional<std::vector<std::shared_ptr<DocumentSymbol>>> DocumentSymbols();
   std::shared_ptr<DocumentSymbol> SymbolAtLine(int32_t line);
   int32_t SymbolCount();
+  // ---- Printing (CodeEditFieldPrinter.cpp): sets g to the control's font and answers a printer
+  // that draws this control's lines on g (g must outlive the printer).
   std::shared_ptr<CodeEditFieldPrinter> CodeEditFieldPrinterFor(Graphics& g);
 
   // Framework Edit menu commands; true when handled.
@@ -388,7 +394,7 @@ protected:
   int32_t OpeningBlockLineForLine(int32_t line);
   void PaintHighlightedBlock(Graphics& g);
   std::string Reverse(const std::string& text);
-  // Not built yet: word completion (CodeEditFieldServices.cpp).
+  // Word completion (CodeEditFieldCompletion.cpp).
   void AutocompleteCancelled(bool refocus);
   void AutocompleteEOL();
   void AutocompleteManual();

@@ -5,12 +5,9 @@
 
 #include "editor/control/CaretBlinker.h"
 #include "editor/model/LineManager.h"
-#include "framework/ContainerControl.h"
 #include "framework/Numbers.h"
 #include "framework/Picture.h"
 #include "framework/ScrollBar.h"
-#include "framework/Thread.h"
-#include "framework/Window.h"
 
 #include <algorithm>
 
@@ -82,18 +79,12 @@ int32_t CodeEditField::FoldingOffset() {
   return (marker ? marker->Width() : 0) + 2;
 }
 
+// Where the desktop shows the control: its window's frame and menu bar are part of the answer.
 void CodeEditField::getFieldXY(int32_t& x, int32_t& y) {
-  x = Left();
-  y = Top();
-  for (ContainerControl* holder = Parent(); holder; holder = holder->Parent()) {
-    x += holder->Left();
-    y += holder->Top();
-    Thread::YieldPoint();
-  }
-  if (::Window* window = Window()) {
-    x += window->Left();
-    y += window->Top();
-  }
+  int left = 0, top = 0;
+  ScreenPosition(left, top);
+  x = left;
+  y = top;
 }
 
 void CodeEditField::SetScrollbars(ScrollBar* horizontal, ScrollBar* vertical) {

@@ -1,6 +1,8 @@
 // Drawing primitives on pictures: exact pixel coverage, masks, text and measurement counts.
 #include <QDir>
 #include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -240,4 +242,23 @@ TEST(Graphics, SystemFontsAreTheApplicationFont) {
   g.TextFont("SmallSystem");
   EXPECT_LT(g.StringWidth("Orvane"), system);
   EXPECT_EQ(g.TextFont(), "SmallSystem");
+}
+
+TEST(Graphics, AMeasuringCopyMeasuresInItsOriginalsResolution) {
+  QTemporaryDir folder;
+  QPdfWriter writer(folder.filePath("page.pdf"));
+  writer.setResolution(300);
+  QPainter painter(&writer);
+  Graphics page(painter, writer.width(), writer.height());
+  page.TextFont("System");
+  page.TextSize(12);
+  page.Bold(true);
+  auto copy = page.MeasuringCopy();
+  EXPECT_DOUBLE_EQ(copy->StringWidth("Orvane prints"), page.StringWidth("Orvane prints"));
+  EXPECT_EQ(copy->TextHeight(), page.TextHeight());
+  EXPECT_EQ(copy->Height(), page.Height());
+  Picture screen(10, 10);
+  screen.Graphics().TextSize(12);
+  screen.Graphics().Bold(true);
+  EXPECT_GT(copy->StringWidth("Orvane prints"), 2 * screen.Graphics().StringWidth("Orvane prints"));
 }

@@ -1,5 +1,5 @@
 // The framework list box: filling, scrolling and reading back, tags, selection and Change, clicks,
-// check-box cells, in-place editing with real keys, column widths and the paint hooks.
+// check-box cells, in-place editing with real keys, column widths, the paint hooks, key and focus events.
 #include <QAbstractItemModel>
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -439,4 +439,32 @@ TEST_F(ListboxTest, PaintHooksDrawCellsAndTheEmptyAreaBelow) {
   };
   EXPECT_GT(inkIn(0), 0);   // the list drew "a0"
   EXPECT_EQ(inkIn(1), 0);   // the owner took over and drew nothing
+}
+
+TEST_F(ListboxTest, KeyDownSeesTheKeysTabIncludedAndLostFocusIgnoresItsOwnCellEditor) {
+  Fill(3);
+  list.ListIndex(0);
+  std::vector<std::string> keys;
+  list.KeyDown = [&](const std::string& key) {
+    keys.push_back(key);
+    return key != "\x1F";  // Down is left to the list
+  };
+  int lost = 0;
+  list.LostFocus = [&] { ++lost; };
+  list.SetFocus();
+  UiEvents::Key(list.NativeWidget(), Qt::Key_Tab, {}, "\t");
+  UiEvents::Key(list.NativeWidget(), Qt::Key_X, {}, "x");
+  UiEvents::Key(list.NativeWidget(), Qt::Key_Down);
+  EXPECT_EQ(keys, (std::vector<std::string>{"\t", "x", "\x1F"}));
+  EXPECT_EQ(list.ListIndex(), 1) << "a key the owner leaves moves the selection";
+  list.EditCell(1, 0);
+  UiEvents::Process();
+  EXPECT_EQ(lost, 0);
+  UiEvents::Key(Editor(list), Qt::Key_Y, {}, "y");
+  EXPECT_EQ(keys.size(), 3u) << "keys typed into a cell go to the cell";
+  UiEvents::Key(Editor(list), Qt::Key_Escape);
+  UiEvents::Process();
+  EXPECT_EQ(lost, 0);
+  list.NativeWidget()->clearFocus();
+  EXPECT_EQ(lost, 1);
 }
