@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QTimer>
+#include <QToolBar>
 #include <algorithm>
 #include <cstdlib>
 #include <unistd.h>
@@ -138,8 +139,9 @@ void Window::Unregister(::Control* control) { mAll.erase(std::remove(mAll.begin(
 void Window::Resize(int width, int height) {
   width = std::max(0, width);
   height = std::max(0, height);
-  int extra = mNative->isVisible() ? mNative->height() - mContent->height() : 0;
-  if (!mNative->isVisible() && mNative->menuWidget()) extra = mNative->menuWidget()->sizeHint().height();
+  width = std::max(width, mContent->minimumWidth());
+  height = std::max(height, mContent->minimumHeight());
+  int extra = mNative->isVisible() ? mNative->height() - mContent->height() : BarsHeight();
   bool changed = width != mWidth || height != mHeight;
   mWidth = width;
   mHeight = height;
@@ -152,6 +154,22 @@ void Window::Resize(int width, int height) {
     Unhandled::RunGuarded([&] { OnResized(); });
   }
 }
+
+int Window::BarsHeight() const {
+  // Before the window is shown its layout has not run: add up what will stand above the content.
+  int extra = mNative->menuWidget() ? mNative->menuWidget()->sizeHint().height() : 0;
+  for (QToolBar* bar : mNative->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+    if (bar->isVisibleTo(mNative)) extra += bar->sizeHint().height();
+  return extra;
+}
+
+void Window::MinimumSize(int width, int height) {
+  mContent->setMinimumSize(std::max(0, width), std::max(0, height));
+  if (mWidth < width || mHeight < height) Resize(mWidth, mHeight);
+}
+
+int Window::MinimumWidth() const { return mContent->minimumWidth(); }
+int Window::MinimumHeight() const { return mContent->minimumHeight(); }
 
 void Window::ContentResized(int width, int height) {
   if (width == mWidth && height == mHeight) return;
