@@ -81,6 +81,14 @@ TEST_F(MainWindowTabsTest, TheTreeOpensOneTabPerTableOrViewAndFollowsTheFrontTab
   EXPECT_EQ(SelectedItems(w), Texts{"b"});
   EXPECT_EQ(Details(w, 2)->Table()->Name, "b");
 
+  // Database > Show Details is on while a tree row is selected, and opens the row's tab.
+  Click(w, "Order Details");
+  MainMenu::Shared()->EnableMenuItems();
+  EXPECT_TRUE(MainMenu::Shared()->Child("TablesOpenTableDetails")->Enabled());
+  EXPECT_TRUE(MainMenu::Shared()->HandleMenuCommand("TablesOpenTableDetails"));
+  EXPECT_EQ(TabCaptions(w), (Texts{"Database", "A", "b", "Order Details"}));
+  w.Tabs().removeTab(3);
+
   // A table named Database gets a tab of its own beside the "Database" tab, found again after.
   DoubleClick(w, "Database");
   DoubleClick(w, "Database");
