@@ -80,11 +80,18 @@ void OrvaneApp::OnNewDocument() { ShowStartupWindow(); }
 
 std::shared_ptr<MainWindow> OrvaneApp::NewDatabaseWindow(const std::shared_ptr<FolderItem>& file) {
   auto window = std::make_shared<MainWindow>();
+  // A file that does not open has been reported; its window goes without ever showing.
+  if (!window->OpenDatabase(file)) return nullptr;
   Window::RetainUntilClosed(window);
   std::erase_if(mDatabaseFiles, [](const auto& entry) { return entry.first.expired(); });
   mDatabaseFiles.emplace_back(window, file);
-  window->OpenDatabase(file);
   return window;
+}
+
+void OrvaneApp::ShowStartupWindowIfNothingShows() {
+  for (Window* window : Window::List())
+    if (window->Visible()) return;
+  ShowStartupWindow();
 }
 
 namespace {
@@ -111,12 +118,20 @@ bool OrvaneApp::IsFileInUse(const std::shared_ptr<FolderItem>& file) const {
 
 void OrvaneApp::OnOpenDocument(std::shared_ptr<FolderItem> file) {
   // Every document gets a window of its own, also a file that is open already.
-  if (file) NewDatabaseWindow(file)->Show();
+  if (!file) return;
+  if (auto window = NewDatabaseWindow(file))
+    window->Show();
+  else
+    ShowStartupWindowIfNothingShows();
 }
 
 void OrvaneApp::OpenSampleDatabase(std::shared_ptr<FolderItem> file) {
   if (!file) return;
   auto window = NewDatabaseWindow(file);
+  if (!window) {
+    ShowStartupWindowIfNothingShows();
+    return;
+  }
   window->CreateSampleDatabase();  // before it is shown, so it shows the filled database
   window->Show();
 }

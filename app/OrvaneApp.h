@@ -68,8 +68,11 @@ private:
   bool InitializeTrevast();
   void LoadRecentItems();
   void RebuildOpenRecentMenu();
-  // A new database window on the file, kept until it closes; not shown yet.
+  // A new database window on the file, kept until it closes; not shown yet. Nil when the file
+  // could not be opened (the window has told the user why).
   std::shared_ptr<MainWindow> NewDatabaseWindow(const std::shared_ptr<FolderItem>& file);
+  // After a file failed to open: the chooser, unless some window of the program shows.
+  void ShowStartupWindowIfNothingShows();
   // The update check; the single place where it is started (silent at start-up).
   void CheckForUpdates(bool silent);
 

@@ -9,7 +9,8 @@
 
 ControlHost::ControlHost(ContainerControl& c) : window(c.Window()), container(&c) {}
 
-Control::Control(ControlHost host, QWidget* widget) : mWidget(widget) {
+Control::Control(ControlHost host, QWidget* widget)
+    : mWidget(widget), mAppliedWidth(widget->width()), mAppliedHeight(widget->height()) {
   if (!host.window) throw NilObjectException("A control needs a window.");
   mWindow = host.window;
   mWindow->Register(this);
@@ -71,7 +72,11 @@ int Control::HostHeight() const {
 }
 
 void Control::ApplyGeometry() {
-  bool resized = mWidget->width() != mWidth || mWidget->height() != mHeight;
+  // Compared with the size last applied, not the widget's: a Qt layout (a page panel's stack) may
+  // have resized the widget already, and the control's children must still follow.
+  bool resized = mAppliedWidth != mWidth || mAppliedHeight != mHeight;
+  mAppliedWidth = mWidth;
+  mAppliedHeight = mHeight;
   mWidget->setGeometry(mLeft, mTop, mWidth, mHeight);
   if (resized) OnResized();
 }

@@ -124,6 +124,7 @@ private:
   std::string mName;
   std::string mHelpTag;
   int mLeft = 0, mTop = 0, mWidth = 0, mHeight = 0;
+  int mAppliedWidth = 0, mAppliedHeight = 0;
   int mRightDistance = 0, mBottomDistance = 0;
   bool mLockLeft = true, mLockTop = true, mLockRight = false, mLockBottom = false;
   bool mVisible = true, mEnabled = true;

@@ -140,14 +140,9 @@ void Window::Unregister(::Control* control) { mAll.erase(std::remove(mAll.begin(
 void Window::Resize(int width, int height) {
   width = std::max(0, width);
   height = std::max(0, height);
-  int extra = mNative->isVisible() ? mNative->height() - mContent->height() : 0;
-  if (!mNative->isVisible()) {
-    if (mNative->menuWidget()) extra = mNative->menuWidget()->sizeHint().height();
-    // Toolbars sit above the content too.
-    for (QToolBar* bar : mNative->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
-      if (bar->isVisibleTo(mNative) && mNative->toolBarArea(bar) == Qt::TopToolBarArea)
-        extra += bar->sizeHint().height();
-  }
+  width = std::max(width, mContent->minimumWidth());
+  height = std::max(height, mContent->minimumHeight());
+  int extra = mNative->isVisible() ? mNative->height() - mContent->height() : BarsHeight();
   bool changed = width != mWidth || height != mHeight;
   mWidth = width;
   mHeight = height;
@@ -160,6 +155,24 @@ void Window::Resize(int width, int height) {
     Unhandled::RunGuarded([&] { OnResized(); });
   }
 }
+
+int Window::BarsHeight() const {
+  // Before the window is shown its layout has not run: add up what will stand above the content.
+  int extra = mNative->menuWidget() ? mNative->menuWidget()->sizeHint().height() : 0;
+  // Toolbars along the top stand above the content too.
+  for (QToolBar* bar : mNative->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+    if (bar->isVisibleTo(mNative) && mNative->toolBarArea(bar) == Qt::TopToolBarArea)
+      extra += bar->sizeHint().height();
+  return extra;
+}
+
+void Window::MinimumSize(int width, int height) {
+  mContent->setMinimumSize(std::max(0, width), std::max(0, height));
+  if (mWidth < width || mHeight < height) Resize(mWidth, mHeight);
+}
+
+int Window::MinimumWidth() const { return mContent->minimumWidth(); }
+int Window::MinimumHeight() const { return mContent->minimumHeight(); }
 
 void Window::ContentResized(int width, int height) {
   if (width == mWidth && height == mHeight) return;

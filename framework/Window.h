@@ -33,6 +33,10 @@ public:
   int Height() const { return mHeight; }
   void Height(int value) { Resize(mWidth, value); }
   void Resize(int width, int height);
+  // The smallest content area the user can size the window to; 0 x 0 unless set.
+  void MinimumSize(int width, int height);
+  int MinimumWidth() const;
+  int MinimumHeight() const;
   int Left() const;
   void Left(int value);
   int Top() const;
@@ -135,6 +139,7 @@ private:
   void Register(::Control* control);
   void Unregister(::Control* control);
   void LayoutChildren();
+  int BarsHeight() const;
   void RunModal();
 
   QMainWindow* mNative = nullptr;

@@ -1,40 +1,124 @@
-// MainWindow, STAND-IN: the least database window that lets the application shell run, one per
-// opened file. It opens the file, records it in the settings database and the recent files, and
-// shows where it stands; it has none of the real window's pages. The real database window replaces
-// this file, keeping the members below (the shell calls them) and deriving from WindowBase.
+// MainWindow: the database window of one open SQLite file. At the left the schema tree (TABLES and
+// VIEWS) with its action bar, above it the toolbar, at the right the tab strip with its pages (the
+// "Database" information page, SQL editors, table and view details), along the bottom the status
+// line. The window owns the connection; pages borrow it and never close it. The tree and the tab
+// strip follow each other through the current object and a one-shot flag.
+// Opening, tree and title: MainWindow.cpp; tabs, pages and the toolbar's state: MainWindowTabs.cpp;
+// menu commands and toolbar clicks: MainWindowCommands.cpp. Main thread only.
 #pragma once
 
 #include "app/WindowBase.h"
+#include "data/DBObject.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
+class ActionBar;
+class CustomTabPanelTabs;
+class DatabaseController;
+class DatabaseInfoScreen;
 class FolderItem;
-class Label;
+class MainToolbar;
+class PagePanel;
+class SourceList;
+class SourceListElement;
+class SourceListItem;
+class SourceListScroller;
+class SQLEditorScreen;
 class SQLiteDatabase;
+class StatusBar;
+class TableDetailsScreen;
+class ToolButton;
 
 class MainWindow : public WindowBase {
 public:
   MainWindow();
   ~MainWindow() override;
 
-  // Opens the file in this window: connect (a failure is shown in the window, not as a message),
-  // title, settings database, recent files. Nothing for nil.
-  void OpenDatabase(std::shared_ptr<FolderItem> file);
-  // Fills the open database with the sample database; the stand-in leaves it empty.
+  // Opens the file in this window: connect, fill the tree and the "Database" page, title, settings
+  // database, recent files. A file that cannot be opened is reported with the engine's code and
+  // message and leaves the window as it was (blank), recorded nowhere; the answer is then false.
+  // Nothing for nil.
+  bool OpenDatabase(std::shared_ptr<FolderItem> file);
+  // Fills the open database with the sample database; not built yet, it leaves it as it is.
   void CreateSampleDatabase();
-  // The title becomes the file's name; then the geometry saved under it is applied.
-  void SetWindowTitle();
-  // Records the file in the settings database; 0 when that could not be done.
-  int32_t AddToDatabaseInfo(const std::shared_ptr<FolderItem>& file);
+
+  // True while no file has been opened in the window.
+  bool Blank() const { return mDBController == nullptr; }
+  // The connection's database; nil while the window is blank.
+  std::shared_ptr<SQLiteDatabase> SqliteDB() const;
+
+  SourceList& DBSourceList() const { return *mDBSourceList; }
+  SourceListScroller& DBSourceListScroller() const { return *mDBSourceListScroller; }
+  MainToolbar& WinToolbar() const { return *mWinToolbar; }
+  ActionBar& DBActionBar() const { return *mDBActionBar; }
+  CustomTabPanelTabs& Tabs() const { return *mTabs; }
+  PagePanel& TabPages() const { return *mTabPages; }
+  StatusBar& MainStatus() const { return *mMainStatus; }
+
+  // The front tab's page, when it answers menu commands.
+  MenuHandlers* FrontPageMenuHandlers() const override;
 
 protected:
   void Event_Open() override;
   void Event_Close() override;
+  void Event_EnableMenuItems() override;
   bool Event_CancelClose(bool appQuitting) override;
 
 private:
-  std::shared_ptr<FolderItem> mFile;
-  std::shared_ptr<SQLiteDatabase> mDatabase;
-  std::unique_ptr<Label> mStatus;
+  void CreateControls();
+
+  // Opening and the tree (MainWindow.cpp).
+  bool LoadSQLiteDatabase(const std::shared_ptr<FolderItem>& file);
+  void LoadDBInfo();
+  void LoadProperties();
+  void SetWindowTitle();
+  void Reload();
+  void SelectTableOrView(const std::string& name, bool isView);
+  void UpdateStatus(const std::string& text);
+  int32_t CountDatabaseWindows() const;
+  int32_t AddToDatabaseInfo(const std::shared_ptr<FolderItem>& file);
+  void ReportOpenFailure(const std::shared_ptr<FolderItem>& file);
+  void DBSourceList_ItemSelected(const std::shared_ptr<SourceListItem>& item);
+  void DBSourceList_ItemDoubleClicked(const std::shared_ptr<SourceListItem>& item);
+
+  // Tabs and pages (MainWindowTabs.cpp).
+  void Tabs_Open();
+  void Tabs_PanelPageAdded(PagePanel& panel, int index);
+  void Tabs_TabChanged(int index);
+  void Tabs_TabRemoved(int index);
+  void AddSQLEditorTab();
+  void ShowTableDetails(bool onlyIfOpen);
+  std::shared_ptr<SQLEditorScreen> SelectedSQLEditor() const;
+  std::shared_ptr<TableDetailsScreen> SelectedTableEditor() const;
+  void EnableButtons();
+
+  // Commands (MainWindowCommands.cpp).
+  void AddMenuHandlers();
+  void WinToolbar_Action(ToolButton& item);
+  void ProcessSQLEditorCommand(const std::string& command);
+  void Commit();
+  void Rollback();
+  void DBSourceList_ContextualClickOnRow(const std::shared_ptr<SourceListElement>& row);
+  void DBActionBar_ActionButtonAction();
+  void DBActionBar_AddButtonPressed();
+  void DBActionBar_Resized(int change);
+
+  std::shared_ptr<DatabaseController> mDBController;
+  DBObjectList mDBObjects;
+  std::shared_ptr<DBObject> mCurrentObject;
+  int32_t mDatabaseID = 0;
+  bool mDisableAutoTabSelect = false;
+
+  // Controls in the order they are made; the pages (held by the tab strip and mDBInfo) go before
+  // the panel that hosts them.
+  std::unique_ptr<SourceList> mDBSourceList;
+  std::unique_ptr<SourceListScroller> mDBSourceListScroller;
+  std::unique_ptr<MainToolbar> mWinToolbar;
+  std::unique_ptr<ActionBar> mDBActionBar;
+  std::unique_ptr<PagePanel> mTabPages;
+  std::unique_ptr<CustomTabPanelTabs> mTabs;
+  std::unique_ptr<StatusBar> mMainStatus;
+  std::shared_ptr<DatabaseInfoScreen> mDBInfo;
 };

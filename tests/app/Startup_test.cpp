@@ -84,15 +84,21 @@ TEST_F(ShellTest, TwoDatabaseFilesOpenTwoWindowsAndBecomeTheRecentFiles) {
   EXPECT_EQ(paths, (std::vector<std::string>{a, b}));
 }
 
-TEST_F(ShellTest, AFileThatIsNoDatabaseStillGetsItsWindow) {
+TEST_F(ShellTest, AFileThatIsNoDatabaseIsReportedAndTheChooserTakesItsPlace) {
   std::string notes = mFolder / "notes.txt";
   TempFolder::Write(notes, std::string(3000, 'x'));
   DialogResponder responder;
   int code = RunProgram({notes}, [&](OrvaneApp&) {
-    EXPECT_EQ(Titles(WindowsOf<MainWindow>()), (std::vector<std::string>{"notes.txt"}));
+    EXPECT_TRUE(WindowsOf<MainWindow>().empty());
+    auto choosers = WindowsOf<StartupWindow>();
+    ASSERT_EQ(choosers.size(), 1u);
+    EXPECT_TRUE(choosers[0]->Visible());
+    EXPECT_TRUE(EntryTexts(FileOpenRecent()).empty());
   });
   EXPECT_EQ(code, 0);
-  EXPECT_TRUE(responder.Shown().empty());
+  ASSERT_EQ(responder.Shown().size(), 1u);
+  EXPECT_EQ(responder.Shown()[0].message, "\"notes.txt\" could not be opened.");
+  EXPECT_EQ(responder.Shown()[0].explanation, "26: file is not a database");
 }
 
 TEST_F(ShellTest, EveryQuitPathClosesTheWindowsThenSavesThePreferencesOnce) {

@@ -54,3 +54,23 @@ TEST(PagePanel, PagesFollowThePanelAndTheirControlsOutliveARemovedPage) {
   screen.reset();
   UiEvents::Process();
 }
+
+TEST(PagePanel, ControlsOnAPageFollowThePanelInAShownWindow) {
+  // The stack resizes its pages itself once shown; the controls locked on a page follow all the same.
+  Window window(400, 300);
+  PagePanel panel(window);
+  panel.SetBounds(0, 0, 300, 200);
+  panel.LockRight(true);
+  panel.LockBottom(true);
+  panel.Append();
+  ContainerControl screen{ControlHost(panel.Page(0))};
+  screen.SetBounds(0, 0, 300, 200);
+  screen.LockRight(true);
+  screen.LockBottom(true);
+  window.Show();
+  window.Resize(500, 450);
+  UiEvents::Process();
+  EXPECT_EQ(panel.Page(0).Width(), 400);
+  EXPECT_EQ(screen.Width(), 400);
+  EXPECT_EQ(screen.Height(), 350);
+}

@@ -53,13 +53,12 @@ protected:
     UiEvents::Click(browser->viewport(), place.center().x(), place.center().y());
   }
   static ToolButton& Tool(const std::string& name) {
-    SQLiteHelpToolbar& bar = Help().SQLiteHelpToolbar1();
-    for (int i = 0; i < bar.Count(); ++i)
-      if (bar.Item(i)->Name() == name) return *bar.Item(i);
-    throw std::runtime_error("no tool " + name);
+    auto item = Help().SQLiteHelpToolbar1().Item(name);
+    if (!item) throw std::runtime_error("no tool " + name);
+    return *item;
   }
   static void ClickTool(const std::string& name) {
-    QWidget* button = Help().SQLiteHelpToolbar1().NativeToolbar()->widgetForAction(Tool(name).NativeAction());
+    QWidget* button = Help().SQLiteHelpToolbar1().NativeWidget()->widgetForAction(Tool(name).NativeAction());
     UiEvents::Click(button, button->width() / 2, button->height() / 2);
   }
 

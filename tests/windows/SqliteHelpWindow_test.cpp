@@ -3,6 +3,8 @@
 #include "HelpTesting.h"
 
 #include "framework/DialogResponder.h"
+#include "windows/MainToolbar.h"
+#include "windows/MainWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -283,4 +285,23 @@ TEST_F(HelpWindowTest, APageNeverMakesTheViewReadALocalFile) {
     QVariant style = document->resource(QTextDocument::StyleSheetResource, local(sheet));
     EXPECT_FALSE(style.toString().contains("color"));
   });
+}
+
+TEST_F(HelpWindowTest, TheDatabaseWindowsHelpButtonShowsTheLanguagePageFromTheSite) {
+  std::string file = NewDatabase("a.sqlite");
+  DialogResponder responder;
+  RunProgram({file}, [&](OrvaneApp&) {
+    UseServer();
+    auto windows = WindowsOf<MainWindow>();
+    ASSERT_EQ(windows.size(), 1u);
+    MainToolbar& bar = windows[0]->WinToolbar();
+    QWidget* button = bar.NativeWidget()->widgetForAction(bar.SQLiteReferenceButton->NativeAction());
+    ASSERT_NE(button, nullptr);
+    UiEvents::Click(button, button->width() / 2, button->height() / 2);
+    ASSERT_TRUE(Loaded());
+    EXPECT_TRUE(Help().Visible());
+    EXPECT_EQ(View().URL(), server.Url("/lang.html"));
+    EXPECT_TRUE(Shows("SQL As Understood By SQLite"));
+  });
+  EXPECT_TRUE(responder.Shown().empty());
 }

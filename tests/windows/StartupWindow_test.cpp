@@ -258,13 +258,18 @@ TEST_F(ChooserTest, OpenAnExistingFileOpensTheChosenFile) {
     app.NewDocument();
     responder.ChooseFile(FolderItem::Create(notes));
     Click(Named<PushButton>(chooser, "OpenFileButton"));
+    // A file that does not open gets no window, only a message.
+    EXPECT_EQ(WindowTitles(), (std::vector<std::string>{"a.sqlite"}));
   });
-  ASSERT_GE(responder.Shown().size(), 3u);
+  ASSERT_EQ(responder.Shown().size(), 4u);
   for (size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(responder.Shown()[i].kind, DialogRequest::Kind::OpenFile);
     EXPECT_EQ(responder.Shown()[i].title, "Select a SQLite database file");
     EXPECT_EQ(responder.Shown()[i].parent, chooserWindow);
   }
+  EXPECT_EQ(responder.Shown()[3].kind, DialogRequest::Kind::MessageDialog);
+  EXPECT_EQ(responder.Shown()[3].message, "\"notes.txt\" could not be opened.");
+  EXPECT_EQ(responder.Shown()[3].explanation, "26: file is not a database");
   EXPECT_EQ(TempFolder::Read(notes), "not a database\n");
   EXPECT_EQ(Tables(a), std::vector<std::string>{"t"});
 }

@@ -1,0 +1,139 @@
+// MainWindow's tabs and pages: the "Database" tab, SQL editor tabs and their numbering, the tab of
+// a table or view found again by its caption, the front page, and the toolbar and tree state that
+// follow the front tab.
+#include "windows/MainWindow.h"
+
+#include "controls/CustomTabPanelTabs.h"
+#include "controls/SourceList.h"
+#include "controls/StatusBar.h"
+#include "framework/Format.h"
+#include "framework/PagePanel.h"
+#include "framework/TextCompare.h"
+#include "framework/Thread.h"
+#include "prefs/ProjectPictures.h"
+#include "screens/DatabaseInfoScreen.h"
+#include "screens/SQLEditorScreen.h"
+#include "screens/TableDetailsScreen.h"
+#include "windows/MainToolbar.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+// The whole number a caption ends with ("SQL Editor 12" 12, "Sales19" 19); 0 when it ends with
+// none. Very long digit runs stop growing rather than overflow.
+int64_t TrailingNumber(const std::string& caption) {
+  size_t start = caption.size();
+  while (start > 0 && caption[start - 1] >= '0' && caption[start - 1] <= '9') --start;
+  int64_t n = 0;
+  constexpr int64_t kLimit = int64_t(1) << 53;
+  for (size_t i = start; i < caption.size() && n < kLimit; ++i) n = n * 10 + (caption[i] - '0');
+  return std::min(n, kLimit);
+}
+
+}  // namespace
+
+void MainWindow::Tabs_Open() {
+  Tabs().attachPanel(&TabPages());
+  Tabs().appendTab("Database", database16(), false, "Database");
+}
+
+void MainWindow::Tabs_PanelPageAdded(PagePanel& panel, int index) {
+  if (index == 0) {
+    mDBInfo = std::make_shared<DatabaseInfoScreen>(panel.Page(0));
+    mDBInfo->SetBounds(0, 0, panel.Width(), panel.Height());
+    LoadProperties();
+  } else if (TextEquals(Tabs().type(index), "SQLEditor")) {
+    auto screen = std::make_shared<SQLEditorScreen>(panel.Page(index), mDBController);
+    screen->StatusText = &MainStatus();
+    screen->SetBounds(0, 0, panel.Width(), panel.Height());
+    Tabs().Screen(index, screen);
+  } else {
+    auto screen = std::make_shared<TableDetailsScreen>(panel.Page(index), SqliteDB());
+    screen->StatusText = &MainStatus();
+    screen->SetBounds(0, 0, panel.Width(), panel.Height());
+    screen->Load(mCurrentObject, mDBObjects);
+    Tabs().Screen(index, screen);
+  }
+  // A page added to a window that is already open opens now.
+  OpenControls();
+}
+
+void MainWindow::Tabs_TabChanged(int) { EnableButtons(); }
+
+void MainWindow::Tabs_TabRemoved(int) { EnableButtons(); }
+
+void MainWindow::AddSQLEditorTab() {
+  mDisableAutoTabSelect = true;
+  int64_t n = 0;
+  for (int i = 0; i < Tabs().tabCount(); ++i) {
+    n = std::max(n, TrailingNumber(Tabs().caption(i)));
+    Thread::YieldPoint();
+  }
+  Tabs().appendTab("SQL Editor " + Str(n + 1), cog16(), true, "SQLEditor");
+}
+
+void MainWindow::ShowTableDetails(bool onlyIfOpen) {
+  if (!mCurrentObject) return;
+  // Tab 0 is the "Database" tab, never a table's, even for a table named Database.
+  for (int i = 1; i < Tabs().tabCount(); ++i) {
+    if (TextEquals(Tabs().caption(i), mCurrentObject->Name)) {
+      auto object = mCurrentObject;
+      Tabs().value(i);
+      if (auto details = std::dynamic_pointer_cast<TableDetailsScreen>(Tabs().Screen(i)))
+        details->Load(object, mDBObjects);
+      return;
+    }
+    Thread::YieldPoint();
+  }
+  if (onlyIfOpen) return;
+  if (TextEquals(mCurrentObject->Type, "table"))
+    Tabs().appendTab(mCurrentObject->Name, table16(), true, "Table");
+  else if (TextEquals(mCurrentObject->Type, "view"))
+    Tabs().appendTab(mCurrentObject->Name, table16(), true, "View");
+}
+
+std::shared_ptr<SQLEditorScreen> MainWindow::SelectedSQLEditor() const {
+  return std::dynamic_pointer_cast<SQLEditorScreen>(Tabs().Screen(Tabs().value()));
+}
+
+std::shared_ptr<TableDetailsScreen> MainWindow::SelectedTableEditor() const {
+  return std::dynamic_pointer_cast<TableDetailsScreen>(Tabs().Screen(Tabs().value()));
+}
+
+MenuHandlers* MainWindow::FrontPageMenuHandlers() const {
+  if (!mTabs) return nullptr;
+  return dynamic_cast<MenuHandlers*>(Tabs().Screen(Tabs().value()).get());
+}
+
+void MainWindow::EnableButtons() {
+  MainToolbar& bar = WinToolbar();
+  const int front = Tabs().value();
+  const std::string type = Tabs().type(front);
+  if (TextEquals(type, "Database")) {
+    bar.RunSQLButton->Enabled(false);
+    mDisableAutoTabSelect = true;
+    DBSourceList().DeselectAll();
+  } else if (TextEquals(type, "SQLEditor")) {
+    mDisableAutoTabSelect = true;
+    bar.RunSQLButton->Enabled(true);
+    DBSourceList().DeselectAll();
+    mCurrentObject = nullptr;
+    if (auto editor = SelectedSQLEditor()) editor->SetSQLFieldFocus();
+  } else if (TextEquals(type, "Table")) {
+    bar.RunSQLButton->Enabled(false);
+    SelectTableOrView(Tabs().caption(front), false);
+  } else if (TextEquals(type, "View")) {
+    bar.RunSQLButton->Enabled(false);
+    SelectTableOrView(Tabs().caption(front), true);
+  } else {
+    bar.RunSQLButton->Enabled(false);
+    DBSourceList().DeselectAll();
+  }
+  if (mDBController) {
+    for (const auto& item : {bar.RefreshButton, bar.AddTableButton, bar.ShowTableButton, bar.SQLEditorButton,
+                             bar.CommitButton, bar.RollbackButton})
+      item->Enabled(true);
+  }
+}
