@@ -304,23 +304,6 @@ void RecordSet::SetPending(int column, const Variant& value) {
 
 // The first of the rowid's names that no column of the table has taken; "" when all three are taken.
 // A column called "rowid" hides the real one, and an update through it could change many rows.
-std::string RecordSet::RowIDName(const std::string& schema, const std::string& table) const {
-  for (const char* name : {"rowid", "_rowid_", "oid"}) {
-    sqlite3_stmt* stmt = nullptr;
-    std::string sql = "SELECT 1 FROM pragma_table_xinfo(?1, ?2) WHERE name = ?3 COLLATE NOCASE";
-    bool taken = true;
-    if (sqlite3_prepare_v2(mDB->mHandle, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
-      sqlite3_bind_text(stmt, 1, table.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(stmt, 2, schema.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(stmt, 3, name, -1, SQLITE_STATIC);
-      taken = sqlite3_step(stmt) == SQLITE_ROW;
-    }
-    sqlite3_finalize(stmt);
-    if (!taken) return name;
-  }
-  return "";
-}
-
 // Runs the record set's own query again with the rowid in front, walks to the current row and
 // checks that every field still matches, so that the rowid is surely this row's.
 bool RecordSet::FindRowID(const std::string& table, const std::string& rowidName, int64_t& rowid) {
@@ -392,7 +375,7 @@ void RecordSet::Update() {
     assignments += (assignments.empty() ? "" : ", ") + SQLiteDatabase::QuoteIdentifier(o) + " = ?";
     values.push_back(value);
   }
-  const std::string rowidName = RowIDName(schema, table);
+  const std::string rowidName = mDB->RowIDName(table, schema);
   int64_t rowid = 0;
   if (rowidName.empty() || !FindRowID(table, rowidName, rowid)) {
     FailEdit("the row of the record set cannot be found in " + table);

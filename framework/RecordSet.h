@@ -62,7 +62,6 @@ private:
   std::string ColumnText(int column) const;
   void SetPending(int column, const Variant& value);
   void Finalize();
-  std::string RowIDName(const std::string& schema, const std::string& table) const;
   bool FindRowID(const std::string& table, const std::string& rowidName, int64_t& rowid);
   bool FailEdit(const std::string& message);
 

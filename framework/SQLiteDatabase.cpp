@@ -323,6 +323,24 @@ std::shared_ptr<RecordSet> SQLiteDatabase::FieldSchema(const std::string& table)
   return rs;
 }
 
+std::string SQLiteDatabase::RowIDName(const std::string& table, const std::string& schema) const {
+  if (!mHandle) return "";
+  for (const char* name : {"rowid", "_rowid_", "oid"}) {
+    sqlite3_stmt* stmt = nullptr;
+    std::string sql = "SELECT 1 FROM pragma_table_xinfo(?1, ?2) WHERE name = ?3 COLLATE NOCASE";
+    bool taken = true;
+    if (sqlite3_prepare_v2(mHandle, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(stmt, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(stmt, 2, schema.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(stmt, 3, name, -1, SQLITE_STATIC);
+      taken = sqlite3_step(stmt) == SQLITE_ROW;
+    }
+    sqlite3_finalize(stmt);
+    if (!taken) return name;
+  }
+  return "";
+}
+
 void SQLiteDatabase::InsertRecord(const std::string& table, const DatabaseRecord& record) {
   std::string sql = "INSERT INTO " + QuoteIdentifier(table);
   std::vector<Variant> values;

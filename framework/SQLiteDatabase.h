@@ -64,6 +64,10 @@ public:
   std::shared_ptr<RecordSet> SQLSelectScript(const std::string& text);
 
   int64_t LastRowID() const;
+  // The name by which the rows of a table (or view) of the schema are addressed: the first of
+  // "rowid", "_rowid_" and "oid" that no column of it has taken; "" when all three are taken.
+  // Leaves the error state alone.
+  std::string RowIDName(const std::string& table, const std::string& schema = "main") const;
   std::shared_ptr<RecordSet> FieldSchema(const std::string& table) override;
   void InsertRecord(const std::string& table, const DatabaseRecord& record) override;
 

@@ -1,40 +1,155 @@
-// TableDetailsScreen, STAND-IN: the least details page of a table or view, so that a database
-// window can open its "Table" and "View" tabs before the real page exists. Load keeps the object
-// and names it on the page; commands are ignored. The real page replaces this file, keeping the
-// constructor, StatusText, Load and ProcessCommand.
+// TableDetailsScreen: the page of a database window's "Table" or "View" tab. Five inner tabs show
+// one table or view of the open file: its columns, its rows in an editable grid (with a row limit
+// and a filter), its SQL, its indexes and its triggers. The page borrows the window's connection
+// and status line and never opens, commits a delete or closes the connection. A row typed into the
+// grid is never dropped without being inserted or its error shown; a stored row is addressed only
+// by its rowid, and names and values reach SQL only quoted as one token or as literals.
+// Layout and commands here; the lists in TableDetailsSchema.cpp, the grid's loading in
+// TableDetailsData.cpp, its editing in TableDetailsEditing.cpp.
 #pragma once
-
-#include "data/DBObject.h"
-#include "framework/ContainerControl.h"
 
 #include <memory>
 #include <string>
 
-class Label;
+#include "controls/ActionBar.h"
+#include "controls/ListboxBase.h"
+#include "data/DBObject.h"
+#include "editor/control/CodeEditField.h"
+#include "framework/CheckBox.h"
+#include "framework/ContainerControl.h"
+#include "framework/Label.h"
+#include "framework/MenuHandlers.h"
+#include "framework/PopupMenuControl.h"
+#include "framework/PushButton.h"
+#include "framework/ScrollBar.h"
+#include "framework/TabPanel.h"
+#include "framework/TextField.h"
+
+class Graphics;
 class SQLiteDatabase;
 class StatusBar;
 
-class TableDetailsScreen : public ContainerControl {
+class TableDetailsScreen : public ContainerControl, public MenuHandlers {
 public:
+  // db: the window's connection, borrowed for the page's life (nil: nothing is ever loaded).
   TableDetailsScreen(ControlHost host, std::shared_ptr<SQLiteDatabase> db);
   ~TableDetailsScreen() override;
 
-  // Shows the table or view; objects are the window's schema records (its triggers among them).
-  void Load(std::shared_ptr<DBObject> table, const DBObjectList& objects);
-  // A command from the window ("Load", "Edit", "ExportData"), compared ignoring case; the
-  // stand-in knows none.
-  void ProcessCommand(const std::string& command);
-
-  // The object last loaded; nil before the first Load.
-  const std::shared_ptr<DBObject>& Table() const { return mTable; }
-  bool IsView() const;
-
-  // The window's status line, lent to the page.
+  // The window's status line, lent to the page before the first Load.
   StatusBar* StatusText = nullptr;
 
+  // Shows the table or view: its columns, SQL, indexes (tables only), triggers (found among the
+  // window's schema objects) and rows. A row waiting to be inserted is inserted first; when that
+  // fails (its error shown), nothing is reloaded and the row stays.
+  void Load(std::shared_ptr<DBObject> obj, const DBObjectList& objects);
+  // "Load", "Edit" or "ExportData", compared ignoring case; any other text only moves the focus.
+  void ProcessCommand(const std::string& cmd);
+  // The page's part of the menu enabling: File > Export Data while the Data tab is in front.
+  void Event_EnableMenuItems();
+  // Ends a cell edit in progress and inserts the new row waiting for insert. True when no typed
+  // row is left unsaved; false when the insert failed (its error shown, the row kept). The window
+  // calls it before it commits, closes, or lets go of the page.
+  bool SaveWaitingRow();
+
+  // The object of the last Load; nil before the first.
+  const std::shared_ptr<DBObject>& Table() const { return mTable; }
+  // True when the object shown is a view (its type compared ignoring case).
+  bool IsView() const;
+
+  // The page's controls.
+  TabPanel& DetailsTab() { return mDetailsTab; }
+  ListboxBase& ColumnList() { return mColumnList; }
+  CodeEditField& SQLField() { return mSQLField; }
+  ListboxBase& TableDataList() { return mTableDataList; }
+  ListboxBase& IndexList() { return mIndexList; }
+  ListboxBase& TriggerList() { return mTriggerList; }
+  CodeEditField& TriggerSQLField() { return mTriggerSQLField; }
+  CheckBox& LimitRowsCheck() { return mLimitRowsCheck; }
+  TextField& RowLimitField() { return mRowLimitField; }
+  Label& StaticText1() { return mStaticText1; }
+  Label& StaticText2() { return mStaticText2; }
+  CheckBox& FilterCheck() { return mFilterCheck; }
+  TextField& FilterValueField() { return mFilterValueField; }
+  PopupMenuControl& ColumnMenu() { return mColumnMenu; }
+  PushButton& LoadDataButton() { return mLoadDataButton; }
+  ActionBar& DataActionBar() { return mDataActionBar; }
+  ScrollBar& HorizontalScroller() { return mHorizontalScroller; }
+  ScrollBar& VerticalScroller() { return mVerticalScroller; }
+  PushButton& EditDataButton() { return mEditDataButton; }
+
 private:
+  void WireEvents();
+  bool EditCommand(const std::string& itemName);
+
+  // Columns, indexes, triggers and SQL (TableDetailsSchema.cpp).
+  void LoadColumns();
+  void LoadIndexes();
+  void LoadTriggers();
+  void ColumnList_Open();
+  bool ColumnList_CellClick(int row, int column, int x, int y);
+  bool ColumnList_CellBackgroundPaint(Graphics& g, int row, int column);
+  void IndexList_Open();
+  bool IndexList_CellBackgroundPaint(Graphics& g, int row, int column);
+  void TriggerList_Change();
+  void SQLField_Open();
+
+  // The data grid's loading (TableDetailsData.cpp).
+  void LoadData();
+  void LimitRowsCheck_Action();
+  void FilterCheck_Action();
+  void LoadDataButton_Action();
+
+  // Editing the data grid (TableDetailsEditing.cpp).
+  void EditData();
+  bool TableDataList_CellClick(int row, int column, int x, int y);
+  bool TableDataList_CellKeyDown(int row, int column, const std::string& key);
+  void TableDataList_CellAction(int row, int column);
+  void TableDataList_Change();
+  void TableDataList_DoubleClick();
+  void TableDataList_ContextualClick(int x, int y);
+  void DataActionBar_AddButtonPressed();
+  void DataActionBar_RemoveButtonPressed();
+  void DataActionBar_ActionButtonAction();
+  void EditDataButton_Action();
+  bool RowsEditable() const;
+  bool IsNewRow(int row) const;
+  bool IsStoredRow(int row, int64_t& rowid) const;
+  void EndCellEdit();
+  bool InsertWaitingRow();
+  void ShowStoredRow(int row, int64_t rowid);
+  void ShowStatus(const std::string& text);
+  void ShowDatabaseError();
+
   std::shared_ptr<SQLiteDatabase> mSqliteDB;
   std::shared_ptr<DBObject> mTable;
   DBObjectList mDBObjects;
-  std::unique_ptr<Label> mNote;
+  // The name the rows of mTable are addressed by ("rowid", "_rowid_" or "oid"); "" when none is
+  // free, and the rows are then shown but not edited.
+  std::string mRowIDName;
+  int mColumn = 0;
+  int mRow = 0;
+  int mLastRow = -1;
+  int mSaveRow = -1;
+  // The waiting row's last insert failed: a selection change alone does not try it again.
+  bool mSaveFailed = false;
+
+  TabPanel mDetailsTab;
+  ListboxBase mColumnList;
+  CodeEditField mSQLField;
+  ListboxBase mTableDataList;
+  ListboxBase mIndexList;
+  ListboxBase mTriggerList;
+  CodeEditField mTriggerSQLField;
+  CheckBox mLimitRowsCheck;
+  TextField mRowLimitField;
+  Label mStaticText1;
+  Label mStaticText2;
+  CheckBox mFilterCheck;
+  TextField mFilterValueField;
+  PopupMenuControl mColumnMenu;
+  PushButton mLoadDataButton;
+  ActionBar mDataActionBar;
+  ScrollBar mHorizontalScroller;
+  ScrollBar mVerticalScroller;
+  PushButton mEditDataButton;
 };

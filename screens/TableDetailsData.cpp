@@ -1,0 +1,112 @@
+// TableDetailsScreen: the Data tab's grid, filled from the table or view with the row limit and
+// the filter above it. A load that fails says why on the status line.
+#include "screens/TableDetailsScreen.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "controls/StatusBar.h"
+#include "data/DatabaseExtensions.h"
+#include "data/StringExtensions.h"
+#include "data/VariantExtensions.h"
+#include "framework/Format.h"
+#include "framework/Numbers.h"
+#include "framework/RecordSet.h"
+#include "framework/SQLiteDatabase.h"
+#include "framework/Thread.h"
+
+using StringExtensions::SQLify;
+using StringExtensions::SQLNameWrap;
+
+namespace {
+// The grid shows the rowid's field and at most 62 more.
+constexpr int kMaxFields = 63;
+}  // namespace
+
+void TableDetailsScreen::LoadData() {
+  // A row typed but not yet inserted goes in before the rows are read again; when it cannot,
+  // the grid stays as it is, with the row.
+  if (!SaveWaitingRow()) return;
+  mTableDataList.ListIndex(-1);
+  mLastRow = -1;
+  mSaveRow = -1;
+  mSaveFailed = false;
+  mTableDataList.DeleteAllRows();
+  if (!mSqliteDB || !mTable) return;
+
+  std::string limitClause;
+  if (mLimitRowsCheck.Value()) {
+    const int limit = Numbers::RealToInt32(Val(mRowLimitField.Text()));
+    if (limit > 0) limitClause = " LIMIT " + std::to_string(limit);
+  }
+  std::string filterClause;
+  if (mFilterCheck.Value())
+    filterClause = " WHERE " + SQLNameWrap(mColumnMenu.Text()) + " LIKE '%" + SQLify(mFilterValueField.Text()) + "%'";
+  // A table with its own column called "rowid" is read through a name it has left free; one that
+  // has taken all three names is shown without rowids and not edited.
+  mRowIDName = mSqliteDB->RowIDName(mTable->Name);
+  const std::string rowid = mRowIDName.empty() ? "NULL" : mRowIDName;
+  auto rs = mSqliteDB->SQLSelect("SELECT " + rowid + ", * FROM " + SQLNameWrap(mTable->Name) + filterClause + limitClause);
+  if (mSqliteDB->Error() || !rs) {
+    // Rows the grid cannot read are not added to through it either.
+    mRowIDName.clear();
+    ShowDatabaseError();
+    return;
+  }
+
+  const int fields = std::min(rs->FieldCount(), kMaxFields);
+  mTableDataList.ColumnCount(fields - 1);
+  for (int i = 2; i <= fields; ++i) {
+    mTableDataList.Heading(i - 2, rs->IdxField(i).Name());
+    const std::string width = mTableDataList.ColumnWidthExpression(i - 2);
+    if (width.empty() || width == "1*") mTableDataList.ColumnWidthExpression(i - 2, "100");
+    Thread::YieldPoint();
+  }
+
+  std::vector<std::string> cells(size_t(std::max(fields - 1, 0)));
+  std::vector<std::string_view> views(cells.size());
+  int row = -1;
+  while (!rs->EOF()) {
+    for (int i = 2; i <= fields; ++i) {
+      cells[size_t(i - 2)] = VariantExtensions::DisplayValue(rs->IdxField(i).Value());
+      views[size_t(i - 2)] = cells[size_t(i - 2)];
+      Thread::YieldPoint();
+    }
+    mTableDataList.AddRow(views.data(), int(views.size()));
+    row = mTableDataList.LastIndex();
+    // A view's rows have no rowid: their tag stays nil and nothing addresses them.
+    const Variant id = rs->IdxField(1).Value();
+    if (id.IsNumeric()) mTableDataList.RowTag(row, Variant(id.Int64Value()));
+    rs->MoveNext();
+    Thread::YieldPoint();
+  }
+  // A damaged table can fail part way through its rows.
+  if (mSqliteDB->Error()) {
+    ShowDatabaseError();
+    return;
+  }
+  ShowStatus(std::to_string(row + 1) + " row" + (row == 0 ? "" : "s"));
+}
+
+void TableDetailsScreen::LimitRowsCheck_Action() {
+  mRowLimitField.Enabled(mLimitRowsCheck.Value());
+  if (mLimitRowsCheck.Value()) mRowLimitField.SetFocus();
+}
+
+void TableDetailsScreen::FilterCheck_Action() {
+  const bool on = mFilterCheck.Value();
+  mColumnMenu.Enabled(on);
+  mFilterValueField.Enabled(on);
+  if (on) mFilterValueField.SetFocus();
+}
+
+void TableDetailsScreen::LoadDataButton_Action() { LoadData(); }
+
+void TableDetailsScreen::ShowStatus(const std::string& text) {
+  if (StatusText) StatusText->Text(text);
+}
+
+void TableDetailsScreen::ShowDatabaseError() {
+  if (StatusText && mSqliteDB) DatabaseExtensions::ShowDatabaseError(mSqliteDB, StatusText);
+}

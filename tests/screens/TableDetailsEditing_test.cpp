@@ -1,0 +1,310 @@
+// Editing the details page's data grid on real files, checked through a second connection: cell
+// write-back (exact comparison, failures shown and undone), new rows (never lost, empty cells left
+// to their defaults), removing unsaved and stored rows, keys, views and awkward names.
+#include <QApplication>
+#include <QContextMenuEvent>
+
+#include "framework/PopupMenu.h"
+#include "prefs/Preferences.h"
+#include "screens/DetailsFixture.h"
+
+namespace {
+
+class DetailsEditingTest : public DetailsFixture {
+protected:
+  // Starts editing a cell as the user does: a double click on it.
+  void EditCellAt(int row, int column) {
+    DoubleClickCell(grid(), row, column);
+    UiEvents::Process();
+    ASSERT_NE(Editor(), nullptr);
+  }
+  bool IsUnsaved(int row) { return grid().RowTag(row).Type() == Variant::TypeObject; }
+};
+
+TEST_F(DetailsEditingTest, AnEditAtABigRowidIsWrittenToThatRowAndAChangeOfCaseIsAChange) {
+  Open(R"(CREATE TABLE people (id INTEGER PRIMARY KEY, name TEXT);
+          INSERT INTO people VALUES (5000000000, 'smith'), (7, 'jones');)");
+  Show("people");
+  ASSERT_EQ(grid().Cell(1, 0), "5000000000");
+  EditCellAt(1, 1);
+  TypeAndReturn("Smith");
+  auto outside = Outside();
+  EXPECT_EQ(Scalar(outside, "SELECT name FROM people WHERE id = 5000000000"), "Smith");
+  EXPECT_EQ(Scalar(outside, "SELECT name FROM people WHERE id = 7"), "jones");
+  EXPECT_EQ(grid().ListIndex(), 1);  // Return selects the edited row
+
+  // An edit that changes nothing writes nothing.
+  statements.clear();
+  EditCellAt(0, 1);
+  TypeAndReturn("jones");
+  EXPECT_TRUE(Ran("UPDATE").empty());
+}
+
+TEST_F(DetailsEditingTest, AFailedWriteBackIsShownAndTheCellShowsTheStoredValueAgain) {
+  Open(R"(CREATE TABLE stock (id INTEGER PRIMARY KEY, qty INTEGER CHECK (qty > 0));
+          INSERT INTO stock VALUES (1, 5), (2, 6);)");
+  Show("stock");
+  // A row that went away meanwhile: nothing is written, and the user is told.
+  Outside()->SQLExecute("DELETE FROM stock WHERE id = 2");
+  EditCellAt(1, 1);
+  TypeAndReturn("9");
+  EXPECT_EQ(grid().Cell(1, 1), "6");
+  EXPECT_TRUE(StatusShows("The row is no longer in stock: nothing was written."));
+
+  EditCellAt(0, 1);
+  TypeAndReturn("-1");
+  EXPECT_EQ(grid().Cell(0, 1), "5");
+  EXPECT_TRUE(StatusShows("19: CHECK constraint failed: qty > 0"));
+  EXPECT_EQ(Scalar(Outside(), "SELECT group_concat(qty) FROM stock"), "5");
+}
+
+TEST_F(DetailsEditingTest, WithAutoCommitOffAnEditWaitsForTheWindowsCommit) {
+  PreferencesModule::Initialize();
+  PreferencesModule::Preferences->Set("AutoCommit", Variant(false));
+  Open("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT); INSERT INTO t VALUES (1, 'a');");
+  Show("t");
+  EditCellAt(0, 1);
+  TypeAndReturn("b");
+  auto outside = Outside();
+  EXPECT_EQ(Scalar(outside, "SELECT name FROM t"), "a");
+  controller->Commit();
+  EXPECT_EQ(Scalar(outside, "SELECT name FROM t"), "b");
+  PreferencesModule::Preferences->Set("AutoCommit", Variant(true));
+}
+
+TEST_F(DetailsEditingTest, ANewRowLeavesEmptyCellsToTheirDefaultsAndGetsItsRowid) {
+  Open(R"(CREATE TABLE d (id INTEGER PRIMARY KEY, name TEXT, qty INTEGER DEFAULT 7, note TEXT);
+          INSERT INTO d VALUES (1, 'first', 1, 'x');)");
+  Show("d");
+  page().DataActionBar().AddButtonPressed();
+  ASSERT_EQ(grid().ListCount(), 2);
+  EXPECT_TRUE(IsUnsaved(1));
+  TypeAndTab("99");  // a typed key is not sent: the engine chooses it
+  TypeAndTab("new");
+  TypeAndTab("");
+  TypeAndTab("");  // from the last column of the last row on to row 0, column 0
+  UiEvents::Key(Editor(), Qt::Key_Escape, {}, QString(QChar(27)));
+  EXPECT_TRUE(IsUnsaved(1));
+  EXPECT_TRUE(Ran("INSERT").empty());
+
+  ClickCell(grid(), 0, 0);  // the selection moves: the row goes in
+  EXPECT_EQ(Ran("INSERT"), std::vector<std::string>{"INSERT INTO \"d\" (\"name\") VALUES (?)"});
+  auto outside = Outside();
+  EXPECT_EQ(Scalar(outside, "SELECT id || '/' || qty || '/' || (note IS NULL) FROM d WHERE name = 'new'"), "2/7/1");
+  EXPECT_EQ(grid().RowTag(1).Int64Value(), 2);
+  EXPECT_EQ(grid().Cell(1, 0), "2");  // the grid shows what was stored
+  EXPECT_EQ(grid().Cell(1, 2), "7");
+
+  // From now on it is a stored row: an edit updates it and never inserts it again.
+  EditCellAt(1, 3);
+  TypeAndReturn("later");
+  EXPECT_EQ(Scalar(outside, "SELECT count(*) || note FROM d WHERE id = 2"), "1later");
+  EXPECT_TRUE(Ran("INSERT").empty());
+}
+
+TEST_F(DetailsEditingTest, TypedRowsAreInsertedBeforeAnotherRowAReloadOrTheClose) {
+  Open("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT); INSERT INTO t VALUES (1, 'one');");
+  Show("t");
+  auto outside = Outside();
+  auto count = [&] { return Scalar(outside, "SELECT group_concat(name, ',') FROM t"); };
+
+  // Two rows typed one after the other.
+  page().DataActionBar().AddButtonPressed();
+  TypeAndTab("");
+  TypeAndTab("two");  // editing moves on; no selection change yet
+  page().DataActionBar().AddButtonPressed();
+  EXPECT_EQ(count(), "one,two");
+  TypeAndTab("");
+  TypeAndTab("three");
+  ClickCell(grid(), 0, 1);
+  EXPECT_EQ(count(), "one,two,three");
+
+  // A row still being typed when the grid is loaded again.
+  page().DataActionBar().AddButtonPressed();
+  TypeAndTab("");
+  Editor()->setText("four");
+  page().LoadDataButton().Push();
+  EXPECT_EQ(count(), "one,two,three,four");
+  EXPECT_EQ(Column(1), (std::vector<std::string>{"one", "two", "three", "four"}));
+
+  // ... and when the window is about to close.
+  page().DataActionBar().AddButtonPressed();
+  TypeAndTab("");
+  Editor()->setText("five");
+  EXPECT_TRUE(page().SaveWaitingRow());
+  EXPECT_EQ(count(), "one,two,three,four,five");
+  EXPECT_TRUE(page().SaveWaitingRow());  // nothing left
+}
+
+TEST_F(DetailsEditingTest, AFailedInsertKeepsTheRowAndARemovedUnsavedRowSendsNothing) {
+  Open(R"(CREATE TABLE stock (id INTEGER PRIMARY KEY, qty INTEGER CHECK (qty > 0));
+          INSERT INTO stock VALUES (0, 5);)");
+  Show("stock");
+  page().DataActionBar().AddButtonPressed();
+  TypeAndTab("");
+  TypeAndReturn("-3");  // Return selects the row: its insert is tried
+  EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{"stock DB Error: CHECK constraint failed: qty > 0"});
+  ASSERT_EQ(grid().ListCount(), 2);
+  EXPECT_TRUE(IsUnsaved(1));
+  EXPECT_EQ(grid().Cell(1, 1), "-3");
+
+  // Neither another row nor a reload drops it: each tries it again and says why it failed.
+  page().DataActionBar().AddButtonPressed();
+  page().LoadDataButton().Push();
+  EXPECT_EQ(dialogs.Messages().size(), 3u);
+  EXPECT_EQ(grid().ListCount(), 2);
+  EXPECT_FALSE(page().SaveWaitingRow());
+  EXPECT_EQ(dialogs.Messages().size(), 4u);
+
+  // Removing it sends nothing and asks nothing; the stored row 0 stays.
+  window->MainStatus.Text("before");
+  ClickCell(grid(), 1, 0);
+  statements.clear();
+  page().DataActionBar().RemoveButtonPressed();
+  EXPECT_EQ(grid().ListCount(), 1);
+  EXPECT_TRUE(statements.empty());
+  EXPECT_EQ(dialogs.Shown().size(), 4u);
+  EXPECT_TRUE(StatusShows("before"));
+  EXPECT_TRUE(page().SaveWaitingRow());
+  EXPECT_EQ(Scalar(Outside(), "SELECT count(*) FROM stock WHERE id = 0"), "1");
+}
+
+TEST_F(DetailsEditingTest, AStoredRowZeroIsAnOrdinaryRowAndDeletesAreConfirmedAndNotCommitted) {
+  Open("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT); INSERT INTO t VALUES (0, 'zero'), (1, 'one'), (2, 'two');");
+  Show("t");
+  auto outside = Outside();
+  EditCellAt(0, 1);
+  TypeAndReturn("Zero");
+  EXPECT_EQ(Scalar(outside, "SELECT name FROM t WHERE id = 0"), "Zero");
+  EXPECT_TRUE(Ran("INSERT").empty());
+
+  dialogs.PressCancel();
+  page().DataActionBar().RemoveButtonPressed();  // row 0 is selected
+  EXPECT_EQ(grid().ListCount(), 3);
+  page().DataActionBar().RemoveButtonPressed();
+  ASSERT_EQ(dialogs.Shown().size(), 2u);
+  const DialogRequest& asked = dialogs.Shown()[0];
+  EXPECT_EQ(asked.kind, DialogRequest::Kind::MessageDialog);
+  EXPECT_EQ(asked.parent, window.get());
+  EXPECT_EQ(asked.message, "Are you sure you want to delete the selected row?");
+  EXPECT_EQ(asked.actionCaption, "Delete");
+  EXPECT_FALSE(asked.cancelCaption.empty());
+  EXPECT_EQ(grid().ListCount(), 2);
+  EXPECT_EQ(Column(1), (std::vector<std::string>{"one", "two"}));
+  EXPECT_TRUE(StatusShows("2 rows"));
+  // The delete waits for the window's commit, automatic commit or not.
+  EXPECT_EQ(Scalar(outside, "SELECT count(*) FROM t"), "3");
+  controller->Commit();
+  EXPECT_EQ(Scalar(outside, "SELECT count(*) FROM t WHERE id = 0"), "0");
+
+  // With nothing selected, Remove does nothing.
+  grid().ListIndex(-1);
+  page().DataActionBar().RemoveButtonPressed();
+  EXPECT_EQ(dialogs.Shown().size(), 2u);
+}
+
+TEST_F(DetailsEditingTest, TabMovesTheEditingAlongTheRowsAndTheMenusStartIt) {
+  Open("CREATE TABLE t (a, b); INSERT INTO t VALUES ('a1', 'b1'), ('a2', 'b2');");
+  Show("t");
+  EditCellAt(0, 1);
+  TypeAndTab("B1");  // on to row 1, column 0
+  TypeAndTab("A2");
+  TypeAndTab("B2");  // past the last row: back to row 0, column 0
+  TypeAndReturn("A1");
+  auto outside = Outside();
+  EXPECT_EQ(Scalar(outside, "SELECT group_concat(a || b, ',') FROM t"), "A1B1,A2B2");
+
+  // The grid's contextual menu and the bar's action menu offer "Edit" for the cell clicked last.
+  std::vector<std::pair<int, int>> shownAt;
+  PopupMenu::SetResponderForTests([&](const PopupMenu& menu, int x, int y) {
+    EXPECT_EQ(menu.Items().size(), 1u);
+    EXPECT_EQ(menu.Items()[0].text, "Edit");
+    shownAt.push_back({x, y});
+    return 0;
+  });
+  ClickCell(grid(), 1, 1);
+  page().DataActionBar().ActionButtonAction();
+  TypeAndReturn("b2");
+  QPoint p = CellPoint(grid(), 0, 0);
+  QContextMenuEvent contextual(QContextMenuEvent::Mouse, p, Viewport(grid())->mapToGlobal(p));
+  QApplication::sendEvent(Viewport(grid()), &contextual);
+  TypeAndReturn("B2");
+  PopupMenu::SetResponderForTests(nullptr);
+  EXPECT_EQ(shownAt.front(), std::make_pair(25, page().DataActionBar().Height() + 5));
+  EXPECT_EQ(Scalar(outside, "SELECT b FROM t WHERE a = 'A2'"), "B2");
+  EXPECT_EQ(dialogs.Shown().size(), 0u);
+}
+
+TEST_F(DetailsEditingTest, AViewsPageListsItsTriggersButNeitherIndexesNorEditsIt) {
+  Open(R"(CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT); INSERT INTO t VALUES (1, 'a');
+          CREATE INDEX t_name ON t (name);
+          CREATE VIEW V AS SELECT id, name FROM t;
+          CREATE TRIGGER v_insert INSTEAD OF INSERT ON v BEGIN INSERT INTO t (name) VALUES (new.name); END;)");
+  Show("V");
+  EXPECT_TRUE(page().IsView());
+  EXPECT_FALSE(page().DetailsTab().TabEnabled(3));
+  for (int tab : {0, 1, 2, 4}) EXPECT_TRUE(page().DetailsTab().TabEnabled(tab)) << tab;
+  EXPECT_FALSE(page().EditDataButton().Enabled());
+  EXPECT_FALSE(page().DataActionBar().hasAddButton());
+  EXPECT_FALSE(page().DataActionBar().hasRemovebutton());
+  EXPECT_FALSE(page().DataActionBar().hasActionMenu());
+  EXPECT_EQ(page().IndexList().ListCount(), 0);
+  ASSERT_EQ(page().TriggerList().ListCount(), 1);
+  EXPECT_EQ(page().TriggerSQLField().Text().substr(0, 23), "CREATE TRIGGER v_insert");
+  ASSERT_EQ(grid().ListCount(), 1);
+
+  // No route starts an edit or changes a row.
+  DoubleClickCell(grid(), 0, 1);
+  EXPECT_EQ(Editor(), nullptr);
+  page().ProcessCommand("EDIT");
+  EXPECT_EQ(page().DetailsTab().Value(), 1);
+  EXPECT_EQ(Editor(), nullptr);
+  page().DataActionBar().AddButtonPressed();
+  page().DataActionBar().RemoveButtonPressed();
+  EXPECT_EQ(grid().ListCount(), 1);
+  EXPECT_TRUE(dialogs.Shown().empty());
+
+  // Loaded again, it stays so.
+  Show("V");
+  EXPECT_FALSE(page().EditDataButton().Enabled());
+  EXPECT_FALSE(page().DetailsTab().TabEnabled(3));
+}
+
+TEST_F(DetailsEditingTest, NamesFromTheFileAreOnlyNames) {
+  Open(R"(CREATE TABLE u (x); INSERT INTO u VALUES (1);
+          CREATE TABLE "t]; DROP TABLE u; --" (id INTEGER PRIMARY KEY, "we""ird'col é" TEXT, "b]" TEXT);
+          INSERT INTO "t]; DROP TABLE u; --" VALUES (1, 'it''s', 'x'), (2, 'café', 'y');)");
+  Show("t]; DROP TABLE u; --");
+  ASSERT_EQ(grid().ListCount(), 2);
+  EXPECT_EQ(grid().Heading(1), "we\"ird'col é");
+  EXPECT_EQ(page().ColumnList().ListCount(), 3);
+
+  page().FilterCheck().Value(true);
+  page().ColumnMenu().ListIndex(1);
+  page().FilterValueField().Text("it's");
+  page().LoadDataButton().Push();
+  ASSERT_EQ(grid().ListCount(), 1);
+  EXPECT_TRUE(StatusShows("1 row"));
+  page().FilterCheck().Value(false);
+  page().LoadDataButton().Push();
+
+  EditCellAt(1, 1);
+  TypeAndReturn("naïve 'quoted' ]; DROP TABLE u; --");
+  EditCellAt(0, 2);
+  TypeAndReturn("z");
+  page().DataActionBar().AddButtonPressed();
+  TypeAndTab("");
+  TypeAndTab("ünï");
+  TypeAndReturn("]\"");
+  ClickCell(grid(), 0, 0);
+  page().DataActionBar().RemoveButtonPressed();
+  controller->Commit();
+
+  auto outside = Outside();
+  EXPECT_EQ(Scalar(outside, "SELECT count(*) FROM u"), "1");
+  EXPECT_EQ(Scalar(outside, "SELECT group_concat(\"we\"\"ird'col é\" || '|' || \"b]\", ',') FROM \"t]; DROP TABLE u; --\""),
+            "naïve 'quoted' ]; DROP TABLE u; --|y,ünï|]\"");
+  EXPECT_TRUE(StatusShows("2 rows"));
+}
+
+}  // namespace
