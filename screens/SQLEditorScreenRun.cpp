@@ -139,16 +139,20 @@ int64_t SQLEditorScreen::FillResultList(RecordSet& rs) {
   }
   list.ColumnWidths(widths);
 
-  std::vector<std::string> cells(static_cast<size_t>(fields));
-  std::vector<std::string_view> views(static_cast<size_t>(fields));
+  // A field reads the current row, so one per column serves every row.
+  std::vector<DatabaseField> columns;
+  for (int i = 1; i <= fields; ++i) columns.push_back(rs.IdxField(i));
+  std::vector<Variant> values(static_cast<size_t>(fields));
+  std::vector<std::string> scratch(static_cast<size_t>(fields));
+  std::vector<std::string_view> cells(static_cast<size_t>(fields));
   int64_t rows = 0;
   while (!rs.EOF()) {
-    for (int i = 0; i < fields; ++i) {
-      cells[size_t(i)] = VariantExtensions::DisplayValue(rs.IdxField(i + 1).Value());
-      views[size_t(i)] = cells[size_t(i)];
+    for (size_t i = 0; i < size_t(fields); ++i) {
+      values[i] = columns[i].Value();
+      cells[i] = VariantExtensions::DisplayText(values[i], scratch[i]);
       Thread::YieldPoint();
     }
-    list.AddRow(views.data(), fields);
+    list.AddRow(cells.data(), fields);
     ++rows;
     rs.MoveNext();
     Thread::YieldPoint();
