@@ -20,8 +20,10 @@
 #include <QWidget>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -149,6 +151,18 @@ void BM_RunIntoResultGrid(benchmark::State& state) {
   state.counters["cell_text_MB"] = textMB;
 }
 
+// What the machine charges for first touching as much fresh memory as the filled grid holds: the
+// bare loop allocates nothing, the grid cannot avoid it. On a virtual machine this can be large.
+void BM_FreshMemoryOfTheGridsSize(benchmark::State& state) {
+  const size_t bytes = size_t(std::max(gFigures["grown_MB"], 1.0) * 1024 * 1024);
+  for (auto _ : state) {
+    auto* p = static_cast<char*>(mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    madvise(p, bytes, MADV_HUGEPAGE);
+    for (size_t i = 0; i < bytes; i += 4096) p[i] = 1;
+    munmap(p, bytes);
+  }
+}
+
 void BM_PageOnALargeSchema(benchmark::State& state) {
   PageWindow window(gSchemaPath);  // one page made here, outside the timing, warms the caches
   for (auto _ : state) {
@@ -178,6 +192,7 @@ void BM_CompletionOptionsPerKey(benchmark::State& state) {
 
 BENCHMARK(BM_BareSqliteLoop)->Arg(0)->Arg(SQLITE_OPEN_NOMUTEX)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_RunIntoResultGrid)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_FreshMemoryOfTheGridsSize)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_PageOnALargeSchema)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_CompletionOptionsPerKey)->Unit(benchmark::kMillisecond);
 
@@ -187,13 +202,13 @@ public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration) continue;
-      double& best = Seconds[run.run_name.function_name + run.run_name.args];
-      const double seconds = run.GetAdjustedRealTime();
-      if (best == 0 || seconds < best) best = seconds;
+      double& best = Millis[run.run_name.function_name + run.run_name.args];
+      const double ms = run.GetAdjustedRealTime();
+      if (best == 0 || ms < best) best = ms;
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  std::map<std::string, double> Seconds;
+  std::map<std::string, double> Millis;  // in each benchmark's unit, ms here
 };
 
 }  // namespace
@@ -209,12 +224,16 @@ int main(int argc, char** argv) {
   MakeFiles();
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double bare = reporter.Seconds["BM_BareSqliteLoop0"];
-  const double bareUnlocked = reporter.Seconds["BM_BareSqliteLoop" + std::to_string(SQLITE_OPEN_NOMUTEX)];
-  const double run = reporter.Seconds["BM_RunIntoResultGrid"];
+  const double bare = reporter.Millis["BM_BareSqliteLoop0"];
+  const double bareUnlocked = reporter.Millis["BM_BareSqliteLoop" + std::to_string(SQLITE_OPEN_NOMUTEX)];
+  const double run = reporter.Millis["BM_RunIntoResultGrid"];
   if (bare > 0 && bareUnlocked > 0 && run > 0) {
     std::printf("run into the grid / bare loop: %.2f (target <= 1.5); / bare loop without the engine's lock: %.2f\n",
                 run / bare, run / bareUnlocked);
+    std::printf("best of 5: bare loop %.0f ms, without the lock %.0f ms, run into the grid %.0f ms\n", bare,
+                bareUnlocked, run);
+    std::printf("of the run, first touch of that much fresh memory alone: %.0f ms (best of 5)\n",
+                reporter.Millis["BM_FreshMemoryOfTheGridsSize"]);
     std::printf("rows in the grid: %.0f; status line reads \"1000000 rows found\": %s\n", gFigures["rows"],
                 gFigures["status_ok"] > 0 ? "yes" : "NO");
     std::printf("memory added to the idle window: %.1f MB for %.1f MB of cell text: %.2fx (target <= 2)\n",

@@ -48,6 +48,11 @@ TEST_F(SQLEditorTest, AFileOpenedAndSavedKeepsEveryCharacter) {
   EXPECT_EQ(save.parent, &window);
   EXPECT_EQ(TempFolder::Read(saved), text + "\n");
   EXPECT_EQ(folder.EntryCount(), 3u);  // page.sqlite, in.sql, out.sql: no temporary file left
+
+  page->SQLCommand("");
+  responder.ChooseFile(FolderItem::Create(saved));
+  page->ProcessCommand("OpenSQL");
+  EXPECT_EQ(page->SQLCommand(), text + "\n");
 }
 
 TEST_F(SQLEditorTest, SavingWritesTheTextAndOneLineEnd) {

@@ -62,6 +62,23 @@ TEST_F(SQLEditorTest, CtrlReturnRunsTheSQLAndReturnIsTyping) {
   EXPECT_TRUE(StatusReads(""));
 }
 
+TEST_F(SQLEditorTest, TheScrollBarsMoveTheEditor) {
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += "SELECT " + std::to_string(i) + ", '" + std::string(size_t(i), 'x') + "';\n";
+  page->SQLCommand(text);
+  UiEvents::Process();
+  ScrollBar& vertical = page->VerticalScroller();
+  ScrollBar& horizontal = page->HorizontalScroller();
+  ASSERT_GT(vertical.Maximum(), 10);
+  ASSERT_GT(horizontal.Maximum(), 30);
+  vertical.Value(10);
+  horizontal.Value(30);
+  EXPECT_EQ(page->SQLField().ScrollPosition(), 10);
+  EXPECT_EQ(page->SQLField().ScrollPositionX(), 30);
+  page->SQLField().ScrollPosition(3);  // and the editor moves the bar
+  EXPECT_EQ(vertical.Value(), 3);
+}
+
 TEST_F(SQLEditorTest, CommandsAreKnownByNameIgnoringCase) {
   DialogResponder responder;
   Run("SELECT a FROM t", "runsql");

@@ -105,6 +105,11 @@ TEST_F(SQLEditorTest, WithAutoCommitOffWorkWaitsForCommitOrRollback) {
   Run("INSERT INTO t VALUES (6, 'u')");
   controller->Commit();
   EXPECT_EQ(Committed("SELECT a FROM t WHERE a > 4"), Texts{"6"});
+
+  // The text may hold its own transaction.
+  Run("BEGIN; INSERT INTO t VALUES (7, 's'); COMMIT;");
+  EXPECT_TRUE(StatusReads("No rows found"));
+  EXPECT_EQ(Committed("SELECT a FROM t WHERE a > 4"), (Texts{"6", "7"}));
 }
 
 TEST_F(SQLEditorTest, AScriptStopsAtItsErrorAndLeavesNothingOfTheRunBehind) {
