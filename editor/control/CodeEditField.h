@@ -468,6 +468,8 @@ private:
   // A line's indentation and where it ends (CodeEditFieldIndent.cpp).
   std::string LeadingWhitespace(const TextLine& line);
   int32_t LeadingWhitespaceEnd(const TextLine& line);
+  std::string IndentationAfter(const TextLine& above);
+  void SetIndentation(const TextLine& line, const std::string& indentation);
   // Caret moves (CodeEditFieldCaretMoves.cpp): Up and Down share one path; the bracket right of
   // the caret gets its partner marked.
   void moveCaretVertically(bool up);

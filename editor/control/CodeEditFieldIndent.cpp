@@ -12,6 +12,9 @@
 #include "editor/model/TextUnits.h"
 #include "framework/Thread.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 int32_t CharCount(const std::string& text) { return static_cast<int32_t>(TextUnits::CountChars(text)); }
@@ -40,16 +43,27 @@ std::string CodeEditField::LeadingWhitespace(const TextLine& line) {
   return TextStorage()->getText(line.offset(), LeadingWhitespaceEnd(line) - line.offset());
 }
 
+// What a line below this one starts with: its leading whitespace, changed by its block-start rule.
+std::string CodeEditField::IndentationAfter(const TextLine& above) {
+  std::string indentation = LeadingWhitespace(above);
+  if (!mSyntaxDefinition) return indentation;
+  const int32_t n = mSyntaxDefinition->isBlockStart(TextStorage()->getText(above.offset(), above.length()));
+  return ApplyBlockStart(indentation, n, indentStr(n));
+}
+
+// Replaces the line's leading whitespace when it differs, so an unchanged line records nothing.
+void CodeEditField::SetIndentation(const TextLine& line, const std::string& indentation) {
+  const int32_t offset = line.offset();
+  const int32_t length = LeadingWhitespaceEnd(line) - offset;
+  if (TextStorage()->getText(offset, length) != indentation) Replace(offset, length, indentation, -1);
+}
+
 int32_t CodeEditField::IndentNewLine(int32_t index, const std::shared_ptr<TextLine>& line, bool moveCaret) {
   if (!AutoIndentNewLines || mReadOnly || !line) return 0;
   auto above = lines()->getLine(index - 1);
   if (!above) return 0;
   auto buffer = TextStorage();
-  std::string indentation = LeadingWhitespace(*above);
-  if (mSyntaxDefinition) {
-    const int32_t n = mSyntaxDefinition->isBlockStart(buffer->getText(above->offset(), above->length()));
-    indentation = ApplyBlockStart(indentation, n, indentStr(n));
-  }
+  const std::string indentation = IndentationAfter(*above);
   if (indentation.empty()) return 0;
   const int32_t caret = mCaretPos;
   const int32_t offset = line->offset(), length = line->length();
@@ -86,36 +100,57 @@ int32_t CodeEditField::ReindentLine(int32_t index) {
   auto above = table->getLine(index - 1);
   auto line = table->getLine(index);
   if (!above || !line) return 0;
-  auto buffer = TextStorage();
-  std::string indentation = LeadingWhitespace(*above);
-  if (mSyntaxDefinition) {
-    const int32_t n = mSyntaxDefinition->isBlockStart(buffer->getText(above->offset(), above->length()));
-    indentation = ApplyBlockStart(indentation, n, indentStr(n));
-  }
-  const int32_t offset = line->offset();
-  const int32_t oldLength = LeadingWhitespaceEnd(*line) - offset;
-  if (buffer->getText(offset, oldLength) != indentation) Replace(offset, oldLength, indentation, -1);
+  const std::string indentation = IndentationAfter(*above);
+  SetIndentation(*line, indentation);
   return CharCount(indentation);
 }
 
 void CodeEditField::ReindentText() { ReindentText(0, lines()->Count() - 1); }
 
+// Each line gets the indentation from the line above, or its opening line's when it ends a block,
+// in one change (never a change and its undoing). The block marks are read from each line's text
+// as the pass reaches it: a line the table builds anew carries none until it is highlighted again,
+// so the marks of the lines an edit touches (the line and the one before) are put back after it.
 void CodeEditField::ReindentText(int32_t first, int32_t last) {
+  if (mReadOnly) return;
   const int32_t caret = mCaretPos;
   const bool ignoring = mIgnorerepaint;
   mIgnorerepaint = true;
   auto table = lines();
-  for (int32_t i = first; i <= last; ++i) {
-    if (!table->getLine(i)) continue;
-    ReindentLine(i);
-    // A rewritten line carries no block marks until it is highlighted again: the pass reads them
-    // from its text, so a block end finds its opening line in the same pass.
-    if (auto line = table->getLine(i); line && mSyntaxDefinition) {
-      const std::string text = TextStorage()->getText(line->offset(), line->length());
-      line->isBlockStart = mSyntaxDefinition->isBlockStart(text) != 0;
-      line->isBlockEnd = mSyntaxDefinition->isBlockEnd(text);
+  auto buffer = TextStorage();
+  struct Marks {
+    bool start = false, end = false;
+  };
+  auto marksOf = [&](int32_t index) {
+    auto line = table->getLine(index);
+    return line ? Marks{line->isBlockStart, line->isBlockEnd} : Marks{};
+  };
+  auto restore = [&](int32_t index, Marks marks) {
+    if (auto line = table->getLine(index)) {
+      line->isBlockStart = marks.start;
+      line->isBlockEnd = marks.end;
     }
-    IndentBlockEndLine(i, false);
+  };
+  for (int32_t i = std::max(first, 0); i <= last; ++i) {
+    auto line = table->getLine(i);
+    if (!line) continue;
+    if (mSyntaxDefinition) {
+      const std::string text = buffer->getText(line->offset(), line->length());
+      restore(i, {mSyntaxDefinition->isBlockStart(text) != 0, mSyntaxDefinition->isBlockEnd(text)});
+    }
+    auto above = table->getLine(i - 1);
+    std::optional<std::string> indentation;
+    if (above) indentation = IndentationAfter(*above);
+    if (AutoIndentNewLines && mSyntaxDefinition && line->isBlockEnd) {
+      if (auto opening = table->getLine(table->previousBlockStartLine(i, false)))
+        indentation = LeadingWhitespace(*opening);
+    }
+    if (indentation) {
+      const Marks before = marksOf(i - 1), own = marksOf(i);
+      SetIndentation(*line, *indentation);
+      restore(i - 1, before);
+      restore(i, own);
+    }
     Thread::YieldPoint();
   }
   CaretPos(caret);
