@@ -33,6 +33,7 @@ public:
   using CodeEditField::IsBlockChar;
   using CodeEditField::IsWhitespace;
   using CodeEditField::matchesRegex;
+  using CodeEditField::moveCaretRight;
   using CodeEditField::NextBlockChar;
   using CodeEditField::nextAlpha;
   using CodeEditField::nextCharInSet;
