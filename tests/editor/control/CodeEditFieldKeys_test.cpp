@@ -189,6 +189,9 @@ TEST_F(KeysTest, OnAReadOnlyControlTheIndentationStepsDoNothing) {
   EXPECT_EQ(BeepCount(), beeps + 1) << "the refused line break beeps, the indentation does nothing";
   EXPECT_EQ(field.IndentBlockEndLine(2, true), 0);
   EXPECT_EQ(field.ReindentLine(1), 0);
+  field.AutoCloseBrackets = true;
+  Type("(");
+  EXPECT_EQ(field.CaretPos(), 8) << "a refused bracket pair does not move the caret either";
 }
 
 TEST_F(KeysTest, TabIsTypedAndChordsFunctionKeysAndEscapeGoBackToTheFramework) {

@@ -187,6 +187,20 @@ TEST_F(MouseTest, HoldingThePointerBelowTheControlScrollsAndExtendsTheSelection)
   EXPECT_EQ(field.ScrollPosition(), stopped) << "released: no more scrolling";
 }
 
+TEST_F(MouseTest, APointerRightOfTheControlScrollsSidewaysAtEveryDragStep) {
+  Load(std::string(400, 'x') + "\nshort");
+  const QPoint p = On(2);
+  UiEvents::Press(field, p.x(), p.y());
+  UiEvents::Drag(field, field.Width() + 30, p.y());
+  EXPECT_EQ(field.ScrollPositionX(), 30);
+  UiEvents::Drag(field, field.Width() + 30, p.y());
+  EXPECT_EQ(field.ScrollPositionX(), 60) << "no rate limit sideways";
+  UiEvents::Drag(field, -20, p.y());
+  EXPECT_EQ(field.ScrollPositionX(), 40) << "left of the text area it goes back";
+  UiEvents::Release(field, -20, p.y());
+  EXPECT_EQ(field.CaretPos(), 2) << "the press stays the anchor";
+}
+
 TEST_F(MouseTest, TheWheelScrollsALinePerStepAndFivePixelsSideways) {
   std::string text;
   for (int i = 0; i < 50; ++i) text += std::string(200, 'x') + "\n";
