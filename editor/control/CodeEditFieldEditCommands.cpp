@@ -8,6 +8,8 @@
 #include "framework/MenuBar.h"
 #include "framework/MenuItem.h"
 
+#include <vector>
+
 namespace {
 
 std::shared_ptr<MenuItem> BarItem(const std::string& name) {
@@ -90,16 +92,24 @@ void CodeEditField::OnEnableMenuItems() {
 bool CodeEditField::OnConstructContextualMenu(MenuItem& base, int x, int y) {
   if (RaiseBoolEvent(ConstructContextualMenu, base, x, y)) return true;
   // Copies of the menu bar's items, each running this control's command directly.
-  auto add = [&](const std::string& name) {
+  auto copy = [&](const std::string& name) -> std::shared_ptr<MenuItem> {
     auto item = BarItem(name);
-    if (!item) return;
-    auto copy = item->Clone();
-    copy->Action = [this, name] { return RunMenuHandler(name); };
-    base.Append(copy);
+    if (!item) return nullptr;
+    auto entry = item->Clone();
+    entry->Action = [this, name] { return RunMenuHandler(name); };
+    return entry;
   };
-  if (base.Count() > 0) base.Append(std::make_shared<MenuItem>("", "-"));
-  for (const char* name : {"EditCut", "EditCopy", "EditPaste", "EditClear"}) add(name);
-  base.Append(std::make_shared<MenuItem>("", "-"));
-  add("EditSelectAll");
+  std::vector<std::shared_ptr<MenuItem>> edits;
+  for (const char* name : {"EditCut", "EditCopy", "EditPaste", "EditClear"})
+    if (auto entry = copy(name)) edits.push_back(entry);
+  auto selectAll = copy("EditSelectAll");
+  if (edits.empty() && !selectAll) return true;  // no menu bar to take them from
+  auto separator = [] { return std::make_shared<MenuItem>("", "-"); };
+  if (base.Count() > 0) base.Append(separator());
+  for (auto& entry : edits) base.Append(entry);
+  if (selectAll) {
+    if (!edits.empty()) base.Append(separator());
+    base.Append(selectAll);
+  }
   return true;
 }
