@@ -1,9 +1,12 @@
 #include "framework/Canvas.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -11,8 +14,12 @@
 #include <QWheelEvent>
 #include <QWidget>
 
+#include "framework/ContextualMenu.h"
+#include "framework/DragItem.h"
 #include "framework/Graphics.h"
 #include "framework/Keyboard.h"
+#include "framework/MenuBar.h"
+#include "framework/MenuItem.h"
 #include "framework/Thread.h"
 
 namespace {
@@ -39,9 +46,18 @@ public:
     mOwner = nullptr;
     mDragTimer.stop();
   }
+  Canvas* Owner() const { return mOwner; }
+  void EndTracking() {
+    mTracking = false;
+    mDragTimer.stop();
+  }
 
 protected:
   bool event(QEvent* e) override {
+    if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
+      auto* key = static_cast<QKeyEvent*>(e);
+      if (!key->isAutoRepeat()) Keyboard::NoteKey(key->key(), e->type() == QEvent::KeyPress);
+    }
     if (mOwner && e->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(e);
       if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && mOwner->mAcceptTabs) {
@@ -49,6 +65,10 @@ protected:
       }
     }
     if (mOwner && e->type() == QEvent::ActivationChange) update();
+    if (mOwner && (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove || e->type() == QEvent::Drop)) {
+      HandleDrop(static_cast<QDropEvent*>(e));
+      return true;
+    }
     if (mOwner && Unhandled::RunGuardedOr(false, [&] { return mOwner->NativeEvent(e); })) return true;
     return QWidget::event(e);
   }
@@ -155,6 +175,19 @@ protected:
     e->accept();
   }
 
+  void contextMenuEvent(QContextMenuEvent* e) override {
+    e->accept();
+    if (!mOwner) return;
+    const QPoint p = e->pos();
+    // Items copied from the menu bar carry its enabling as it stands for this canvas.
+    if (MenuBar* bar = MenuBar::Current()) Unhandled::RunGuarded([&] { bar->EnableMenuItems(); });
+    auto base = std::make_shared<MenuItem>();
+    QPointer<CanvasWidget> self(this);
+    bool show = Unhandled::RunGuardedOr(false, [&] { return mOwner->OnConstructContextualMenu(*base, p.x(), p.y()); });
+    if (!self || !mOwner || !show || base->Count() == 0) return;
+    ContextualMenu::Show(*base, *mOwner, p.x(), p.y());
+  }
+
   void focusInEvent(QFocusEvent* e) override {
     QWidget::focusInEvent(e);
     if (mOwner) Unhandled::RunGuarded([&] { mOwner->OnGotFocus(); });
@@ -175,6 +208,36 @@ private:
     bool taken = Unhandled::RunGuardedOr(false, [&] { return mOwner->OnKeyDown(key); });
     e.setAccepted(taken);
     return taken;
+  }
+
+  // Text, and raw data of the accepted types, may come in; anything else is refused at the door.
+  bool Wanted(const QMimeData* data) const {
+    if (!data) return false;
+    if (mOwner->mAcceptTextDrop && data->hasText()) return true;
+    for (const auto& type : mOwner->mRawDropTypes)
+      if (data->hasFormat(QString::fromStdString(type))) return true;
+    return false;
+  }
+
+  void HandleDrop(QDropEvent* e) {
+    if (!Wanted(e->mimeData())) return e->ignore();
+    std::optional<std::string> text;
+    if (e->mimeData()->hasText()) text = e->mimeData()->text().toStdString();
+    DragItem item(text);
+    const int action = e->proposedAction() == Qt::MoveAction ? DragItem::ActionMove : DragItem::ActionCopy;
+    const QPoint p = e->position().toPoint();
+    Keyboard::EventModifiers mods(int(e->modifiers()));
+    bool refused = false;
+    if (e->type() == QEvent::DragEnter)
+      refused = Unhandled::RunGuardedOr(true, [&] { return mOwner->OnDragEnter(item, action); });
+    else if (e->type() == QEvent::DragMove)
+      refused = Unhandled::RunGuardedOr(true, [&] { return mOwner->OnDragOver(p.x(), p.y(), item, action); });
+    else
+      Unhandled::RunGuarded([&] { mOwner->OnDropObject(item, action); });
+    if (refused)
+      e->ignore();
+    else
+      e->acceptProposedAction();
   }
 
   void RepeatDrag() {
@@ -220,6 +283,17 @@ void Canvas::RepaintNowRect(int x, int y, int width, int height) {
 
 bool Canvas::Painting() { return gPaintDepth > 0; }
 
+Canvas* Canvas::Focused() {
+  auto* widget = dynamic_cast<CanvasWidget*>(QApplication::focusWidget());
+  return widget ? widget->Owner() : nullptr;
+}
+
+void Canvas::RunEnableMenuItems() {
+  Unhandled::RunGuarded([&] { OnEnableMenuItems(); });
+}
+
+void Canvas::EndMouseTracking() { static_cast<CanvasWidget*>(NativeWidget())->EndTracking(); }
+
 void Canvas::AcceptFocus(bool value) {
   mAcceptFocus = value;
   NativeWidget()->setFocusPolicy(value ? Qt::StrongFocus : Qt::NoFocus);
@@ -245,5 +319,8 @@ void Canvas::AcceptTextDrop() {
   NativeWidget()->setAcceptDrops(true);
 }
 
-// Raw data is offered to NativeEvent like text; the type itself only matters to the handler.
-void Canvas::AcceptRawDataDrop(const std::string&) { NativeWidget()->setAcceptDrops(true); }
+// Raw data of the type is offered to the drop handlers like text (with no text).
+void Canvas::AcceptRawDataDrop(const std::string& type) {
+  mRawDropTypes.insert(type);
+  NativeWidget()->setAcceptDrops(true);
+}

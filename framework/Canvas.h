@@ -3,19 +3,25 @@
 // the owner's std::function of the same name; a subclass that handles an event hides it from the
 // owner. A MouseDown that answers true receives the press's MouseDrag (repeated while the button
 // is held, even without motion) and MouseUp; one that answers false receives neither.
+// A canvas may answer menu commands by item name while it has the focus (its MenuHandlers), take
+// part in the menu bar's enabling step, receive drops and fill a contextual menu.
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 
 #include "framework/Control.h"
+#include "framework/MenuHandlers.h"
 #include "framework/MouseCursor.h"
 
+class DragItem;
 class Graphics;
+class MenuItem;
 class QEvent;
 class CanvasWidget;
 
-class Canvas : public Control {
+class Canvas : public Control, public MenuHandlers {
 public:
   explicit Canvas(ControlHost host);
   ~Canvas() override;
@@ -46,6 +52,14 @@ public:
   // During MouseDown: the press is a contextual click (right button, or Control-click).
   bool IsContextualClick() const { return mContextualClick; }
 
+  // Framework only: the canvas that has the keyboard focus, nullptr when none; the menu bar asks
+  // it first for commands (its MenuHandlers) and lets it enable items (OnEnableMenuItems).
+  static Canvas* Focused();
+  void RunEnableMenuItems();
+  // Framework only: the press being followed ends now, with no MouseUp (a platform drag took the
+  // mouse and keeps its release).
+  void EndMouseTracking();
+
   // Owner events.
   std::function<void(Graphics&)> Paint;
   std::function<bool(int, int)> MouseDown;
@@ -74,8 +88,15 @@ protected:
   virtual bool OnKeyDown(const std::string& key) { return RaiseBoolEvent(KeyDown, key); }
   virtual void OnGotFocus() { RaiseEvent(GotFocus); }
   virtual void OnLostFocus() { RaiseEvent(LostFocus); }
-  // Framework extensions (drag and drop, ...): a Qt event the canvas does not handle itself;
-  // true when taken.
+  // The menu bar's enabling step while this canvas has the focus.
+  virtual void OnEnableMenuItems() {}
+  // Drops (see AcceptTextDrop): DragEnter and DragOver answer true to refuse the drag.
+  virtual bool OnDragEnter(DragItem&, int /*action*/) { return false; }
+  virtual bool OnDragOver(int /*x*/, int /*y*/, DragItem&, int /*action*/) { return false; }
+  virtual void OnDropObject(DragItem&, int /*action*/) {}
+  // A contextual click: fill base and answer true to show it (an empty base shows nothing).
+  virtual bool OnConstructContextualMenu(MenuItem&, int /*x*/, int /*y*/) { return false; }
+  // Framework extensions: a Qt event the canvas does not handle itself; true when taken.
   virtual bool NativeEvent(QEvent* event);
 
 private:
@@ -84,4 +105,5 @@ private:
   bool mAcceptTabs = false;
   bool mContextualClick = false;
   bool mAcceptTextDrop = false;
+  std::set<std::string> mRawDropTypes;
 };

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <set>
 
 namespace {
 
@@ -20,6 +21,28 @@ bool Has(Keyboard::Modifier bit, Qt::KeyboardModifier qt) {
 
 std::string Code(int code) { return std::string(1, char(code)); }
 
+std::set<int>& KeysDown() {
+  static std::set<int> keys;
+  return keys;
+}
+
+int QtKeyForMacCode(int code) {
+  switch (code) {
+    case 51: return Qt::Key_Backspace;
+    case 117: return Qt::Key_Delete;
+    case 123: return Qt::Key_Left;
+    case 124: return Qt::Key_Right;
+    case 125: return Qt::Key_Down;
+    case 126: return Qt::Key_Up;
+    case 116: return Qt::Key_PageUp;
+    case 121: return Qt::Key_PageDown;
+    case 115: return Qt::Key_Home;
+    case 119: return Qt::Key_End;
+    case 53: return Qt::Key_Escape;
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 namespace Keyboard {
@@ -29,6 +52,20 @@ bool OptionKey() { return Has(Option, Qt::AltModifier); }
 bool CommandKey() { return Has(Command, Qt::ControlModifier); }
 bool OSKey() { return CommandKey(); }
 bool ControlKey() { return Has(Control, Qt::MetaModifier); }
+
+bool AsyncKeyDown(int macKeyCode) {
+  const int key = QtKeyForMacCode(macKeyCode);
+  return key != 0 && KeysDown().count(key) > 0;
+}
+bool AsyncControlKey() { return ControlKey(); }
+bool AsyncOSKey() { return OSKey(); }
+
+void NoteKey(int qtKey, bool down) {
+  if (down)
+    KeysDown().insert(qtKey);
+  else
+    KeysDown().erase(qtKey);
+}
 
 void SetModifiersForTests(std::optional<int> modifiers) { gTestModifiers = modifiers; }
 

@@ -19,6 +19,13 @@ bool CommandKey();
 bool OSKey();  // the same key as CommandKey
 bool ControlKey();
 
+// The keys held now, by the Mac virtual key codes the program names (51 Delete, 117 Forward
+// Delete, 123 Left, 124 Right, 125 Down, 126 Up, 116 Page Up, 121 Page Down, 115 Home, 119 End,
+// 53 Escape); false for any other code. Known for keys that reached a canvas.
+bool AsyncKeyDown(int macKeyCode);
+bool AsyncControlKey();
+bool AsyncOSKey();
+
 // Tests: fixes the modifier state (a set of Modifier bits); nullopt returns to the real state.
 void SetModifiersForTests(std::optional<int> modifiers);
 
@@ -27,6 +34,9 @@ void SetModifiersForTests(std::optional<int> modifiers);
 // Up 30, Down 31, Backspace 8, Delete 127, Return 13, Enter 3, Tab 9, Escape 27, function keys
 // 16); a Command or Control chord as its base character, never as a control character.
 std::string KeyString(const QKeyEvent& event);
+
+// Framework only: a key went down or up (Qt key code), for AsyncKeyDown.
+void NoteKey(int qtKey, bool down);
 
 // Framework only: while the framework dispatches an input event, the modifiers it carried.
 class EventModifiers {

@@ -1,6 +1,7 @@
 #include "framework/MenuBar.h"
 
 #include "framework/Application.h"
+#include "framework/Canvas.h"
 #include "framework/Unhandled.h"
 #include "framework/Window.h"
 
@@ -86,6 +87,7 @@ bool SomethingAnswers(const MenuItem& item, Window* front) {
   if (item.HasOwnAction() || item.Count() > 0) return true;
   const std::string& name = item.Name();
   if (name.empty()) return false;
+  if (Canvas* focused = Canvas::Focused(); focused && focused->HasMenuHandler(name)) return true;
   if (TextFieldCommand(name, false)) return true;
   if (front) {
     if (MenuHandlers* page = front->FrontPageMenuHandlers(); page && page->HasMenuHandler(name)) return true;
@@ -139,6 +141,8 @@ void MenuBar::EnableMenuItems() {
   });
   Window* front = Window::Front();
   if (front) front->RunEnableMenuItems();
+  // The control with the focus has the last word on the commands it answers.
+  if (Canvas* focused = Canvas::Focused()) focused->RunEnableMenuItems();
   std::map<std::string, std::vector<MenuItem*>> byShortcut;
   ForEachItem(*this, [&](MenuItem& item) {
     if (item.Enabled() && !SomethingAnswers(item, front)) item.Enabled(false);
@@ -161,6 +165,7 @@ void MenuBar::EnableMenuItems() {
 
 bool MenuBar::HandleMenuCommand(const std::string& name) {
   if (name.empty()) return false;
+  if (Canvas* focused = Canvas::Focused(); focused && focused->RunMenuHandler(name)) return true;
   if (TextFieldCommand(name, true)) return true;
   if (Window* front = Window::Front()) {
     if (MenuHandlers* page = front->FrontPageMenuHandlers(); page && page->RunMenuHandler(name)) return true;

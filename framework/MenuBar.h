@@ -1,8 +1,8 @@
 // MenuBar: the program's one menu bar model, the tree of MenuItems that every window with a menu
 // bar shows (each window gets its own Qt bar over the same items). It runs the enabling step before
 // a menu opens and before a key fires one of its shortcuts, and hands a chosen command to the
-// handlers installed under the item's name: the focused text field (Edit commands), the front
-// window's front page, the front window, then the application. It never handles a command itself.
+// handlers installed under the item's name: the focused canvas's handlers, the focused text field
+// (Edit commands), the front window's front page, the front window, then the application. It never handles a command itself.
 #pragma once
 
 #include "framework/MenuItem.h"
@@ -19,9 +19,9 @@ public:
   static MenuBar* Current();
 
   // The enabling step: every item enabled as its AutoEnable flag says; each item's EnableMenu; the
-  // front window's EnableMenuItems (which also enables for its front page); then every item that
-  // nothing would answer is disabled. A shortcut that several items carry fires the first of them
-  // (in menu order) that is enabled.
+  // front window's EnableMenuItems (which also enables for its front page); the focused canvas's
+  // OnEnableMenuItems; then every item that nothing would answer is disabled. A shortcut that
+  // several items carry fires the first of them (in menu order) that is enabled.
   void EnableMenuItems();
   // Hands the command to the handlers installed under the name, in dispatch order; true when one
   // of them handled it.

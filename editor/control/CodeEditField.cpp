@@ -25,6 +25,7 @@ CodeEditField* CodeEditField::DragSource = nullptr;
 CodeEditField::CodeEditField(ControlHost host) : Canvas(host) {
   // Nothing is drawn until the control has opened.
   mIgnorerepaint = true;
+  InstallEditMenuHandlers();
 }
 
 CodeEditField::~CodeEditField() {

@@ -231,21 +231,26 @@ public:
   void ResetUndoDirtyFlag();
   void ClearDirtyLines();
 
-  // ---- Not built yet: editing commands, undo, folding, bookmarks, icons (CodeEditFieldPending.cpp).
   void AppendText(const std::string& text);
   bool CanRedo();
   bool CanUndo();
-  void Copy();
   void Paste();
   void Redo();
   void Undo();
   void ReHighlight();
+
+  // ---- Edit commands (CodeEditFieldEditCommands.cpp).
+  void Copy();
+  // ---- Indentation (CodeEditFieldIndent.cpp).
   void ReindentText();
   void ReindentText(int32_t first, int32_t last);
+  // ---- Mouse selection (CodeEditFieldMouse.cpp) and keys (CodeEditFieldKeys.cpp).
   void SelectAll();
   void SelectLine(int32_t line, bool redraw);
   void SelectNextPlaceholder();
+  // ---- Brackets and blocks (CodeEditFieldBrackets.cpp).
   void CreateMouseOverBlockHighlight(int32_t line);
+  // ---- Folding, bookmarks and line icons (CodeEditFieldFolding.cpp).
   void AddBookmark(int32_t line);
   std::vector<int32_t> BookmarkList();
   void ClearBookmark(int32_t line);
@@ -272,12 +277,14 @@ public:
   // that draws this control's lines on g (g must outlive the printer).
   std::shared_ptr<CodeEditFieldPrinter> CodeEditFieldPrinterFor(Graphics& g);
 
-  // Framework Edit menu commands; true when handled.
+  // Edit menu commands, installed as the control's menu handlers by item name; true when handled.
   bool EditClearAction();
   bool EditCopyAction();
   bool EditCutAction();
   bool EditPasteAction();
   bool EditSelectAllAction();
+  bool EditUndoAction();
+  bool EditRedoAction();
 
   // Framework: the message centre's delivery.
   void receiveMessage(Message& message) override;
@@ -295,12 +302,11 @@ protected:
   void OnMouseMove(int x, int y) override;
   void OnMouseUp(int x, int y) override;
   bool OnMouseWheel(int x, int y, int dx, int dy) override;
-  bool NativeEvent(QEvent* event) override;
-  bool EventConstructContextualMenu(MenuItem& base, int x, int y);
-  bool EventDragEnter(DragItem& item, int action);
-  bool EventDragOver(int x, int y, DragItem& item, int action);
-  void EventDropObject(DragItem& item, int action);
-  void EventEnableMenuItems();
+  bool OnConstructContextualMenu(MenuItem& base, int x, int y) override;
+  bool OnDragEnter(DragItem& item, int action) override;
+  bool OnDragOver(int x, int y, DragItem& item, int action) override;
+  void OnDropObject(DragItem& item, int action) override;
+  void OnEnableMenuItems() override;
 
   // ---- Companions, made on first read (CodeEditFieldCompanions.cpp).
   std::shared_ptr<GapBuffer> TextStorage() override;
@@ -352,10 +358,11 @@ protected:
   void HandleTextChanged();
   void updateDesiredColumn(int32_t offset);
 
-  // ---- Not built yet: keys, caret moves, scanners, mouse, indentation (CodeEditFieldPending.cpp).
+  // ---- Keys (CodeEditFieldKeys.cpp).
   bool HandleKeyDown(const std::string& key);
   bool HandleKeyDownOriginal(const std::string& key);
   void DeleteChars(bool forward);
+  // ---- Caret movement and paging (CodeEditFieldCaretMoves.cpp).
   void moveCaretDown();
   void moveCaretLeft();
   void moveCaretRight();
@@ -364,16 +371,19 @@ protected:
   void PageUp();
   void ScrollEnd();
   void ScrollHome();
+  // ---- Mouse (CodeEditFieldMouse.cpp) and text drag (CodeEditFieldDragDrop.cpp).
   void handleDoubleClick();
   void HandleDragOnGutter(int x, int y);
   void HandleHorizontalMouseDrag(int x, int y);
   void HandleVerticalMouseDrag(int x, int y);
   void HandleTextDrag(int x, int y);
   std::shared_ptr<Picture> SelectedTextDragImage();
+  // ---- Indentation (CodeEditFieldIndent.cpp).
   int32_t IndentBlockEndLine(int32_t line, bool keepCaret);
   int32_t IndentNewLine(int32_t line, const std::shared_ptr<TextLine>& textLine, bool moveCaret);
   std::string indentStr(int32_t count);
   int32_t ReindentLine(int32_t line);
+  // ---- Character-class scanners (CodeEditFieldScanners.cpp).
   bool IsAlpha(const std::string& character);
   bool IsWhitespace(const std::string& character);
   bool matchesRegex(const std::string& pattern, const std::string& text);
@@ -385,7 +395,7 @@ protected:
   int32_t previousCharInSet(int32_t position, const std::string& pattern);
   int32_t previousNonAlpha(int32_t offset);
   int32_t previousNonWhitespace(int32_t offset);
-  // Bracket and block matching.
+  // ---- Bracket and block matching (CodeEditFieldBrackets.cpp).
   void HighlightClosingBlock(const std::string& character, int32_t offset);
   void HighlightOpeningBlock(const std::string& character, int32_t offset);
   bool IsBlockChar(const std::string& character);
@@ -454,6 +464,26 @@ private:
                                                      const std::shared_ptr<TextLine>& Q, int32_t oldStart,
                                                      int32_t oldLength);
   bool checkDoubleClick(int x, int y);
+  // The key dispatch's shared steps (CodeEditFieldKeys.cpp): the undo grouping of a deletion, the
+  // completion trigger (true when completion took the key), and typing with its indentation.
+  void DeleteKey(bool forward);
+  bool CompletionTakesKey(const std::string& key);
+  void TypeKey(const std::string& key);
+  // Undo and Redo's common end (CodeEditFieldEditing.cpp).
+  void FinishUndoStep();
+  // A line's indentation and where it ends (CodeEditFieldIndent.cpp).
+  std::string LeadingWhitespace(const TextLine& line);
+  int32_t LeadingWhitespaceEnd(const TextLine& line);
+  std::string IndentationAfter(const TextLine& above);
+  void SetIndentation(const TextLine& line, const std::string& indentation);
+  // Caret moves (CodeEditFieldCaretMoves.cpp): Up and Down share one path; the bracket right of
+  // the caret gets its partner marked.
+  void moveCaretVertically(bool up);
+  void MatchBracketAtCaret();
+  // Marks a matched bracket for the next draw (CodeEditFieldBrackets.cpp).
+  void MarkPartner(int32_t offset);
+  // The Edit commands as the control's menu handlers (CodeEditFieldEditCommands.cpp).
+  void InstallEditMenuHandlers();
 
   Color mBackColor;
   Color mCaretColor;

@@ -14,6 +14,7 @@
 #include "framework/Picture.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -140,7 +141,12 @@ void CodeEditField::FinishDraw(Graphics& G, Graphics& g, const std::shared_ptr<C
     g.FillRect(0, Px(bottom), g.Width(), g.Height() - Px(bottom));
   }
 
-  mInvalidlines.clear();
+  // Clearing a set keeps its buckets and wipes them all: once the highlighter has marked every line
+  // of a long text, each draw would wipe a table of that size. A large table is let go instead.
+  if (mInvalidlines.bucket_count() > 1024)
+    std::unordered_set<int32_t>().swap(mInvalidlines);
+  else
+    mInvalidlines.clear();
   fullRefresh = false;
   previouslyDrawnSelection = selection;
   if (MatchingBlockHighlight) {

@@ -1,5 +1,6 @@
 // CodeEditField: the one path of every text change (Replace and Remove, each recorded for undo,
-// then the buffer, the line table and highlighting), and the small operations around it.
+// then the buffer, the line table and highlighting), undo and redo, paste, and the small
+// operations around them (dirty state, highlighting starts, the desired column).
 #include "editor/control/CodeEditField.h"
 
 #include "editor/highlight/LineHighlighter.h"
@@ -9,17 +10,21 @@
 #include "editor/model/UndoManager.h"
 #include "editor/model/UndoableAction.h"
 #include "framework/Beep.h"
+#include "framework/Clipboard.h"
 #include "framework/Thread.h"
 
 #include <algorithm>
 
 void CodeEditField::Insert(int32_t offset, const std::string& text) { Replace(offset, 0, text, -1); }
 
+void CodeEditField::AppendText(const std::string& text) { Insert(TextStorage()->Length(), text); }
+
 void CodeEditField::Replace(int32_t offset, int32_t length, const std::string& text, int32_t eventID) {
   if (mReadOnly) {
     Beep();
     return;
   }
+  // A typed Return or Enter becomes the line end; what an undo or redo puts back goes in as recorded.
   const std::string inserted = TextToInsert(text);
   if (eventID < 0) eventID = mCurrentEventID;
   auto buffer = TextStorage();
@@ -33,6 +38,7 @@ void CodeEditField::Replace(int32_t offset, int32_t length, const std::string& t
   if (UndoMgr()->isUndoing()) return;
   HandleTextChanged();
   RaiseEvent(TextInserted, offset, inserted);
+  // The text-changed handling has cleared the coloured ranges already, so the partner's mark stays.
   if (count == 1 && HighlightMatchingBrackets && IsBlockChar(inserted)) {
     if (inserted == ")" || inserted == "]" || inserted == "}")
       HighlightOpeningBlock(inserted, offset);
@@ -50,17 +56,67 @@ void CodeEditField::Remove(int32_t offset, int32_t length, bool moveCaretBack) {
   auto buffer = TextStorage();
   const std::string removed = buffer->getText(std::max(offset, 0), length);
   if (!buffer->remove(offset, length)) return;
-  RaiseEvent(TextRemoved, offset, removed);
   UndoMgr()->Push(std::make_shared<UndoableDelete>(*this, offset, removed, mCaretPos, mCurrentEventID));
   lines()->remove(offset, length);
+  // Raised once the line table matches the buffer, so a handler may read lines.
+  RaiseEvent(TextRemoved, offset, removed);
   Highlight();
-  if (moveCaretBack) changeSelection(mSelStart - length, 0, false);
+  // The caret goes where the removed text began (also for a redone deletion, whose caret may
+  // stand anywhere when it runs).
+  if (moveCaretBack) {
+    changeSelection(offset, 0, false);
+  } else {
+    // A selection after the removed text moves with its text, one inside it shrinks: it never
+    // points past the end of the text.
+    auto shifted = [&](int32_t p) { return p <= offset ? p : std::max(offset, p - length); };
+    const int32_t start = shifted(mSelStart), end = shifted(mSelStart + mSelLength);
+    if (start != mSelStart || end != mSelStart + mSelLength) changeSelection(start, end - start, false);
+  }
   HandleTextChanged();
 }
+
+void CodeEditField::Paste() {
+  if (!Clipboard::TextAvailable()) return;
+  SelText(Clipboard::Text());
+  InvalidateAllLines();
+  Redraw(false);
+}
+
+void CodeEditField::Undo() {
+  mIgnorerepaint = true;
+  UndoMgr()->Undo();
+  FinishUndoStep();
+}
+
+void CodeEditField::Redo() {
+  mIgnorerepaint = true;
+  UndoMgr()->Redo();
+  FinishUndoStep();
+}
+
+// What undo and redo do once the records are applied: one report of the selection and of the
+// change, the modified marks gone when back at the saved state, and one draw.
+void CodeEditField::FinishUndoStep() {
+  if (auto line = lines()->getLine(mCaretline))
+    RaiseEvent(SelChanged, mCaretline + 1, mSelStart - line->offset(), mSelLength);
+  HandleTextChanged();
+  if (!UndoMgr()->isDirty()) ClearDirtyLines();
+  mIgnorerepaint = false;
+  Redraw(false);
+}
+
+bool CodeEditField::CanUndo() { return UndoMgr()->CanUndo(); }
+
+bool CodeEditField::CanRedo() { return UndoMgr()->CanRedo(); }
 
 void CodeEditField::Highlight() {
   auto thread = highlighter();
   if (thread->State() == Thread::NotRunning) thread->Run();
+}
+
+void CodeEditField::ReHighlight() {
+  lines()->MarkAllLinesAsChanged();
+  Highlight();
 }
 
 void CodeEditField::HandleTextChanged() {

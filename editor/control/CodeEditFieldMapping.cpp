@@ -35,8 +35,8 @@ void CodeEditField::XYAtCharPos(int32_t offset, int32_t& x, int32_t& y) {
 }
 
 // The character boundary nearest x: a character is passed once x reaches its middle. Widths grow
-// with the count of characters, so the first boundary at or past x is found by halving, measuring
-// only from the run under x on.
+// with the count of characters, so the first boundary at or past x is found by halving within the
+// run under x.
 int32_t CodeEditField::offsetForXPos(TextLine& line, int32_t x) {
   x = std::max(x, 0);
   const GapBuffer& buffer = *TextStorage();
@@ -56,7 +56,10 @@ int32_t CodeEditField::offsetForXPos(TextLine& line, int32_t x) {
       result = segment->offset() + Numbers::RealToInt32(segment->length() / 2.0);
     }
   } else {
-    int32_t lo = from, hi = line.length() + 1;  // hi: no boundary reaches x
+    // The boundary lies within the run under x: each width measured costs a walk over the runs
+    // before it, so the search stays inside that run.
+    const int32_t last = segment ? std::min(segment->EndOffset(), line.length()) : line.length();
+    int32_t lo = from, hi = last + 1;  // hi: no boundary reaches x
     while (lo < hi) {
       const int32_t mid = lo + (hi - lo) / 2;
       if (width(mid) >= x)
@@ -64,8 +67,8 @@ int32_t CodeEditField::offsetForXPos(TextLine& line, int32_t x) {
       else
         lo = mid + 1;
     }
-    if (lo > line.length()) {
-      result = line.length();
+    if (lo > last) {
+      result = last;
     } else {
       const int32_t i = lo;
       const double C = width(i);

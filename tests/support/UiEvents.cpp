@@ -1,9 +1,12 @@
 #include "support/UiEvents.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWidget>
@@ -93,6 +96,27 @@ bool Key(QWidget* w, int qtKey, Qt::KeyboardModifiers mods, const QString& text)
 
 bool Key(Control& c, int qtKey, Qt::KeyboardModifiers mods, const QString& text) {
   return Key(c.NativeWidget(), qtKey, mods, text);
+}
+
+void ContextMenu(Control& c, int x, int y) {
+  QWidget* w = c.NativeWidget();
+  QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(x, y), w->mapToGlobal(QPoint(x, y)));
+  QApplication::sendEvent(w, &e);
+}
+
+bool DropText(Control& c, int x, int y, const QString& text) {
+  QWidget* w = c.NativeWidget();
+  QMimeData data;
+  data.setText(text);
+  const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+  QDragEnterEvent enter(QPoint(x, y), actions, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &enter);
+  if (!enter.isAccepted()) return false;
+  QDragMoveEvent move(QPoint(x, y), actions, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &move);
+  QDropEvent drop(QPointF(x, y), actions, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &drop);
+  return drop.isAccepted();
 }
 
 QImage Snapshot(Control& c) { return c.NativeWidget()->grab().toImage(); }

@@ -28,6 +28,11 @@ bool Wheel(Control& c, int x, int y, int angleX, int angleY);
 // as a real one does when the control ignores it. Returns whether someone accepted it.
 bool Key(Control& c, int qtKey, Qt::KeyboardModifiers mods = {}, const QString& text = {});
 bool Key(QWidget* widget, int qtKey, Qt::KeyboardModifiers mods = {}, const QString& text = {});
+// A contextual-menu request at (x, y), as the platform sends after a right-button press.
+void ContextMenu(Control& c, int x, int y);
+// A drag of plain text entering the control, moving to (x, y) and dropped there, as the platform
+// delivers them; returns whether the drop was accepted.
+bool DropText(Control& c, int x, int y, const QString& text);
 // What the control shows now (its paint run into an image).
 QImage Snapshot(Control& c);
 // Runs the event loop for a while (0: just the pending events).

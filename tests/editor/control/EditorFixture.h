@@ -12,13 +12,42 @@
 #include "prefs/BundleResources.h"
 #include "support/UiEvents.h"
 
+#include "framework/Clock.h"
+
 #include <QImage>
 #include <gtest/gtest.h>
+
+#include <string>
 
 class TestField : public CodeEditField {
 public:
   using CodeEditField::CodeEditField;
   using CodeEditField::BookmarkTable;
+  using CodeEditField::CurrentEventID;
+  using CodeEditField::HandleKeyDown;
+  using CodeEditField::HandleKeyDownOriginal;
+  using CodeEditField::IndentBlockEndLine;
+  using CodeEditField::IndentNewLine;
+  using CodeEditField::indentStr;
+  using CodeEditField::IsAlpha;
+  using CodeEditField::IsBlockChar;
+  using CodeEditField::IsWhitespace;
+  using CodeEditField::matchesRegex;
+  using CodeEditField::moveCaretRight;
+  using CodeEditField::NextBlockChar;
+  using CodeEditField::nextAlpha;
+  using CodeEditField::nextCharInSet;
+  using CodeEditField::nextNonAlpha;
+  using CodeEditField::nextNonWhitespace;
+  using CodeEditField::OpeningBlockLineForLine;
+  using CodeEditField::PreviousBlockChar;
+  using CodeEditField::previousAlpha;
+  using CodeEditField::previousCharInSet;
+  using CodeEditField::previousNonAlpha;
+  using CodeEditField::previousNonWhitespace;
+  using CodeEditField::ReindentLine;
+  using CodeEditField::Reverse;
+  using CodeEditField::SelectedTextDragImage;
   using CodeEditField::caretDesiredColumn;
   using CodeEditField::changeScrollValues;
   using CodeEditField::changeSelection;
@@ -32,6 +61,7 @@ public:
   using CodeEditField::XposForOffset;
   using CodeEditField::XYAtCharPos;
   int32_t LinesOnScreen() const { return linesOnScreen; }
+  bool TextDragPending() const { return DragTextOnDrag || DragTextSelection || DragSource; }
 };
 
 inline std::shared_ptr<HighlightDefinition> SqlDefinition() {
@@ -62,6 +92,21 @@ protected:
     field.InvalidateAllLines();
   }
   QImage Shot() { return UiEvents::Snapshot(field); }
+  // The clock pinned at a tick count (1/60 s), so undo groups and double clicks are decided here.
+  static void SetTicks(int64_t ticks) { Clock::SetTestMicroseconds(static_cast<double>(ticks) * 1e6 / 60.0); }
+  void TearDown() override { Clock::SetTestMicroseconds(std::nullopt); }
+  // Real key presses: each character of the text typed, or one special key.
+  void Type(const std::string& text) {
+    for (QChar c : QString::fromStdString(text)) {
+      if (c == '\n')
+        UiEvents::Key(field, Qt::Key_Return, {}, "\r");
+      else if (c == '\t')
+        UiEvents::Key(field, Qt::Key_Tab, {}, "\t");
+      else
+        UiEvents::Key(field, c.toUpper().unicode(), {}, QString(c));
+    }
+  }
+  bool Press(int qtKey, Qt::KeyboardModifiers mods = {}) { return UiEvents::Key(field, qtKey, mods); }
   static QRgb Rgb(uint32_t rgb) { return 0xFF000000u | rgb; }
   // Whether any pixel of the rectangle has exactly the colour.
   static bool Has(const QImage& image, int x, int y, int w, int h, uint32_t rgb) {

@@ -1,0 +1,225 @@
+// CodeEditField: key entry. Each key reaches the owner first, then the dispatch, which turns it
+// into a deletion, a caret move, a scroll, a completion request or typed text (brackets closed,
+// new lines indented), bunches keys into undo steps through CurrentEventID, and draws once.
+// Command (Ctrl) and Control (Meta) chords, function keys and Escape go back to the framework.
+#include "editor/control/CodeEditField.h"
+
+#include "editor/control/CaretBlinker.h"
+#include "editor/model/GapBuffer.h"
+#include "editor/model/LineManager.h"
+#include "editor/model/TextLine.h"
+#include "framework/Clock.h"
+#include "framework/Keyboard.h"
+
+#include <string_view>
+
+namespace {
+
+// An undo group is cut after this many ticks from its first key.
+constexpr int64_t kGroupTicks = 180;
+
+// A new group's id: the tick count, never 0 (which means "no group").
+int32_t GroupStart() {
+  const int64_t now = Ticks();
+  return now == 0 ? 1 : static_cast<int32_t>(now);
+}
+
+bool GroupExpired(int32_t id) { return id == 0 || id + kGroupTicks < Ticks(); }
+
+// The code of the key's first character (its first byte for the control codes that matter here).
+int KeyCode(const std::string& key) { return key.empty() ? 0 : static_cast<unsigned char>(key[0]); }
+
+constexpr std::string_view kOpening = "([{";
+constexpr std::string_view kClosing = ")]}";
+
+}  // namespace
+
+bool CodeEditField::OnKeyDown(const std::string& key) {
+  if (RaiseBoolEvent(KeyDown, key)) {
+    Redraw(false);
+    return true;
+  }
+  if (caretBlinker) caretBlinker->Reset();
+  // Undo's and redo's chords also work where no menu bar carries them (redo has no menu item).
+  if (Keyboard::CommandKey() && !Keyboard::OptionKey() && !Keyboard::ControlKey()) {
+    if (key == "z") {
+      Undo();
+      return true;
+    }
+    if (key == "Z" || key == "y") {
+      Redo();
+      return true;
+    }
+  }
+  return HandleKeyDown(key);
+}
+
+bool CodeEditField::HandleKeyDown(const std::string& key) {
+  if (key.empty()) return false;
+  mIgnorerepaint = true;
+  const int code = KeyCode(key);
+  switch (code) {
+    case 8:
+    case 127: DeleteKey(code == 127); break;
+    case 1: ScrollHome(); break;
+    case 4: ScrollEnd(); break;
+    case 11: PageUp(); break;
+    case 12: PageDown(); break;
+    case 28:
+      mCurrentEventID = 0;
+      moveCaretLeft();
+      break;
+    case 29:
+      mCurrentEventID = 0;
+      moveCaretRight();
+      break;
+    case 30:
+      mCurrentEventID = 0;
+      moveCaretUp();
+      break;
+    case 31:
+      mCurrentEventID = 0;
+      moveCaretDown();
+      break;
+    default:
+      if (CompletionTakesKey(key)) break;
+      if (Keyboard::ControlKey() || Keyboard::OSKey() || code == 16 || code == 27) {
+        mIgnorerepaint = false;
+        return false;
+      }
+      TypeKey(key);
+      break;
+  }
+  // A framed block follows the caret while the frame is shown.
+  if (MouseOverBlock) CreateMouseOverBlockHighlight(mCaretline);
+  mIgnorerepaint = false;
+  Redraw(false);
+  return true;
+}
+
+// The earlier dispatch: keys known by the physical keys held, not by the key's text.
+bool CodeEditField::HandleKeyDownOriginal(const std::string& key) {
+  using Keyboard::AsyncKeyDown;
+  if (key.empty()) return false;
+  mIgnorerepaint = true;
+  const int code = KeyCode(key);
+  if (AsyncKeyDown(51) || AsyncKeyDown(117)) {
+    DeleteKey(AsyncKeyDown(117));
+  } else if (AsyncKeyDown(123)) {
+    mCurrentEventID = 0;
+    moveCaretLeft();
+  } else if (AsyncKeyDown(124)) {
+    mCurrentEventID = 0;
+    moveCaretRight();
+  } else if (AsyncKeyDown(126)) {
+    mCurrentEventID = 0;
+    moveCaretUp();
+  } else if (AsyncKeyDown(125)) {
+    mCurrentEventID = 0;
+    moveCaretDown();
+  } else if (AsyncKeyDown(116)) {
+    PageUp();
+  } else if (AsyncKeyDown(121)) {
+    PageDown();
+  } else if (AsyncKeyDown(115)) {
+    ScrollHome();
+  } else if (AsyncKeyDown(119)) {
+    ScrollEnd();
+  } else if (!CompletionTakesKey(key)) {
+    if (Keyboard::AsyncControlKey() || Keyboard::AsyncOSKey() || code == 16 || AsyncKeyDown(53)) {
+      mIgnorerepaint = false;
+      return false;
+    }
+    TypeKey(key);
+  }
+  mIgnorerepaint = false;
+  Redraw(false);
+  return true;
+}
+
+// A deletion joins the open group only when the group is a deleting one and still young.
+void CodeEditField::DeleteKey(bool forward) {
+  if (typing || GroupExpired(mCurrentEventID)) mCurrentEventID = GroupStart();
+  typing = false;
+  DeleteChars(forward);
+  updateDesiredColumn(-1);
+}
+
+bool CodeEditField::CompletionTakesKey(const std::string& key) {
+  if (!EnableAutocomplete || !ShouldTriggerAutocomplete) return false;
+  const bool hasOptions = fetchAutocompleteOptions();
+  if (!ShouldTriggerAutocomplete(key, hasOptions)) return false;
+  AutocompleteManual();
+  return true;
+}
+
+void CodeEditField::TypeKey(const std::string& key) {
+  if (!typing || GroupExpired(mCurrentEventID)) mCurrentEventID = GroupStart();
+  typing = true;
+  if (mSelLength < 1) {
+    std::string text = key;
+    const auto bracket = key.size() == 1 ? kOpening.find(key[0]) : std::string_view::npos;
+    const bool closed = AutoCloseBrackets && bracket != std::string_view::npos;
+    if (closed) text += kClosing[bracket];
+    Insert(mSelStart, text);
+    if (closed && !mReadOnly) CaretPos(mCaretPos - 1);
+  } else {
+    Replace(mSelStart, mSelLength, key, -1);
+  }
+  if (AutoIndentNewLines) {
+    if (key == "\r" || key == "\x03") {
+      auto table = lines();
+      const int32_t index = table->getLineNumberForOffset(mCaretPos, 0);
+      if (IndentNewLine(index, table->getLine(index), true) > 0) InvalidateLine(index);
+    } else if (auto line = lines()->getLine(mCaretline); line && line->isBlockEnd) {
+      if (IndentBlockEndLine(mCaretline, true) > 0) InvalidateLine(mCaretline);
+    }
+  }
+  updateDesiredColumn(-1);
+}
+
+void CodeEditField::DeleteChars(bool forward) {
+  // A placeholder beside the caret goes whole.
+  if (auto line = lines()->getLine(mCaretline); line && line->HasPlaceholders()) {
+    if (auto P = line->PlaceholderForOffset(forward ? mCaretPos + 1 : mCaretPos - 1))
+      changeSelection(line->offset() + P->offset(), P->length(), false);
+  }
+  if (mSelLength >= 1) {
+    Replace(mSelStart, mSelLength, "", -1);
+    return;
+  }
+  auto buffer = TextStorage();
+  if (forward) {
+    if (mCaretPos >= buffer->Length()) return;
+    int32_t count = Keyboard::OptionKey() ? nextNonAlpha(mCaretPos) - mCaretPos : 1;
+    // A CR LF line end is one character to the user.
+    if (count == 1 && buffer->UnitAt(mCaretPos) == U'\r' && buffer->UnitAt(mCaretPos + 1) == U'\n') count = 2;
+    Remove(mSelStart, count, false);
+  } else if (Keyboard::OptionKey()) {
+    const int32_t p = previousNonAlpha(mCaretPos);
+    Remove(mSelStart - (mCaretPos - p), mCaretPos - p, true);
+  } else {
+    int32_t count = 1;
+    if (mCaretPos >= 2 && buffer->UnitAt(mCaretPos - 1) == U'\n' && buffer->UnitAt(mCaretPos - 2) == U'\r') count = 2;
+    Remove(mSelStart - count, count, true);
+  }
+}
+
+void CodeEditField::SelectNextPlaceholder() {
+  auto table = lines();
+  // From the caret to the end of the text, then from the start of the text to the caret line.
+  auto search = [&](int32_t from, int32_t to, int32_t position) {
+    for (int32_t i = from; i <= to; ++i) {
+      auto line = table->getLine(i);
+      if (!line || !line->visible) continue;
+      if (auto P = line->NextPlaceholderFromOffset(position)) {
+        changeSelection(line->offset() + P->offset() + P->length() / 2, 0, false);
+        Redraw(false);
+        return true;
+      }
+      position = line->offset() + line->length();
+    }
+    return false;
+  };
+  if (!search(mCaretline, table->Count() - 1, mCaretPos)) search(0, mCaretline, -1);
+}
