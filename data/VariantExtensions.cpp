@@ -2,15 +2,36 @@
 
 #include "framework/Numbers.h"
 
+#include <charconv>
+#include <cmath>
+
 namespace VariantExtensions {
+
+namespace {
+
+// Shortest text that reads back to the same value, in plain decimals from 1e-4 up to 1e16 (every
+// whole double there keeps all its digits) and in exponent form beyond, where plain digits would
+// only be long runs of zeros. The shortest form alone writes 1000000 as "1e+06".
+template <typename Real>
+std::string RealText(Real value) {
+  if (!std::isfinite(value)) return Numbers::DoubleText(value);
+  const Real magnitude = std::fabs(value);
+  const bool plain = magnitude == 0 || (magnitude >= Real(1e-4) && magnitude < Real(1e16));
+  char buf[400];
+  auto r = std::to_chars(buf, buf + sizeof buf, value,
+                         plain ? std::chars_format::fixed : std::chars_format::scientific);
+  return std::string(buf, r.ptr);
+}
+
+}  // namespace
 
 std::string DisplayValue(const Variant& value) {
   switch (VarType(value)) {
     case Variant::TypeNil: return "NULL";
     case Variant::TypeInt32:
     case Variant::TypeInt64: return Numbers::IntegerText(value.Int64Value());
-    case Variant::TypeSingle: return Numbers::SingleText(value.SingleValue());
-    case Variant::TypeDouble: return Numbers::DoubleText(value.DoubleValue());
+    case Variant::TypeSingle: return RealText(value.SingleValue());
+    case Variant::TypeDouble: return RealText(value.DoubleValue());
     case Variant::TypeCurrency: return value.CurrencyValue().ToText();
     default: return VariantToString(value);
   }

@@ -74,6 +74,11 @@ QPaintDevice* Graphics::Device() const {
   return mPainter ? mPainter->device() : nullptr;
 }
 
+int Graphics::Resolution() const {
+  QPaintDevice* device = Device();
+  return device ? device->logicalDpiX() : 0;
+}
+
 void Graphics::Bold(bool value) {
   if (mBold != value) mFont.reset();
   mBold = value;

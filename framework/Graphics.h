@@ -49,6 +49,9 @@ public:
   int Height() const { return mHeight; }
   // Device pixels per logical pixel of what this context draws on (2 on a high-density screen).
   double ScaleFactor() const;
+  // Dots per inch text is measured in (the screen's logical resolution; a PDF page's own): the
+  // same font and size measure wider on a finer device. 0 when there is no device.
+  int Resolution() const;
 
   // Text measures in the current font (whole pixels for ascent and height).
   int TextAscent();

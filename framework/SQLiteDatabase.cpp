@@ -49,21 +49,6 @@ int Bind(sqlite3_stmt* stmt, int index, const Variant& value) {
   }
 }
 
-// The name of a PRAGMA in lower case, from the text after the keyword, without its schema
-// ("main.journal_mode" gives "journal_mode").
-std::string PragmaName(std::string_view afterKeyword) {
-  std::string name;
-  for (char c : afterKeyword) {
-    if (std::isalnum(static_cast<unsigned char>(c)) || c == '_')
-      name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    else if (c == '.')
-      name.clear();
-    else if (!name.empty() || !std::isspace(static_cast<unsigned char>(c)))
-      break;
-  }
-  return name;
-}
-
 }  // namespace
 
 SQLiteDatabase::~SQLiteDatabase() { Close(); }
@@ -166,15 +151,9 @@ bool SQLiteDatabase::NeedsTransaction(sqlite3_stmt* stmt) const {
   if (sqlite3_stmt_readonly(stmt) || sqlite3_stmt_isexplain(stmt)) return false;
   std::string_view sql = sqlite3_sql(stmt);
   std::string keyword = LeadingKeyword(sql);
-  if (keyword == "VACUUM") return false;
-  if (keyword == "PRAGMA") {
-    // A PRAGMA without an argument only reads, though the engine may not call it read-only
-    // ("PRAGMA journal_mode"); a journal-mode change and a checkpoint cannot run in a transaction.
-    if (sql.find_first_of("=(") == std::string_view::npos) return false;
-    const char* keywordAt = SkipBlanks(sql.data(), sql.data() + sql.size());
-    std::string name = PragmaName(sql.substr(static_cast<size_t>(keywordAt - sql.data()) + 6));
-    if (name == "journal_mode" || name == "wal_checkpoint") return false;
-  }
+  // A PRAGMA sets up the connection or the file: foreign_keys and journal_mode do nothing inside a
+  // transaction, and a setting is expected to apply at once.
+  if (keyword == "VACUUM" || keyword == "PRAGMA") return false;
   return true;
 }
 

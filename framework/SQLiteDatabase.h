@@ -3,8 +3,8 @@
 // It never throws for a database error, and it is the only place (with RecordSet) that calls sqlite3.
 //
 // Transactions: with AutoCommit off, the connection begins a transaction just before the first
-// statement that writes (never before a read, EXPLAIN, VACUUM, ATTACH, DETACH or the caller's own
-// BEGIN) and keeps it open until Commit or Rollback; both do nothing when nothing is open.
+// statement that writes (never before a read, EXPLAIN, VACUUM, ATTACH, DETACH, a PRAGMA or the
+// caller's own BEGIN) and keeps it open until Commit or Rollback; both do nothing when nothing is open.
 // Statements: SQLExecute and SQLSelect run exactly one statement (a trailing ";" or comment is
 // fine); text holding a second one fails and runs nothing. Text typed by the user goes through
 // SQLExecuteScript or SQLSelectScript, which run every statement in order and stop at the first error.

@@ -6,6 +6,7 @@
 #include "editor/model/RunStyle.h"
 #include "editor/model/TextUnits.h"
 #include "framework/Dictionary.h"
+#include "framework/Graphics.h"
 
 #include <algorithm>
 
@@ -39,14 +40,18 @@ void TextLine::ForgetWidths() {
   if (mWidths) std::fill(mWidths->of.begin(), mWidths->of.end(), -1.0);
 }
 
-TextLine::RunWidths& TextLine::WidthsFor(uint32_t font, double size) {
+TextLine::RunWidths& TextLine::WidthsFor(const Graphics& g) {
+  const uint32_t font = RunStyles::FontId(g.TextFont());
+  const double size = g.TextSize();
+  const int resolution = g.Resolution();
   const size_t count = static_cast<size_t>(words.Count());
   if (!mWidths) mWidths = std::make_unique<RunWidths>();
   if (mWidths->of.size() != count) mWidths->of.assign(count, -1.0);
-  if (mWidths->font != font || mWidths->size != size) {
+  if (mWidths->font != font || mWidths->size != size || mWidths->resolution != resolution) {
     ForgetWidths();
     mWidths->font = font;
     mWidths->size = size;
+    mWidths->resolution = resolution;
   }
   return *mWidths;
 }

@@ -105,15 +105,18 @@ protected:
 
 private:
   struct RunView;
-  // The cached drawn width of each run, for the font and size they were measured in.
+  // The cached drawn width of each run, for the font, size and device resolution they were
+  // measured in (a printed page is much finer than the screen).
   struct RunWidths {
     uint32_t font = 0;
     double size = 0;
+    int resolution = 0;
     std::vector<double> of;
   };
 
-  // The width cache, made for the runs when missing, emptied when font or size changed.
-  RunWidths& WidthsFor(uint32_t font, double size);
+  // The width cache, made for the runs when missing, emptied when the context's font, size or
+  // resolution differs from the one the widths were measured in.
+  RunWidths& WidthsFor(const Graphics& g);
   void ForgetWidths();
   // The placeholder of the n-th placeholder run.
   const TextPlaceholder* PlaceholderAt(size_t n) const;

@@ -104,7 +104,7 @@ void TextLine::Paint(const GapBuffer& buffer, Graphics& g, double x, double y, C
   width = 0;
   bool seenText = false;
   double cx = x;
-  RunWidths& widths = WidthsFor(RunStyles::FontId(g.TextFont()), g.TextSize());
+  RunWidths& widths = WidthsFor(g);
   // Line ends measure differently with invisible characters shown.
   if (showInvisibles != showInvisible) ForgetWidths();
   size_t index = 0, placeholders = 0;
@@ -157,9 +157,10 @@ float TextLine::TextWidth(const GapBuffer& buffer, Graphics& g, bool showInvisib
   lastSize = size;
   if (words.Empty()) ParseLine(buffer, Color());
   if (words.Empty()) return static_cast<float>(g.StringWidth(buffer.getText(offset(), length())));
-  // Widths measured in another font or size are forgotten, as painting would.
-  const bool cached = mWidths != nullptr;
-  if (cached) WidthsFor(font, size);
+  // Widths measured in another font or size are forgotten, as painting would. Widths of another
+  // resolution are left for the context that measured them: this count is measured afresh.
+  const bool cached = mWidths != nullptr && mWidths->resolution == g.Resolution();
+  if (cached) WidthsFor(g);
   float sum = 0;
   size_t index = 0, placeholders = 0;
   for (const auto& packed : words) {
@@ -193,11 +194,9 @@ int32_t TextLine::PrinterPaint(const GapBuffer& buffer, Graphics& g, double x, d
   int32_t rows = 1;
   if (words.Empty() && length() > 0) ParseLine(buffer, textColor);
   // Wrapping cuts copies of the runs, never the line's own; each copy keeps its measured width.
-  const uint32_t font = RunStyles::FontId(g.TextFont());
-  const double size = g.TextSize();
   Segments work;
   {
-    RunWidths& widths = WidthsFor(font, size);
+    RunWidths& widths = WidthsFor(g);
     if (showInvisibles != showInvisible) ForgetWidths();
     work = Words();
     for (size_t i = 0; i < work.size(); ++i) {

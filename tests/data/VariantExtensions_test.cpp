@@ -1,5 +1,6 @@
 // The display text of field values: every digit of a 64-bit integer, the shortest round-trip text of
-// a real, "NULL" for nil, and the same text under a locale with a decimal comma.
+// a real (plain decimals unless the magnitude is very large or small), "NULL" for nil, and the same
+// text under a locale with a decimal comma.
 #include "data/VariantExtensions.h"
 
 #include "framework/Date.h"
@@ -32,7 +33,20 @@ std::vector<Case> Cases() {
       {Variant(2.0), "2"},
       {Variant(-1e-7), "-1e-07"},
       {Variant(1234567890123.0), "1234567890123"},
+      // Plain decimals from 1e-4 up to (not including) 1e16; exponent form only beyond.
+      {Variant(1000000.0), "1000000"},
+      {Variant(-2e15), "-2000000000000000"},
+      {Variant(9007199254740993.0), "9007199254740992"},
+      {Variant(1e16), "1e+16"},
+      {Variant(1.5e300), "1.5e+300"},
+      {Variant(123456.789), "123456.789"},
+      {Variant(0.0001), "0.0001"},
+      {Variant(0.00012345), "0.00012345"},
+      {Variant(0.00001), "1e-05"},
+      {Variant(-0.0), "-0"},
       {Variant(2.5f), "2.5"},
+      {Variant(1e6f), "1000000"},
+      {Variant(0.1f), "0.1"},
       {Variant(Currency::FromUnits(125000)), "12.5"},
       {Variant(true), "True"},
       {Variant("Zoë"), "Zoë"},

@@ -114,11 +114,38 @@ TEST_F(SQLiteDatabaseTest, JournalModeChangesRunOutsideTheLazyTransaction) {
   EXPECT_EQ(rs->IdxField(1).StringValue(), "wal");
   rs.reset();
   EXPECT_FALSE(db->InTransaction());
-  // A header value is data: it waits for the commit like any change.
-  db->SQLExecute("PRAGMA user_version = 3");
-  EXPECT_TRUE(db->InTransaction());
+}
+
+// Settings such as foreign_keys do nothing inside a transaction, so a typed PRAGMA never gets the
+// automatic BEGIN: it applies at once, and a second connection sees it without a commit.
+TEST_F(SQLiteDatabaseTest, PragmaAssignmentsApplyAtOnceOutsideTheLazyTransaction) {
+  db->SQLExecuteScript("CREATE TABLE parent(id INTEGER PRIMARY KEY);"
+                       "CREATE TABLE child(id INTEGER PRIMARY KEY, parent INTEGER REFERENCES parent(id));");
+  ASSERT_FALSE(db->Error()) << db->ErrorMessage();
+  db->AutoCommit(false);
+  for (const char* pragma : {"pragma main.user_version = 7", "PRAGMA foreign_keys=ON",
+                             "/* typed */ PRAGMA application_id(42);", "PRAGMA journal_mode = WAL"}) {
+    db->SQLExecute(pragma);
+    EXPECT_FALSE(db->Error()) << pragma << ": " << db->ErrorMessage();
+    EXPECT_FALSE(db->InTransaction()) << pragma;
+  }
+  EXPECT_EQ(db->SQLSelect("PRAGMA foreign_keys")->IdxField(1).IntegerValue(), 1);
+  db->SQLExecute("INSERT INTO child(parent) VALUES (99)");
+  EXPECT_TRUE(db->Error()) << "a child without a parent is refused once foreign keys are on";
   db->Rollback();
-  EXPECT_EQ(db->SQLSelect("PRAGMA user_version")->IdxField(1).IntegerValue(), 0);
+
+  auto other = Open(folder / "t.sqlite");
+  EXPECT_EQ(other->SQLSelect("PRAGMA user_version")->IdxField(1).IntegerValue(), 7);
+  EXPECT_EQ(other->SQLSelect("PRAGMA application_id")->IdxField(1).IntegerValue(), 42);
+  EXPECT_EQ(other->SQLSelect("PRAGMA journal_mode")->IdxField(1).StringValue(), "wal");
+  // Nothing holds the file: the other connection can write.
+  other->SQLExecute("INSERT INTO parent(id) VALUES (1)");
+  EXPECT_FALSE(other->Error()) << other->ErrorMessage();
+  // A later change still opens the lazy transaction.
+  db->SQLExecute("INSERT INTO child(parent) VALUES (1)");
+  EXPECT_FALSE(db->Error()) << db->ErrorMessage();
+  EXPECT_TRUE(db->InTransaction());
+  db->Commit();
 }
 
 TEST_F(SQLiteDatabaseTest, CommitAndRollbackWithNothingOpenDoNothing) {

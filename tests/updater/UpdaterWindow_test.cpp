@@ -126,12 +126,17 @@ TEST_F(UpdaterWindowTest, ProgressFollowsTheAnnouncedLengthAndStaysAtZeroWithout
   for (bool announced : {true, false}) {
     HoldDownload(announced);
     auto w = MakeForInstaller();
+    // Noted after the window's own handler has shown the progress. (The file on disk is no
+    // measure: its last bytes may wait in the file's write buffer while the server holds.)
+    int64_t arrived = 0;
+    auto shows = w->DownloadSocket.ReceiveProgress;
+    w->DownloadSocket.ReceiveProgress = [&arrived, shows](int64_t received, int64_t total, const std::string& data) {
+      shows(received, total, data);
+      arrived = received;
+    };
     PressDownload(*w);
-    ASSERT_TRUE(WaitUntil([&] {
-      std::string file = DownloadedFile();
-      return !file.empty() && std::filesystem::file_size(file) == installer.size() / 2;
-    }));
-    ASSERT_TRUE(WaitUntil([&] { return w->DownloadProgress.Value() == (announced ? 50 : 0); }, 3)) << w->DownloadProgress.Value();
+    ASSERT_TRUE(WaitUntil([&] { return arrived == int64_t(installer.size() / 2); })) << arrived;
+    EXPECT_EQ(w->DownloadProgress.Value(), announced ? 50 : 0);
     UiEvents::Key(w->NativeWidget(), Qt::Key_Escape);  // the cancel key
     EXPECT_TRUE(w->IsClosed());
   }

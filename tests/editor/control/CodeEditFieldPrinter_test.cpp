@@ -8,10 +8,9 @@
 #include "editor/model/DataRange.h"
 #include "framework/Graphics.h"
 #include "framework/Picture.h"
+#include "support/RecordingPage.h"
 
 #include <QFile>
-#include <QPaintDevice>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -21,62 +20,6 @@
 #include <vector>
 
 namespace {
-
-struct DrawnText {
-  std::string text;
-  double x, y;  // baseline
-};
-
-// A page that draws nothing and notes each text and line drawn on it.
-class RecordingEngine : public QPaintEngine {
-public:
-  RecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
-  bool begin(QPaintDevice*) override { return true; }
-  bool end() override { return true; }
-  void updateState(const QPaintEngineState&) override {}
-  void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-  void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-  void drawRects(const QRectF* rects, int count) override {
-    for (int i = 0; i < count; ++i) filled.push_back(rects[i]);
-  }
-  void drawRects(const QRect* rects, int count) override {
-    for (int i = 0; i < count; ++i) filled.push_back(QRectF(rects[i]));
-  }
-  void drawTextItem(const QPointF& p, const QTextItem& item) override {
-    texts.push_back({item.text().toStdString(), p.x(), p.y()});
-  }
-  Type type() const override { return QPaintEngine::User; }
-
-  std::vector<DrawnText> texts;
-  std::vector<QRectF> filled;  // lines are drawn as one-pixel rectangles
-};
-
-class RecordingPage : public QPaintDevice {
-public:
-  RecordingPage(int width, int height) : mWidth(width), mHeight(height) {}
-  QPaintEngine* paintEngine() const override { return &engine; }
-  mutable RecordingEngine engine;
-
-protected:
-  int metric(PaintDeviceMetric m) const override {
-    switch (m) {
-      case PdmWidth: return mWidth;
-      case PdmHeight: return mHeight;
-      case PdmDpiX:
-      case PdmDpiY:
-      case PdmPhysicalDpiX:
-      case PdmPhysicalDpiY: return 96;
-      case PdmDepth: return 32;
-      case PdmNumColors: return INT_MAX;
-      case PdmDevicePixelRatio: return 1;
-      case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
-      default: return 0;
-    }
-  }
-
-private:
-  int mWidth, mHeight;
-};
 
 // Line i of the text holds its own tokens Lnnnn.1, Lnnnn.2, ...; every fifth line is long enough
 // to wrap over several rows.

@@ -6,6 +6,9 @@
 #include "framework/Picture.h"
 #include "framework/SystemColors.h"
 
+#include "support/RecordingPage.h"
+
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -255,4 +258,55 @@ TEST(TextLinePaint, PrinterPaintFinishesWhenNotOneCharacterFitsARow) {
   EXPECT_EQ(l.line->PrinterPaint(l.buffer, g, 0, 20, 1, kInk, false, true), 10);
   EXPECT_EQ(l.line->PrinterPaint(l.buffer, g, 0, 20, 0, kInk, false, true), 10);
   EXPECT_EQ(l.line->PrinterPaint(l.buffer, g, 0, 20, 1, kInk, false, false), 1);
+}
+
+namespace {
+
+// Prints the line on a fresh 1200 dpi page, wrapped at the width of its first words there.
+std::vector<DrawnText> Print(OneLine& l, int* rows = nullptr) {
+  RecordingPage page(20000, 20000, 1200);
+  QPainter painter(&page);
+  Graphics g(painter, 20000, 20000);
+  g.TextSize(12);
+  const int wrap = static_cast<int>(std::ceil(g.StringWidth("SELECT name, ")));
+  const int used = l.line->PrinterPaint(l.buffer, g, 300, 400, wrap, kInk, false, true);
+  if (rows) *rows = used;
+  painter.end();
+  return page.engine.texts;
+}
+
+}  // namespace
+
+// Widths measured on screen are no use on a finer page: a line drawn on screen first prints where
+// a line never drawn does, and is drawn on screen again as before.
+TEST(TextLinePaint, PrintingAfterScreenPaintMeasuresInThePagesResolution) {
+  const std::string text = "SELECT name, amount FROM ledger";
+  OneLine fresh(text);
+  int freshRows = 0;
+  const auto expected = Print(fresh, &freshRows);
+  ASSERT_GE(freshRows, 2);
+
+  OneLine shown(text);
+  auto screen = Canvas(400, 40);
+  screen->Graphics().TextSize(12);
+  shown.line->Paint(shown.buffer, screen->Graphics(), 0, 20, kInk, false, 0, 0, true);
+  const int32_t screenWidth = shown.line->TotalWidth();
+  {
+    // Measuring a prefix on the page uses the page's widths and leaves the screen's alone.
+    RecordingPage page(20000, 20000, 1200);
+    QPainter painter(&page);
+    Graphics g(painter, 20000, 20000);
+    g.TextSize(12);
+    EXPECT_FLOAT_EQ(shown.line->TextWidth(shown.buffer, g, false, 12),
+                    static_cast<float>(g.StringWidth("SELECT") + g.StringWidth(" ") + g.StringWidth("name,")));
+    Graphics::ResetCounts();
+    shown.line->Paint(shown.buffer, screen->Graphics(), 0, 20, kInk, false, 0, 0, true);
+    EXPECT_EQ(Graphics::MeasureCount(), 0);
+  }
+  int rows = 0;
+  EXPECT_EQ(Print(shown, &rows), expected);
+  EXPECT_EQ(rows, freshRows);
+
+  shown.line->Paint(shown.buffer, screen->Graphics(), 0, 20, kInk, false, 0, 0, true);
+  EXPECT_EQ(shown.line->TotalWidth(), screenWidth);
 }
