@@ -167,11 +167,12 @@ bool SQLiteDatabase::NeedsTransaction(sqlite3_stmt* stmt) const {
   if (keyword == "VACUUM") return false;
   if (keyword == "PRAGMA") {
     // A PRAGMA without an argument only reads, though the engine may not call it read-only
-    // ("PRAGMA journal_mode"); a journal-mode change and a checkpoint cannot run in a transaction.
+    // ("PRAGMA journal_mode"); a journal-mode change and a checkpoint cannot run in a transaction,
+    // and switching foreign keys there does nothing.
     if (sql.find_first_of("=(") == std::string_view::npos) return false;
     const char* keywordAt = SkipBlanks(sql.data(), sql.data() + sql.size());
     std::string name = PragmaName(sql.substr(static_cast<size_t>(keywordAt - sql.data()) + 6));
-    if (name == "journal_mode" || name == "wal_checkpoint") return false;
+    if (name == "journal_mode" || name == "wal_checkpoint" || name == "foreign_keys") return false;
   }
   return true;
 }
