@@ -13,6 +13,7 @@
 #include "prefs/Preferences.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -29,6 +30,9 @@ protected:
     PopupMenu::SetResponderForTests(nullptr);
     mExpected.reset();
     mProbe.reset();
+    // Windows the application made (File > Open, the sample) go too.
+    for (auto* window : WindowsOf<MainWindow>()) window->Close();
+    UiEvents::Process();
     for (auto& db : mOutside) db->Close();
     MainWindowFixture::TearDown();
   }
@@ -79,9 +83,11 @@ protected:
     if (rs->EOF()) return "<none>";
     return rs->IdxField(1).StringValue();
   }
-  // The statements the window's connection runs from now on.
-  std::vector<std::string>& Watch(MainWindow& w) {
-    w.SqliteDB()->ObserveStatements([this](const std::string& sql) { mExecuted.push_back(sql); });
+  // The statements the window's connection runs from now on, reads (SELECT, PRAGMA) left out.
+  std::vector<std::string>& WatchChanges(MainWindow& w) {
+    w.SqliteDB()->ObserveStatements([this](const std::string& sql) {
+      if (sql.rfind("SELECT", 0) != 0 && sql.rfind("PRAGMA", 0) != 0) mExecuted.push_back(sql);
+    });
     return mExecuted;
   }
 
