@@ -16,4 +16,10 @@ std::string DisplayValue(const Variant& value) {
   }
 }
 
+std::string_view DisplayText(const Variant& value, std::string& scratch) {
+  if (VarType(value) == Variant::TypeString) return std::get<std::string>(value.storage());
+  scratch = DisplayValue(value);
+  return scratch;
+}
+
 }  // namespace VariantExtensions

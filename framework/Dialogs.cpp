@@ -59,6 +59,7 @@ DialogAnswer ShowChooser(const DialogRequest& r) {
   if (!filter.empty()) dialog.setNameFilter(Q(filter));
   if (r.initialFolder) dialog.setDirectory(Q(r.initialFolder->NativePath()));
   if (!r.suggestedName.empty()) dialog.selectFile(Q(r.suggestedName));
+  if (!r.message.empty()) dialog.setLabelText(QFileDialog::FileName, Q(r.message));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return {DialogAnswer::Button::Cancel, nullptr};
   return {DialogAnswer::Button::Action, FolderItem::Create(dialog.selectedFiles().first().toStdString())};
@@ -129,9 +130,9 @@ std::shared_ptr<FolderItem> OpenDialog::Show(Window* parent) {
 }
 
 std::shared_ptr<FolderItem> SaveAsDialog::Show(Window* parent) {
-  return Dialogs::Show(Chooser(DialogRequest::Kind::SaveFile, parent, Title, Filter, SuggestedFileName,
-                               InitialDirectory))
-      .file;
+  DialogRequest r = Chooser(DialogRequest::Kind::SaveFile, parent, Title, Filter, SuggestedFileName, InitialDirectory);
+  r.message = PromptText;
+  return Dialogs::Show(r).file;
 }
 
 std::shared_ptr<FolderItem> GetOpenFolderItem(const std::string& filter) {

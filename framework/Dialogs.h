@@ -85,6 +85,7 @@ private:
 class SaveAsDialog {
 public:
   std::string Title;
+  std::string PromptText;  // what the user is asked to choose; the request's message
   std::string SuggestedFileName;
   std::string Filter;
   std::shared_ptr<FolderItem> InitialDirectory;

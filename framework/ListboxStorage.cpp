@@ -48,6 +48,11 @@ void ListboxStorage::Block::Resize(size_t size) {
   mSize = size;
 }
 
+void ListboxStorage::Block::Extend(size_t size) {
+  if (size > mCapacity) Reserve(std::max({size, mCapacity * 2, size_t(4096)}));
+  mSize = std::max(mSize, size);
+}
+
 void ListboxStorage::Block::Release() {
   if (mMapped)
     ::munmap(mData, mCapacity);
@@ -137,11 +142,33 @@ void ListboxStorage::CompactIfWasteful() {
 // Rows and columns.
 
 void ListboxStorage::AppendRow(const std::string_view* cells, int count) {
+  count = std::min(count, mColumns);
+  size_t total = 0;
+  bool fromPool = false;
+  for (int c = 0; c < count; ++c) {
+    total += cells[c].size();
+    fromPool |= !cells[c].empty() && cells[c].data() >= mPool.Data() && cells[c].data() < mPool.Data() + mPool.Size();
+  }
   mCells.Resize((size_t(mRows) + 1) * size_t(mColumns) * sizeof(CellRef));
   ++mRows;
-  count = std::min(count, mColumns);
-  for (int c = 0; c < count; ++c)
-    if (!cells[c].empty()) Store(Ref(mRows - 1, c), cells[c]);
+  if (fromPool) {  // a text of this list itself: the pool may move while it grows
+    for (int c = 0; c < count; ++c)
+      if (!cells[c].empty()) Store(Ref(mRows - 1, c), cells[c]);
+    return;
+  }
+  // The row's texts go to the end of the pool in one step; its new references are all zero.
+  uint64_t offset = mPool.Size();
+  mPool.Extend(size_t(offset + total));
+  CellRef* row = &Ref(mRows - 1, 0);
+  for (int c = 0; c < count; ++c) {
+    const uint64_t size = cells[c].size();
+    if (!size) continue;
+    std::memcpy(mPool.Data() + offset, cells[c].data(), size_t(size));
+    const uint64_t shortLength = std::min<uint64_t>(size, CellRef::kLengthMask);
+    row[c].Set(offset, shortLength);
+    if (shortLength == CellRef::kLengthMask) mLongLengths[offset] = size;
+    offset += size;
+  }
 }
 
 void ListboxStorage::RemoveRow(int row) {

@@ -40,6 +40,8 @@ private:
     size_t Size() const { return mSize; }
     // New bytes are zero.
     void Resize(size_t size);
+    // Grows to size with the new bytes left as they are, for a caller that writes them at once.
+    void Extend(size_t size);
     void Release();
     void Swap(Block& other);
 

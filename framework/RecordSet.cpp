@@ -239,7 +239,7 @@ std::string RecordSet::ColumnName(int column) const {
 
 Variant RecordSet::ColumnValue(int column) const {
   if (EOF() || column >= FieldCount()) return Variant();
-  switch (sqlite3_column_type(mStmt, column)) {
+  switch (const int type = sqlite3_column_type(mStmt, column)) {
     case SQLITE_INTEGER: {
       int64_t v = sqlite3_column_int64(mStmt, column);
       if (v >= INT32_MIN && v <= INT32_MAX) return Variant(static_cast<int32_t>(v));
@@ -247,28 +247,31 @@ Variant RecordSet::ColumnValue(int column) const {
     }
     case SQLITE_FLOAT: return Variant(sqlite3_column_double(mStmt, column));
     case SQLITE_TEXT:
-    case SQLITE_BLOB: return Variant(ColumnText(column));
+    case SQLITE_BLOB: return Variant(StoredText(column, type));
     default: return Variant();
   }
 }
 
 std::string RecordSet::ColumnText(int column) const {
   if (EOF() || column >= FieldCount()) return std::string();
-  switch (sqlite3_column_type(mStmt, column)) {
+  switch (const int type = sqlite3_column_type(mStmt, column)) {
     case SQLITE_INTEGER:
     case SQLITE_FLOAT: return ColumnValue(column).StringValue();
-    case SQLITE_TEXT: {
-      auto text = reinterpret_cast<const char*>(sqlite3_column_text(mStmt, column));
-      return std::string(text, static_cast<size_t>(sqlite3_column_bytes(mStmt, column)));
-    }
-    case SQLITE_BLOB: {
-      // Raw bytes, whatever they hold; never read as UTF-8 here.
-      auto bytes = static_cast<const char*>(sqlite3_column_blob(mStmt, column));
-      int size = sqlite3_column_bytes(mStmt, column);
-      return size > 0 ? std::string(bytes, static_cast<size_t>(size)) : std::string();
-    }
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: return StoredText(column, type);
     default: return std::string();
   }
+}
+
+std::string RecordSet::StoredText(int column, int type) const {
+  if (type == SQLITE_TEXT) {
+    auto text = reinterpret_cast<const char*>(sqlite3_column_text(mStmt, column));
+    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(mStmt, column))) : std::string();
+  }
+  // Raw bytes, whatever they hold; never read as UTF-8 here.
+  auto bytes = static_cast<const char*>(sqlite3_column_blob(mStmt, column));
+  int size = sqlite3_column_bytes(mStmt, column);
+  return size > 0 ? std::string(bytes, static_cast<size_t>(size)) : std::string();
 }
 
 // ---- Editing ----

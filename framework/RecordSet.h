@@ -60,6 +60,8 @@ private:
   std::string ColumnName(int column) const;
   Variant ColumnValue(int column) const;
   std::string ColumnText(int column) const;
+  // The bytes of a TEXT or BLOB value (type, the engine's) of a live row.
+  std::string StoredText(int column, int type) const;
   void SetPending(int column, const Variant& value);
   void Finalize();
   bool FindRowID(const std::string& table, const std::string& rowidName, int64_t& rowid);

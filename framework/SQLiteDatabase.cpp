@@ -98,7 +98,9 @@ bool SQLiteDatabase::Open(int flags) {
   }
   sqlite3* handle = nullptr;
   std::string path = mDatabaseFile->NativePath();
-  int rc = sqlite3_open_v2(path.c_str(), &handle, flags, nullptr);
+  // Connections live on the main thread only (cooperative threads are fibers on it), so the
+  // engine's lock around every call is dropped: it doubled the cost of reading a big result.
+  int rc = sqlite3_open_v2(path.c_str(), &handle, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc == SQLITE_OK) {
     // The engine opens lazily: read the schema once so that a text or damaged file fails now.
     sqlite3_stmt* probe = nullptr;

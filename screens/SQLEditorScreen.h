@@ -1,33 +1,113 @@
-// SQLEditorScreen, STAND-IN: the least SQL editor page, so that a database window can open its
-// "SQL Editor N" tabs before the real page exists. It keeps the window's connection and status
-// line and answers the window's commands by ignoring them. The real page replaces this file,
-// keeping the constructor, StatusText, ProcessCommand and SetSQLFieldFocus.
+// SQLEditorScreen: the page of an "SQLEditor" tab of a database window: an SQL editor over a result
+// grid. It runs the editor's SQL on the window's connection (Ctrl+Return, or the commands the window
+// sends), shows every row of the result and reports on the window's status line, opens and saves
+// .sql files, exports the grid, and offers completion words from the database's schema.
+// The page borrows the window's connection and status line: it never opens, connects or closes
+// the connection, and it commits only after a successful run while "AutoCommit" is on.
+// One class over several files: SQLEditorScreen.cpp (controls, keys, painting, commands),
+// SQLEditorScreenRun.cpp (running SQL), SQLEditorScreenFiles.cpp (files and export) and
+// SQLEditorScreenWords.cpp (completion words and the editor's syntax definition).
 #pragma once
 
 #include "framework/ContainerControl.h"
+#include "framework/MenuHandlers.h"
+#include "screens/SQLCompletionWords.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+class AutocompleteOptions;
+class CodeEditField;
+struct Color;
 class DatabaseController;
-class Label;
+class Graphics;
+class ListboxBase;
+class RecordSet;
+class ScrollBar;
+class SQLiteDatabase;
 class StatusBar;
+class Timer;
 
-class SQLEditorScreen : public ContainerControl {
+class SQLEditorScreen : public ContainerControl, public MenuHandlers {
 public:
+  // The page keeps the window's connection for its whole life and reads the completion words from
+  // it now. Placed at 0, 0, 556 x 376, following its host on all four sides.
   SQLEditorScreen(ControlHost host, std::shared_ptr<DatabaseController> controller);
   ~SQLEditorScreen() override;
 
-  // A command from the window ("RunSQL", "ExplainSQL", ...), compared ignoring case; the
-  // stand-in knows none.
-  void ProcessCommand(const std::string& command);
-  // Gives the page's editor the keyboard focus.
-  void SetSQLFieldFocus();
+  // The page's controls.
+  ListboxBase& ResultList() const { return *mResultList; }
+  CodeEditField& SQLField() const { return *mSQLField; }
+  ScrollBar& VerticalScroller() const { return *mVerticalScroller; }
+  ScrollBar& HorizontalScroller() const { return *mHorizontalScroller; }
+  Timer& SetFocusTimer() const { return *mSetFocusTimer; }
 
-  // The window's status line, lent to the page.
+  // A command from the window's menus and toolbar, compared ignoring case: "RunSQL", "Commit",
+  // "Rollback", "ExplainSQL", "SaveSQL", "OpenSQL", "ExportData". Any other text does nothing.
+  void ProcessCommand(const std::string& command);
+  // Gives the editor the keyboard focus 300 ms from now (the page's Open, and the window each
+  // time it brings this page's tab to the front).
+  void SetSQLFieldFocus();
+  // The page's part of the menu bar's enabling step: File > Export Data while the grid has rows.
+  // It only ever enables. The window calls it from its own enabling step while this page is in front.
+  void EnableMenuItems();
+
+  // The editor's whole text, as typed (UTF-8, unchanged); setting replaces it.
+  std::string SQLCommand() const;
+  void SQLCommand(const std::string& value);
+  // The connection's SQLite database object, or nil when it has none.
+  std::shared_ptr<SQLiteDatabase> SQliteDB() const;
+
+  // The window's status line, lent to the page after construction; every report goes there.
   StatusBar* StatusText = nullptr;
 
+protected:
+  void OnOpen() override;  // Event_Open
+
 private:
+  void BuildControls();
+  void InstallMenuHandlers();
+
+  // Editor and control events.
+  void SQLField_Open();
+  bool SQLField_ShouldTriggerAutocomplete(const std::string& key, bool hasOptions);
+  bool SQLField_UseBackgroundColorForLine(int32_t line, Color& color);
+  void SQLField_PaintBelowLine(int32_t line, Graphics& g, int x, int y, int w, int h);
+  bool SQLField_KeyDown(const std::string& key);
+  std::shared_ptr<AutocompleteOptions> SQLField_AutocompleteOptionsForPrefix(const std::string& prefix);
+  void VerticalScroller_ValueChanged();
+  void HorizontalScroller_ValueChanged();
+  void SetFocusTimer_Action();
+  // Edit menu: the command goes to the page's control that has the focus.
+  bool EditCommand(const std::string& name);
+
+  // Running SQL (SQLEditorScreenRun.cpp).
+  void RunSQL(bool explain);
+  // Fills the grid's columns and rows from the record set; answers the number of rows.
+  int64_t FillResultList(RecordSet& rs);
+  void CheckForDBError();
+  void Commit();
+  void Rollback();
+  bool AutoCommitPreference() const;
+
+  // Files (SQLEditorScreenFiles.cpp).
+  void OpenSQL();
+  void SaveSQL();
+  void ExportData();
+
+  // Completion words (SQLEditorScreenWords.cpp).
+  void PopulateAutocompleteWords();
+  void AddAutocompleteWord(const std::string& word);
+  std::vector<std::string> GetWords(const std::string& prefix) const;
+
+  SQLCompletionWords mAutocompleteWords;
   std::shared_ptr<DatabaseController> mDBController;
-  std::unique_ptr<Label> mNote;
+
+  std::unique_ptr<ListboxBase> mResultList;
+  std::unique_ptr<CodeEditField> mSQLField;
+  std::unique_ptr<ScrollBar> mVerticalScroller;
+  std::unique_ptr<ScrollBar> mHorizontalScroller;
+  std::unique_ptr<Timer> mSetFocusTimer;
 };

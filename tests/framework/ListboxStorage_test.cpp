@@ -87,4 +87,16 @@ TEST(ListboxStorage, KeepsEveryTextThroughAMixedRunOfChanges) {
   store.SetText(0, 1, "the check stays");
   EXPECT_TRUE(store.Checked(0, 1));
   EXPECT_FALSE(store.Checked(0, 0));
+
+  // A row appended from the store's own texts, a long one among them, while the pool grows.
+  store.SetText(0, 0, big);
+  const std::string own0(store.Text(0, 1)), own1(store.Text(0, 0));
+  std::string_view own[] = {store.Text(0, 1), store.Text(0, 0)};
+  store.AppendRow(own, 2);
+  EXPECT_EQ(store.Text(1, 0), own0);
+  EXPECT_EQ(store.Text(1, 1), own1);
+  std::string_view fresh[] = {big, "", "dropped"};
+  store.AppendRow(fresh, 3);
+  EXPECT_EQ(store.Text(2, 0), big);
+  EXPECT_EQ(store.Text(2, 1), "");
 }

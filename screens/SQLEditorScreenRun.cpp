@@ -1,0 +1,190 @@
+// SQLEditorScreen: running the editor's SQL into the result grid, the automatic commit after a
+// successful run, and the page's own commit, roll-back and error report.
+#include "screens/SQLEditorScreen.h"
+
+#include "controls/ListboxBase.h"
+#include "controls/StatusBar.h"
+#include "data/DatabaseExtensions.h"
+#include "data/VariantExtensions.h"
+#include "framework/MouseCursor.h"
+#include "framework/Numbers.h"
+#include "framework/RecordSet.h"
+#include "framework/SQLiteDatabase.h"
+#include "framework/Strings.h"
+#include "framework/Thread.h"
+#include "prefs/Preferences.h"
+
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// The watch cursor while a run fills the grid.
+class BusyCursor {
+public:
+  BusyCursor() : mPrevious(ApplicationCursor::Current()) { ApplicationCursor::Set(MouseCursor::Watch); }
+  ~BusyCursor() { ApplicationCursor::Set(mPrevious); }
+
+private:
+  MouseCursor mPrevious;
+};
+
+// What one run changes, so that a run ending in an error can take all of it back: a script may
+// have run some statements before the one that failed, and fixing the error and running the text
+// again must not apply them twice. Work the connection held open before the run is never touched:
+// inside an open transaction the run gets a savepoint of its own.
+class RunScope {
+public:
+  explicit RunScope(SQLiteDatabase& db) : mDB(db) {}
+
+  void Begin() {
+    mNested = mDB.InTransaction();
+    mActive = false;
+    if (mNested) {
+      mDB.SQLExecute("SAVEPOINT orvane_sql_editor_run");
+      mActive = !mDB.Error();
+    }
+  }
+  void Undo() {
+    if (!mNested) {
+      mDB.Rollback();
+    } else if (mActive) {
+      mDB.SQLExecute("ROLLBACK TO orvane_sql_editor_run");
+      // The script's own COMMIT or ROLLBACK ended the savepoint: what it did after that is
+      // in a transaction of its own.
+      if (mDB.Error())
+        mDB.Rollback();
+      else
+        mDB.SQLExecute("RELEASE orvane_sql_editor_run");
+    }
+    mActive = false;
+  }
+  void Keep() {
+    if (mNested && mActive) mDB.SQLExecute("RELEASE orvane_sql_editor_run");
+    mActive = false;
+  }
+
+private:
+  SQLiteDatabase& mDB;
+  bool mNested = false;
+  bool mActive = false;
+};
+
+std::string RowsFoundText(int64_t rows) {
+  if (rows == 0) return "No rows found";
+  return Numbers::IntegerText(rows) + " row" + (rows == 1 ? "" : "s") + " found";
+}
+
+}  // namespace
+
+void SQLEditorScreen::RunSQL(bool explain) {
+  ListboxBase& list = *mResultList;
+  list.Clear();
+  auto db = SQliteDB();
+  if (!db) return;
+  BusyCursor busy;
+
+  // The text goes to the engine as typed. EXPLAIN runs as one statement: prefixed to a script it
+  // would explain the first statement and run the others for real.
+  std::string text = SQLCommand();
+  if (explain) text = "EXPLAIN " + text;
+  RunScope scope(*db);
+  auto select = [&] {
+    scope.Begin();
+    return explain ? db->SQLSelect(text) : db->SQLSelectScript(text);
+  };
+  std::shared_ptr<RecordSet> rs = select();
+  if (db->Error() && InStr(db->ErrorMessage(), "Operaton cannot be") > 0) {
+    rs.reset();
+    scope.Undo();
+    rs = select();
+  }
+
+  if (DatabaseExtensions::ShowDatabaseError(db, StatusText) || !rs) {
+    rs.reset();
+    scope.Undo();
+    list.ColumnCount(1);
+    list.Heading(0, "n/a");
+    return;
+  }
+
+  const int64_t rows = FillResultList(*rs);
+  rs->Close();
+  rs.reset();
+  // A row that could not be read ends the rows with the error on the database.
+  if (db->Error()) {
+    DatabaseExtensions::ShowDatabaseError(db, StatusText);
+    scope.Undo();
+    return;
+  }
+  if (StatusText) StatusText->Text(RowsFoundText(rows));
+  scope.Keep();
+
+  if (AutoCommitPreference()) {
+    db->Commit();
+    // A refused commit leaves the work open and says why; the rows stay as they were read.
+    if (db->Error()) DatabaseExtensions::ShowDatabaseError(db, StatusText);
+  }
+}
+
+int64_t SQLEditorScreen::FillResultList(RecordSet& rs) {
+  ListboxBase& list = *mResultList;
+  const int fields = rs.FieldCount();
+  list.ColumnCount(fields);
+  std::string widths;
+  for (int i = 1; i <= fields; ++i) {
+    list.Heading(i - 1, rs.IdxField(i).Name());
+    widths += i == 1 ? "100" : ",100";
+    Thread::YieldPoint();
+  }
+  list.ColumnWidths(widths);
+
+  // A field reads the current row, so one per column serves every row.
+  std::vector<DatabaseField> columns;
+  for (int i = 1; i <= fields; ++i) columns.push_back(rs.IdxField(i));
+  std::vector<Variant> values(static_cast<size_t>(fields));
+  std::vector<std::string> scratch(static_cast<size_t>(fields));
+  std::vector<std::string_view> cells(static_cast<size_t>(fields));
+  int64_t rows = 0;
+  while (!rs.EOF()) {
+    for (size_t i = 0; i < size_t(fields); ++i) {
+      values[i] = columns[i].Value();
+      cells[i] = VariantExtensions::DisplayText(values[i], scratch[i]);
+      Thread::YieldPoint();
+    }
+    list.AddRow(cells.data(), fields);
+    ++rows;
+    rs.MoveNext();
+    Thread::YieldPoint();
+  }
+  return rows;
+}
+
+void SQLEditorScreen::CheckForDBError() {
+  if (auto db = SQliteDB()) DatabaseExtensions::ShowDatabaseError(db, StatusText);
+}
+
+void SQLEditorScreen::Commit() {
+  auto db = SQliteDB();
+  if (!db) return;
+  db->Commit();
+  CheckForDBError();
+}
+
+void SQLEditorScreen::Rollback() {
+  auto db = SQliteDB();
+  if (!db) return;
+  db->Rollback();
+  CheckForDBError();
+}
+
+bool SQLEditorScreen::AutoCommitPreference() const {
+  auto prefs = PreferencesModule::Preferences;
+  // The start-up sets it; a page without one commits as the default says.
+  if (!prefs) return true;
+  try {
+    return prefs->Get("AutoCommit").BooleanValue();
+  } catch (const PreferencesModule::PreferenceNotFoundException&) {
+    return true;
+  }
+}
