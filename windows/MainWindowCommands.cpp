@@ -67,8 +67,9 @@ void MainWindow::Event_EnableMenuItems() {
   auto enable = [](const char* name) {
     if (auto item = MainMenu::Shared()->Child(name)) item->Enabled(true);
   };
-  if (SelectedSQLEditor()) {
+  if (auto editor = SelectedSQLEditor()) {
     for (const char* name : {"SQLRunSQL", "SQLExplainSQL", "FileOpenSQL", "FileSave"}) enable(name);
+    editor->EnableMenuItems();
   }
   // The object items act on the current object; they are offered only while its row is still
   // selected in the tree (the tree forgets a row that a reload removed).
@@ -134,8 +135,7 @@ void MainWindow::AlterCurrentObject() {
 }
 
 void MainWindow::CreateViewFromSQL() {
-  // Needs the SQL editor page's text; the page in front gives it.
-  (void)this;
+  if (auto editor = SelectedSQLEditor()) ShowViewDesigner(nullptr, editor->SQLCommand());
 }
 
 void MainWindow::VacuumDatabase() {
