@@ -94,6 +94,11 @@ public:
   // True while DeselectAll runs: the row setters skip their own repaint.
   bool refreshing = false;
 
+  // Where the last mouse press was, in the list's coordinates: the owner opens its contextual
+  // menu there.
+  int MouseDownX() const { return mouseDownX; }
+  int MouseDownY() const { return mouseDownY; }
+
   // Scrolling. scrollY stores any value and repaints; the scroll bar keeps it in range.
   int scrollY() const { return mScrolly; }
   void scrollY(int value);

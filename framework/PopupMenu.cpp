@@ -28,13 +28,17 @@ void PopupMenu::SetResponderForTests(Responder responder) { TestResponder() = st
 std::optional<int> PopupMenu::Show(Control& anchor, int x, int y) const {
   if (TestResponder()) {
     const int chosen = TestResponder()(*this, x, y);
-    if (chosen < 0 || chosen >= int(mItems.size())) return std::nullopt;
+    if (chosen < 0 || chosen >= int(mItems.size()) || mItems[size_t(chosen)].separator) return std::nullopt;
     return mItems[size_t(chosen)].tag;
   }
   const QPoint at = anchor.NativeWidget()->mapToGlobal(QPoint(x, y));
   // No parent: the anchor's window may go away while the menu is open.
   QMenu menu;
   for (size_t i = 0; i < mItems.size(); ++i) {
+    if (mItems[i].separator) {
+      menu.addSeparator();
+      continue;
+    }
     QAction* action = menu.addAction(PlainItemText(mItems[i].text));
     action->setCheckable(mItems[i].checked);
     action->setChecked(mItems[i].checked);

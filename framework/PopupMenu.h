@@ -16,9 +16,11 @@ public:
     std::string text;
     int tag = 0;
     bool checked = false;
+    bool separator = false;  // a line between items; never chosen
   };
 
   void Append(const std::string& text, int tag, bool checked = false) { mItems.push_back({text, tag, checked}); }
+  void AppendSeparator() { mItems.push_back({"-", 0, false, true}); }
   const std::vector<Item>& Items() const { return mItems; }
 
   // Opens the menu with its top left corner at (x, y) of the control; answers the chosen item's

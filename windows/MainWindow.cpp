@@ -89,6 +89,7 @@ void MainWindow::CreateControls() {
   mTabs->PanelPageAdded = [this](PagePanel& panel, int index) { Tabs_PanelPageAdded(panel, index); };
   mTabs->TabChanged = [this](int index) { Tabs_TabChanged(index); };
   mTabs->TabRemoved = [this](int index) { Tabs_TabRemoved(index); };
+  mTabs->CancelRemoveTab = [this](int index) { return Tabs_CancelRemoveTab(index); };
 
   mTabPages = std::make_unique<PagePanel>(*this);
   mTabPages->Name("TabPages");
@@ -126,12 +127,11 @@ bool MainWindow::OpenDatabase(std::shared_ptr<FolderItem> file) {
   }
   SetWindowTitle();
   mDatabaseID = AddToDatabaseInfo(file);
+  OpenTabs();
   EnableButtons();
   TheApp().AddRecentItem(file);
   return true;
 }
-
-void MainWindow::CreateSampleDatabase() {}
 
 bool MainWindow::LoadSQLiteDatabase(const std::shared_ptr<FolderItem>& file) {
   mDBController = std::make_shared<DatabaseController>();
@@ -201,6 +201,8 @@ void MainWindow::Reload() {
   LoadDBInfo();
   LoadProperties();
   UpdateStatus("");
+  // An object that is no longer in the file is no longer current: nothing acts on it again.
+  mCurrentObject = nullptr;
   SelectTableOrView(name, isView);
 }
 
@@ -249,14 +251,4 @@ void MainWindow::Event_Open() {
   TheApp().HideStartupWindow();
   EnableButtons();
   SetWindowTitle();
-}
-
-void MainWindow::Event_Close() {
-  if (mDBController) mDBController->Close();
-}
-
-bool MainWindow::Event_CancelClose(bool appQuitting) {
-  // The last database window going while the program stays: the chooser takes its place.
-  if (CountDatabaseWindows() <= 1 && !appQuitting) TheApp().ShowStartupWindow();
-  return false;
 }

@@ -4,17 +4,22 @@
 // line. The window owns the connection; pages borrow it and never close it. The tree and the tab
 // strip follow each other through the current object and a one-shot flag.
 // Opening, tree and title: MainWindow.cpp; tabs, pages and the toolbar's state: MainWindowTabs.cpp;
-// menu commands and toolbar clicks: MainWindowCommands.cpp. Main thread only.
+// menu commands and toolbar clicks: MainWindowCommands.cpp; saved tabs, commit and closing:
+// MainWindowClosing.cpp; schema actions and the schema dialogs: MainWindowSchema.cpp; the tree's
+// object menu and button bar: MainWindowObjectMenu.cpp; the sample database:
+// MainWindowSample.cpp. Main thread only.
 #pragma once
 
 #include "app/WindowBase.h"
 #include "data/DBObject.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 class ActionBar;
+class Control;
 class CustomTabPanelTabs;
 class DatabaseController;
 class DatabaseInfoScreen;
@@ -41,7 +46,9 @@ public:
   // message and leaves the window as it was (blank), recorded nowhere; the answer is then false.
   // Nothing for nil.
   bool OpenDatabase(std::shared_ptr<FolderItem> file);
-  // Fills the open database with the sample database; not built yet, it leaves it as it is.
+  // Fills the open database with the bundled sample database, one statement at a time inside the
+  // window's open transaction (committed when the user commits or the window closes). Each failing
+  // statement is shown and the rest still runs.
   void CreateSampleDatabase();
 
   // True while no file has been opened in the window.
@@ -96,14 +103,45 @@ private:
 
   // Commands (MainWindowCommands.cpp).
   void AddMenuHandlers();
+  void AddCommand(const std::string& itemName, std::function<void()> action);
   void WinToolbar_Action(ToolButton& item);
   void ProcessSQLEditorCommand(const std::string& command);
+  void FileOpen();
+  void FileExportData();
+  void AlterCurrentObject();
+  void CreateViewFromSQL();
+  void VacuumDatabase();
+
+  // Saved tabs, commit and closing (MainWindowClosing.cpp).
+  void OpenTabs();
+  void WriteTabs();
   void Commit();
   void Rollback();
+  // Ends the edits of every details page and inserts their waiting rows; false when a page kept
+  // a row it could not insert (its error shown).
+  bool SaveWaitingRows();
+  // The commit before the window closes; false when the user keeps the window open after a
+  // refused commit.
+  bool CommitBeforeClose();
+  bool Tabs_CancelRemoveTab(int index);
+
+  // Schema actions and the schema dialogs (MainWindowSchema.cpp).
+  void DropTable();
+  void RenameTable();
+  void AnalyzeDatabase();
+  void IntegrityCheck();
+  void ExportSchemaAsSQL();
+  void ShowTableDesigner(const std::shared_ptr<DBObject>& table);
+  void ShowViewDesigner(const std::shared_ptr<DBObject>& view, const std::string& sql);
+  // "<code>: <message>" of the connection's last call.
+  std::string DatabaseErrorText() const;
+
+  // The tree's object menu and the button bar under the tree (MainWindowObjectMenu.cpp).
   void DBSourceList_ContextualClickOnRow(const std::shared_ptr<SourceListElement>& row);
   void DBActionBar_ActionButtonAction();
   void DBActionBar_AddButtonPressed();
   void DBActionBar_Resized(int change);
+  void ShowObjectMenu(::Control& anchor, int x, int y);
 
   std::shared_ptr<DatabaseController> mDBController;
   DBObjectList mDBObjects;

@@ -1,48 +1,87 @@
 // MainWindow's commands: the menu handlers it installs, its part of the menu-enabling step, the
-// toolbar's clicks by item name, and the commands it passes to the SQL editor page in front.
+// toolbar's clicks by item name, and the commands it passes to the page in front. Every handler
+// answers true, so no command of a database window falls through to the application's handler.
 #include "windows/MainWindow.h"
 
 #include "app/MainMenu.h"
 #include "app/OrvaneApp.h"
 #include "app/WebPages.h"
-#include "controls/ActionBar.h"
 #include "controls/CustomTabPanelTabs.h"
 #include "controls/SourceList.h"
 #include "data/DatabaseController.h"
-#include "framework/PagePanel.h"
+#include "data/DatabaseExtensions.h"
+#include "framework/Dialogs.h"
+#include "framework/SQLiteDatabase.h"
 #include "framework/TextCompare.h"
 #include "screens/SQLEditorScreen.h"
+#include "screens/TableDetailsScreen.h"
 #include "windows/MainToolbar.h"
 
+void MainWindow::AddCommand(const std::string& itemName, std::function<void()> action) {
+  AddMenuHandler(itemName, [action = std::move(action)] {
+    action();
+    return true;
+  });
+}
+
 void MainWindow::AddMenuHandlers() {
-  AddMenuHandler("FileOpen", [] {
-    TheApp().OpenFile(nullptr);
-    return true;
+  AddCommand("FileOpen", [this] { FileOpen(); });
+  AddCommand("FileOpenSQL", [this] { ProcessSQLEditorCommand("OpenSQL"); });
+  AddCommand("FileCloseTab", [this] {
+    // The "Database" tab is never closed.
+    if (Tabs().value() > 0) Tabs().removeTab(Tabs().value());
   });
-  AddMenuHandler("FileCloseWindow", [this] {
-    Close();
-    return true;
-  });
-  AddMenuHandler("SQLAddSQLEditor", [this] {
-    AddSQLEditorTab();
-    return true;
-  });
-  AddMenuHandler("TablesOpenTableDetails", [this] {
-    ShowTableDetails(false);
-    return true;
-  });
-  AddMenuHandler("DatabaseRefresh", [this] {
+  AddCommand("FileCloseWindow", [this] { Close(); });
+  AddCommand("FileSave", [this] { ProcessSQLEditorCommand("SaveSQL"); });
+  AddCommand("FileExportData", [this] { FileExportData(); });
+  AddCommand("FileExportSchemaasSQL", [this] { ExportSchemaAsSQL(); });
+  AddCommand("TablesOpenTableDetails", [this] { ShowTableDetails(false); });
+  AddCommand("TablesAddTable", [this] { ShowTableDesigner(nullptr); });
+  AddCommand("DatabaseAddView", [this] { ShowViewDesigner(nullptr, ""); });
+  AddCommand("TablesRenameTable", [this] { RenameTable(); });
+  AddCommand("TablesAlterTable", [this] { AlterCurrentObject(); });
+  AddCommand("TablesDropTable", [this] { DropTable(); });
+  AddCommand("DatabaseRefresh", [this] {
     if (mDBController) Reload();
-    return true;
   });
+  AddCommand("SQLCommit", [this] { Commit(); });
+  AddCommand("SQLRollback", [this] { Rollback(); });
+  AddCommand("TablesLoadData", [this] {
+    if (auto details = SelectedTableEditor()) details->ProcessCommand("Load");
+  });
+  AddCommand("TablesEditData", [this] {
+    if (auto details = SelectedTableEditor()) details->ProcessCommand("Edit");
+  });
+  AddCommand("SQLAddSQLEditor", [this] { AddSQLEditorTab(); });
+  AddCommand("SQLRunSQL", [this] { ProcessSQLEditorCommand("RunSQL"); });
+  AddCommand("SQLExplainSQL", [this] { ProcessSQLEditorCommand("ExplainSQL"); });
+  AddCommand("SQLCreateViewfromSQL", [this] { CreateViewFromSQL(); });
+  AddCommand("DatabaseVacuumDatabase", [this] { VacuumDatabase(); });
+  AddCommand("DatabaseIntegrityCheck", [this] { IntegrityCheck(); });
+  AddCommand("DatabaseAnalyze", [this] { AnalyzeDatabase(); });
   AddMenuHandler("WindowMinimize", [this] { return WindowMinimize_Action(); });
   AddMenuHandler("WindowZoom", [this] { return WindowZoom_Action(); });
 }
 
 void MainWindow::Event_EnableMenuItems() {
-  if (DBSourceList().selectedRow) {
-    if (auto item = MainMenu::Shared()->Child("TablesOpenTableDetails")) item->Enabled(true);
+  auto enable = [](const char* name) {
+    if (auto item = MainMenu::Shared()->Child(name)) item->Enabled(true);
+  };
+  if (auto editor = SelectedSQLEditor()) {
+    for (const char* name : {"SQLRunSQL", "SQLExplainSQL", "FileOpenSQL", "FileSave"}) enable(name);
+    editor->EnableMenuItems();
   }
+  // The object items act on the current object; they are offered only while its row is still
+  // selected in the tree (the tree forgets a row that a reload removed).
+  if (DBSourceList().selectedRow && mCurrentObject) {
+    enable("TablesOpenTableDetails");
+    if (TextEquals(mCurrentObject->Type, "table")) {
+      enable("TablesRenameTable");
+      enable("TablesEditData");
+    }
+    for (const char* name : {"TablesAlterTable", "TablesDropTable", "TablesLoadData"}) enable(name);
+  }
+  if (auto details = SelectedTableEditor()) details->Event_EnableMenuItems();
 }
 
 void MainWindow::WinToolbar_Action(ToolButton& item) {
@@ -61,31 +100,46 @@ void MainWindow::WinToolbar_Action(ToolButton& item) {
     TheApp().ShowSQLiteReference(WebPages::SQLiteLanguageReference);
   else if (TextEquals(name, "ShowTableButton"))
     ShowTableDetails(false);
-  // "AddTableButton" opens the table designer, which is not built yet.
+  else if (TextEquals(name, "AddTableButton"))
+    ShowTableDesigner(nullptr);
 }
 
 void MainWindow::ProcessSQLEditorCommand(const std::string& command) {
   if (auto editor = SelectedSQLEditor()) editor->ProcessCommand(command);
 }
 
-void MainWindow::Commit() {
-  if (mDBController) mDBController->Commit();
+void MainWindow::FileOpen() {
+  if (mDBController) {
+    TheApp().OpenFile(nullptr);
+    return;
+  }
+  // A blank window takes the chosen file itself.
+  OpenDialog dialog;
+  if (auto file = dialog.ShowModalWithin(*this)) OpenDatabase(file);
 }
 
-void MainWindow::Rollback() {
-  if (mDBController) mDBController->Rollback();
+void MainWindow::FileExportData() {
+  if (auto editor = SelectedSQLEditor())
+    editor->ProcessCommand("ExportData");
+  else if (auto details = SelectedTableEditor())
+    details->ProcessCommand("ExportData");
 }
 
-// The object menu of the tree and the action bar, and the table designer, are not built yet.
-void MainWindow::DBSourceList_ContextualClickOnRow(const std::shared_ptr<SourceListElement>&) {}
-void MainWindow::DBActionBar_ActionButtonAction() {}
-void MainWindow::DBActionBar_AddButtonPressed() {}
+void MainWindow::AlterCurrentObject() {
+  if (!mCurrentObject) return;
+  auto object = mCurrentObject;
+  if (TextEquals(object->Type, "table"))
+    ShowTableDesigner(object);
+  else if (TextEquals(object->Type, "view"))
+    ShowViewDesigner(object, "");
+}
 
-void MainWindow::DBActionBar_Resized(int change) {
-  // The tree column takes the bar's new width; the tabs and their pages give it up.
-  DBSourceList().Width(DBSourceList().Width() + change);
-  Tabs().Left(Tabs().Left() + change);
-  Tabs().Width(Tabs().Width() - change);
-  TabPages().Left(TabPages().Left() + change);
-  TabPages().Width(TabPages().Width() - change);
+void MainWindow::CreateViewFromSQL() {
+  if (auto editor = SelectedSQLEditor()) ShowViewDesigner(nullptr, editor->SQLCommand());
+}
+
+void MainWindow::VacuumDatabase() {
+  if (!mDBController) return;
+  DatabaseExtensions::Vacuum(SqliteDB());
+  DatabaseExtensions::ShowDatabaseError(SqliteDB(), &MainStatus());
 }

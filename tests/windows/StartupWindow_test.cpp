@@ -152,7 +152,10 @@ TEST_F(ChooserTest, CreatingADatabaseOpensTheNewEmptyFileInAWindow) {
   });
   EXPECT_EQ(responder.Messages(), (std::vector<std::string>{"", ""}));  // the two save choosers, no message
   EXPECT_EQ(Tables(empty), std::vector<std::string>{});
-  EXPECT_NE(Tables(sample), std::vector<std::string>{"not a database"});
+  // The sample's eleven tables, committed when the program quit.
+  EXPECT_EQ(Tables(sample), (std::vector<std::string>{"Album", "Artist", "Customer", "Employee", "Genre", "Invoice",
+                                                      "InvoiceLine", "MediaType", "Playlist", "PlaylistTrack",
+                                                      "Track"}));
 }
 
 TEST_F(ChooserTest, CreatingOverAnExistingFileReplacesItAndWhatSQLiteLeftBesideIt) {

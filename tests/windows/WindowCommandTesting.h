@@ -1,0 +1,153 @@
+// What the tests of the database window's commands share: menu commands and the enabling step as
+// the menu bar runs them, a second connection that sees only what the window committed, the
+// status line, pop-up menus answered by the test, and sheets operated while their modal run waits.
+// Tests only.
+#pragma once
+
+#include "MainWindowFixture.h"
+
+#include "controls/StatusBar.h"
+#include "framework/DialogResponder.h"
+#include "framework/PopupMenu.h"
+#include "framework/RecordSet.h"
+#include "prefs/Preferences.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <set>
+
+class WindowCommandTest : public MainWindowFixture {
+protected:
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    if (!PreferencesModule::Preferences) PreferencesModule::Initialize();
+    PreferencesModule::Preferences->Set("AutoCommit", true);
+  }
+  void TearDown() override {
+    PopupMenu::SetResponderForTests(nullptr);
+    mExpected.reset();
+    mProbe.reset();
+    // Windows the application made (File > Open, the sample) go too.
+    for (auto* window : WindowsOf<MainWindow>()) window->Close();
+    UiEvents::Process();
+    for (auto& db : mOutside) db->Close();
+    MainWindowFixture::TearDown();
+  }
+
+  static bool Command(const std::string& name) { return MainMenu::Shared()->HandleMenuCommand(name); }
+
+  // The window-dependent items that the enabling step turned on.
+  static std::set<std::string> EnabledItems() {
+    MainMenu::Shared()->EnableMenuItems();
+    std::set<std::string> on;
+    for (const char* name : {"FileOpenSQL", "FileSave", "FileExportData", "TablesOpenTableDetails", "TablesRenameTable",
+                             "TablesAlterTable", "TablesDropTable", "TablesLoadData", "TablesEditData", "SQLRunSQL",
+                             "SQLExplainSQL"})
+      if (MainMenu::Shared()->Child(name)->Enabled()) on.insert(name);
+    return on;
+  }
+  static bool ItemEnabled(const std::string& name) {
+    MainMenu::Shared()->EnableMenuItems();
+    return MainMenu::Shared()->Child(name)->Enabled();
+  }
+
+  // Whether the status line shows the text: it is drawn on a bar of the same size and compared.
+  bool StatusShows(MainWindow& w, const std::string& text) {
+    if (!mProbe) {
+      mProbe = std::make_unique<Window>(w.MainStatus().Width(), 40);
+      mExpected = std::make_unique<StatusBar>(*mProbe);
+      mExpected->SetBounds(0, 20, w.MainStatus().Width(), w.MainStatus().Height());
+      mExpected->DefaultLeft(0);
+      // Never shown: the database window stays in front for the menu commands.
+    }
+    mExpected->Text(text);
+    UiEvents::Process();
+    return UiEvents::Snapshot(w.MainStatus()) == UiEvents::Snapshot(*mExpected);
+  }
+
+  // A second connection to the file, closed by TearDown.
+  SQLiteDatabase& Outside(const std::string& path) {
+    auto db = std::make_shared<SQLiteDatabase>();
+    db->DatabaseFile(FolderItem::Create(path));
+    EXPECT_TRUE(db->Connect()) << db->ErrorMessage();
+    mOutside.push_back(db);
+    return *db;
+  }
+  // The first field of the first row as text, "<none>" without a row, "<error>" on failure.
+  static std::string Scalar(Database& on, const std::string& sql) {
+    auto rs = on.SQLSelect(sql);
+    if (!rs) return "<error>";
+    if (rs->EOF()) return "<none>";
+    return rs->IdxField(1).StringValue();
+  }
+  // The statements the window's connection runs from now on, reads (SELECT, PRAGMA) left out.
+  std::vector<std::string>& WatchChanges(MainWindow& w) {
+    w.SqliteDB()->ObserveStatements([this](const std::string& sql) {
+      if (sql.rfind("SELECT", 0) != 0 && sql.rfind("PRAGMA", 0) != 0) mExecuted.push_back(sql);
+    });
+    return mExecuted;
+  }
+
+  // Answers the next pop-up menus: records each menu's item texts and chooses the item with the
+  // given text ("" dismisses the menu).
+  void AnswerMenus(const std::string& choose) {
+    PopupMenu::SetResponderForTests([this, choose](const PopupMenu& menu, int x, int y) {
+      mMenuPoint = {x, y};
+      mMenuTexts.clear();
+      int chosen = -1;
+      for (size_t i = 0; i < menu.Items().size(); ++i) {
+        mMenuTexts.push_back(menu.Items()[i].text);
+        if (!choose.empty() && menu.Items()[i].text == choose) chosen = int(i);
+      }
+      ++mMenusShown;
+      return chosen;
+    });
+  }
+
+  // A right click on the tree at height y (after a paint has laid the rows out).
+  static void RightClick(MainWindow& w, int y) {
+    UiEvents::Snapshot(w.DBSourceList());
+    UiEvents::Press(w.DBSourceList(), 100, y, Qt::RightButton);
+    UiEvents::Release(w.DBSourceList(), 100, y, Qt::RightButton);
+  }
+  void RightClick(MainWindow& w, const std::string& name) {
+    UiEvents::Snapshot(w.DBSourceList());
+    if (auto item = TreeItem(w, name)) RightClick(w, item->rowTop + 10);
+  }
+
+  // Runs body on the sheet of type S once the next modal run has shown it; a sheet the body
+  // leaves open is a failure and is closed so the run ends.
+  template <class S>
+  static void WhenShown(std::function<void(S&)> body) {
+    QTimer::singleShot(0, qApp, [body] {
+      auto* sheet = dynamic_cast<S*>(Window::Front());
+      if (!sheet) {
+        ADD_FAILURE() << "the expected sheet is not in front";
+        if (Window* front = Window::Front()) front->Close();
+        return;
+      }
+      EXPECT_TRUE(QTest::qWaitForWindowActive(sheet->NativeWidget()));
+      body(*sheet);
+      if (!sheet->IsClosed()) {
+        ADD_FAILURE() << "the sheet was left open";
+        sheet->Close();
+      }
+    });
+  }
+  static void Type(Control& c, const std::string& text) { QTest::keyClicks(c.NativeWidget(), QString::fromStdString(text)); }
+  static void Return(Control& c) { UiEvents::Key(c, Qt::Key_Return, {}, "\r"); }
+  static void Escape(Control& c) { UiEvents::Key(c, Qt::Key_Escape, {}, "\x1b"); }
+
+  std::vector<std::string> mMenuTexts;
+  std::pair<int, int> mMenuPoint{-1, -1};
+  int mMenusShown = 0;
+  std::vector<std::string> mExecuted;
+
+private:
+  std::unique_ptr<Window> mProbe;
+  std::unique_ptr<StatusBar> mExpected;
+  std::vector<std::shared_ptr<SQLiteDatabase>> mOutside;
+};

@@ -1,0 +1,141 @@
+// MainWindow's saved tabs, commit and closing: the tabs of the file reopened when it is opened and
+// written when the window closes, Commit and Rollback reported on the status line, and a close
+// that never loses changes silently: a refused commit asks whether to keep the window open or to
+// discard the changes. Rows typed into a details page are inserted before anything commits.
+#include "windows/MainWindow.h"
+
+#include "app/OrvaneApp.h"
+#include "controls/CustomTabPanelTabs.h"
+#include "controls/SourceList.h"
+#include "data/DatabaseController.h"
+#include "data/DatabaseExtensions.h"
+#include "framework/Dialogs.h"
+#include "framework/FolderItem.h"
+#include "framework/SQLiteDatabase.h"
+#include "framework/Strings.h"
+#include "framework/TextCompare.h"
+#include "framework/Thread.h"
+#include "screens/TableDetailsScreen.h"
+#include "store/SettingsDatabase.h"
+
+#include <vector>
+
+void MainWindow::OpenTabs() {
+  if (mDatabaseID <= 0) return;
+  std::shared_ptr<SourceListItem> itemToSelect;
+  int frontIndex = 0;
+  bool frontFound = false;
+  for (const auto& row : SettingsDatabase::ReadTabs(mDatabaseID)) {
+    Thread::YieldPoint();
+    if (TextEquals(row.TabName, "Database")) continue;
+    if (TextEquals(row.TabType, "Table") || TextEquals(row.TabType, "View")) {
+      // A row of a file that did not connect has no group to look in, and is skipped like an
+      // object that is gone.
+      auto group =
+          std::dynamic_pointer_cast<SourceListTitle>(DBSourceList().Item(TextEquals(row.TabType, "View") ? 1 : 0));
+      if (!group) continue;
+      for (int i = 0; i < group->ListCount(); ++i) {
+        Thread::YieldPoint();
+        auto item = std::dynamic_pointer_cast<SourceListItem>(group->Child(i));
+        auto object = item ? item->rowTag().As<DBObject>() : nullptr;
+        if (!object || !TextEquals(object->Name, row.TabName)) continue;
+        mCurrentObject = object;
+        ShowTableDetails(false);
+        if (row.Selected) {
+          itemToSelect = item;
+          frontIndex = Tabs().value();
+          frontFound = true;
+        }
+        break;
+      }
+    } else if (TextEquals(row.TabType, "SQLEditor")) {
+      AddSQLEditorTab();
+      if (row.Selected) {
+        frontIndex = Tabs().value();
+        frontFound = true;
+      }
+    }
+  }
+  if (itemToSelect) itemToSelect->selected(true);
+  if (frontFound) Tabs().value(frontIndex);
+}
+
+void MainWindow::WriteTabs() {
+  std::vector<SettingsDatabase::SavedTab> tabs;
+  for (int i = 0; i < Tabs().tabCount(); ++i) {
+    tabs.push_back({Tabs().caption(i), Tabs().type(i), i == Tabs().value()});
+    Thread::YieldPoint();
+  }
+  // Nothing to keep for a window in which no file was opened (its ID is 0).
+  if (mDatabaseID > 0) SettingsDatabase::WriteTabs(mDatabaseID, tabs);
+}
+
+bool MainWindow::SaveWaitingRows() {
+  bool saved = true;
+  for (int i = 1; i < Tabs().tabCount(); ++i) {
+    if (auto details = std::dynamic_pointer_cast<TableDetailsScreen>(Tabs().Screen(i)))
+      saved = details->SaveWaitingRow() && saved;
+    Thread::YieldPoint();
+  }
+  return saved;
+}
+
+void MainWindow::Commit() {
+  if (!mDBController) return;
+  SaveWaitingRows();
+  mDBController->Commit();
+  DatabaseExtensions::ShowDatabaseError(SqliteDB(), &MainStatus());
+}
+
+void MainWindow::Rollback() {
+  if (!mDBController) return;
+  mDBController->Rollback();
+  DatabaseExtensions::ShowDatabaseError(SqliteDB(), &MainStatus());
+}
+
+std::string MainWindow::DatabaseErrorText() const {
+  auto db = SqliteDB();
+  if (!db) return "";
+  return std::to_string(db->ErrorCode()) + ": " + db->ErrorMessage();
+}
+
+bool MainWindow::CommitBeforeClose() {
+  if (!mDBController) return true;
+  mDBController->Commit();
+  if (!mDBController->Error()) return true;
+  DatabaseExtensions::ShowDatabaseError(SqliteDB(), &MainStatus());
+  auto db = SqliteDB();
+  MessageDialog ask;
+  ask.Message = "The changes to \"" + (db && db->DatabaseFile() ? db->DatabaseFile()->Name() : Title()) +
+                "\" could not be committed.";
+  ask.Explanation = DatabaseErrorText() + EndOfLine +
+                    "Keep the window open to commit them later, or close it and discard the changes.";
+  ask.ActionButton.Caption = "Keep Open";
+  ask.AlternateActionButton.Caption = "Discard Changes";
+  ask.AlternateActionButton.Visible = true;
+  // Only an explicit choice discards; any other answer keeps the window and its transaction.
+  if (ask.ShowModalWithin(*this) != &ask.AlternateActionButton) return false;
+  mDBController->Rollback();
+  return true;
+}
+
+bool MainWindow::Event_CancelClose(bool appQuitting) {
+  // A row typed into a details page that cannot be inserted keeps the window open with its error.
+  if (!SaveWaitingRows()) return true;
+  if (!CommitBeforeClose()) return true;
+  // The last database window going while the program stays: the chooser takes its place.
+  if (CountDatabaseWindows() <= 1 && !appQuitting) TheApp().ShowStartupWindow();
+  return false;
+}
+
+void MainWindow::Event_Close() {
+  // Whatever reached the file after the close was agreed (nothing, normally) is committed too.
+  if (mDBController) mDBController->Commit();
+  WriteTabs();
+  if (mDBController) mDBController->Close();
+}
+
+bool MainWindow::Tabs_CancelRemoveTab(int index) {
+  auto details = std::dynamic_pointer_cast<TableDetailsScreen>(Tabs().Screen(index));
+  return details && !details->SaveWaitingRow();
+}
