@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Orvane needs (only those missing), then configures and builds
-# incrementally into ./build. Sourced by run.sh and test.sh; safe to run again and again.
+# incrementally. Called by run.sh and test.sh; safe to run again and again.
+#   bash scripts/setup.sh <build folder> <target, or "all"> [cmake options for a first configure...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+BUILD_DIR=${1:?build folder}
+TARGET=${2:?target}
+shift 2
 
 PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libsqlite3-dev libpcre2-dev libpugixml-dev
           libboost-context-dev libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core locales
@@ -24,8 +28,16 @@ if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
   "${SUDO[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "note: could not generate de_DE.UTF-8" >&2
 fi
 
-BUILD_DIR=${ORVANE_BUILD_DIR:-build}
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  launcher=()
+  if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@"
 fi
-cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+JOBS=${ORVANE_JOBS:-$(nproc)}
+if [ "$TARGET" = all ]; then
+  cmake --build "$BUILD_DIR" --parallel "$JOBS"
+else
+  cmake --build "$BUILD_DIR" --parallel "$JOBS" --target "$TARGET"
+fi
