@@ -360,7 +360,6 @@ protected:
 
   // ---- Keys (CodeEditFieldKeys.cpp).
   bool HandleKeyDown(const std::string& key);
-  bool HandleKeyDownOriginal(const std::string& key);
   void DeleteChars(bool forward);
   // ---- Caret movement and paging (CodeEditFieldCaretMoves.cpp).
   void moveCaretDown();

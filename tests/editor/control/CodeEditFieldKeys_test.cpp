@@ -239,18 +239,6 @@ TEST_F(KeysTest, PlaceholdersAreDeletedAndVisitedWhole) {
   EXPECT_EQ(field.SelStart(), 7) << "from the last one, the search starts again at the top";
 }
 
-TEST_F(KeysTest, TheKeyDispatchByPhysicalKeysMovesAndTypesLikeTheOther) {
-  Load("abc", 3);
-  field.KeyDown = [&](const std::string& key) { return field.HandleKeyDownOriginal(key); };
-  Press(Qt::Key_Left);
-  EXPECT_EQ(field.CaretPos(), 2);
-  Press(Qt::Key_Backspace);
-  EXPECT_EQ(field.Text(), "ac");
-  Type("x");
-  EXPECT_EQ(field.Text(), "axc");
-  EXPECT_FALSE(Press(Qt::Key_Escape));
-}
-
 // ---- Edit commands through a menu bar.
 
 class EditCommandsTest : public KeysTest {
