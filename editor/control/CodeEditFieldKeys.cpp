@@ -1,6 +1,6 @@
 // CodeEditField: key entry. Each key reaches the owner first, then the dispatch, which turns it
-// into a deletion, a caret move, a scroll, a completion request or typed text (brackets closed,
-// new lines indented), bunches keys into undo steps through CurrentEventID, and draws once.
+// into a deletion, a caret move, a completion request or typed text (brackets closed, new lines
+// indented), bunches keys into undo steps through CurrentEventID, and draws once.
 // Command (Ctrl) and Control (Meta) chords, function keys and Escape go back to the framework.
 #include "editor/control/CodeEditField.h"
 
@@ -58,10 +58,13 @@ bool CodeEditField::HandleKeyDown(const std::string& key) {
   switch (code) {
     case Keyboard::Backspace:
     case Keyboard::Delete: DeleteKey(code == Keyboard::Delete); break;
-    case Keyboard::Home: ScrollHome(); break;
-    case Keyboard::End: ScrollEnd(); break;
-    case Keyboard::PageUp: PageUp(); break;
-    case Keyboard::PageDown: PageDown(); break;
+    case Keyboard::Home:
+    case Keyboard::End:
+    case Keyboard::PageUp:
+    case Keyboard::PageDown:
+      mCurrentEventID = 0;
+      moveCaretForKey(code);
+      break;
     case Keyboard::Left:
       mCurrentEventID = 0;
       moveCaretLeft();
@@ -146,13 +149,15 @@ void CodeEditField::DeleteChars(bool forward) {
     return;
   }
   auto buffer = TextStorage();
+  // Ctrl deletes a word, as Alt does.
+  const bool byWord = Keyboard::OptionKey() || Keyboard::CommandKey();
   if (forward) {
     if (mCaretPos >= buffer->Length()) return;
-    int32_t count = Keyboard::OptionKey() ? nextNonAlpha(mCaretPos) - mCaretPos : 1;
+    int32_t count = byWord ? nextNonAlpha(mCaretPos) - mCaretPos : 1;
     // A CR LF line end is one character to the user.
     if (count == 1 && buffer->UnitAt(mCaretPos) == U'\r' && buffer->UnitAt(mCaretPos + 1) == U'\n') count = 2;
     Remove(mSelStart, count, false);
-  } else if (Keyboard::OptionKey()) {
+  } else if (byWord) {
     const int32_t p = previousNonAlpha(mCaretPos);
     Remove(mSelStart - (mCaretPos - p), mCaretPos - p, true);
   } else {
