@@ -72,10 +72,6 @@ protected:
     // The help window's first page fails at once instead of going out to the internet.
     PreferencesModule::Preferences->Set(WebPages::SQLiteSiteKey, "https://127.0.0.1:9");
   }
-  void TearDown() override {
-    for (auto* help : WindowsOf<SqliteHelpWindow>()) help->Close();
-    MainWindowFixture::TearDown();
-  }
   static void Remember(const std::string& title, int left, int top, int width, int height) {
     PreferencesModule::Preferences->Set(title + "Left", left);
     PreferencesModule::Preferences->Set(title + "Top", top);
@@ -141,7 +137,7 @@ TEST_F(WindowPlacementTest, DatabaseWindowsComeWhollyOntoTheScreenTheyWereRememb
 TEST_F(WindowPlacementTest, TheHelpWindowRememberedBelowTheScreenIsMovedUp) {
   // The place the help window once came up in: its top at 451 on a screen 1000 pixels high.
   Remember("SQLite Help", 1000, 451, 600, 564);
-  SqliteHelpWindow& help = SqliteHelpWindow::Instance();
+  SqliteHelpWindow help;
   help.Show();
   EXPECT_TRUE(WhollyOnScreen(help));
   EXPECT_EQ(ScreenOf(help), kSide);
