@@ -1,7 +1,7 @@
 // StatusBar: the one-line status strip on a window's bottom edge: a grey top line and one line of
-// black text. The database window owns it; its pages and the database error report write to it
-// through Text, which data code may call without linking the controls (so it is inline here and
-// this header stays light). It places itself at open; it never changes its window otherwise.
+// black text. The database window owns it; the window and its pages write to it through Text
+// (inline, so this header stays light). It places itself at open; it never changes its window
+// otherwise.
 #pragma once
 
 #include <functional>

@@ -108,5 +108,5 @@ void TableDetailsScreen::ShowStatus(const std::string& text) {
 }
 
 void TableDetailsScreen::ShowDatabaseError() {
-  if (StatusText && mSqliteDB) DatabaseExtensions::ShowDatabaseError(mSqliteDB, StatusText);
+  if (mSqliteDB) ShowStatus(DatabaseExtensions::OutcomeText(mSqliteDB));
 }

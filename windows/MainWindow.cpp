@@ -145,7 +145,7 @@ void MainWindow::ReportOpenFailure(const std::shared_ptr<FolderItem>& file) {
   auto db = SqliteDB();
   MessageDialog dialog;
   dialog.Message = "\"" + file->Name() + "\" could not be opened.";
-  if (db) dialog.Explanation = std::to_string(db->ErrorCode()) + ": " + db->ErrorMessage();
+  if (db) dialog.Explanation = DatabaseExtensions::ErrorText(*db);
   dialog.ShowModal();
 }
 

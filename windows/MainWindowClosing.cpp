@@ -7,6 +7,7 @@
 #include "app/OrvaneApp.h"
 #include "controls/CustomTabPanelTabs.h"
 #include "controls/SourceList.h"
+#include "controls/StatusBar.h"
 #include "data/DatabaseController.h"
 #include "data/DatabaseExtensions.h"
 #include "framework/Dialogs.h"
@@ -84,26 +85,25 @@ void MainWindow::Commit() {
   if (!mDBController) return;
   SaveWaitingRows();
   mDBController->Commit();
-  DatabaseExtensions::ShowDatabaseError(SqliteDB(), &MainStatus());
+  MainStatus().Text(DatabaseExtensions::OutcomeText(SqliteDB()));
 }
 
 void MainWindow::Rollback() {
   if (!mDBController) return;
   mDBController->Rollback();
-  DatabaseExtensions::ShowDatabaseError(SqliteDB(), &MainStatus());
+  MainStatus().Text(DatabaseExtensions::OutcomeText(SqliteDB()));
 }
 
 std::string MainWindow::DatabaseErrorText() const {
   auto db = SqliteDB();
-  if (!db) return "";
-  return std::to_string(db->ErrorCode()) + ": " + db->ErrorMessage();
+  return db ? DatabaseExtensions::ErrorText(*db) : "";
 }
 
 bool MainWindow::CommitBeforeClose() {
   if (!mDBController) return true;
   mDBController->Commit();
   if (!mDBController->Error()) return true;
-  DatabaseExtensions::ShowDatabaseError(SqliteDB(), &MainStatus());
+  MainStatus().Text(DatabaseExtensions::OutcomeText(SqliteDB()));
   auto db = SqliteDB();
   MessageDialog ask;
   ask.Message = "The changes to \"" + (db && db->DatabaseFile() ? db->DatabaseFile()->Name() : Title()) +
