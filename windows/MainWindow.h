@@ -123,6 +123,11 @@ private:
   // The commit before the window closes; false when the user keeps the window open after a
   // refused commit.
   bool CommitBeforeClose();
+  // After a commit that failed: when the engine ended the transaction (a full disk, an I/O error)
+  // the changes are gone rather than waiting; says so and answers true.
+  bool ReportUndoneChanges();
+  // The file's name as messages name it.
+  std::string FileName() const;
   bool Tabs_CancelRemoveTab(int index);
 
   // Schema actions and the schema dialogs (MainWindowSchema.cpp).
