@@ -118,6 +118,38 @@ TEST_F(SettingsFailuresTest, AFirstStartThatFailsAnywhereIsToldAndLeavesAFileThe
   EXPECT_GT(points, 10);
 }
 
+TEST_F(SettingsFailuresTest, ALaterStartThatFailsAnywhereNeverSetsTheHistoryAside) {
+  std::optional<DialogResponder> dialogs;
+  SettingsDatabase::StartOutcome outcome;
+  const int points = FailureWalk::Sqlite(
+      "Orvane Lite",
+      [&] {
+        Fresh();
+        dialogs.emplace();
+        ASSERT_EQ(SettingsDatabase::InitializeTrevast().State, Health::Usable);
+        TempFolder::Write(*mFolder / "Shop.sqlite", "");
+        ASSERT_GT(SettingsDatabase::AddToDatabaseInfo(FolderItem::Create(*mFolder / "Shop.sqlite")), 0);
+        Forget();
+      },
+      [&] { outcome = SettingsDatabase::InitializeTrevast(); },
+      [&](const std::string& point) {
+        Forget();
+        // A failing disk or a lock is no damage: the file with its history stays where it is.
+        EXPECT_NE(outcome.State, Health::UsableWithoutHistory) << point;
+        if (outcome.State == Health::Unusable) {
+          EXPECT_FALSE(outcome.Reason.empty()) << point;
+        }
+        EXPECT_FALSE(std::filesystem::exists(SetAsidePath())) << point;
+        SQLiteDatabase outside;
+        outside.DatabaseFile(FolderItem::Create(mSettingsPath));
+        ASSERT_TRUE(outside.Connect()) << point;
+        auto rs = outside.SQLSelect("SELECT count(*) FROM DatabaseInfo");
+        ASSERT_TRUE(rs && !rs->EOF()) << point;
+        EXPECT_EQ(rs->IdxField(1).Int64Value(), 1) << point;
+      });
+  EXPECT_GT(points, 5);
+}
+
 TEST_F(SettingsFailuresTest, SavedTabsThatFailAnywhereKeepAllTheOldOnesOrAreAllNew) {
   const std::vector<SavedTab> before = {{"Database", "Database", false}, {"Orders", "Table", true}};
   const std::vector<SavedTab> after = {
