@@ -100,7 +100,7 @@ void SQLEditorScreen::RunSQL(bool explain) {
     rs = select();
   }
 
-  if (DatabaseExtensions::ShowDatabaseError(db, StatusText) || !rs) {
+  if (ShowDatabaseError(db) || !rs) {
     rs.reset();
     scope.Undo();
     list.ColumnCount(1);
@@ -113,7 +113,7 @@ void SQLEditorScreen::RunSQL(bool explain) {
   rs.reset();
   // A row that could not be read ends the rows with the error on the database.
   if (db->Error()) {
-    DatabaseExtensions::ShowDatabaseError(db, StatusText);
+    ShowDatabaseError(db);
     scope.Undo();
     return;
   }
@@ -123,7 +123,7 @@ void SQLEditorScreen::RunSQL(bool explain) {
   if (AutoCommitPreference()) {
     db->Commit();
     // A refused commit leaves the work open and says why; the rows stay as they were read.
-    if (db->Error()) DatabaseExtensions::ShowDatabaseError(db, StatusText);
+    if (db->Error()) ShowDatabaseError(db);
   }
 }
 
@@ -160,8 +160,14 @@ int64_t SQLEditorScreen::FillResultList(RecordSet& rs) {
   return rows;
 }
 
+bool SQLEditorScreen::ShowDatabaseError(const std::shared_ptr<Database>& db) {
+  const std::string outcome = DatabaseExtensions::OutcomeText(db);
+  if (StatusText) StatusText->Text(outcome);
+  return db->Error();
+}
+
 void SQLEditorScreen::CheckForDBError() {
-  if (auto db = SQliteDB()) DatabaseExtensions::ShowDatabaseError(db, StatusText);
+  if (auto db = SQliteDB()) ShowDatabaseError(db);
 }
 
 void SQLEditorScreen::Commit() {

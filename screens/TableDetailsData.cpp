@@ -113,5 +113,5 @@ void TableDetailsScreen::ShowRowCount() {
 }
 
 void TableDetailsScreen::ShowDatabaseError() {
-  if (StatusText && mSqliteDB) DatabaseExtensions::ShowDatabaseError(mSqliteDB, StatusText);
+  if (mSqliteDB) ShowStatus(DatabaseExtensions::OutcomeText(mSqliteDB));
 }

@@ -114,8 +114,11 @@ void TableDetailsScreen::TableDataList_CellAction(int row, int column) {
   }
   if (AutoCommitPreference()) {
     mSqliteDB->Commit();
-    // The change stays in the open transaction, so the grid goes on showing it.
-    if (mSqliteDB->Error()) ShowDatabaseError();
+    if (!mSqliteDB->Error()) return;
+    ShowDatabaseError();
+    // A refused commit keeps the change in the open transaction, so the grid goes on showing it;
+    // one that failed on the disk ended the transaction, and the cell shows the stored value again.
+    if (!mSqliteDB->InTransaction()) mTableDataList.Cell(row, column, original);
   }
 }
 
