@@ -43,4 +43,35 @@ std::string_view DisplayText(const Variant& value, std::string& scratch) {
   return scratch;
 }
 
+std::string DisplayBlob(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  constexpr size_t kShownOfLong = 16;
+  const bool whole = bytes.size() <= kBlobShownWhole;
+  const std::string_view shown = whole ? bytes : bytes.substr(0, kShownOfLong);
+  std::string text = "x'";
+  text.reserve(shown.size() * 2 + 32);
+  for (unsigned char byte : shown) {
+    text += kHex[byte >> 4];
+    text += kHex[byte & 15];
+  }
+  if (whole) return text + "'";
+  return text + "\u2026' (" + Numbers::IntegerText(int64_t(bytes.size())) + " bytes)";
+}
+
+std::string_view DisplayText(const DatabaseField& field, std::string& scratch) {
+  switch (field.StorageClass()) {
+    case DatabaseField::Storage::Null: return "NULL";
+    case DatabaseField::Storage::Text: return field.Bytes();
+    case DatabaseField::Storage::Blob: scratch = DisplayBlob(field.Bytes()); return scratch;
+    case DatabaseField::Storage::Integer: scratch = Numbers::IntegerText(field.Int64Value()); return scratch;
+    case DatabaseField::Storage::Real: scratch = RealText(field.DoubleValue()); return scratch;
+  }
+  return {};
+}
+
+std::string DisplayValue(const DatabaseField& field) {
+  std::string scratch;
+  return std::string(DisplayText(field, scratch));
+}
+
 }  // namespace VariantExtensions

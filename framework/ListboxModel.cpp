@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "framework/Invariants.h"
+
 ListboxModel::ListboxModel(QObject* parent) : QAbstractTableModel(parent) { ResizeColumnSettings(); }
 
 void ListboxModel::ResizeColumnSettings() {
@@ -28,15 +30,20 @@ void ListboxModel::SetColumns(int count) {
     endInsertColumns();
   else
     endRemoveColumns();
+  ORVANE_CHECK_INVARIANTS(CheckCounts("SetColumns"));
 }
 
 void ListboxModel::AppendRow(const std::string_view* cells, int count) {
   mStore.AppendRow(cells, count);
-  if (!mRowTags.empty()) mRowTags.emplace_back();
+  if (!mRowTagKinds.empty()) {
+    mRowTagKinds.push_back(kNoTag);
+    mRowTagValues.push_back(0);
+  }
   if (!mPending) {
     mPending = true;
     if (RowsPending) RowsPending();
   }
+  ORVANE_CHECK_INVARIANTS(CheckCounts("AppendRow"));
 }
 
 void ListboxModel::Announce() {
@@ -45,13 +52,18 @@ void ListboxModel::Announce() {
   beginInsertRows(QModelIndex(), mShown, Rows() - 1);
   mShown = Rows();
   endInsertRows();
+  ORVANE_CHECK_INVARIANTS(CheckCounts("Announce"));
 }
 
 void ListboxModel::RemoveRow(int row) {
   Announce();
   beginRemoveRows(QModelIndex(), row, row);
   mStore.RemoveRow(row);
-  if (!mRowTags.empty()) mRowTags.erase(mRowTags.begin() + row);
+  if (!mRowTagKinds.empty()) {
+    FreeOtherRowTag(row);
+    mRowTagKinds.erase(mRowTagKinds.begin() + row);
+    mRowTagValues.erase(mRowTagValues.begin() + row);
+  }
   if (!mCellTags.empty()) {
     std::map<std::pair<int, int>, Variant> shifted;
     for (auto& [key, tag] : mCellTags) {
@@ -62,27 +74,68 @@ void ListboxModel::RemoveRow(int row) {
   }
   mShown = Rows();
   endRemoveRows();
+  ORVANE_CHECK_INVARIANTS(CheckCounts("RemoveRow"));
 }
 
 void ListboxModel::RemoveAllRows() {
   beginResetModel();
   mStore.Clear();
-  mRowTags.clear();
-  mRowTags.shrink_to_fit();
+  for (auto* tags : {&mRowTagValues, &mFreeOtherRowTags}) {
+    tags->clear();
+    tags->shrink_to_fit();
+  }
+  mRowTagKinds.clear();
+  mRowTagKinds.shrink_to_fit();
+  mOtherRowTags.clear();
+  mOtherRowTags.shrink_to_fit();
   mCellTags.clear();
   mShown = 0;
   mPending = false;
   endResetModel();
+  ORVANE_CHECK_INVARIANTS(CheckCounts("RemoveAllRows"));
 }
 
-Variant ListboxModel::RowTag(int row) const { return mRowTags.empty() ? Variant() : mRowTags[size_t(row)]; }
+Variant ListboxModel::RowTag(int row) const {
+  if (mRowTagKinds.empty()) return Variant();
+  switch (mRowTagKinds[size_t(row)]) {
+    case kIntegerTag: return Variant(mRowTagValues[size_t(row)]);
+    case kOtherTag: return mOtherRowTags[size_t(mRowTagValues[size_t(row)])];
+    default: return Variant();
+  }
+}
+
+void ListboxModel::FreeOtherRowTag(int row) {
+  if (mRowTagKinds[size_t(row)] != kOtherTag) return;
+  const int64_t slot = mRowTagValues[size_t(row)];
+  mOtherRowTags[size_t(slot)] = Variant();
+  mFreeOtherRowTags.push_back(slot);
+  mRowTagKinds[size_t(row)] = kNoTag;
+}
 
 void ListboxModel::SetRowTag(int row, Variant tag) {
-  if (mRowTags.empty()) {
+  if (mRowTagKinds.empty()) {
     if (tag.IsNull()) return;
-    mRowTags.resize(size_t(Rows()));
+    mRowTagKinds.resize(size_t(Rows()), kNoTag);
+    mRowTagValues.resize(size_t(Rows()), 0);
   }
-  mRowTags[size_t(row)] = std::move(tag);
+  FreeOtherRowTag(row);
+  mRowTagKinds[size_t(row)] = kNoTag;
+  if (tag.Type() == Variant::TypeInt64) {
+    mRowTagKinds[size_t(row)] = kIntegerTag;
+    mRowTagValues[size_t(row)] = tag.Int64Value();
+  } else if (!tag.IsNull()) {
+    int64_t slot = int64_t(mOtherRowTags.size());
+    if (mFreeOtherRowTags.empty()) {
+      mOtherRowTags.push_back(std::move(tag));
+    } else {
+      slot = mFreeOtherRowTags.back();
+      mFreeOtherRowTags.pop_back();
+      mOtherRowTags[size_t(slot)] = std::move(tag);
+    }
+    mRowTagKinds[size_t(row)] = kOtherTag;
+    mRowTagValues[size_t(row)] = slot;
+  }
+  ORVANE_CHECK_INVARIANTS(CheckCounts("SetRowTag"));
 }
 
 bool ListboxModel::HasCellTag(int row, int column) const { return mCellTags.count({row, column}) != 0; }
@@ -92,7 +145,41 @@ Variant ListboxModel::CellTag(int row, int column) const {
   return it == mCellTags.end() ? Variant() : it->second;
 }
 
-void ListboxModel::SetCellTag(int row, int column, Variant tag) { mCellTags[{row, column}] = std::move(tag); }
+void ListboxModel::SetCellTag(int row, int column, Variant tag) {
+  mCellTags[{row, column}] = std::move(tag);
+  ORVANE_CHECK_INVARIANTS(CheckCounts("SetCellTag"));
+}
+
+std::string_view ListboxModel::ShownPart(std::string_view text, int widthInPixels) {
+  // No character is narrower than a pixel; the margin covers what elision adds.
+  const size_t most = size_t(std::max(widthInPixels, 0)) * 4 + 256;
+  if (text.size() <= most) return text;
+  // Never cut a character in two: back up to the start of the one the cut falls in.
+  const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
+  size_t end = most;
+  while (end > 0 && (begin[end] & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
+void ListboxModel::CheckCounts(const char* edit) const {
+  const size_t columns = size_t(Columns());
+  if (Headings.size() != columns || WidthExpressions.size() != columns || Alignments.size() != columns ||
+      Types.size() != columns)
+    Invariants::Fail("list box model: one heading, width, alignment and type per column", edit,
+                     std::to_string(columns) + " columns, " + std::to_string(Headings.size()) + " headings");
+  if (mShown < 0 || mShown > Rows() || (mShown < Rows() && !mPending))
+    Invariants::Fail("list box model: the views know every row but those waiting to be announced", edit,
+                     std::to_string(mShown) + " shown of " + std::to_string(Rows()) +
+                         (mPending ? ", an announcement pending" : ", none pending"));
+  if (mRowTagKinds.size() != mRowTagValues.size() || (!mRowTagKinds.empty() && mRowTagKinds.size() != size_t(Rows())))
+    Invariants::Fail("list box model: no row tags, or one per row", edit,
+                     std::to_string(mRowTagKinds.size()) + " tags for " + std::to_string(Rows()) + " rows");
+  for (const auto& [cell, tag] : mCellTags)
+    if (cell.first < 0 || cell.first >= Rows() || cell.second < 0 || cell.second >= Columns())
+      Invariants::Fail("list box model: cell tags belong to cells that exist", edit,
+                       "a tag of cell " + std::to_string(cell.first) + ", " + std::to_string(cell.second) + " of " +
+                           std::to_string(Rows()) + " x " + std::to_string(Columns()));
+}
 
 int ListboxModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : mShown; }
 
@@ -102,6 +189,8 @@ QVariant ListboxModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= Rows() || index.column() >= Columns()) return {};
   if (role == Qt::DisplayRole || role == Qt::EditRole) {
     std::string_view text = Text(index.row(), index.column());
+    // What a view shows of a long value is its beginning; only an editor needs all of it.
+    if (role == Qt::DisplayRole) text = ShownPart(text, 1024);
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
   }
   return {};

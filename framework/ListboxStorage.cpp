@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+#include "framework/Invariants.h"
+
 namespace {
 
 constexpr size_t kMapFrom = size_t(1) << 20;   // smaller blocks stay on the heap
@@ -116,6 +118,7 @@ void ListboxStorage::Store(CellRef& ref, std::string_view text) {
 
 void ListboxStorage::SetText(int row, int column, std::string_view text) {
   Store(Ref(row, column), text);
+  ORVANE_CHECK_INVARIANTS((CheckCounts("SetText"), CheckCell(Ref(row, column), "SetText")));
   CompactIfWasteful();
 }
 
@@ -137,6 +140,7 @@ void ListboxStorage::CompactIfWasteful() {
   mPool.Swap(pool);
   mLongLengths = std::move(longLengths);
   mGarbage = 0;
+  ORVANE_CHECK_INVARIANTS(CheckAll("the pool's compaction"));
 }
 
 // Rows and columns.
@@ -151,9 +155,14 @@ void ListboxStorage::AppendRow(const std::string_view* cells, int count) {
   }
   mCells.Resize((size_t(mRows) + 1) * size_t(mColumns) * sizeof(CellRef));
   ++mRows;
+  if (count == 0) {  // without columns there is no reference to write, nor a cell array to point into
+    ORVANE_CHECK_INVARIANTS(CheckRow(mRows - 1, "AppendRow"));
+    return;
+  }
   if (fromPool) {  // a text of this list itself: the pool may move while it grows
     for (int c = 0; c < count; ++c)
       if (!cells[c].empty()) Store(Ref(mRows - 1, c), cells[c]);
+    ORVANE_CHECK_INVARIANTS(CheckRow(mRows - 1, "AppendRow"));
     return;
   }
   // The row's texts go to the end of the pool in one step; its new references are all zero.
@@ -169,15 +178,17 @@ void ListboxStorage::AppendRow(const std::string_view* cells, int count) {
     if (shortLength == CellRef::kLengthMask) mLongLengths[offset] = size;
     offset += size;
   }
+  ORVANE_CHECK_INVARIANTS(CheckRow(mRows - 1, "AppendRow"));
 }
 
 void ListboxStorage::RemoveRow(int row) {
   for (int c = 0; c < mColumns; ++c) Forget(Ref(row, c));
-  CellRef* cells = Cells();
   const size_t from = Index(row + 1, 0), to = Index(row, 0), end = Index(mRows, 0);
-  std::memmove(cells + to, cells + from, (end - from) * sizeof(CellRef));
+  // Without columns, or for the last row, nothing moves (and there may be no array to move in).
+  if (end > from) std::memmove(Cells() + to, Cells() + from, (end - from) * sizeof(CellRef));
   --mRows;
   mCells.Resize(size_t(mRows) * size_t(mColumns) * sizeof(CellRef));
+  ORVANE_CHECK_INVARIANTS(CheckAll("RemoveRow"));
   CompactIfWasteful();
 }
 
@@ -194,6 +205,7 @@ void ListboxStorage::SetColumns(int count) {
   }
   mCells.Swap(cells);
   mColumns = count;
+  ORVANE_CHECK_INVARIANTS(CheckAll("SetColumns"));
   CompactIfWasteful();
 }
 
@@ -203,4 +215,57 @@ void ListboxStorage::Clear() {
   mLongLengths.clear();
   mGarbage = 0;
   mRows = 0;
+  ORVANE_CHECK_INVARIANTS(CheckAll("Clear"));
+}
+
+// Consistency checks.
+
+void ListboxStorage::Fail(const char* invariant, const char* edit, const std::string& detail) const {
+  Invariants::Fail(std::string("list box storage: ") + invariant, edit, detail);
+}
+
+void ListboxStorage::CheckCounts(const char* edit) const {
+  const size_t cells = size_t(mRows) * size_t(mColumns);
+  if (mRows < 0 || mColumns < 0 || mCells.Size() != cells * sizeof(CellRef))
+    Fail("the cell array holds one reference per row and column", edit,
+         std::to_string(mRows) + " rows, " + std::to_string(mColumns) + " columns, " + std::to_string(mCells.Size()) +
+             " bytes of references");
+  if (mGarbage > mPool.Size())
+    Fail("replaced text is part of the pool", edit,
+         std::to_string(mGarbage) + " bytes of garbage in a pool of " + std::to_string(mPool.Size()));
+}
+
+void ListboxStorage::CheckCell(const CellRef& ref, const char* edit) const {
+  const bool isLong = ref.ShortLength() == CellRef::kLengthMask;
+  if (isLong && (!mLongLengths.count(ref.Offset()) || mLongLengths.at(ref.Offset()) < CellRef::kLengthMask))
+    Fail("a long text's length is kept by its offset", edit, "offset " + std::to_string(ref.Offset()));
+  const uint64_t length = Length(ref);
+  if (length && ref.Offset() + length > mPool.Size())
+    Fail("a cell's text lies inside the pool", edit,
+         "offset " + std::to_string(ref.Offset()) + ", length " + std::to_string(length) + ", pool " +
+             std::to_string(mPool.Size()));
+}
+
+void ListboxStorage::CheckRow(int row, const char* edit) const {
+  CheckCounts(edit);
+  for (int c = 0; c < mColumns; ++c) CheckCell(Ref(row, c), edit);
+}
+
+void ListboxStorage::CheckAll(const char* edit) const {
+  CheckCounts(edit);
+  const CellRef* cells = Cells();
+  uint64_t live = 0;
+  size_t longTexts = 0;
+  for (size_t i = 0, n = size_t(mRows) * size_t(mColumns); i < n; ++i) {
+    CheckCell(cells[i], edit);
+    live += Length(cells[i]);
+    longTexts += cells[i].ShortLength() == CellRef::kLengthMask;
+  }
+  if (live + mGarbage != mPool.Size())
+    Fail("the pool holds the cells' texts and the garbage, nothing else", edit,
+         std::to_string(live) + " bytes of text + " + std::to_string(mGarbage) + " of garbage, pool " +
+             std::to_string(mPool.Size()));
+  if (longTexts != mLongLengths.size())
+    Fail("one kept length per long text", edit,
+         std::to_string(longTexts) + " long texts, " + std::to_string(mLongLengths.size()) + " lengths");
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -71,6 +72,13 @@ private:
   void Store(CellRef& ref, std::string_view text);
   void Forget(const CellRef& ref);
   void CompactIfWasteful();
+  // Consistency checks of test builds: the counts, one cell, one row's cells, or every cell and the
+  // pool's size (only after edits that walk every cell anyway).
+  void CheckCounts(const char* edit) const;
+  void CheckCell(const CellRef& ref, const char* edit) const;
+  void CheckRow(int row, const char* edit) const;
+  void CheckAll(const char* edit) const;
+  [[noreturn]] void Fail(const char* invariant, const char* edit, const std::string& detail) const;
 
   Block mPool;
   Block mCells;  // CellRefs, mColumns per row

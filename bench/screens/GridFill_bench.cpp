@@ -1,0 +1,262 @@
+// Both pages' grids filled from the same 1,000,000-row query, side by side with the bare engine
+// loop. Targets: each page fills within 1.3x the bare sqlite3_step loop over the same query (which
+// reads every field as text), and the memory the fill adds stays within 2x the cell text the grid
+// holds. Every figure is a first run in a fresh process: each round starts the bare loop, the SQL
+// page and the details page in processes of their own, in a rotating order; the report gives the
+// median of the per-round ratios with their range, and each process's own figures.
+//
+//   bench_GridFill_bench [rounds]      (default 5)
+#include <QApplication>
+#include <QFont>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/ListboxBase.h"
+#include "controls/StatusBar.h"
+#include "data/DatabaseController.h"
+#include "data/DatabaseExtensions.h"
+#include "framework/Application.h"
+#include "framework/FolderItem.h"
+#include "framework/SQLiteDatabase.h"
+#include "framework/Window.h"
+#include "prefs/Preferences.h"
+#include "screens/SQLEditorScreen.h"
+#include "screens/TableDetailsScreen.h"
+
+namespace {
+
+constexpr int kRows = 1000000;
+constexpr const char* kQuery = "SELECT rowid, * FROM [t]";
+using Clock = std::chrono::steady_clock;
+
+double Millis(Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); }
+
+double ResidentMegabytes() {
+  long pages = 0, resident = 0;
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+void Exec(sqlite3* db, const std::string& sql) { sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr); }
+
+// The rows of an ordinary table: a number, a real, a name and a note that is NULL now and then.
+void MakeFile(const std::string& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  Exec(db, "CREATE TABLE t(amount INTEGER, price REAL, name TEXT, note TEXT); BEGIN");
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO t VALUES (?, ?, ?, ?)", -1, &insert, nullptr);
+  for (int i = 1; i <= kRows; ++i) {
+    const std::string name = "customer " + std::to_string(i);
+    const std::string note = "note " + std::to_string(i * 7) + " for the order";
+    sqlite3_bind_int64(insert, 1, int64_t(i) * 37);
+    sqlite3_bind_double(insert, 2, i * 0.25 + 0.5);
+    sqlite3_bind_text(insert, 3, name.c_str(), -1, SQLITE_TRANSIENT);
+    if (i % 5 == 0)
+      sqlite3_bind_null(insert, 4);
+    else
+      sqlite3_bind_text(insert, 4, note.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_step(insert);
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  Exec(db, "COMMIT");
+  sqlite3_close(db);
+}
+
+struct Figures {
+  double ms = 0, grownMB = 0, textMB = 0, rows = 0;
+};
+
+double TextMegabytes(const Listbox& list) {
+  double bytes = 0;
+  for (int r = 0; r < list.ListCount(); ++r)
+    for (int c = 0; c < list.ColumnCount(); ++c) bytes += double(list.CellView(r, c).size());
+  return bytes / (1024.0 * 1024.0);
+}
+
+// The bare loop: the same query, every field read as text, as the engine gives it; the connection
+// opened as the program opens it.
+Figures BareLoop(const std::string& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const auto start = Clock::now();
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db, kQuery, -1, &stmt, nullptr);
+  size_t bytes = 0, rows = 0;
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    for (int c = 0; c < 5; ++c) {
+      const unsigned char* text = sqlite3_column_text(stmt, c);
+      bytes += text ? size_t(sqlite3_column_bytes(stmt, c)) : 4;
+    }
+    ++rows;
+  }
+  sqlite3_finalize(stmt);
+  Figures f;
+  f.ms = Millis(start);
+  f.rows = double(rows);
+  f.textMB = double(bytes) / (1024.0 * 1024.0);
+  sqlite3_close(db);
+  return f;
+}
+
+class SQLPageWindow : public Window {
+public:
+  explicit SQLPageWindow(const std::string& path) : Window(800, 600), Status(*this) {
+    controller->ConnectToSQLite(FolderItem::Create(path));
+    page = std::make_unique<SQLEditorScreen>(*this, controller);
+    page->StatusText = &Status;
+  }
+  std::shared_ptr<DatabaseController> controller = std::make_shared<DatabaseController>();
+  StatusBar Status;
+  std::unique_ptr<SQLEditorScreen> page;
+};
+
+Figures SQLPage(const std::string& path) {
+  SQLPageWindow window(path);
+  window.Show();
+  QApplication::processEvents();
+  window.page->SQLCommand(kQuery);
+  const double idle = ResidentMegabytes();
+  const auto start = Clock::now();
+  window.page->ProcessCommand("RunSQL");
+  QApplication::processEvents();  // the rows reach the view
+  Figures f;
+  f.ms = Millis(start);
+  f.grownMB = ResidentMegabytes() - idle;
+  f.rows = window.page->ResultList().ListCount();
+  f.textMB = TextMegabytes(window.page->ResultList());
+  return f;
+}
+
+class DetailsWindow : public Window {
+public:
+  explicit DetailsWindow(std::shared_ptr<SQLiteDatabase> db) : Window(577, 352), Page(*this, std::move(db)), Status(*this) {
+    Page.StatusText = &Status;
+    Status.LockTop(false);
+  }
+  TableDetailsScreen Page;
+  StatusBar Status;
+};
+
+Figures DetailsPage(const std::string& path) {
+  auto controller = std::make_shared<DatabaseController>();
+  controller->ConnectToSQLite(FolderItem::Create(path));
+  auto objects = DatabaseExtensions::GetObjects(controller->SQLiteDB(), controller->DBEncoding()).value_or(DBObjectList());
+  std::shared_ptr<DBObject> table;
+  for (const auto& o : objects)
+    if (o->Name == "t") table = o;
+  DetailsWindow window(controller->SQLiteDB());
+  window.Page.LimitRowsCheck().Value(false);
+  window.Page.FilterCheck().Value(false);
+  window.Show();
+  QApplication::processEvents();
+  const double idle = ResidentMegabytes();
+  const auto start = Clock::now();
+  window.Page.Load(table, objects);  // columns, indexes, triggers, then every row
+  QApplication::processEvents();
+  Figures f;
+  f.ms = Millis(start);
+  f.grownMB = ResidentMegabytes() - idle;
+  f.rows = window.Page.TableDataList().ListCount();
+  f.textMB = TextMegabytes(window.Page.TableDataList());
+  controller->Close();
+  return f;
+}
+
+// One measurement in this process, printed for the parent.
+int Child(int argc, char** argv, const std::string& which, const std::string& path) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication qt(argc, argv);
+  QApplication::setFont(QFont("DejaVu Sans", 10));
+  Application app;
+  PreferencesModule::Initialize();
+  PreferencesModule::Preferences->Set("AutoCommit", true);
+  const Figures f = which == "bare" ? BareLoop(path) : which == "sql" ? SQLPage(path) : DetailsPage(path);
+  std::printf("%.3f %.3f %.3f %.0f\n", f.ms, f.grownMB, f.textMB, f.rows);
+  return 0;
+}
+
+Figures RunChild(const std::string& self, const std::string& which, const std::string& path) {
+  const std::string command = "'" + self + "' --child " + which + " '" + path + "' 2>/dev/null";
+  Figures f;
+  if (std::FILE* pipe = popen(command.c_str(), "r")) {
+    if (std::fscanf(pipe, "%lf %lf %lf %lf", &f.ms, &f.grownMB, &f.textMB, &f.rows) != 4) f = Figures();
+    pclose(pipe);
+  }
+  return f;
+}
+
+struct Spread {
+  double median, low, high;
+};
+
+Spread Of(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+  return {median, values.front(), values.back()};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--child") == 0) return Child(argc, argv, argv[2], argv[3]);
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  char folder[] = "/tmp/orvane-gridfill-XXXXXX";
+  const std::string dir = mkdtemp(folder);
+  const std::string path = dir + "/rows.sqlite";
+  MakeFile(path);
+  BareLoop(path);  // the file's pages in the system's cache for every process alike
+
+  const std::vector<std::string> kinds = {"bare", "sql", "details"};
+  std::map<std::string, std::vector<Figures>> runs;
+  std::vector<double> sqlRatios, detailsRatios;
+  for (int round = 0; round < rounds; ++round) {
+    std::map<std::string, Figures> now;
+    for (size_t k = 0; k < kinds.size(); ++k) {
+      const std::string& which = kinds[(k + size_t(round)) % kinds.size()];
+      now[which] = RunChild(self, which, path);
+      runs[which].push_back(now[which]);
+      std::printf("round %d %-7s %8.0f ms  %7.1f MB added  %7.1f MB of cell text  %.0f rows\n", round + 1, which.c_str(),
+                  now[which].ms, now[which].grownMB, now[which].textMB, now[which].rows);
+      std::fflush(stdout);
+    }
+    sqlRatios.push_back(now["sql"].ms / now["bare"].ms);
+    detailsRatios.push_back(now["details"].ms / now["bare"].ms);
+  }
+
+  std::printf("\nfirst runs in fresh processes, %d rounds, query %s over %d rows\n", rounds, kQuery, kRows);
+  for (const auto& [name, ratios] : {std::pair{"SQL page", sqlRatios}, std::pair{"details page", detailsRatios}}) {
+    const Spread s = Of(ratios);
+    std::printf("%-13s fill / bare loop: median %.2fx (range %.2f-%.2f)   target <= 1.30x\n", name, s.median, s.low, s.high);
+  }
+  for (const auto& [name, key] : {std::pair{"SQL page", "sql"}, std::pair{"details page", "details"}}) {
+    std::vector<double> memory;
+    for (const Figures& f : runs[key]) memory.push_back(f.textMB > 0 ? f.grownMB / f.textMB : 0);
+    const Spread s = Of(memory);
+    std::printf("%-13s memory added / cell text: median %.2fx (range %.2f-%.2f)   target <= 2.00x\n", name, s.median,
+                s.low, s.high);
+  }
+  std::vector<double> bare;
+  for (const Figures& f : runs["bare"]) bare.push_back(f.ms);
+  const Spread b = Of(bare);
+  std::printf("bare loop: median %.0f ms (range %.0f-%.0f)\n", b.median, b.low, b.high);
+  std::filesystem::remove_all(dir);
+  return 0;
+}
