@@ -59,12 +59,17 @@ std::string DisplayBlob(std::string_view bytes) {
 }
 
 std::string_view DisplayText(const DatabaseField& field, std::string& scratch) {
-  switch (field.StorageClass()) {
+  const DatabaseField::Stored value = field.StoredValue();
+  switch (value.storage) {
     case DatabaseField::Storage::Null: return "NULL";
-    case DatabaseField::Storage::Text: return field.Bytes();
-    case DatabaseField::Storage::Blob: scratch = DisplayBlob(field.Bytes()); return scratch;
-    case DatabaseField::Storage::Integer: scratch = Numbers::IntegerText(field.Int64Value()); return scratch;
-    case DatabaseField::Storage::Real: scratch = RealText(field.DoubleValue()); return scratch;
+    case DatabaseField::Storage::Text: return value.bytes;
+    case DatabaseField::Storage::Blob: scratch = DisplayBlob(value.bytes); return scratch;
+    case DatabaseField::Storage::Integer: {
+      char digits[24];
+      scratch.assign(digits, std::to_chars(digits, digits + sizeof digits, value.integer).ptr);
+      return scratch;
+    }
+    case DatabaseField::Storage::Real: scratch = RealText(value.real); return scratch;
   }
   return {};
 }

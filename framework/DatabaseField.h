@@ -32,8 +32,18 @@ public:
   enum class Storage { Null, Integer, Real, Text, Blob };
   Storage StorageClass() const;
   // The bytes of a TEXT or BLOB value without a copy ("" for any other), valid until the record
-  // set moves on or closes: for walking big results.
+  // set moves on or closes.
   std::string_view Bytes() const;
+  // The value read once as the engine stores it, without a Variant or a copy: its storage class
+  // and, by that, its integer, its real or its bytes (valid until the record set moves on or
+  // closes). For walking big results.
+  struct Stored {
+    Storage storage = Storage::Null;
+    int64_t integer = 0;
+    double real = 0;
+    std::string_view bytes;
+  };
+  Stored StoredValue() const;
 
   // Sets the field's new value while its record set is being edited (RecordSet::Edit/Update).
   void Value(const Variant& value);

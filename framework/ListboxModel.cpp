@@ -35,10 +35,6 @@ void ListboxModel::SetColumns(int count) {
 
 void ListboxModel::AppendRow(const std::string_view* cells, int count) {
   mStore.AppendRow(cells, count);
-  if (!mRowTagKinds.empty()) {
-    mRowTagKinds.push_back(kNoTag);
-    mRowTagValues.push_back(0);
-  }
   if (!mPending) {
     mPending = true;
     if (RowsPending) RowsPending();
@@ -58,12 +54,8 @@ void ListboxModel::Announce() {
 void ListboxModel::RemoveRow(int row) {
   Announce();
   beginRemoveRows(QModelIndex(), row, row);
+  FreeOtherRowTag(row);
   mStore.RemoveRow(row);
-  if (!mRowTagKinds.empty()) {
-    FreeOtherRowTag(row);
-    mRowTagKinds.erase(mRowTagKinds.begin() + row);
-    mRowTagValues.erase(mRowTagValues.begin() + row);
-  }
   if (!mCellTags.empty()) {
     std::map<std::pair<int, int>, Variant> shifted;
     for (auto& [key, tag] : mCellTags) {
@@ -80,14 +72,10 @@ void ListboxModel::RemoveRow(int row) {
 void ListboxModel::RemoveAllRows() {
   beginResetModel();
   mStore.Clear();
-  for (auto* tags : {&mRowTagValues, &mFreeOtherRowTags}) {
-    tags->clear();
-    tags->shrink_to_fit();
-  }
-  mRowTagKinds.clear();
-  mRowTagKinds.shrink_to_fit();
   mOtherRowTags.clear();
   mOtherRowTags.shrink_to_fit();
+  mFreeOtherRowTags.clear();
+  mFreeOtherRowTags.shrink_to_fit();
   mCellTags.clear();
   mShown = 0;
   mPending = false;
@@ -96,34 +84,29 @@ void ListboxModel::RemoveAllRows() {
 }
 
 Variant ListboxModel::RowTag(int row) const {
-  if (mRowTagKinds.empty()) return Variant();
-  switch (mRowTagKinds[size_t(row)]) {
-    case kIntegerTag: return Variant(mRowTagValues[size_t(row)]);
-    case kOtherTag: return mOtherRowTags[size_t(mRowTagValues[size_t(row)])];
+  switch (mStore.RowKind(row)) {
+    case kIntegerTag: return Variant(mStore.RowValue(row));
+    case kOtherTag: return mOtherRowTags[size_t(mStore.RowValue(row))];
     default: return Variant();
   }
 }
 
 void ListboxModel::FreeOtherRowTag(int row) {
-  if (mRowTagKinds[size_t(row)] != kOtherTag) return;
-  const int64_t slot = mRowTagValues[size_t(row)];
+  if (mStore.RowKind(row) != kOtherTag) return;
+  const int64_t slot = mStore.RowValue(row);
   mOtherRowTags[size_t(slot)] = Variant();
   mFreeOtherRowTags.push_back(slot);
-  mRowTagKinds[size_t(row)] = kNoTag;
+  mStore.SetRowValue(row, kNoTag, 0);
 }
 
 void ListboxModel::SetRowTag(int row, Variant tag) {
-  if (mRowTagKinds.empty()) {
-    if (tag.IsNull()) return;
-    mRowTagKinds.resize(size_t(Rows()), kNoTag);
-    mRowTagValues.resize(size_t(Rows()), 0);
-  }
+  if (tag.IsNull() && mStore.RowKind(row) == kNoTag) return;  // no room is made for nothing
   FreeOtherRowTag(row);
-  mRowTagKinds[size_t(row)] = kNoTag;
   if (tag.Type() == Variant::TypeInt64) {
-    mRowTagKinds[size_t(row)] = kIntegerTag;
-    mRowTagValues[size_t(row)] = tag.Int64Value();
-  } else if (!tag.IsNull()) {
+    mStore.SetRowValue(row, kIntegerTag, tag.Int64Value());
+  } else if (tag.IsNull()) {
+    mStore.SetRowValue(row, kNoTag, 0);
+  } else {
     int64_t slot = int64_t(mOtherRowTags.size());
     if (mFreeOtherRowTags.empty()) {
       mOtherRowTags.push_back(std::move(tag));
@@ -132,8 +115,7 @@ void ListboxModel::SetRowTag(int row, Variant tag) {
       mFreeOtherRowTags.pop_back();
       mOtherRowTags[size_t(slot)] = std::move(tag);
     }
-    mRowTagKinds[size_t(row)] = kOtherTag;
-    mRowTagValues[size_t(row)] = slot;
+    mStore.SetRowValue(row, kOtherTag, slot);
   }
   ORVANE_CHECK_INVARIANTS(CheckCounts("SetRowTag"));
 }
@@ -171,9 +153,9 @@ void ListboxModel::CheckCounts(const char* edit) const {
     Invariants::Fail("list box model: the views know every row but those waiting to be announced", edit,
                      std::to_string(mShown) + " shown of " + std::to_string(Rows()) +
                          (mPending ? ", an announcement pending" : ", none pending"));
-  if (mRowTagKinds.size() != mRowTagValues.size() || (!mRowTagKinds.empty() && mRowTagKinds.size() != size_t(Rows())))
-    Invariants::Fail("list box model: no row tags, or one per row", edit,
-                     std::to_string(mRowTagKinds.size()) + " tags for " + std::to_string(Rows()) + " rows");
+  if (mFreeOtherRowTags.size() > mOtherRowTags.size())
+    Invariants::Fail("list box model: a free slot for a row tag is a slot", edit,
+                     std::to_string(mFreeOtherRowTags.size()) + " free of " + std::to_string(mOtherRowTags.size()));
   for (const auto& [cell, tag] : mCellTags)
     if (cell.first < 0 || cell.first >= Rows() || cell.second < 0 || cell.second >= Columns())
       Invariants::Fail("list box model: cell tags belong to cells that exist", edit,

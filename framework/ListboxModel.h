@@ -82,10 +82,8 @@ private:
   ListboxStorage mStore;
   int mShown = 0;  // rows the views know of
   bool mPending = false;
-  // Row tags: both empty, or one entry per row. An integer tag is the value itself; any other is
-  // an index into mOtherRowTags, whose freed slots are reused.
-  std::vector<RowTagKind> mRowTagKinds;
-  std::vector<int64_t> mRowTagValues;
+  // Row tags are the storage's row values: an integer tag is the value itself; any other is an
+  // index into mOtherRowTags, whose freed slots are reused.
   std::vector<Variant> mOtherRowTags;
   std::vector<int64_t> mFreeOtherRowTags;
   std::map<std::pair<int, int>, Variant> mCellTags;     // (row, column)

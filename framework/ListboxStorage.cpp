@@ -155,6 +155,7 @@ void ListboxStorage::AppendRow(const std::string_view* cells, int count) {
   }
   mCells.Resize((size_t(mRows) + 1) * size_t(mColumns) * sizeof(CellRef));
   ++mRows;
+  if (mRowValuesOn) ResizeRowValues();
   if (count == 0) {  // without columns there is no reference to write, nor a cell array to point into
     ORVANE_CHECK_INVARIANTS(CheckRow(mRows - 1, "AppendRow"));
     return;
@@ -186,8 +187,13 @@ void ListboxStorage::RemoveRow(int row) {
   const size_t from = Index(row + 1, 0), to = Index(row, 0), end = Index(mRows, 0);
   // Without columns, or for the last row, nothing moves (and there may be no array to move in).
   if (end > from) std::memmove(Cells() + to, Cells() + from, (end - from) * sizeof(CellRef));
+  if (mRowValuesOn && row + 1 < mRows) {
+    std::memmove(RowKinds() + row, RowKinds() + row + 1, size_t(mRows - row - 1));
+    std::memmove(RowValues() + row, RowValues() + row + 1, size_t(mRows - row - 1) * sizeof(int64_t));
+  }
   --mRows;
   mCells.Resize(size_t(mRows) * size_t(mColumns) * sizeof(CellRef));
+  if (mRowValuesOn) ResizeRowValues();
   ORVANE_CHECK_INVARIANTS(CheckAll("RemoveRow"));
   CompactIfWasteful();
 }
@@ -209,9 +215,26 @@ void ListboxStorage::SetColumns(int count) {
   CompactIfWasteful();
 }
 
+void ListboxStorage::SetRowValue(int row, uint8_t kind, int64_t value) {
+  if (!mRowValuesOn) {
+    mRowValuesOn = true;
+    ResizeRowValues();
+  }
+  RowKinds()[row] = kind;
+  RowValues()[row] = value;
+}
+
+void ListboxStorage::ResizeRowValues() {
+  mRowKinds.Resize(size_t(mRows));
+  mRowValues.Resize(size_t(mRows) * sizeof(int64_t));
+}
+
 void ListboxStorage::Clear() {
   mPool.Release();
   mCells.Release();
+  mRowKinds.Release();
+  mRowValues.Release();
+  mRowValuesOn = false;
   mLongLengths.clear();
   mGarbage = 0;
   mRows = 0;
@@ -230,6 +253,10 @@ void ListboxStorage::CheckCounts(const char* edit) const {
     Fail("the cell array holds one reference per row and column", edit,
          std::to_string(mRows) + " rows, " + std::to_string(mColumns) + " columns, " + std::to_string(mCells.Size()) +
              " bytes of references");
+  if (mRowValuesOn ? (mRowKinds.Size() != size_t(mRows) || mRowValues.Size() != size_t(mRows) * sizeof(int64_t))
+                   : (mRowKinds.Size() || mRowValues.Size()))
+    Fail("no row values, or one per row", edit,
+         std::to_string(mRowKinds.Size()) + " kinds for " + std::to_string(mRows) + " rows");
   if (mGarbage > mPool.Size())
     Fail("replaced text is part of the pool", edit,
          std::to_string(mGarbage) + " bytes of garbage in a pool of " + std::to_string(mPool.Size()));

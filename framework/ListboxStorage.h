@@ -32,6 +32,12 @@ public:
 
   size_t PoolBytes() const { return mPool.Size(); }
 
+  // A kind and a 64-bit value per row (the model's row tags): none are kept until one is set; then
+  // every row has them, a new row kind 0 and value 0. Callers check the bounds.
+  uint8_t RowKind(int row) const { return mRowValuesOn ? RowKinds()[row] : 0; }
+  int64_t RowValue(int row) const { return mRowValuesOn ? RowValues()[row] : 0; }
+  void SetRowValue(int row, uint8_t kind, int64_t value);
+
 private:
   // A growable array of bytes: the heap while small, then anonymous memory grown with mremap.
   class Block {
@@ -66,6 +72,9 @@ private:
   static_assert(sizeof(CellRef) == 8);
 
   CellRef* Cells() const { return reinterpret_cast<CellRef*>(mCells.Data()); }
+  uint8_t* RowKinds() const { return reinterpret_cast<uint8_t*>(mRowKinds.Data()); }
+  int64_t* RowValues() const { return reinterpret_cast<int64_t*>(mRowValues.Data()); }
+  void ResizeRowValues();
   size_t Index(int row, int column) const { return size_t(row) * size_t(mColumns) + size_t(column); }
   CellRef& Ref(int row, int column) const { return Cells()[Index(row, column)]; }
   uint64_t Length(const CellRef& ref) const;
@@ -82,6 +91,8 @@ private:
 
   Block mPool;
   Block mCells;  // CellRefs, mColumns per row
+  Block mRowKinds, mRowValues;  // one per row while mRowValuesOn
+  bool mRowValuesOn = false;
   std::unordered_map<uint64_t, uint64_t> mLongLengths;  // by offset, for texts of 8 MB and more
   size_t mGarbage = 0;
   int mRows = 0;

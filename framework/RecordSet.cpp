@@ -263,25 +263,33 @@ std::string RecordSet::ColumnText(int column) const {
   }
 }
 
-DatabaseField::Storage RecordSet::ColumnStorage(int column) const {
-  if (EOF() || column >= FieldCount()) return DatabaseField::Storage::Null;
+DatabaseField::Stored RecordSet::ColumnStored(int column) const {
+  using Storage = DatabaseField::Storage;
+  DatabaseField::Stored value;
+  if (EOF() || column >= FieldCount()) return value;
+  const void* bytes = nullptr;
   switch (sqlite3_column_type(mStmt, column)) {
-    case SQLITE_INTEGER: return DatabaseField::Storage::Integer;
-    case SQLITE_FLOAT: return DatabaseField::Storage::Real;
-    case SQLITE_TEXT: return DatabaseField::Storage::Text;
-    case SQLITE_BLOB: return DatabaseField::Storage::Blob;
-    default: return DatabaseField::Storage::Null;
+    case SQLITE_INTEGER:
+      value.storage = Storage::Integer;
+      value.integer = sqlite3_column_int64(mStmt, column);
+      return value;
+    case SQLITE_FLOAT:
+      value.storage = Storage::Real;
+      value.real = sqlite3_column_double(mStmt, column);
+      return value;
+    case SQLITE_TEXT:
+      value.storage = Storage::Text;
+      bytes = sqlite3_column_text(mStmt, column);
+      break;
+    case SQLITE_BLOB:
+      value.storage = Storage::Blob;
+      bytes = sqlite3_column_blob(mStmt, column);
+      break;
+    default: return value;
   }
-}
-
-std::string_view RecordSet::ColumnBytes(int column) const {
-  if (EOF() || column >= FieldCount()) return {};
-  const int type = sqlite3_column_type(mStmt, column);
-  const void* bytes = type == SQLITE_TEXT   ? static_cast<const void*>(sqlite3_column_text(mStmt, column))
-                      : type == SQLITE_BLOB ? sqlite3_column_blob(mStmt, column)
-                                            : nullptr;
   const int size = bytes ? sqlite3_column_bytes(mStmt, column) : 0;
-  return size > 0 ? std::string_view(static_cast<const char*>(bytes), size_t(size)) : std::string_view();
+  if (size > 0) value.bytes = std::string_view(static_cast<const char*>(bytes), size_t(size));
+  return value;
 }
 
 std::string RecordSet::StoredText(int column, int type) const {

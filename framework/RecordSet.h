@@ -64,8 +64,7 @@ private:
   std::string ColumnName(int column) const;
   Variant ColumnValue(int column) const;
   std::string ColumnText(int column) const;
-  DatabaseField::Storage ColumnStorage(int column) const;
-  std::string_view ColumnBytes(int column) const;
+  DatabaseField::Stored ColumnStored(int column) const;
   // The bytes of a TEXT or BLOB value (type, the engine's) of a live row.
   std::string StoredText(int column, int type) const;
   void SetPending(int column, const Variant& value);

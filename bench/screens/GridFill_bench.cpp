@@ -80,6 +80,7 @@ void MakeFile(const std::string& path) {
 
 struct Figures {
   double ms = 0, grownMB = 0, textMB = 0, rows = 0;
+  double viewMs = 0;  // of ms: the view taking the rows in, after the page filled the grid
 };
 
 double TextMegabytes(const Listbox& list) {
@@ -134,9 +135,11 @@ Figures SQLPage(const std::string& path) {
   const double idle = ResidentMegabytes();
   const auto start = Clock::now();
   window.page->ProcessCommand("RunSQL");
+  const auto filled = Clock::now();
   QApplication::processEvents();  // the rows reach the view
   Figures f;
   f.ms = Millis(start);
+  f.viewMs = Millis(filled);
   f.grownMB = ResidentMegabytes() - idle;
   f.rows = window.page->ResultList().ListCount();
   f.textMB = TextMegabytes(window.page->ResultList());
@@ -168,9 +171,11 @@ Figures DetailsPage(const std::string& path) {
   const double idle = ResidentMegabytes();
   const auto start = Clock::now();
   window.Page.Load(table, objects);  // columns, indexes, triggers, then every row
+  const auto filled = Clock::now();
   QApplication::processEvents();
   Figures f;
   f.ms = Millis(start);
+  f.viewMs = Millis(filled);
   f.grownMB = ResidentMegabytes() - idle;
   f.rows = window.Page.TableDataList().ListCount();
   f.textMB = TextMegabytes(window.Page.TableDataList());
@@ -187,7 +192,7 @@ int Child(int argc, char** argv, const std::string& which, const std::string& pa
   PreferencesModule::Initialize();
   PreferencesModule::Preferences->Set("AutoCommit", true);
   const Figures f = which == "bare" ? BareLoop(path) : which == "sql" ? SQLPage(path) : DetailsPage(path);
-  std::printf("%.3f %.3f %.3f %.0f\n", f.ms, f.grownMB, f.textMB, f.rows);
+  std::printf("%.3f %.3f %.3f %.0f %.3f\n", f.ms, f.grownMB, f.textMB, f.rows, f.viewMs);
   return 0;
 }
 
@@ -195,7 +200,7 @@ Figures RunChild(const std::string& self, const std::string& which, const std::s
   const std::string command = "'" + self + "' --child " + which + " '" + path + "' 2>/dev/null";
   Figures f;
   if (std::FILE* pipe = popen(command.c_str(), "r")) {
-    if (std::fscanf(pipe, "%lf %lf %lf %lf", &f.ms, &f.grownMB, &f.textMB, &f.rows) != 4) f = Figures();
+    if (std::fscanf(pipe, "%lf %lf %lf %lf %lf", &f.ms, &f.grownMB, &f.textMB, &f.rows, &f.viewMs) != 5) f = Figures();
     pclose(pipe);
   }
   return f;
@@ -233,8 +238,8 @@ int main(int argc, char** argv) {
       const std::string& which = kinds[(k + size_t(round)) % kinds.size()];
       now[which] = RunChild(self, which, path);
       runs[which].push_back(now[which]);
-      std::printf("round %d %-7s %8.0f ms  %7.1f MB added  %7.1f MB of cell text  %.0f rows\n", round + 1, which.c_str(),
-                  now[which].ms, now[which].grownMB, now[which].textMB, now[which].rows);
+      std::printf("round %d %-7s %8.0f ms (view %4.0f ms)  %7.1f MB added  %7.1f MB of cell text  %.0f rows\n", round + 1,
+                  which.c_str(), now[which].ms, now[which].viewMs, now[which].grownMB, now[which].textMB, now[which].rows);
       std::fflush(stdout);
     }
     sqlRatios.push_back(now["sql"].ms / now["bare"].ms);

@@ -56,7 +56,21 @@ double Repaint(Listbox& list) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-void Report(const char* name, Listbox& list) {
+// Whether both long values' cells (row 0, columns t and b) are laid out in view.
+bool LongCellsInView(Listbox& list, int textColumn) {
+  int x, y, w, h;
+  bool shown = true;
+  for (int column : {textColumn, textColumn + 1}) {
+    list.CellBounds(0, column, x, y, w, h);
+    shown = shown && w > 0 && h > 0 && x + w <= list.Width() && y + h <= list.Height();
+  }
+  return shown;
+}
+
+void Report(const char* name, Listbox& list, int textColumn) {
+  std::printf("%-13s the 10 MB text (%zu bytes in its cell) and the blob (\"%.12s...\") in view: %s\n", name,
+              list.CellView(0, textColumn).size(), std::string(list.CellView(0, textColumn + 1)).c_str(),
+              LongCellsInView(list, textColumn) ? "yes" : "NO");
   const double first = Repaint(list);
   std::vector<double> ms;
   for (int i = 0; i < kRepaints; ++i) ms.push_back(Repaint(list));
@@ -101,8 +115,8 @@ int main(int argc, char** argv) {
   pages.Sql->ProcessCommand("RunSQL");
   QApplication::processEvents();
 
-  Report("details page", pages.Details.TableDataList());
-  Report("SQL page", pages.Sql->ResultList());
+  Report("details page", pages.Details.TableDataList(), 1);
+  Report("SQL page", pages.Sql->ResultList(), 1);
   controller->Close();
   std::filesystem::remove_all(dir);
   return 0;
