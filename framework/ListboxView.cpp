@@ -74,7 +74,7 @@ public:
 protected:
   bool event(QEvent* e) override {
     const QString before = text();
-    const bool wholeSelected = before.isEmpty() || selectedText().size() == before.size();
+    const bool wholeSelected = before.isEmpty() || selectionLength() == before.size();
     QPointer<ListboxCellEditor> self(this);
     const bool result = QLineEdit::event(e);
     if (!self) return result;  // the event was the editor's own deletion

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/screens/OrderRows.h"
 #include "controls/ListboxBase.h"
 #include "controls/StatusBar.h"
 #include "data/DatabaseController.h"
@@ -49,33 +50,6 @@ double ResidentMegabytes() {
     std::fclose(f);
   }
   return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-void Exec(sqlite3* db, const std::string& sql) { sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr); }
-
-// The rows of an ordinary table: a number, a real, a name and a note that is NULL now and then.
-void MakeFile(const std::string& path) {
-  sqlite3* db = nullptr;
-  sqlite3_open(path.c_str(), &db);
-  Exec(db, "CREATE TABLE t(amount INTEGER, price REAL, name TEXT, note TEXT); BEGIN");
-  sqlite3_stmt* insert = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO t VALUES (?, ?, ?, ?)", -1, &insert, nullptr);
-  for (int i = 1; i <= kRows; ++i) {
-    const std::string name = "customer " + std::to_string(i);
-    const std::string note = "note " + std::to_string(i * 7) + " for the order";
-    sqlite3_bind_int64(insert, 1, int64_t(i) * 37);
-    sqlite3_bind_double(insert, 2, i * 0.25 + 0.5);
-    sqlite3_bind_text(insert, 3, name.c_str(), -1, SQLITE_TRANSIENT);
-    if (i % 5 == 0)
-      sqlite3_bind_null(insert, 4);
-    else
-      sqlite3_bind_text(insert, 4, note.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_step(insert);
-    sqlite3_reset(insert);
-  }
-  sqlite3_finalize(insert);
-  Exec(db, "COMMIT");
-  sqlite3_close(db);
 }
 
 struct Figures {
@@ -226,7 +200,7 @@ int main(int argc, char** argv) {
   char folder[] = "/tmp/orvane-gridfill-XXXXXX";
   const std::string dir = mkdtemp(folder);
   const std::string path = dir + "/rows.sqlite";
-  MakeFile(path);
+  MakeOrderRows(path, kRows);
   BareLoop(path);  // the file's pages in the system's cache for every process alike
 
   const std::vector<std::string> kinds = {"bare", "sql", "details"};
