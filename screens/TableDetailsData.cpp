@@ -104,7 +104,8 @@ int TableDetailsScreen::FillRows(RecordSet& rs, int fields) {
     mTableDataList.AddRow(views.data(), int(views.size()));
     row = mTableDataList.LastIndex();
     // A view's rows have no rowid: their tag stays nil and nothing addresses them.
-    if (id.StorageClass() == DatabaseField::Storage::Integer) mTableDataList.RowTag(row, Variant(id.Int64Value()));
+    const DatabaseField::Stored rowid = id.StoredValue();
+    if (rowid.storage == DatabaseField::Storage::Integer) mTableDataList.RowTag(row, Variant(rowid.integer));
     rs.MoveNext();
     Thread::YieldPoint();
   }
