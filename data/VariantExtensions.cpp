@@ -45,17 +45,16 @@ std::string_view DisplayText(const Variant& value, std::string& scratch) {
 
 std::string DisplayBlob(std::string_view bytes) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  constexpr size_t kShownOfLong = 16;
+  constexpr size_t kShownOfLong = 8;
   const bool whole = bytes.size() <= kBlobShownWhole;
   const std::string_view shown = whole ? bytes : bytes.substr(0, kShownOfLong);
-  std::string text = "x'";
-  text.reserve(shown.size() * 2 + 32);
+  // A long one says so first, where even a narrow column shows it.
+  std::string text = whole ? "x'" : "BLOB " + Numbers::IntegerText(int64_t(bytes.size())) + " bytes x'";
   for (unsigned char byte : shown) {
     text += kHex[byte >> 4];
     text += kHex[byte & 15];
   }
-  if (whole) return text + "'";
-  return text + "\u2026' (" + Numbers::IntegerText(int64_t(bytes.size())) + " bytes)";
+  return text + (whole ? "'" : "\u2026'");
 }
 
 std::string_view DisplayText(const DatabaseField& field, std::string& scratch) {

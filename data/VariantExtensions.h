@@ -23,7 +23,7 @@ std::string DisplayValue(const Variant& value);
 std::string_view DisplayText(const Variant& value, std::string& scratch);
 
 // A BLOB as SQL writes one: x'00FF10FE' (every byte, upper-case hexadecimal) up to kBlobShownWhole
-// bytes; a longer one shows its first bytes and its size: x'89504E47…' (104857600 bytes).
+// bytes; a longer one shows its size, then its first bytes: BLOB 104857600 bytes x'89504E470D0A1A0A…'.
 constexpr size_t kBlobShownWhole = 64;
 std::string DisplayBlob(std::string_view bytes);
 // A record set field's display text: as DisplayValue of its Value, but a BLOB as DisplayBlob.

@@ -86,7 +86,7 @@ TEST(VariantExtensionsTest, AFieldShowsABlobAsAMarkedLiteral) {
   const std::string expected[] = {"x'00FF10FE'",
                                   "x''",
                                   "x'" + std::string(128, '0') + "'",
-                                  "x'" + std::string(32, '0') + "\u2026' (65 bytes)",
+                                  "BLOB 65 bytes x'" + std::string(16, '0') + "\u2026'",
                                   "",  // random bytes: only the size is known
                                   "x'00'",  // a text that looks like one shows as it is
                                   "NULL",
@@ -99,9 +99,8 @@ TEST(VariantExtensionsTest, AFieldShowsABlobAsAMarkedLiteral) {
     const std::string shown(VariantExtensions::DisplayText(field, scratch));
     EXPECT_EQ(VariantExtensions::DisplayValue(field), shown) << i;
     if (i == 4) {
-      EXPECT_EQ(shown.substr(0, 2), "x'");
-      const std::string tail = "\u2026' (104857600 bytes)";
-      EXPECT_EQ(shown.substr(shown.size() - tail.size()), tail);
+      EXPECT_EQ(shown.substr(0, 23), "BLOB 104857600 bytes x'");
+      EXPECT_EQ(shown.size(), 23 + 16 + 4u);  // eight bytes, the ellipsis and the quote
       continue;
     }
     EXPECT_EQ(shown, expected[i]) << i;

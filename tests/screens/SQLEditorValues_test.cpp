@@ -63,8 +63,7 @@ TEST_F(SQLEditorValuesTest, ATenMegabyteTextAndAHundredMegabyteBlobFillThePage) 
   const ListboxBase& list = page->ResultList();
   EXPECT_EQ(list.CellView(0, 0).size(), 10485760u);
   const std::string blob(list.CellView(0, 1));
-  EXPECT_EQ(blob.substr(0, 2), "x'");
-  EXPECT_EQ(blob.substr(blob.size() - 19), "' (104857600 bytes)");
+  EXPECT_EQ(blob.substr(0, 23), "BLOB 104857600 bytes x'");
   UiEvents::Snapshot(page->ResultList());  // painted, with both in view
   EXPECT_EQ(Committed("SELECT length(t) || typeof(b) || length(b) FROM big"),
             std::vector<std::string>{"10485760blob104857600"});

@@ -99,7 +99,7 @@ TEST_F(DetailsValuesTest, ALongTextIsEditedWholeAndOneTooLongForTheEditorIsNotOp
                                (3, randomblob(104857600)), (4, 'short');)");
   Show("v");
   EXPECT_EQ(grid().CellView(1, 1).size(), 10485760u);
-  EXPECT_EQ(grid().Cell(2, 1).substr(grid().Cell(2, 1).size() - 19), "' (104857600 bytes)");
+  EXPECT_EQ(grid().Cell(2, 1).substr(0, 23), "BLOB 104857600 bytes x'");
 
   EditCellAt(0, 1);
   Key(Qt::Key_End);
