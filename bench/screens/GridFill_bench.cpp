@@ -3,13 +3,16 @@
 // reads every field as text), and the memory the fill adds stays within 2x the cell text the grid
 // holds. Every figure is a first run in a fresh process: each round starts the bare loop, the SQL
 // page and the details page in processes of their own, in a rotating order; the report gives the
-// median of the per-round ratios with their range, and each process's own figures.
+// median of the per-round ratios with their range (by the wall clock, and by the processes' own
+// processor time, which a loaded machine disturbs less), and each process's own figures.
 //
 //   bench_GridFill_bench [rounds]      (default 5)
 #include <QApplication>
 #include <QFont>
 #include <sqlite3.h>
 #include <unistd.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -43,6 +46,14 @@ using Clock = std::chrono::steady_clock;
 
 double Millis(Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); }
 
+// The process's own processor time (user and kernel, page faults included): less disturbed than
+// the wall clock by the other work of a shared machine.
+double CpuMillis() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 double ResidentMegabytes() {
   long pages = 0, resident = 0;
   if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
@@ -53,7 +64,7 @@ double ResidentMegabytes() {
 }
 
 struct Figures {
-  double ms = 0, grownMB = 0, textMB = 0, rows = 0;
+  double ms = 0, grownMB = 0, textMB = 0, rows = 0, cpuMs = 0;
   double viewMs = 0;  // of ms: the view taking the rows in, after the page filled the grid
 };
 
@@ -70,6 +81,7 @@ Figures BareLoop(const std::string& path) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   const auto start = Clock::now();
+  const double cpu = CpuMillis();
   sqlite3_stmt* stmt = nullptr;
   sqlite3_prepare_v2(db, kQuery, -1, &stmt, nullptr);
   size_t bytes = 0, rows = 0;
@@ -83,6 +95,7 @@ Figures BareLoop(const std::string& path) {
   sqlite3_finalize(stmt);
   Figures f;
   f.ms = Millis(start);
+  f.cpuMs = CpuMillis() - cpu;
   f.rows = double(rows);
   f.textMB = double(bytes) / (1024.0 * 1024.0);
   sqlite3_close(db);
@@ -108,11 +121,13 @@ Figures SQLPage(const std::string& path) {
   window.page->SQLCommand(kQuery);
   const double idle = ResidentMegabytes();
   const auto start = Clock::now();
+  const double cpu = CpuMillis();
   window.page->ProcessCommand("RunSQL");
   const auto filled = Clock::now();
   QApplication::processEvents();  // the rows reach the view
   Figures f;
   f.ms = Millis(start);
+  f.cpuMs = CpuMillis() - cpu;
   f.viewMs = Millis(filled);
   f.grownMB = ResidentMegabytes() - idle;
   f.rows = window.page->ResultList().ListCount();
@@ -144,11 +159,13 @@ Figures DetailsPage(const std::string& path) {
   QApplication::processEvents();
   const double idle = ResidentMegabytes();
   const auto start = Clock::now();
+  const double cpu = CpuMillis();
   window.Page.Load(table, objects);  // columns, indexes, triggers, then every row
   const auto filled = Clock::now();
   QApplication::processEvents();
   Figures f;
   f.ms = Millis(start);
+  f.cpuMs = CpuMillis() - cpu;
   f.viewMs = Millis(filled);
   f.grownMB = ResidentMegabytes() - idle;
   f.rows = window.Page.TableDataList().ListCount();
@@ -166,7 +183,7 @@ int Child(int argc, char** argv, const std::string& which, const std::string& pa
   PreferencesModule::Initialize();
   PreferencesModule::Preferences->Set("AutoCommit", true);
   const Figures f = which == "bare" ? BareLoop(path) : which == "sql" ? SQLPage(path) : DetailsPage(path);
-  std::printf("%.3f %.3f %.3f %.0f %.3f\n", f.ms, f.grownMB, f.textMB, f.rows, f.viewMs);
+  std::printf("%.3f %.3f %.3f %.0f %.3f %.3f\n", f.ms, f.grownMB, f.textMB, f.rows, f.viewMs, f.cpuMs);
   return 0;
 }
 
@@ -174,7 +191,8 @@ Figures RunChild(const std::string& self, const std::string& which, const std::s
   const std::string command = "'" + self + "' --child " + which + " '" + path + "' 2>/dev/null";
   Figures f;
   if (std::FILE* pipe = popen(command.c_str(), "r")) {
-    if (std::fscanf(pipe, "%lf %lf %lf %lf %lf", &f.ms, &f.grownMB, &f.textMB, &f.rows, &f.viewMs) != 5) f = Figures();
+    if (std::fscanf(pipe, "%lf %lf %lf %lf %lf %lf", &f.ms, &f.grownMB, &f.textMB, &f.rows, &f.viewMs, &f.cpuMs) != 6)
+      f = Figures();
     pclose(pipe);
   }
   return f;
@@ -205,25 +223,32 @@ int main(int argc, char** argv) {
 
   const std::vector<std::string> kinds = {"bare", "sql", "details"};
   std::map<std::string, std::vector<Figures>> runs;
-  std::vector<double> sqlRatios, detailsRatios;
+  std::vector<double> sqlRatios, detailsRatios, sqlCpuRatios, detailsCpuRatios;
   for (int round = 0; round < rounds; ++round) {
     std::map<std::string, Figures> now;
     for (size_t k = 0; k < kinds.size(); ++k) {
       const std::string& which = kinds[(k + size_t(round)) % kinds.size()];
       now[which] = RunChild(self, which, path);
       runs[which].push_back(now[which]);
-      std::printf("round %d %-7s %8.0f ms (view %4.0f ms)  %7.1f MB added  %7.1f MB of cell text  %.0f rows\n", round + 1,
-                  which.c_str(), now[which].ms, now[which].viewMs, now[which].grownMB, now[which].textMB, now[which].rows);
+      std::printf("round %d %-7s %8.0f ms (view %4.0f ms, processor %5.0f ms)  %6.1f MB added  %5.1f MB of cell text  %.0f rows\n",
+                  round + 1, which.c_str(), now[which].ms, now[which].viewMs, now[which].cpuMs, now[which].grownMB,
+                  now[which].textMB, now[which].rows);
       std::fflush(stdout);
     }
     sqlRatios.push_back(now["sql"].ms / now["bare"].ms);
     detailsRatios.push_back(now["details"].ms / now["bare"].ms);
+    sqlCpuRatios.push_back(now["sql"].cpuMs / now["bare"].cpuMs);
+    detailsCpuRatios.push_back(now["details"].cpuMs / now["bare"].cpuMs);
   }
 
   std::printf("\nfirst runs in fresh processes, %d rounds, query %s over %d rows\n", rounds, kQuery, kRows);
   for (const auto& [name, ratios] : {std::pair{"SQL page", sqlRatios}, std::pair{"details page", detailsRatios}}) {
     const Spread s = Of(ratios);
     std::printf("%-13s fill / bare loop: median %.2fx (range %.2f-%.2f)   target <= 1.30x\n", name, s.median, s.low, s.high);
+  }
+  for (const auto& [name, ratios] : {std::pair{"SQL page", sqlCpuRatios}, std::pair{"details page", detailsCpuRatios}}) {
+    const Spread s = Of(ratios);
+    std::printf("%-13s the same in processor time: median %.2fx (range %.2f-%.2f)\n", name, s.median, s.low, s.high);
   }
   for (const auto& [name, key] : {std::pair{"SQL page", "sql"}, std::pair{"details page", "details"}}) {
     std::vector<double> memory;
