@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "controls/StatusBar.h"
+#include "controls/StatusLine.h"
 #include "data/DatabaseExtensions.h"
 #include "data/StringExtensions.h"
 #include "data/VariantExtensions.h"
@@ -66,14 +66,14 @@ void TableDetailsScreen::LoadData() {
     Thread::YieldPoint();
   }
 
-  const int row = FillRows(*rs, fields);
+  FillRows(*rs, fields);
   ORVANE_CHECK_INVARIANTS(CheckSaveRow("LoadData"));
   // A damaged table can fail part way through its rows.
   if (mSqliteDB->Error()) {
     ShowDatabaseError();
     return;
   }
-  ShowStatus(std::to_string(row + 1) + " row" + (row == 0 ? "" : "s"));
+  ShowRowCount();
 }
 
 // "*", but for a table wider than the engine lets a result be with the rowid in front (2,000
@@ -87,29 +87,27 @@ std::string TableDetailsScreen::ShownColumns() const {
 }
 
 // One row of the grid per record, fields 2 to `fields` as its cells and field 1, the rowid, as its
-// tag; answers the last row's index (-1 for none). A field reads the current record, so one per
-// column serves every record, and a text goes from the engine into the grid without a copy between.
-int TableDetailsScreen::FillRows(RecordSet& rs, int fields) {
+// tag. A field reads the current record, so one per column serves every record, and a text goes
+// from the engine into the grid without a copy between.
+void TableDetailsScreen::FillRows(RecordSet& rs, int fields) {
   const DatabaseField id = rs.IdxField(1);
   std::vector<DatabaseField> columns;
   for (int i = 2; i <= fields; ++i) columns.push_back(rs.IdxField(i));
   std::vector<std::string> scratch(columns.size());
   std::vector<std::string_view> views(columns.size());
-  int row = -1;
   while (!rs.EOF()) {
     for (size_t c = 0; c < columns.size(); ++c) {
       views[c] = VariantExtensions::DisplayText(columns[c], scratch[c]);
       Thread::YieldPoint();
     }
     mTableDataList.AddRow(views.data(), int(views.size()));
-    row = mTableDataList.LastIndex();
+    const int row = mTableDataList.LastIndex();
     // A view's rows have no rowid: their tag stays nil and nothing addresses them.
     const DatabaseField::Stored rowid = id.StoredValue();
     if (rowid.storage == DatabaseField::Storage::Integer) mTableDataList.RowTag(row, Variant(rowid.integer));
     rs.MoveNext();
     Thread::YieldPoint();
   }
-  return row;
 }
 
 void TableDetailsScreen::LimitRowsCheck_Action() {
@@ -128,6 +126,11 @@ void TableDetailsScreen::LoadDataButton_Action() { LoadData(); }
 
 void TableDetailsScreen::ShowStatus(const std::string& text) {
   if (StatusText) StatusText->Text(text);
+}
+
+void TableDetailsScreen::ShowRowCount() {
+  const int rows = mTableDataList.ListCount();
+  ShowStatus(std::to_string(rows) + " row" + (rows == 1 ? "" : "s"));
 }
 
 void TableDetailsScreen::ShowDatabaseError() {

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "controls/StatusBar.h"
+#include "controls/StatusLine.h"
 #include "data/StringExtensions.h"
 #include "data/VariantExtensions.h"
 #include "framework/DatabaseRecord.h"
@@ -221,6 +221,7 @@ void TableDetailsScreen::DataActionBar_AddButtonPressed() {
   if (!IsNewRow(last)) {
     mTableDataList.AddRow("");
     mTableDataList.RowTag(last + 1, std::make_shared<NewRowMarker>());
+    ShowRowCount();
   }
   ORVANE_CHECK_INVARIANTS(CheckSaveRow("a new row"));
   mTableDataList.EditCell(mTableDataList.ListCount() - 1, 0);
@@ -236,6 +237,7 @@ void TableDetailsScreen::DataActionBar_RemoveButtonPressed() {
     mSaveFailed = false;
     mTableDataList.RemoveRow(row);
     mLastRow = mTableDataList.ListIndex();
+    ShowRowCount();
     ORVANE_CHECK_INVARIANTS(CheckSaveRow("the removal of a new row"));
     return;
   }
