@@ -139,17 +139,16 @@ int64_t SQLEditorScreen::FillResultList(RecordSet& rs) {
   }
   list.ColumnWidths(widths);
 
-  // A field reads the current row, so one per column serves every row.
+  // A field reads the current row, so one per column serves every row; a text goes from the
+  // engine into the grid without a copy between.
   std::vector<DatabaseField> columns;
   for (int i = 1; i <= fields; ++i) columns.push_back(rs.IdxField(i));
-  std::vector<Variant> values(static_cast<size_t>(fields));
   std::vector<std::string> scratch(static_cast<size_t>(fields));
   std::vector<std::string_view> cells(static_cast<size_t>(fields));
   int64_t rows = 0;
   while (!rs.EOF()) {
     for (size_t i = 0; i < size_t(fields); ++i) {
-      values[i] = columns[i].Value();
-      cells[i] = VariantExtensions::DisplayText(values[i], scratch[i]);
+      cells[i] = VariantExtensions::DisplayText(columns[i], scratch[i]);
       Thread::YieldPoint();
     }
     list.AddRow(cells.data(), fields);
