@@ -82,6 +82,10 @@ private:
   void LoadProperties();
   void SetWindowTitle();
   void Reload();
+  // Reload without clearing the status line.
+  void ReloadSchema();
+  // Whether the file's schema is no longer the one the tree was built from.
+  bool SchemaDiffersFromTree() const;
   void SelectTableOrView(const std::string& name, bool isView);
   void UpdateStatus(const std::string& text);
   int32_t CountDatabaseWindows() const;
@@ -100,6 +104,11 @@ private:
   std::shared_ptr<SQLEditorScreen> SelectedSQLEditor() const;
   std::shared_ptr<TableDetailsScreen> SelectedTableEditor() const;
   void EnableButtons();
+  // After the schema was read again: a details tab whose table or view is gone closes; one whose
+  // object was renamed (its caption already changed) shows the object under its new name.
+  void FollowSchemaInTabs();
+  // The caption of the details tab of a renamed table, before the reload that follows.
+  void RetitleDetailsTab(const std::string& oldName, const std::string& newName);
 
   // Commands (MainWindowCommands.cpp).
   void AddMenuHandlers();
@@ -124,6 +133,9 @@ private:
   // refused commit.
   bool CommitBeforeClose();
   bool Tabs_CancelRemoveTab(int index);
+  // Each SQL editor whose text changed asks whether to save it; false when the user cancels (or
+  // the save did not happen).
+  bool SaveChangedSQL();
 
   // Schema actions and the schema dialogs (MainWindowSchema.cpp).
   void DropTable();
@@ -148,6 +160,8 @@ private:
   std::shared_ptr<DBObject> mCurrentObject;
   int32_t mDatabaseID = 0;
   bool mDisableAutoTabSelect = false;
+  // While set, a tab goes without asking its page (its object is gone from the file).
+  bool mRemovingGoneTab = false;
 
   // Controls in the order they are made; the pages (held by the tab strip and mDBInfo) go before
   // the panel that hosts them.

@@ -1,6 +1,7 @@
 // MainWindow's saved tabs, commit and closing: the tabs of the file reopened when it is opened and
-// written when the window closes, Commit and Rollback reported on the status line, and a close
-// that never loses changes silently: a refused commit asks whether to keep the window open or to
+// written when the window closes, Commit and Rollback reported on the status line (the tree and
+// tabs follow a schema they changed), and a close that never loses changes silently: changed SQL
+// in an editor is offered for saving, a refused commit asks whether to keep the window open or to
 // discard the changes. Rows typed into a details page are inserted before anything commits.
 #include "windows/MainWindow.h"
 
@@ -9,12 +10,14 @@
 #include "controls/SourceList.h"
 #include "data/DatabaseController.h"
 #include "data/DatabaseExtensions.h"
+#include "framework/Application.h"
 #include "framework/Dialogs.h"
 #include "framework/FolderItem.h"
 #include "framework/SQLiteDatabase.h"
 #include "framework/Strings.h"
 #include "framework/TextCompare.h"
 #include "framework/Thread.h"
+#include "screens/SQLEditorScreen.h"
 #include "screens/TableDetailsScreen.h"
 #include "store/SettingsDatabase.h"
 
@@ -85,12 +88,16 @@ void MainWindow::Commit() {
   SaveWaitingRows();
   mDBController->Commit();
   DatabaseExtensions::ShowDatabaseError(SqliteDB(), &MainStatus());
+  // A schema changed by SQL run in an editor, now for good: tree and tabs follow.
+  if (SchemaDiffersFromTree()) ReloadSchema();
 }
 
 void MainWindow::Rollback() {
   if (!mDBController) return;
   mDBController->Rollback();
   DatabaseExtensions::ShowDatabaseError(SqliteDB(), &MainStatus());
+  // Undone tables and views leave the tree and their tabs close; undone drops come back.
+  if (SchemaDiffersFromTree()) ReloadSchema();
 }
 
 std::string MainWindow::DatabaseErrorText() const {
@@ -119,7 +126,21 @@ bool MainWindow::CommitBeforeClose() {
   return true;
 }
 
+bool MainWindow::SaveChangedSQL() {
+  for (int i = 1; i < Tabs().tabCount(); ++i) {
+    if (auto editor = std::dynamic_pointer_cast<SQLEditorScreen>(Tabs().Screen(i))) {
+      if (!editor->SQLChanged()) continue;
+      Tabs().value(i);
+      if (!editor->SaveChangesBeforeClosing()) return false;
+    }
+    Thread::YieldPoint();
+  }
+  return true;
+}
+
 bool MainWindow::Event_CancelClose(bool appQuitting) {
+  // Typed SQL is never lost without a question, unless the system ends the program.
+  if (!(appQuitting && App().QuittingUnattended()) && !SaveChangedSQL()) return true;
   // A row typed into a details page that cannot be inserted keeps the window open with its error.
   if (!SaveWaitingRows()) return true;
   if (!CommitBeforeClose()) return true;
@@ -136,6 +157,9 @@ void MainWindow::Event_Close() {
 }
 
 bool MainWindow::Tabs_CancelRemoveTab(int index) {
+  if (mRemovingGoneTab) return false;
+  if (auto editor = std::dynamic_pointer_cast<SQLEditorScreen>(Tabs().Screen(index)))
+    return !editor->SaveChangesBeforeClosing();
   auto details = std::dynamic_pointer_cast<TableDetailsScreen>(Tabs().Screen(index));
   return details && !details->SaveWaitingRow();
 }

@@ -1,14 +1,16 @@
 // ViewEditorWindow: the sheet of a database window in which the user creates a view, or replaces
 // one (View) with a new definition: a name field, the code editor with the query, a message area
-// for the engine's error, and Create (or Alter) / Cancel. A replacement drops the old view and
-// creates the new one inside a savepoint, so a definition the engine refuses leaves the old view
-// and the window's other pending work as they were, and the sheet stays open with the message.
+// for the engine's error, and Create (or Alter) / Cancel. A replacement drops the old view,
+// creates the new one and makes the old view's triggers again, all inside a savepoint, so a
+// definition (or a trigger) the engine refuses leaves the old view with its triggers and the
+// window's other pending work as they were, and the sheet stays open with the message.
 // The query goes to the engine as typed (UTF-8). Success commits only while the "AutoCommit"
 // preference is on. The database window reads Cancelled after the sheet has closed.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "controls/OKCancelControl.h"
 #include "editor/control/CodeEditField.h"
@@ -16,6 +18,7 @@
 #include "framework/ScrollBar.h"
 #include "framework/TextArea.h"
 #include "framework/TextField.h"
+#include "data/SchemaChange.h"
 #include "windows/SchemaSheet.h"
 
 class DatabaseController;
@@ -50,6 +53,8 @@ private:
   void AddEditMenuHandlers();
 
   bool CreateView(bool dropFirst);
+  // The statements that make the replaced view's triggers again, as they are stored.
+  std::vector<SchemaStatement> TriggerStatements() const;
 
   std::shared_ptr<DatabaseController> mDBController;
   std::shared_ptr<DBObject> mView;
