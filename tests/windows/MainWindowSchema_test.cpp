@@ -128,7 +128,7 @@ TEST_F(MainWindowSchemaTest, TheDetailsTabsFollowRenamesAndCloseWhenTheirObjectI
   Click(w, "A");
   WhenShown<TableDesignerWindow>([&](TableDesignerWindow& s) {
     s.TableNameField.Text("Alpha");
-    Click(s.OKCancelControl1.RightButton());
+    UiEvents::Click(s.OKCancelControl1.RightButton(), 5, 5);
   });
   EXPECT_TRUE(Command("TablesAlterTable"));
   Click(w, "b");
@@ -144,7 +144,7 @@ TEST_F(MainWindowSchemaTest, TheDetailsTabsFollowRenamesAndCloseWhenTheirObjectI
 
   // Dropped through the designer's Drop Table.
   Click(w, "Sales19");
-  WhenShown<TableDesignerWindow>([&](TableDesignerWindow& s) { Click(s.DropButton); });
+  WhenShown<TableDesignerWindow>([&](TableDesignerWindow& s) { UiEvents::Click(s.DropButton, 5, 5); });
   responder.PressAction();
   EXPECT_TRUE(Command("TablesAlterTable"));
   EXPECT_EQ(TabCaptions(w), (Texts{"Database", "Alpha", "B", "BigOrders"}));
@@ -174,7 +174,7 @@ TEST_F(MainWindowSchemaTest, ARollbackThatUndoesATableClosesItsTabAndBringsBackW
     s.TableNameField.Text("fresh");
     Type(s.ColumnNameField, "x");
     Return(s.ColumnNameField);
-    Click(s.OKCancelControl1.RightButton());
+    UiEvents::Click(s.OKCancelControl1.RightButton(), 5, 5);
   });
   EXPECT_TRUE(Command("TablesAddTable"));
   EXPECT_EQ(TabCaptions(w), (Texts{"Database", "fresh"}));

@@ -92,8 +92,8 @@ TEST_F(RenameTableTest, AnEmptyOrBlankNameIsRefusedWhileTheSheetStaysOpen) {
   OpenDatabase("CREATE TABLE t (x);");
   for (const char* typed : {"", "   ", "\t"}) {
     DialogResponder responder;
-    executed.clear();
     WhenShown<RenameTableWindow>([&](RenameTableWindow& s) {
+      executed.clear();
       QTest::keyClick(s.NameField.NativeWidget(), Qt::Key_Backspace);
       s.NameField.Text(typed);
       Return(s.NameField);
@@ -121,8 +121,10 @@ TEST_F(RenameTableTest, AChangeOfLetterCaseAloneRenamesTheTableAndTheSameNameDoe
   EXPECT_EQ(Committed("SELECT group_concat(name) FROM (SELECT name FROM sqlite_master ORDER BY name)"), "Orders,big");
   EXPECT_EQ(CommittedSchema("big"), "CREATE VIEW big AS SELECT x FROM \"Orders\" WHERE x > 10");
 
-  executed.clear();
-  WhenShown<RenameTableWindow>([&](RenameTableWindow& s) { Return(s.NameField); });
+  WhenShown<RenameTableWindow>([&](RenameTableWindow& s) {
+    executed.clear();
+    Return(s.NameField);
+  });
   EXPECT_EQ(SchemaDialogs::RenameTable(parent, db, Object("Orders")), std::nullopt);
   EXPECT_TRUE(executed.empty());
   EXPECT_TRUE(responder.Messages().empty());

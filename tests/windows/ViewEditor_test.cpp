@@ -32,7 +32,9 @@ TEST_F(ViewEditorTest, ReplacingAViewKeepsItsColumnListCteAndNonAsciiText) {
     Return(s.ViewNameField);
   });
   EXPECT_TRUE(SchemaDialogs::ShowViewDesigner(parent, db, Object("SELECTED"), ""));
-  std::vector<std::string> expected = {"BEGIN",
+  std::vector<std::string> expected = {"SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = "
+                                       "'SELECTED' COLLATE NOCASE AND sql IS NOT NULL ORDER BY rowid",
+                                       "BEGIN",
                                        "SAVEPOINT orvane_schema_change",
                                        "DROP VIEW [SELECTED]",
                                        "CREATE VIEW [SELECTED] ([place], [num]) AS " + query,
