@@ -208,6 +208,7 @@ TEST_F(ViewEditorTest, AReplacementWhoseTriggersCannotBeMadeAgainIsUndoneWholeWi
     EXPECT_TRUE(s.ErrorArea.Visible());
     EXPECT_EQ(s.ErrorArea.Text(), "The view's trigger \"v_insert\" could not be made again: no such table: main.v");
     EXPECT_EQ(Seen("SELECT group_concat(type || ':' || name) FROM sqlite_master"), "table:t,view:v,trigger:v_insert");
+    SavePicture(s, "view-editor-trigger-error");
     Escape(s.ViewNameField);
   });
   EXPECT_FALSE(SchemaDialogs::ShowViewDesigner(parent, db, Object("v"), ""));
