@@ -111,8 +111,8 @@ void MainWindow::ShowTableDesigner(const std::shared_ptr<DBObject>& table) {
 bool MainWindow::SchemaDiffersFromTree() const {
   auto objects = DatabaseExtensions::GetObjects(SqliteDB(), mDBController->DBEncoding());
   if (!objects) return false;
-  return !std::equal(objects->begin(), objects->end(), mDBObjects.begin(), mDBObjects.end(),
-                     [](const auto& a, const auto& b) { return a->Type == b->Type && a->Name == b->Name && a->SQL == b->SQL; });
+  auto same = [](const auto& a, const auto& b) { return a->Type == b->Type && a->Name == b->Name && a->SQL == b->SQL; };
+  return !std::equal(objects->begin(), objects->end(), mDBObjects.begin(), mDBObjects.end(), same);
 }
 
 void MainWindow::ShowViewDesigner(const std::shared_ptr<DBObject>& view, const std::string& sql) {

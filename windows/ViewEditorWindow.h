@@ -9,16 +9,17 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "controls/OKCancelControl.h"
+#include "data/SchemaChange.h"
 #include "editor/control/CodeEditField.h"
 #include "framework/Label.h"
 #include "framework/ScrollBar.h"
 #include "framework/TextArea.h"
 #include "framework/TextField.h"
-#include "data/SchemaChange.h"
 #include "windows/SchemaSheet.h"
 
 class DatabaseController;
@@ -53,8 +54,11 @@ private:
   void AddEditMenuHandlers();
 
   bool CreateView(bool dropFirst);
-  // The statements that make the replaced view's triggers again, as they are stored.
-  std::vector<SchemaStatement> TriggerStatements() const;
+  // The statements that make the replaced view's triggers again, as they are stored; none when
+  // they could not be read.
+  std::optional<std::vector<SchemaStatement>> TriggerStatements() const;
+  // The engine's message in the message area; answers false.
+  bool ShowError(const std::string& message);
 
   std::shared_ptr<DatabaseController> mDBController;
   std::shared_ptr<DBObject> mView;

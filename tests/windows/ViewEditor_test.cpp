@@ -213,7 +213,8 @@ TEST_F(ViewEditorTest, AReplacementWhoseTriggersCannotBeMadeAgainIsUndoneWholeWi
   });
   EXPECT_FALSE(SchemaDialogs::ShowViewDesigner(parent, db, Object("v"), ""));
   db->Commit();
-  EXPECT_EQ(Committed("SELECT group_concat(type || ':' || name) FROM sqlite_master"), "table:t,view:v,trigger:v_insert");
+  EXPECT_EQ(Committed("SELECT group_concat(type || ':' || name) FROM sqlite_master"),
+            "table:t,view:v,trigger:v_insert");
   outside->SQLExecute("INSERT INTO v VALUES (3)");
   EXPECT_FALSE(outside->Error()) << outside->ErrorMessage();
 }
