@@ -73,10 +73,10 @@ std::string SQLiteDatabase::QuoteIdentifier(std::string_view name) {
 
 namespace {
 
-// The engine opens lazily: reading the schema once makes a text or damaged file fail now.
-int ReadSchema(sqlite3* handle) {
+// Runs one reading statement to its end; the engine's result code.
+int ReadOnce(sqlite3* handle, const char* sql) {
   sqlite3_stmt* probe = nullptr;
-  int rc = sqlite3_prepare_v2(handle, "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr);
+  int rc = sqlite3_prepare_v2(handle, sql, -1, &probe, nullptr);
   if (rc == SQLITE_OK) {
     rc = sqlite3_step(probe);
     if (rc == SQLITE_ROW || rc == SQLITE_DONE) rc = SQLITE_OK;
@@ -102,11 +102,13 @@ bool SoundHeader(sqlite3_file* file) {
   return pageSize - h[20] >= 480;
 }
 
-// Opens the file read-only and reads its header and schema. A read-write open of a file that then
-// fails can already have changed the disk: it rolls a hot -journal into the file or checkpoints a
-// -wal, and deletes them. So a file must pass here first; the one failure let through is the
-// engine's need to recover (a hot journal, a -wal to rebuild), which only the read-write open may
-// do, and only for a file with a sound header.
+// Opens the file read-only, checks its header and reads its first page under a shared lock (a
+// lock held elsewhere, a hot journal and a -wal all show there; the schema itself is left to the
+// read-write open, as reading it twice would slow every open of a large file). A read-write open
+// of a file that then fails can already have changed the disk: it rolls a hot -journal into the
+// file or checkpoints a -wal, and deletes them. So a file must pass here first; the one failure
+// let through is the engine's need to recover (a hot journal, a -wal to rebuild), which only the
+// read-write open may do, and only for a file with a sound header.
 int CheckReadOnly(const std::string& path, std::string& message) {
   sqlite3* handle = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -121,7 +123,7 @@ int CheckReadOnly(const std::string& path, std::string& message) {
   }
   if (rc == SQLITE_OK) {
     sqlite3_extended_result_codes(handle, 1);
-    rc = ReadSchema(handle);
+    rc = ReadOnce(handle, "PRAGMA schema_version");
     if ((rc & 0xff) == SQLITE_READONLY) rc = SQLITE_OK;
   }
   if (rc != SQLITE_OK) message = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
@@ -155,9 +157,8 @@ bool SQLiteDatabase::Open(int flags) {
   // Connections live on the main thread only (cooperative threads are fibers on it), so the
   // engine's lock around every call is dropped: it doubled the cost of reading a big result.
   int rc = sqlite3_open_v2(path.c_str(), &handle, flags | SQLITE_OPEN_NOMUTEX, nullptr);
-  if (rc == SQLITE_OK) {
-    rc = ReadSchema(handle);
-  }
+  // The engine opens lazily: reading the schema once makes a text or damaged file fail now.
+  if (rc == SQLITE_OK) rc = ReadOnce(handle, "SELECT count(*) FROM sqlite_master");
   if (rc != SQLITE_OK) {
     std::string message = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
     sqlite3_close_v2(handle);
