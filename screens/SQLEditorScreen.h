@@ -29,7 +29,7 @@ class ListboxBase;
 class RecordSet;
 class ScrollBar;
 class SQLiteDatabase;
-class StatusBar;
+class StatusLine;
 class Timer;
 
 class SQLEditorScreen : public ContainerControl, public MenuHandlers {
@@ -70,8 +70,8 @@ public:
   // be saved, or unchanged); false after Cancel or a save that was cancelled or failed.
   bool SaveChangesBeforeClosing();
 
-  // The window's status line, lent to the page after construction; every report goes there.
-  StatusBar* StatusText = nullptr;
+  // The page's lane of the window's status line, lent after construction; every report goes there.
+  StatusLine* StatusText = nullptr;
   // The caption of the page's tab, set by the window; the questions name the page by it.
   std::string TabCaption;
 

@@ -99,6 +99,7 @@ private:
   void Tabs_PanelPageAdded(PagePanel& panel, int index);
   void Tabs_TabChanged(int index);
   void Tabs_TabRemoved(int index);
+  void ShowFrontStatus();
   void AddSQLEditorTab();
   void ShowTableDetails(bool onlyIfOpen);
   std::shared_ptr<SQLEditorScreen> SelectedSQLEditor() const;
@@ -126,6 +127,9 @@ private:
   void WriteTabs();
   void Commit();
   void Rollback();
+  // The commit's or rollback's outcome on the status line, after the tree and the tabs have
+  // followed a schema it changed (so it lands on the tab then in front).
+  void ReportTransactionEnd();
   // Ends the edits of every details page and inserts their waiting rows; false when a page kept
   // a row it could not insert (its error shown).
   bool SaveWaitingRows();

@@ -8,6 +8,7 @@
 #include "app/OrvaneApp.h"
 #include "controls/CustomTabPanelTabs.h"
 #include "controls/SourceList.h"
+#include "controls/StatusBar.h"
 #include "data/DatabaseController.h"
 #include "data/DatabaseExtensions.h"
 #include "framework/Application.h"
@@ -87,17 +88,26 @@ void MainWindow::Commit() {
   if (!mDBController) return;
   SaveWaitingRows();
   mDBController->Commit();
-  DatabaseExtensions::ShowDatabaseError(SqliteDB(), &MainStatus());
-  // A schema changed by SQL run in an editor, now for good: tree and tabs follow.
-  if (SchemaDiffersFromTree()) ReloadSchema();
+  ReportTransactionEnd();
 }
 
 void MainWindow::Rollback() {
   if (!mDBController) return;
   mDBController->Rollback();
-  DatabaseExtensions::ShowDatabaseError(SqliteDB(), &MainStatus());
-  // Undone tables and views leave the tree and their tabs close; undone drops come back.
+  ReportTransactionEnd();
+}
+
+void MainWindow::ReportTransactionEnd() {
+  // Taken before the schema is read, which resets the connection's error state.
+  struct Held : StatusLine {
+    std::string text;
+    void Text(const std::string& t) override { text = t; }
+  } report;
+  DatabaseExtensions::ShowDatabaseError(SqliteDB(), &report);
+  // SQL run in an editor and now committed, or changes undone: the tree and the tabs follow (an
+  // undone table's tab closes, an undone drop comes back in the tree).
   if (SchemaDiffersFromTree()) ReloadSchema();
+  MainStatus().Text(report.text);
 }
 
 std::string MainWindow::DatabaseErrorText() const {
