@@ -286,3 +286,44 @@ TEST_F(TableDesignerTest, ANameFromTheFileIsAlteredAsJustAName) {
                       "')"),
             "a|b]; DROP TABLE t; --");
 }
+
+TEST_F(TableDesignerTest, AnEmptyOrBlankTableNameIsRefusedInBothModesWithNothingSent) {
+  OpenDatabase("CREATE TABLE items (x);");
+  for (bool alter : {false, true}) {
+    for (const char* name : {"", "  ", " \t "}) {
+      DialogResponder responder;
+      WhenShown<TableDesignerWindow>([&](TableDesignerWindow& s) {
+        s.TableNameField.Text(name);
+        if (!alter) AddColumn(s, "a", "TEXT", false, false, "", true);
+        executed.clear();
+        Click(s.OKCancelControl1.RightButton());
+        EXPECT_FALSE(s.IsClosed()) << alter << " '" << name << "'";
+        EXPECT_EQ(responder.Messages(), std::vector<std::string>{"The table name cannot be empty or only blanks."});
+        EXPECT_TRUE(s.TableNameField.HasFocus());
+        EXPECT_TRUE(executed.empty()) << "nothing reaches the engine";
+        Escape(s.TableNameField);
+      });
+      EXPECT_TRUE(SchemaDialogs::ShowTableDesigner(parent, db, alter ? Object("items") : nullptr).Cancelled);
+    }
+  }
+  EXPECT_EQ(Committed("SELECT group_concat(quote(name)) FROM sqlite_master"), "'items'");
+}
+
+TEST_F(TableDesignerTest, AlteringOnlyTheLetterCaseOfTheNameRenamesTheTable) {
+  OpenDatabase("CREATE TABLE items (x); CREATE TABLE orvane_renaming_1 (y);");
+  DialogResponder responder;
+  WhenShown<TableDesignerWindow>([&](TableDesignerWindow& s) {
+    s.TableNameField.SelectAll();
+    Type(s.TableNameField, "Items");
+    AddColumn(s, "memo", "TEXT", false, false, "", true);
+    Click(s.OKCancelControl1.RightButton());
+  });
+  auto outcome = SchemaDialogs::ShowTableDesigner(parent, db, Object("items"));
+  EXPECT_FALSE(outcome.Cancelled);
+  EXPECT_EQ(outcome.RenamedFrom, "items");
+  EXPECT_TRUE(responder.Messages().empty());
+  EXPECT_EQ(Committed("SELECT group_concat(name) FROM (SELECT name FROM sqlite_master ORDER BY name)"),
+            "Items,orvane_renaming_1");
+  EXPECT_EQ(Committed("SELECT group_concat(name) FROM pragma_table_info('Items')"), "x,memo");
+  EXPECT_EQ(Committed("SELECT count(*) FROM orvane_renaming_1"), "0") << "a table of that name is left alone";
+}
