@@ -44,6 +44,7 @@ public:
   std::string Title() const;
   void Title(const std::string& value);
 
+  // Shows the window (restoring it when minimised), raises and activates it.
   void Show();
   void Hide();
   // Asks CancelClose, then hides the window and raises Close, then closes each control in creation
@@ -84,7 +85,7 @@ public:
 
   // Every window that exists, the most recently shown or activated first.
   static std::vector<Window*> List();
-  // The first visible window of the list, or nullptr.
+  // The first visible window of the list that is not minimised, or nullptr.
   static Window* Front();
   // Keeps the window alive until it has closed; it is let go right after the event that closed it.
   static void RetainUntilClosed(std::shared_ptr<Window> window);
