@@ -55,8 +55,7 @@ struct MessageDialogButton {
 // A message with an explanation and up to three buttons; the Show calls answer the button pressed.
 class MessageDialog {
 public:
-  using IconKind = DialogRequest::Icon;
-  IconKind Icon = IconKind::Warning;
+  DialogRequest::Icon Icon = DialogRequest::Icon::Warning;
   std::string Title;
   std::string Message;
   std::string Explanation;
