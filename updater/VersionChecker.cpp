@@ -90,7 +90,7 @@ void VersionChecker::Evaluate(const std::string& description, const std::string&
                            UseActualFilename || offer.linuxDownload, offer.downloadSHA256);
       OfferUpdate(window);
     } else if (!mSilent) {
-      MsgBox("You have the most recent version of " + mAppName + ".");
+      MsgBox("You have the most recent version of " + mAppName + ".", DialogRequest::Icon::Information);
     }
   }
 }

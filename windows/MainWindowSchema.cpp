@@ -44,7 +44,8 @@ void MainWindow::AnalyzeDatabase() {
     MsgBox("The database could not be analyzed." + EndOfLine + DatabaseErrorText());
     return;
   }
-  MsgBox("The tables and indices in the database have been analyzed to optimize performance.");
+  MsgBox("The tables and indices in the database have been analyzed to optimize performance.",
+         DialogRequest::Icon::Information);
 }
 
 void MainWindow::IntegrityCheck() {
@@ -60,6 +61,7 @@ void MainWindow::IntegrityCheck() {
     if (TextEquals(text, "ok")) {
       rs->Close();
       MessageDialog report;
+      report.Icon = DialogRequest::Icon::Information;
       report.Message = "The database is OK.";
       report.ShowModalWithin(*this);
       return;

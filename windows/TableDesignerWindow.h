@@ -51,9 +51,9 @@ public:
   TextField ColumnNameField{GroupBox1};
   ComboBox ColumnTypeCombo{GroupBox1};
   CheckBox PrimaryKeyCheck{GroupBox1};
+  CheckBox NotNullCheck{GroupBox1};
   TextField DefaultValueField{GroupBox1};
   PushButton AddColumnButton{GroupBox1, "Add Column"};
-  CheckBox NotNullCheck{GroupBox1};
   OKCancelControl OKCancelControl1{*this};
   PushButton DropButton{*this, "Drop Table"};
   ActionBar TableActionBar{*this};

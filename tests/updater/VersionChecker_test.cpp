@@ -38,6 +38,7 @@ protected:
     UpdaterTest::SetUp();
     responder.Respond = [this](const DialogRequest& r) {
       log.push_back("message " + r.message + (r.explanation.empty() ? "" : " | " + r.explanation));
+      icons.push_back(r.icon);
       return DialogAnswer{};
     };
   }
@@ -57,6 +58,7 @@ protected:
   const std::string sha = std::string(64, 'a');
   DialogResponder responder;
   std::vector<std::string> log;
+  std::vector<DialogRequest::Icon> icons;
 };
 
 }  // namespace
@@ -169,6 +171,17 @@ TEST_F(VersionCheckerTest, FailuresSayUnableToCheckWhenAskedForAndNothingWhenSil
       }
     }
   }
+}
+
+TEST_F(VersionCheckerTest, BeingUpToDateIsToldAsGoodNewsAndAFailureAsAWarning) {
+  Publish(Description(Entry("Orvane", 2, 57, Installer(), sha)));
+  Check(false);
+  server.Serve("/Download/Rollwise.xml", HttpReply::Body("Not Found", 404));
+  Check(false);
+  EXPECT_EQ(log, (std::vector<std::string>{"message You have the most recent version of Orvane.",
+                                           "message Unable to check for updates. | The update server answered "
+                                           "with status 404."}));
+  EXPECT_EQ(icons, (std::vector<DialogRequest::Icon>{DialogRequest::Icon::Information, DialogRequest::Icon::Warning}));
 }
 
 TEST_F(VersionCheckerTest, AServerThatNeverAnswersIsNotTakenForUpToDate) {

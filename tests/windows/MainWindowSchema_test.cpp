@@ -196,6 +196,7 @@ TEST_F(MainWindowSchemaTest, IntegrityCheckReportsASoundFileADamagedOneAndACheck
   ASSERT_EQ(responder.Shown().size(), 1u);
   EXPECT_EQ(responder.Shown()[0].kind, DialogRequest::Kind::MessageDialog);
   EXPECT_EQ(responder.Shown()[0].message, "The database is OK.");
+  EXPECT_EQ(responder.Shown()[0].icon, DialogRequest::Icon::Information) << "good news, not a warning";
   EXPECT_EQ(responder.Shown()[0].parent, &sound);
   sound.Close();
 
@@ -237,6 +238,8 @@ TEST_F(MainWindowSchemaTest, AnalyseReportsSuccessOnlyWhenTheStatementRan) {
             (Texts{"The database could not be analyzed.\n5: database is locked",
                    "The tables and indices in the database have been analyzed to optimize performance."}));
   EXPECT_EQ(responder.Shown()[1].parent, nullptr);
+  EXPECT_NE(responder.Shown()[0].icon, DialogRequest::Icon::Information);
+  EXPECT_EQ(responder.Shown()[1].icon, DialogRequest::Icon::Information);
   EXPECT_TRUE(w.SqliteDB()->InTransaction()) << "not committed";
 }
 

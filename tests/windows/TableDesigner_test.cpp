@@ -231,6 +231,35 @@ TEST_F(TableDesignerTest, AFailingAlterStopsShowsTheMessageUndoesItsStatementsAn
   EXPECT_EQ(Committed("SELECT count(*) FROM items"), "0");
 }
 
+TEST_F(TableDesignerTest, TabGoesThroughTheAddColumnGroupAsItsControlsStand) {
+  OpenDatabase("CREATE TABLE t (x);");
+  WhenShown<TableDesignerWindow>([&](TableDesignerWindow& s) {
+    // Left to right along the group, then the sheet's action button.
+    const std::vector<std::pair<std::string, QWidget*>> controls = {
+        {"Name", s.ColumnNameField.NativeWidget()},       {"Type", s.ColumnTypeCombo.NativeWidget()},
+        {"PK", s.PrimaryKeyCheck.NativeWidget()},         {"Not Null", s.NotNullCheck.NativeWidget()},
+        {"Default", s.DefaultValueField.NativeWidget()},  {"Add Column", s.AddColumnButton.NativeWidget()},
+        {"Create", s.OKCancelControl1.RightButton().NativeWidget()},
+    };
+    auto focused = [&] {
+      QWidget* focus = QApplication::focusWidget();
+      for (const auto& [name, widget] : controls)
+        if (focus && (focus == widget || widget->isAncestorOf(focus))) return name;
+      return std::string("something else");
+    };
+    s.ColumnNameField.SetFocus();
+    std::vector<std::string> order{focused()}, expected;
+    for (size_t i = 1; i < controls.size(); ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      order.push_back(focused());
+    }
+    for (const auto& control : controls) expected.push_back(control.first);
+    EXPECT_EQ(order, expected);
+    Click(s.OKCancelControl1.LeftButton());
+  });
+  EXPECT_TRUE(SchemaDialogs::ShowTableDesigner(parent, db, nullptr).Cancelled);
+}
+
 TEST_F(TableDesignerTest, CancelEscapeAndTheCloseBoxRunNothing) {
   OpenDatabase("CREATE TABLE t (x);");
   for (int way = 0; way < 3; ++way) {
