@@ -111,8 +111,11 @@ void TextLine::ParseLine(const GapBuffer& buffer, Color textColor) {
 std::shared_ptr<HighlightContext> TextLine::Highlight(HighlightDefinition* definition, const GapBuffer& buffer,
                                                       const std::shared_ptr<HighlightContext>& context,
                                                       Color textColor) {
+  // The runs found before keep their widths where the new ones are the same.
+  LineRuns oldRuns = std::move(words);
+  std::unique_ptr<RunWidths> oldWidths = std::move(mWidths);
   words.Clear();
-  mWidths.reset();
+  width = -1;
   placeholders.reset();
   LineSymbols = nullptr;
   highlighted = false;
@@ -134,10 +137,12 @@ std::shared_ptr<HighlightContext> TextLine::Highlight(HighlightDefinition* defin
     LineSymbols = definition->ScanSymbols(text);
     highlighted = true;
     mIncoming = context;
+    CarryWidths(oldRuns, std::move(oldWidths));
     return Context;
   }
   mIncoming = nullptr;
   ParseLine(buffer, textColor);
+  CarryWidths(oldRuns, std::move(oldWidths));
   return nullptr;
 }
 

@@ -37,8 +37,8 @@ public:
   TextLine& operator=(const TextLine&) = delete;
 
   // The start in the text; in the line table it is stored relative to the line's block.
-  int32_t offset() const override { return DataRange::offset() + (mBlock ? mBlock->delta : 0); }
-  void offset(int32_t value) override { DataRange::offset(mBlock ? value - mBlock->delta : value); }
+  int32_t offset() const override { return DataRange::offset() + (mBlock ? mBlock->Delta() : 0); }
+  void offset(int32_t value) override { DataRange::offset(mBlock ? value - mBlock->Delta() : value); }
 
   // n spaces stand for one tab (none for n <= 0); every run must be measured again.
   void TabWidth(int32_t n);
@@ -74,6 +74,13 @@ public:
   // Draws with word wrap; returns the number of rows used.
   int32_t PrinterPaint(const GapBuffer& buffer, Graphics& g, double x, double y, int32_t wrapWidth, Color textColor,
                        bool showInvisibles, bool wrap);
+
+  // Keeps the runs and their widths in step with an edit of the line's text (line-relative: removed
+  // characters at `at` replaced by inserted ones) until it is highlighted again; only the runs the
+  // edit touched need measuring (TextLineEdits.cpp). Only the line table calls it.
+  void TextEdited(int32_t at, int32_t removed, int32_t inserted);
+  // Whether every run knows its width in the graphics' font, size and resolution.
+  bool AllRunsMeasured(const Graphics& g, bool showInvisibles) const;
 
   // The runs as segments, made afresh: changing them changes nothing in the line. A placeholder
   // run is the line's own placeholder.
@@ -114,6 +121,8 @@ private:
     std::vector<double> of;
   };
 
+  // After highlighting anew: each new run equal to an old one (place, length, style) keeps its width.
+  void CarryWidths(const LineRuns& old, std::unique_ptr<RunWidths> oldWidths);
   // The width cache, made for the runs when missing, emptied when the context's font, size or
   // resolution differs from the one the widths were measured in.
   RunWidths& WidthsFor(const Graphics& g);
@@ -139,5 +148,7 @@ private:
     mBlock = block;
     offset(start);
   }
+  // Moves the start as stored, relative to the block, by n characters.
+  void ShiftStoredStart(int32_t n) { DataRange::offset(DataRange::offset() + n); }
   LineBlock* mBlock = nullptr;  // nil outside the table
 };

@@ -117,6 +117,13 @@ void TextLine::Paint(const GapBuffer& buffer, Graphics& g, double x, double y, C
     } else {
       seenText = true;
     }
+    if (runWidth >= 0 && (cx + runWidth < 0 || cx >= g.Width())) {
+      // Measured and out of sight: a long line is walked, not styled or drawn.
+      if (run.placeholder) const_cast<TextPlaceholder*>(run.placeholder)->width = runWidth;
+      width += runWidth;
+      cx += runWidth;
+      continue;
+    }
     std::string text = StyleAndMeasure(buffer, g, run, runWidth, textColor, showInvisibles);
     if (run.placeholder) const_cast<TextPlaceholder*>(run.placeholder)->width = runWidth;
     if (Visible(run.style.kind, runWidth, showInvisibles, cx, y, g)) {
@@ -150,8 +157,9 @@ float TextLine::TextWidth(const GapBuffer& buffer, Graphics& g, bool showInvisib
   const double size = g.TextSize();
   if (n < 0) {
     n = length();
-    if (lastFont != font || lastSize != size) width = 0;
-    if (TotalWidth() > 0) return static_cast<float>(TotalWidth());
+    // The width of the last paint, unless the line changed since (below 0) or the font differs.
+    if (lastFont != font || lastSize != size) width = -1;
+    if (width >= 0 && TotalWidth() > 0) return static_cast<float>(TotalWidth());
   }
   lastFont = font;
   lastSize = size;
