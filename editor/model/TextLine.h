@@ -14,6 +14,7 @@
 #include "editor/model/TextPlaceholder.h"
 #include "editor/model/TextSegment.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,10 +120,38 @@ private:
     double size = 0;
     int resolution = 0;
     std::vector<double> of;
+    // The summed width of the runs before each marked run (LineRuns::kMarkEvery), the first
+    // `valid` of them known; made and extended when a long line is walked.
+    std::vector<double> before;
+    int32_t valid = 0;
+    int32_t unknown = 0;  // runs not measured
+    // A run was measured: the sums after its mark are summed again.
+    void Measured(size_t run) {
+      --unknown;
+      valid = std::min(valid, static_cast<int32_t>(run / LineRuns::kMarkEvery) + 1);
+    }
+    void Forget(size_t run) {
+      if (of[run] >= 0) ++unknown;
+      of[run] = -1;
+      valid = std::min(valid, static_cast<int32_t>(run / LineRuns::kMarkEvery) + 1);
+    }
+    // After the widths were set wholesale.
+    void Recount() {
+      unknown = static_cast<int32_t>(std::count_if(of.begin(), of.end(), [](double w) { return w < 0; }));
+      before.clear();
+    }
   };
 
+  // TextEdited's usual case, the edit inside one run (or a text run it touches); false otherwise.
+  bool EditOneRun(int32_t at, int32_t removed, int32_t inserted);
   // After highlighting anew: each new run equal to an old one (place, length, style) keeps its width.
   void CarryWidths(const LineRuns& old, std::unique_ptr<RunWidths> oldWidths);
+  // The summed width of the runs before the mark-th marked run; false when one is not measured.
+  bool WidthBeforeMark(int32_t mark, double& sum) const;
+  // The last mark at or left of x whose runs before are all measured, and their summed width.
+  int32_t MarkAtX(double x, double& sum) const;
+  // Measures the runs that lack a width (styled as they are drawn), walking only to them.
+  void MeasureMissing(const GapBuffer& buffer, Graphics& g, Color textColor, bool showInvisibles);
   // The width cache, made for the runs when missing, emptied when the context's font, size or
   // resolution differs from the one the widths were measured in.
   RunWidths& WidthsFor(const Graphics& g);

@@ -39,6 +39,13 @@ Scratch& TheScratch() {
 void TextLine::TextEdited(int32_t at, int32_t removed, int32_t inserted) {
   width = -1;
   if (words.Empty()) return;
+  if (placeholders) {
+    for (auto& p : *placeholders) {
+      MoveRange(*p, at, removed, inserted);
+      if (p->textRange) MoveRange(*p->textRange, at, removed, inserted);
+    }
+  }
+  if (EditOneRun(at, removed, inserted)) return;
   Scratch& s = TheScratch();
   s.runs.clear();
   for (const auto& run : words) s.runs.push_back(run);
@@ -126,18 +133,74 @@ void TextLine::TextEdited(int32_t at, int32_t removed, int32_t inserted) {
   s.runs.resize(kept);
   s.widths.resize(kept);
 
-  if (placeholders) {
-    for (auto& p : *placeholders) {
-      MoveRange(*p, at, removed, inserted);
-      if (p->textRange) MoveRange(*p->textRange, at, removed, inserted);
-    }
-  }
   words.Assign(s.runs);
   if (measured) {
     mWidths->of = s.widths;
+    mWidths->Recount();
   } else {
     mWidths.reset();
   }
+}
+
+// The common edit, a key typed or deleted inside one run, changes that run's length in place: the
+// runs after it move with it, and only it is measured again.
+bool TextLine::EditOneRun(int32_t at, int32_t removed, int32_t inserted) {
+  const int32_t cut = at + removed;
+  for (auto it = words.FromMark(words.MarkBefore(at - 1)); it != words.end(); ++it) {
+    const LineRuns::Run run = *it;
+    if (run.offset > at) break;
+    if (cut > run.EndOffset()) continue;
+    const bool inside = run.offset < at && at < run.EndOffset();
+    if (inserted > 0 && !inside && !(IsText(run) && (run.EndOffset() == at || run.offset == at))) continue;
+    if (inserted == 0 && run.length == removed && IsPlaceholder(run)) return false;
+    const int32_t index = it.Index();
+    words.SetLength(index, run.length - removed + inserted);
+    if (mWidths && mWidths->of.size() == static_cast<size_t>(words.Count())) {
+      mWidths->Forget(static_cast<size_t>(index));
+    } else {
+      mWidths.reset();
+    }
+    return true;
+  }
+  return false;
+}
+
+bool TextLine::WidthBeforeMark(int32_t mark, double& sum) const {
+  sum = 0;
+  if (mark <= 0) return true;
+  const int32_t marks = words.MarkCount();
+  if (!mWidths || mWidths->of.size() != static_cast<size_t>(words.Count()) || mark >= marks) return false;
+  RunWidths& w = *mWidths;
+  if (static_cast<int32_t>(w.before.size()) != marks) {
+    w.before.assign(static_cast<size_t>(marks), 0.0);
+    w.valid = 1;
+  }
+  while (w.valid <= mark) {
+    const auto m = static_cast<size_t>(w.valid);
+    double total = w.before[m - 1];
+    for (size_t i = (m - 1) * LineRuns::kMarkEvery; i < m * LineRuns::kMarkEvery; ++i) {
+      if (w.of[i] < 0) return false;
+      total += w.of[i];
+    }
+    w.before[m] = total;
+    ++w.valid;
+  }
+  sum = w.before[static_cast<size_t>(mark)];
+  return true;
+}
+
+int32_t TextLine::MarkAtX(double x, double& sum) const {
+  sum = 0;
+  const int32_t marks = words.MarkCount();
+  double ignored;
+  if (marks < 2 || !WidthBeforeMark(1, ignored)) return 0;
+  WidthBeforeMark(marks - 1, ignored);
+  const auto& before = mWidths->before;
+  const auto known = before.begin() + mWidths->valid;
+  auto after = std::lower_bound(before.begin(), known, x);
+  const auto mark = std::max<ptrdiff_t>(after - before.begin() - 1, 0);
+  sum = before[static_cast<size_t>(mark)];
+  return static_cast<int32_t>(mark);
 }
 
 void TextLine::CarryWidths(const LineRuns& old, std::unique_ptr<RunWidths> oldWidths) {
@@ -160,6 +223,7 @@ void TextLine::CarryWidths(const LineRuns& old, std::unique_ptr<RunWidths> oldWi
       mWidths->of[index] = previous[oldIndex];
     ++index;
   }
+  mWidths->Recount();
 }
 
 bool TextLine::AllRunsMeasured(const Graphics& g, bool showInvisibles) const {
@@ -168,5 +232,5 @@ bool TextLine::AllRunsMeasured(const Graphics& g, bool showInvisibles) const {
   if (showInvisibles != showInvisible || mWidths->font != RunStyles::FontId(g.TextFont()) ||
       mWidths->size != g.TextSize() || mWidths->resolution != g.Resolution())
     return false;
-  return std::none_of(mWidths->of.begin(), mWidths->of.end(), [](double w) { return w < 0; });
+  return mWidths->unknown == 0;
 }
