@@ -6,11 +6,15 @@
 // "then". Between keys the event loop runs until the highlighter is idle, as it does between a
 // person's keystrokes. Targets: every key p99 under 2 ms and max under 16 ms; a click or caret move
 // near the end of the long line under 16 ms. Runs offscreen; run by hand:
-//   bench_EditLatency_bench [--runs=N] [--case=NAME]
+//   bench_EditLatency_bench [--runs=N] [--case=long_line|5mb]
+// Instructions per key, which a loaded machine does not disturb: run one child under
+//   valgrind --tool=callgrind --collect-atstart=no bench_EditLatency_bench --child_5mb 10
+// and read each series' dump (callgrind.out.*, "summary:" divided by the keys).
 #include "editor/control/CodeEditField.h"
 #include "editor/highlight/HighlightDefinition.h"
 #include "editor/model/LineManager.h"
 #include "editor/model/TextLine.h"
+#include "framework/Clock.h"
 #include "framework/FolderItem.h"
 #include "framework/Thread.h"
 #include "framework/Window.h"
@@ -22,6 +26,7 @@
 #include <valgrind/callgrind.h>
 #else
 #define CALLGRIND_TOGGLE_COLLECT
+#define CALLGRIND_DUMP_STATS_AT(name)
 #endif
 
 #include <algorithm>
@@ -101,10 +106,18 @@ void Print(const std::string& name, const std::vector<double>& values) {
   std::printf("\n");
 }
 
-// Runs `keys` steps; each is timed, then the highlighting it set off is run and timed.
+// The editor's clock, moved on 4 s before each key: every key is an undo step of its own, as when
+// a person pauses, so one Undo takes back one key.
+double gClock = 0;
+
+// Runs `keys` steps; each is timed, then the highlighting it set off is run and timed. Under
+// callgrind each series' keys are dumped apart, under the series' name.
 void Series(const std::string& name, int keys, const std::function<void(int)>& step) {
   std::vector<double> key, then;
   for (int i = 0; i < keys; ++i) {
+    if (gClock == 0) gClock = Clock::MonotonicMicroseconds();
+    gClock += 4e6;
+    Clock::SetTestMicroseconds(gClock);
     auto t0 = std::chrono::steady_clock::now();
     CALLGRIND_TOGGLE_COLLECT;
     step(i);
@@ -114,6 +127,7 @@ void Series(const std::string& name, int keys, const std::function<void(int)>& s
     RunHighlighter();
     then.push_back(Micros(t0));
   }
+  CALLGRIND_DUMP_STATS_AT(name.c_str());
   Print(name, key);
   Print(name + " then", then);
 }

@@ -6,6 +6,7 @@
 #include "editor/model/ModifiedLineRangeManager.h"
 #include "editor/model/TextUnits.h"
 #include "framework/Dictionary.h"
+#include "framework/Invariants.h"
 
 #include <algorithm>
 
@@ -160,6 +161,7 @@ void LineManager::setText(int32_t length) {
   NotifyLineChangedRange(0, made);
   NotifyLineCountChanged();
   NotifyMaxLineLengthChanged(longestLineIndex);
+  ORVANE_CHECK_INVARIANTS(CheckInvariants("setText(" + std::to_string(length) + ")", 0));
 }
 
 void LineManager::InsertLines(int32_t index, std::vector<LineEntry>& made) {
@@ -485,7 +487,7 @@ void LineManager::replace(int32_t offset, int32_t removedLength, std::string_vie
     if (lineEndDeleted) {
       // The joined line's text follows where the line end was.
       if (TextLine* joined = lines[static_cast<size_t>(line)].line.get())
-        joined->TextEdited(textEnd, 1, EndOf(last) - StartOf(last));
+        joined->TextEdited(textEnd - StartOf(line), 1, EndOf(last) - StartOf(last));
     }
     SetLength(line, EndOf(last) - StartOf(line));
     SetDelimiter(line, DelimiterOf(last));
@@ -538,6 +540,10 @@ void LineManager::replace(int32_t offset, int32_t removedLength, std::string_vie
     ForgetVisibleRows();
     NotifyLineCountChanged();
   }
+  ORVANE_CHECK_INVARIANTS(CheckInvariants("replace(offset " + std::to_string(offset) + ", removed " +
+                                              std::to_string(removedLength) + ", inserted \"" +
+                                              std::string(insertedText.substr(0, 40)) + "\")",
+                                          std::min(line, Count() - 1)));
 }
 
 // A line edited in place: a line that outgrows the longest takes its place (reported only when it

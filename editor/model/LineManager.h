@@ -137,6 +137,10 @@ protected:
   TextLine& Made(int32_t index) const;
 
 private:
+  // Test builds: the table's promises after an edit, checked around the touched line (all of them
+  // in a small table); a broken one ends the process naming it and the edit
+  // (LineManagerInvariants.cpp).
+  void CheckInvariants(const std::string& edit, int32_t touchedLine) const;
   void Notify(int kind, const Variant& first, const Variant& second = Variant()) const;
   // Puts in lines whose starts are given in the text (not relative to a block).
   void InsertLines(int32_t index, std::vector<LineEntry>& made);

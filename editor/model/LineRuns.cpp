@@ -107,6 +107,23 @@ const std::vector<LineRuns::Mark>& LineRuns::Marks() const {
   return mMarks;
 }
 
+std::string LineRuns::MarksProblem() const {
+  if (mMarks.empty()) return {};
+  size_t m = 0;
+  int32_t previousEnd = 0;
+  for (auto it = begin(); it != end(); ++it) {
+    if (it.Index() % kMarkEvery == 0) {
+      if (m >= mMarks.size()) return "a mark is missing at run " + std::to_string(it.Index());
+      const Mark& mark = mMarks[m++];
+      if (mark.byte != static_cast<uint32_t>(it.mRunAt - mBlock.get()) || mark.previousEnd != previousEnd ||
+          mark.start != it->offset)
+        return "the mark of run " + std::to_string(it.Index()) + " is stale";
+    }
+    previousEnd = it->EndOffset();
+  }
+  return m == mMarks.size() ? std::string() : "marks past the runs";
+}
+
 int32_t LineRuns::MarkCount() const { return static_cast<int32_t>(Marks().size()); }
 
 int32_t LineRuns::MarkBefore(int32_t offset) const {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class LineRuns {
@@ -64,6 +65,8 @@ public:
   // A walk from the mark-th marked run (index mark * kMarkEvery) on.
   Iterator FromMark(int32_t mark) const;
   int32_t MarkCount() const;
+  // What is wrong with the marks made so far, against a walk of the runs ("" when nothing).
+  std::string MarksProblem() const;
   // The last mark whose run starts at or before the offset (0 when none does).
   int32_t MarkBefore(int32_t offset) const;
 

@@ -80,6 +80,9 @@ public:
   // characters at `at` replaced by inserted ones) until it is highlighted again; only the runs the
   // edit touched need measuring (TextLineEdits.cpp). Only the line table calls it.
   void TextEdited(int32_t at, int32_t removed, int32_t inserted);
+  // What is wrong with the runs, their marks or their widths ("" when nothing): the line table's
+  // consistency checks ask.
+  std::string RunsProblem() const;
   // Whether every run knows its width in the graphics' font, size and resolution.
   bool AllRunsMeasured(const Graphics& g, bool showInvisibles) const;
 

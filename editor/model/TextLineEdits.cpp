@@ -234,3 +234,27 @@ bool TextLine::AllRunsMeasured(const Graphics& g, bool showInvisibles) const {
     return false;
   return mWidths->unknown == 0;
 }
+
+std::string TextLine::RunsProblem() const {
+  int32_t end = 0;
+  for (const auto& run : words) {
+    if (run.offset < end || run.length < 0) return "runs overlap at " + std::to_string(run.offset);
+    end = run.EndOffset();
+  }
+  if (end > length()) return "runs reach " + std::to_string(end) + " past the line's " + std::to_string(length());
+  std::string marks = words.MarksProblem();
+  if (!marks.empty()) return marks;
+  if (!mWidths) return {};
+  if (mWidths->of.size() != static_cast<size_t>(words.Count()))
+    return std::to_string(mWidths->of.size()) + " widths for " + std::to_string(words.Count()) + " runs";
+  const auto unknown = std::count_if(mWidths->of.begin(), mWidths->of.end(), [](double w) { return w < 0; });
+  if (unknown != mWidths->unknown)
+    return std::to_string(unknown) + " runs unmeasured, counted " + std::to_string(mWidths->unknown);
+  double sum = 0;
+  for (int32_t m = 1; m < mWidths->valid && static_cast<size_t>(m) < mWidths->before.size(); ++m) {
+    for (size_t i = static_cast<size_t>(m - 1) * LineRuns::kMarkEvery; i < static_cast<size_t>(m) * LineRuns::kMarkEvery; ++i)
+      sum += mWidths->of[i];
+    if (sum != mWidths->before[static_cast<size_t>(m)]) return "the width summed before mark " + std::to_string(m) + " is stale";
+  }
+  return {};
+}
