@@ -10,7 +10,7 @@
 // Instructions per key, which a loaded machine does not disturb: run one child under
 //   valgrind --tool=callgrind --collect-atstart=no bench_EditLatency_bench --child_5mb 10
 // and read each series' dump (callgrind.out.*, "summary:" divided by the keys).
-#include "editor/control/CodeEditField.h"
+#include "EditorBench.h"
 #include "editor/highlight/HighlightDefinition.h"
 #include "editor/model/LineManager.h"
 #include "editor/model/TextLine.h"
@@ -41,22 +41,6 @@
 
 namespace {
 
-class BenchField : public CodeEditField {
-public:
-  using CodeEditField::CodeEditField;
-  using CodeEditField::HandleKeyDown;
-  using CodeEditField::lines;
-  using CodeEditField::OnMouseDown;
-  using CodeEditField::OnMouseUp;
-};
-
-std::shared_ptr<HighlightDefinition> SqlDefinition() {
-  auto def = std::make_shared<HighlightDefinition>();
-  auto resources = BundleResources::GetApplicationBundleResources();
-  if (!resources || !def->loadFromXmlFile(resources->Child("SQL.xmldata")->NativePath())) def.reset();
-  return def;
-}
-
 // One INSERT of 200,000 characters and a short line after it.
 std::string LongLine() {
   std::string text = "INSERT INTO t VALUES ";
@@ -74,9 +58,9 @@ std::string FiveMB() {
   return text;
 }
 
-void RunHighlighter() {
-  while (Thread::RunNextSlice()) {
-  }
+// The highlighter run to its end and the events it left handled: the state between two keys.
+void Settle() {
+  RunHighlighter();
   QApplication::processEvents();
 }
 
@@ -91,9 +75,9 @@ struct Editor {
     field.SyntaxDefinition(SqlDefinition());
     field.Text(text);
     window.Show();
-    RunHighlighter();
+    Settle();
     field.SetFocus();
-    RunHighlighter();
+    Settle();
   }
   Window window;
   BenchField field;
@@ -124,7 +108,7 @@ void Series(const std::string& name, int keys, const std::function<void(int)>& s
     CALLGRIND_TOGGLE_COLLECT;
     key.push_back(Micros(t0));
     t0 = std::chrono::steady_clock::now();
-    RunHighlighter();
+    Settle();
     then.push_back(Micros(t0));
   }
   CALLGRIND_DUMP_STATS_AT(name.c_str());
@@ -139,7 +123,7 @@ int kKeys = 200;
 // Typing x and taking it back with Backspace in turn keeps the text as it was.
 void TypeAndBackspace(BenchField& field, const std::string& where, int32_t at) {
   field.CaretPos(at);
-  RunHighlighter();
+  Settle();
   Series("type " + where, kKeys / 2, [&](int) { field.HandleKeyDown("x"); });
   Series("Backspace " + where, kKeys / 2, [&](int) { field.HandleKeyDown("\x08"); });
 }
@@ -152,7 +136,7 @@ int ChildLongLine() {
   TypeAndBackspace(field, "in the middle of the long line", length / 2);
   TypeAndBackspace(field, "at the end of the long line", length);
   field.CaretPos(length - 50);
-  RunHighlighter();
+  Settle();
   Series("Left and Right near the end of the long line", kKeys / 2, [&](int i) { field.HandleKeyDown(i % 2 ? "\x1d" : "\x1c"); });
   // The view scrolled to the end of the line; clicks land on its last characters.
   Series("click near the end of the long line", kKeys / 2, [&](int i) {
@@ -174,7 +158,7 @@ int ChildFiveMB() {
   TypeAndBackspace(field, "at the end of 5 MB", end);
   for (const auto& [where, at] : {std::pair{"at the start of 5 MB", 5}, std::pair{"in the middle of 5 MB", middle}}) {
     field.CaretPos(at);
-    RunHighlighter();
+    Settle();
     Series(std::string("Return ") + where, kKeys / 2, [&](int) { field.HandleKeyDown("\r"); });
     Series(std::string("Undo ") + where, kKeys / 2, [&](int) { field.Undo(); });
     Series(std::string("Redo ") + where, kKeys / 2, [&](int) { field.Redo(); });

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 // One INSERT of a few thousand runs, long enough for the line's marks, and a short line after it.
@@ -79,7 +81,13 @@ TEST_F(LongLineTest, KeysTypedAndDeletedAcrossTheLineDrawAndMapAsAFreshEditor) {
   for (int x : {3, 800, 5000, 20000})
     EXPECT_EQ(field.offsetForXPos(*line, x), fresh.offsetForXPos(*freshLine, x)) << "x " << x;
   EXPECT_EQ(line->TotalWidth(), freshLine->TotalWidth());
-  EXPECT_TRUE(UiEvents::Snapshot(field) == UiEvents::Snapshot(fresh));
+  const QImage typed = UiEvents::Snapshot(field), made = UiEvents::Snapshot(fresh);
+  // ORVANE_EDITOR_SHOTS names a folder to keep both pictures in, for looking at them.
+  if (const char* folder = std::getenv("ORVANE_EDITOR_SHOTS")) {
+    typed.save(QString(folder) + "/long-line-typed.png");
+    made.save(QString(folder) + "/long-line-fresh.png");
+  }
+  EXPECT_TRUE(typed == made);
 }
 
 TEST_F(LongLineTest, TheKeyIsDrawnInItsRunBeforeTheHighlighterColoursItAgain) {
