@@ -95,7 +95,8 @@ LineRuns::Iterator& LineRuns::Iterator::operator++() {
 }
 
 const std::vector<LineRuns::Mark>& LineRuns::Marks() const {
-  if (mMarks.empty() && mBlock) {
+  // A line of one mark's runs is walked from its start and keeps no marks.
+  if (mMarks.empty() && mBlock && Count() > kMarkEvery) {
     mMarks.reserve(static_cast<size_t>(Count() / kMarkEvery + 1));
     int32_t previousEnd = 0;
     for (auto it = begin(); it != end(); ++it) {
@@ -124,9 +125,13 @@ std::string LineRuns::MarksProblem() const {
   return m == mMarks.size() ? std::string() : "marks past the runs";
 }
 
-int32_t LineRuns::MarkCount() const { return static_cast<int32_t>(Marks().size()); }
+int32_t LineRuns::MarkCount() const {
+  if (Count() <= kMarkEvery && mMarks.empty()) return mBlock ? 1 : 0;
+  return static_cast<int32_t>(Marks().size());
+}
 
 int32_t LineRuns::MarkBefore(int32_t offset) const {
+  if (Count() <= kMarkEvery && mMarks.empty()) return 0;
   const auto& marks = Marks();
   auto after = std::upper_bound(marks.begin(), marks.end(), offset,
                                 [](int32_t o, const Mark& m) { return o < m.start; });
@@ -134,8 +139,9 @@ int32_t LineRuns::MarkBefore(int32_t offset) const {
 }
 
 LineRuns::Iterator LineRuns::FromMark(int32_t mark) const {
+  if (mark <= 0) return begin();
   const auto& marks = Marks();
-  if (mark <= 0 || marks.empty()) return begin();
+  if (marks.empty()) return begin();
   const Mark& m = marks[static_cast<size_t>(std::min<size_t>(static_cast<size_t>(mark), marks.size() - 1))];
   const int32_t index = static_cast<int32_t>(&m - marks.data()) * kMarkEvery;
   Iterator it;
