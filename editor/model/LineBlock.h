@@ -19,6 +19,7 @@ struct LineBlock {
   int32_t first = 0;     // index of its first line in the table
   int32_t count = 0;     // number of its lines
   int32_t position = 0;  // its place among the table's blocks
+  int32_t longest = -1;  // the length of its longest line, -1 until counted again
   const PendingShift* pending = nullptr;
 
   // What is added to the stored start of each of its lines.

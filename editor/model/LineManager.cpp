@@ -66,6 +66,12 @@ int32_t LineManager::DelimiterOf(int32_t index) const {
 }
 
 void LineManager::SetLength(int32_t index, int32_t length) {
+  LineBlock& block = *blocks[BlockAt(index)];
+  if (length >= block.longest) {
+    if (block.longest >= 0) block.longest = length;
+  } else if (LengthOf(index) == block.longest) {
+    block.longest = -1;
+  }
   LineEntry& entry = lines[static_cast<size_t>(index)];
   if (entry.line) {
     entry.line->length(length);
@@ -180,6 +186,8 @@ void LineManager::InsertLines(int32_t index, std::vector<LineEntry>& made) {
     }
   }
   block->count += k;
+  if (block->longest >= 0)
+    for (const auto& entry : made) block->longest = std::max(block->longest, entry.line ? entry.line->length() : entry.length);
   for (size_t p = position + 1; p < blocks.size(); ++p) blocks[p]->first += k;
   // The longest line keeps naming the same line when lines go in before it.
   if (index <= longestLineIndex) longestLineIndex += k;
@@ -270,6 +278,7 @@ void LineManager::SplitBlock(size_t position) {
   for (int32_t piece = 1; piece < pieces; ++piece) {
     auto block = NewBlock();
     block->delta = big.delta;
+    big.longest = -1;
     block->first = at;
     block->count = piece + 1 == pieces ? end - at : linesPerBlock;
     for (int32_t i = at; i < at + block->count; ++i)
@@ -300,6 +309,7 @@ void LineManager::MergeSmallBlock(size_t position) {
   }
   if (!intoPrevious) into.first = small.first;
   into.count += small.count;
+  into.longest = into.longest >= 0 && small.longest >= 0 ? std::max(into.longest, small.longest) : -1;
   blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(position));
   Renumber(position);
 }
@@ -311,6 +321,7 @@ void LineManager::EraseLines(int32_t from, int32_t to) {
     LineBlock& block = *blocks[past];
     const int32_t end = std::min(to, block.first + block.count);
     block.count -= end - i;
+    block.longest = -1;
     for (; i < end; ++i)
       if (lines[static_cast<size_t>(i)].line) lines[static_cast<size_t>(i)].line->MoveToBlock(nullptr);
   }
@@ -560,13 +571,27 @@ void LineManager::LengthChanged(int32_t line) {
   }
 }
 
+// The first of the longest lines: the blocks know their longest line (counted again only where an
+// edit shortened it), so only the first block that reaches the longest length is walked line by line.
 void LineManager::rescanLenghts() {
   longestLineIndex = -1;
   longestLineLength = -1;
-  for (int32_t i = 0; i < Count(); ++i) {
-    if (LengthOf(i) > longestLineLength) {
+  const LineBlock* first = nullptr;
+  for (const auto& block : blocks) {
+    if (block->longest < 0) {
+      block->longest = 0;
+      for (int32_t i = block->first; i < block->first + block->count; ++i)
+        block->longest = std::max(block->longest, LengthOf(i));
+    }
+    if (block->longest > longestLineLength) {
+      longestLineLength = block->longest;
+      first = block.get();
+    }
+  }
+  for (int32_t i = first ? first->first : 0; first && i < first->first + first->count; ++i) {
+    if (LengthOf(i) == longestLineLength) {
       longestLineIndex = i;
-      longestLineLength = LengthOf(i);
+      break;
     }
   }
   needsLongestRescan = false;

@@ -8,6 +8,7 @@
 #include "editor/model/GapBuffer.h"
 #include "framework/Invariants.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -33,6 +34,13 @@ void LineManager::CheckInvariants(const std::string& edit, int32_t touchedLine) 
                                            " count " + Text(b.count) + " position " + Text(b.position) +
                                            ", expected first " + Text(next));
     next += b.count;
+    if (Count() <= kFullCheckLines && b.longest >= 0) {
+      int32_t longest = 0;
+      for (int32_t i = b.first; i < b.first + b.count && i < Count(); ++i) longest = std::max(longest, LengthOf(i));
+      if (longest != b.longest)
+        fail("a block knows its longest line", "block " + Text(static_cast<int64_t>(p)) + " keeps " +
+                                                   Text(b.longest) + ", its longest line has " + Text(longest));
+    }
   }
   if (next != Count()) fail("blocks hold every line", Text(next) + " lines in blocks, " + Text(Count()) + " in the table");
   if (mPending.amount != 0 && (mPending.from < 0 || mPending.from > static_cast<int32_t>(blocks.size())))
