@@ -51,11 +51,10 @@ void LineRuns::Assign(const std::vector<Run>& runs) {
   int32_t count = 0;
   int32_t end = 0;
   // Long lines get their marks as they are packed, off the keystroke's path.
-  const bool marking = runs.size() > static_cast<size_t>(kMarkEvery);
+  const bool marking = runs.size() > static_cast<size_t>(4 * kMarkEvery);
   for (size_t i = 0; i < runs.size(); ++i) {
     Run run = runs[i];
     while (i + 1 < runs.size() && Joinable(run, runs[i + 1])) run.length += runs[++i].length;
-    mAnyBackground = mAnyBackground || RunStyles::Get(run.style).HasBackground();
     if (marking && count % kMarkEvery == 0) mMarks.push_back({static_cast<uint32_t>(out - packed.data()), end, run.offset});
     const int32_t gap = run.offset - end;
     out = PutVarint(out, (run.style << 1) | (gap != 0 ? 1u : 0u));
@@ -123,6 +122,19 @@ std::string LineRuns::MarksProblem() const {
     previousEnd = it->EndOffset();
   }
   return m == mMarks.size() ? std::string() : "marks past the runs";
+}
+
+bool LineRuns::AnyBackground() const {
+  if (mAnyBackground < 0) {
+    mAnyBackground = 0;
+    for (const auto& run : *this) {
+      if (RunStyles::Get(run.style).HasBackground()) {
+        mAnyBackground = 1;
+        break;
+      }
+    }
+  }
+  return mAnyBackground == 1;
 }
 
 int32_t LineRuns::MarkCount() const {

@@ -33,10 +33,10 @@ public:
   void Clear() {
     mBlock.reset();
     mMarks.clear();
-    mAnyBackground = false;
+    mAnyBackground = -1;
   }
-  // Whether a run has a background colour (known from packing).
-  bool AnyBackground() const { return mAnyBackground; }
+  // Whether a run has a background colour (found on first asking, off the highlighter's path).
+  bool AnyBackground() const;
   // Packs the runs, in order, joining adjacent text runs of one style.
   void Assign(const std::vector<Run>& runs);
   // Gives the run at the index another length in place; the runs after it move with it.
@@ -80,7 +80,7 @@ private:
 
   std::unique_ptr<uint8_t[]> mBlock;  // run count (4 bytes), then the packed runs
   mutable std::vector<Mark> mMarks;   // made on first use, for lines of more than one mark's runs
-  bool mAnyBackground = false;
+  mutable int8_t mAnyBackground = -1;  // -1 until asked
 };
 
 // The runs and placeholders of one scan, in text order; a placeholder's run has a style of kind 4
