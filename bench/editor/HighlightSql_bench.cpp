@@ -11,6 +11,7 @@
 // the rounds' ratios (reference time / ours) with their range. Targets: at least the reference's
 // lines per second; peak memory under 64 MB above the process's baseline; the long line within
 // 1.5x of the reference.
+#include "EditorBench.h"
 #include "editor/highlight/HighlightDefinition.h"
 #include "editor/model/GapBuffer.h"
 #include "editor/model/LineManager.h"
@@ -37,16 +38,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::shared_ptr<HighlightDefinition> SqlDefinition() {
-  static std::shared_ptr<HighlightDefinition> definition = [] {
-    auto def = std::make_shared<HighlightDefinition>();
-    auto resources = BundleResources::GetApplicationBundleResources();
-    if (!resources || !def->loadFromXmlFile(resources->Child("SQL.xmldata")->NativePath())) def.reset();
-    return def;
-  }();
-  return definition;
-}
 
 std::string Row(int i) {
   const std::string n = std::to_string(i);
