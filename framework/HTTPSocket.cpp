@@ -51,6 +51,14 @@ int ErrorFor(QNetworkReply::NetworkError e) {
   }
 }
 
+// Qt's own buffer between its network thread and ours; data beyond it waits in the connection.
+constexpr qint64 kReadBuffer = qint64(1) << 20;
+
+// The same host and port, so a redirect cannot take a transfer elsewhere.
+bool SameServer(const QUrl& a, const QUrl& b) {
+  return a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(443) == b.port(443);
+}
+
 }  // namespace
 
 struct HTTPSocket::Transfer {
@@ -61,10 +69,15 @@ struct HTTPSocket::Transfer {
   QObject* context = new QObject;
   QTimer* idle = new QTimer(context);
   QTimer* deadline = new QTimer(context);
+  QTimer* stall = new QTimer(context);
   QPointer<QNetworkReply> reply;
   std::shared_ptr<FolderItem> fileItem;
   std::unique_ptr<QFile> file;
   int64_t received = 0;
+  int64_t maximumSize = 0;
+  int64_t stallBytes = 0;
+  int stallSeconds = 0;
+  int64_t receivedAtLastStallCheck = 0;
   int failure = NoError;
   std::string failureMessage;
   std::string certificateProblem;
@@ -75,6 +88,7 @@ struct HTTPSocket::Transfer {
     if (context) {
       idle->stop();
       deadline->stop();
+      stall->stop();
       if (reply) QObject::disconnect(reply, nullptr, context, nullptr);
       context->deleteLater();
       context = nullptr;
@@ -105,6 +119,13 @@ void HTTPSocket::TrustCertificateForTesting(const std::string& pem) {
 
 void HTTPSocket::ForgetTrustedCertificatesForTesting() { TestTrust().clear(); }
 
+std::string HTTPSocket::SizeText(int64_t bytes) {
+  static const std::pair<int64_t, const char*> units[] = {{int64_t(1) << 30, "GB"}, {1 << 20, "MB"}, {1 << 10, "KB"}};
+  for (const auto& [size, name] : units)
+    if (bytes >= size && bytes % size == 0) return std::to_string(bytes / size) + " " + name;
+  return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
 bool HTTPSocket::IsConnected() const { return mTransfer != nullptr; }
 
 std::string HTTPSocket::Get(const std::string& url, int timeoutSeconds) {
@@ -126,6 +147,7 @@ void HTTPSocket::Get(const std::string& url, std::shared_ptr<FolderItem> file) {
 
 void HTTPSocket::Disconnect() {
   ++mGeneration;
+  mProgressPosted = false;  // a progress event on its way is dropped with the transfer's others
   if (!mTransfer) return;
   mTransfer->Abandon();
   mTransfer.reset();
@@ -155,10 +177,16 @@ void HTTPSocket::Start(const std::string& url, std::shared_ptr<FolderItem> file,
   mAnswerURL.clear();
   mBody.clear();
   mDone = false;
+  mReceived = 0;
+  mTotal = 0;
 
   auto t = std::make_unique<Transfer>();
   t->url = url;
   t->raiseEvents = raiseEvents;
+  t->maximumSize = std::max<int64_t>(0, MaximumSize);
+  t->stallSeconds = std::max(0, StallSeconds);
+  t->stallBytes = std::max<int64_t>(1, StallBytes);
+  bool stayOnHost = RedirectsStayOnHost;
   mTransfer = std::move(t);
   Transfer& tr = *mTransfer;
 
@@ -189,23 +217,17 @@ void HTTPSocket::Start(const std::string& url, std::shared_ptr<FolderItem> file,
     request.setSslConfiguration(config);
   }
   QNetworkReply* reply = Manager()->get(request);
+  reply->setReadBufferSize(kReadBuffer);
   tr.reply = reply;
   QObject* ctx = tr.context;
 
-  tr.idle->setSingleShot(true);
-  tr.idle->setTimerType(Qt::PreciseTimer);  // a coarse timer may end a transfer early
-  tr.deadline->setSingleShot(true);
-  tr.deadline->setTimerType(Qt::PreciseTimer);
-  auto stopWith = [this](int code, const std::string& message) {
-    if (!mTransfer || !mTransfer->reply || mTransfer->failure != NoError) return;
-    mTransfer->failure = code;
-    mTransfer->failureMessage = message;
-    mTransfer->reply->abort();  // finished follows
-  };
-  QObject::connect(tr.idle, &QTimer::timeout, ctx,
-                   [stopWith] { stopWith(TimedOut, "The server did not answer in time."); });
+  for (QTimer* timer : {tr.idle, tr.deadline}) {
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);  // a coarse timer may end a transfer early
+  }
+  QObject::connect(tr.idle, &QTimer::timeout, ctx, [this] { Stop(TimedOut, "The server did not answer in time."); });
   QObject::connect(tr.deadline, &QTimer::timeout, ctx,
-                   [stopWith] { stopWith(DeadlinePassed, "The server took too long to answer."); });
+                   [this] { Stop(DeadlinePassed, "The server took too long to answer."); });
   if (timeout > 0) {
     tr.idle->start(timeout * 1000);
     QTimer* idle = tr.idle;
@@ -216,51 +238,88 @@ void HTTPSocket::Start(const std::string& url, std::shared_ptr<FolderItem> file,
     QObject::connect(reply, &QNetworkReply::downloadProgress, ctx, restart);
   }
   if (deadline > 0) tr.deadline->start(std::max(1, int(deadline * 1000)));
+  if (tr.stallSeconds > 0) {
+    QObject::connect(tr.stall, &QTimer::timeout, ctx, [this] {
+      Transfer& t = *mTransfer;
+      if (t.received - t.receivedAtLastStallCheck < t.stallBytes)
+        return Stop(Stalled, "Less than " + SizeText(t.stallBytes) + " arrived in " + std::to_string(t.stallSeconds) +
+                                 (t.stallSeconds == 1 ? " second." : " seconds."));
+      t.receivedAtLastStallCheck = t.received;
+    });
+    tr.stall->start(tr.stallSeconds * 1000);
+  }
 
-  QObject::connect(reply, &QNetworkReply::redirected, ctx, [this, reply, stopWith](const QUrl& target) {
-    if (target.scheme() == "https") {
+  QObject::connect(reply, &QNetworkReply::redirected, ctx, [this, reply, address, stayOnHost](const QUrl& to) {
+    QUrl target = reply->url().resolved(to);
+    if (target.scheme() != "https")
+      Stop(RedirectRefused, "The server redirected to an address that is not secure: " + target.toString().toStdString());
+    else if (stayOnHost && !SameServer(target, address))
+      Stop(RedirectRefused, "The server redirected to another host: " + target.toString().toStdString());
+    else
       Q_EMIT reply->redirectAllowed();
-    } else {
-      stopWith(RedirectRefused, "The server redirected to an address that is not secure: " +
-                                    target.toString().toStdString());
-    }
+  });
+  // A body announced as longer than the limit is not waited for.
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, ctx, [this, reply] {
+    QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    int64_t limit = mTransfer->maximumSize;
+    if (limit > 0 && length.isValid() && length.toLongLong() > limit) Stop(TooLarge, TooLargeMessage(limit));
   });
   QObject::connect(reply, &QNetworkReply::sslErrors, ctx, [this](const QList<QSslError>& errors) {
     if (mTransfer && !errors.isEmpty()) mTransfer->certificateProblem = errors.first().errorString().toStdString();
   });
   QObject::connect(reply, &QNetworkReply::readyRead, ctx, [this, reply] {
     if (mTransfer && mTransfer->idle->isActive()) mTransfer->idle->start();
-    Arrived(reply->readAll().toStdString());
+    Arrived(reply->readAll());
   });
   QObject::connect(reply, &QNetworkReply::finished, ctx, [this] { Finish(); });
 }
 
-void HTTPSocket::Arrived(const std::string& data) {
+std::string HTTPSocket::TooLargeMessage(int64_t limit) {
+  return "The answer is larger than " + SizeText(limit) + ".";
+}
+
+// Ends the transfer with a failure of ours; Finish, called from the abort, reports it.
+void HTTPSocket::Stop(int code, std::string message) {
+  if (!mTransfer || !mTransfer->reply || mTransfer->failure != NoError) return;
+  mTransfer->failure = code;
+  mTransfer->failureMessage = std::move(message);
+  mTransfer->reply->abort();  // finished follows
+}
+
+void HTTPSocket::Arrived(const QByteArray& data) {
   Transfer& t = *mTransfer;
-  if (data.empty() || t.failure != NoError) return;
+  if (data.isEmpty() || t.failure != NoError) return;
+  int64_t size = int64_t(data.size());
+  if (t.maximumSize > 0 && t.received + size > t.maximumSize) return Stop(TooLarge, TooLargeMessage(t.maximumSize));
   if (t.file) {
-    if (t.file->write(data.data(), qint64(data.size())) != qint64(data.size())) {
-      t.failure = FileError;
-      t.failureMessage = "The file \"" + t.fileItem->NativePath() + "\" could not be written: " +
-                         t.file->errorString().toStdString();
-      if (!t.reply->isFinished()) t.reply->abort();
-      return;
+    if (t.file->write(data) != size) {
+      return Stop(FileError, "The file \"" + t.fileItem->NativePath() + "\" could not be written: " +
+                                 t.file->errorString().toStdString());
     }
   } else {
-    mBody += data;
+    mBody.append(data.constData(), size_t(size));
   }
-  t.received += int64_t(data.size());
+  t.received += size;
   if (!t.raiseEvents) return;
   QVariant length = t.reply->header(QNetworkRequest::ContentLengthHeader);
-  int64_t total = length.isValid() ? length.toLongLong() : 0;
-  int64_t received = t.received;
-  Post([this, received, total, data] { OnReceiveProgress(received, total, data); });
+  mTotal = length.isValid() ? length.toLongLong() : 0;
+  mReceived = t.received;
+  // One event carries whatever arrived until it runs: the queue never holds more than one.
+  if (mProgressPosted) return;
+  mProgressPosted = true;
+  Post([this] { ReportProgress(); });
+}
+
+void HTTPSocket::ReportProgress() {
+  mProgressPosted = false;
+  OnReceiveProgress(mReceived, mTotal);
 }
 
 void HTTPSocket::Finish() {
   Transfer& t = *mTransfer;
   QNetworkReply* reply = t.reply;
-  if (t.failure == NoError && reply->bytesAvailable() > 0) Arrived(reply->readAll().toStdString());
+  if (t.failure == NoError && reply->bytesAvailable() > 0) Arrived(reply->readAll());
+  if (!mTransfer) return;  // the last bytes ended it
   QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   QNetworkReply::NetworkError error = reply->error();
   // Errors below 200 are the connection's (including a body cut short); above, Qt's names for
@@ -322,9 +381,9 @@ void HTTPSocket::Fail(int code, std::string message) {
 
 // Each event runs on a copy of its handler, so that a handler that destroys the socket (and with it
 // the handler itself) still finishes safely.
-void HTTPSocket::OnReceiveProgress(int64_t received, int64_t total, const std::string& data) {
+void HTTPSocket::OnReceiveProgress(int64_t received, int64_t total) {
   auto handler = ReceiveProgress;
-  RaiseEvent(handler, received, total, data);
+  RaiseEvent(handler, received, total);
 }
 void HTTPSocket::OnPageReceived(const std::string& url, int status, const HTTPHeaders& headers,
                                 const std::string& content) {
