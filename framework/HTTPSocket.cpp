@@ -3,56 +3,18 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslError>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
 
 #include "framework/Control.h"
 #include "framework/FolderItem.h"
+#include "framework/NetworkModule.h"
 #include "framework/Unhandled.h"
 
 namespace {
 
 constexpr double kSynchronousDeadline = 10;
-
-QList<QSslCertificate>& TestTrust() {
-  static QList<QSslCertificate> certificates;
-  return certificates;
-}
-
-// One manager for the main thread, owned by the Qt application so that it goes before Qt does.
-QNetworkAccessManager* Manager() {
-  static QPointer<QNetworkAccessManager> manager;
-  if (!manager) {
-    manager = new QNetworkAccessManager(QCoreApplication::instance());
-    // Gone while Qt still is, so its connections close before Qt's own clean-up.
-    qAddPostRoutine([] { delete manager.data(); });
-  }
-  return manager;
-}
-
-int ErrorFor(QNetworkReply::NetworkError e) {
-  switch (e) {
-    case QNetworkReply::HostNotFoundError: return HTTPSocket::HostNotFound;
-    case QNetworkReply::SslHandshakeFailedError: return HTTPSocket::CertificateRejected;
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError: return HTTPSocket::ConnectionFailed;
-    case QNetworkReply::TimeoutError: return HTTPSocket::TimedOut;
-    default: return HTTPSocket::TransferFailed;
-  }
-}
-
-// Qt's own buffer between its network thread and ours; data beyond it waits in the connection.
-constexpr qint64 kReadBuffer = qint64(1) << 20;
 
 // The same host and port, so a redirect cannot take a transfer elsewhere.
 bool SameServer(const QUrl& a, const QUrl& b) {
@@ -61,49 +23,65 @@ bool SameServer(const QUrl& a, const QUrl& b) {
 
 }  // namespace
 
-struct HTTPSocket::Transfer {
+// One transfer: its limits and timers here, the connection itself in the network module.
+struct HTTPSocket::Transfer : NetworkModule::Listener {
+  explicit Transfer(HTTPSocket& owner) : socket(owner) {}
+  ~Transfer() { Abandon(); }
+
+  HTTPSocket& socket;
   std::string url;
+  QUrl address;
   bool raiseEvents = true;
-  // Our connections and the two timers hang on this object; Abandon cuts them at once and lets it
-  // go later, since it may be inside one of their calls.
+  bool stayOnHost = false;
+  // The timers hang on this object; Abandon stops them at once and lets it go later, since it
+  // may be inside one of their calls.
   QObject* context = new QObject;
   QTimer* idle = new QTimer(context);
   QTimer* deadline = new QTimer(context);
   QTimer* stall = new QTimer(context);
-  QPointer<QNetworkReply> reply;
+  std::unique_ptr<NetworkModule::Transfer> network;
   std::shared_ptr<FolderItem> fileItem;
   std::unique_ptr<QFile> file;
   int64_t received = 0;
+  int64_t contentLength = -1;
   int64_t maximumSize = 0;
   int64_t stallBytes = 0;
   int stallSeconds = 0;
   int64_t receivedAtLastStallCheck = 0;
   int failure = NoError;
   std::string failureMessage;
-  std::string certificateProblem;
 
-  ~Transfer() { Abandon(); }
-  // Ends the reply and removes a file that did not get a whole answer.
+  // Ends the connection and removes a file that did not get a whole answer.
   void Abandon() {
     if (context) {
       idle->stop();
       deadline->stop();
       stall->stop();
-      if (reply) QObject::disconnect(reply, nullptr, context, nullptr);
       context->deleteLater();
       context = nullptr;
     }
-    if (reply) {
-      if (!reply->isFinished()) reply->abort();
-      reply->deleteLater();
-      reply = nullptr;
-    }
+    network.reset();
     if (file) {
       file->close();
       file->remove();
       file.reset();
     }
   }
+
+  void Activity() override {
+    if (idle->isActive()) idle->start();
+  }
+  bool Redirected(const QUrl& target) override { return socket.Redirected(target); }
+  void HeadersArrived(int64_t length) override {
+    contentLength = length;
+    // A body announced as longer than the limit is not waited for.
+    if (maximumSize > 0 && length > maximumSize) socket.Stop(TooLarge, TooLargeMessage(maximumSize));
+  }
+  void DataArrived(const QByteArray& data) override {
+    Activity();
+    socket.Arrived(data);
+  }
+  void Finished(const NetworkModule::Outcome& outcome) override { socket.Finish(outcome); }
 };
 
 HTTPSocket::HTTPSocket() : mAlive(std::make_shared<bool>(true)) {}
@@ -114,10 +92,12 @@ HTTPSocket::~HTTPSocket() {
 }
 
 void HTTPSocket::TrustCertificateForTesting(const std::string& pem) {
-  TestTrust().append(QSslCertificate::fromData(QByteArray::fromStdString(pem), QSsl::Pem));
+  if (NetworkModule::Module* module = NetworkModule::Load()) module->TrustCertificateForTesting(pem);
 }
 
-void HTTPSocket::ForgetTrustedCertificatesForTesting() { TestTrust().clear(); }
+void HTTPSocket::ForgetTrustedCertificatesForTesting() {
+  if (NetworkModule::Module* module = NetworkModule::Load()) module->ForgetTrustedCertificatesForTesting();
+}
 
 std::string HTTPSocket::SizeText(int64_t bytes) {
   static const std::pair<int64_t, const char*> units[] = {{int64_t(1) << 30, "GB"}, {1 << 20, "MB"}, {1 << 10, "KB"}};
@@ -180,19 +160,23 @@ void HTTPSocket::Start(const std::string& url, std::shared_ptr<FolderItem> file,
   mReceived = 0;
   mTotal = 0;
 
-  auto t = std::make_unique<Transfer>();
-  t->url = url;
-  t->raiseEvents = raiseEvents;
-  t->maximumSize = std::max<int64_t>(0, MaximumSize);
-  t->stallSeconds = std::max(0, StallSeconds);
-  t->stallBytes = std::max<int64_t>(1, StallBytes);
-  bool stayOnHost = RedirectsStayOnHost;
-  mTransfer = std::move(t);
+  mTransfer = std::make_unique<Transfer>(*this);
   Transfer& tr = *mTransfer;
+  tr.url = url;
+  tr.raiseEvents = raiseEvents;
+  tr.maximumSize = std::max<int64_t>(0, MaximumSize);
+  tr.stallSeconds = std::max(0, StallSeconds);
+  tr.stallBytes = std::max<int64_t>(1, StallBytes);
+  tr.stayOnHost = RedirectsStayOnHost;
 
-  QUrl address(QString::fromStdString(url), QUrl::StrictMode);
-  if (!address.isValid() || address.scheme() != "https" || address.host().isEmpty()) {
+  tr.address = QUrl(QString::fromStdString(url), QUrl::StrictMode);
+  if (!tr.address.isValid() || tr.address.scheme() != "https" || tr.address.host().isEmpty()) {
     Fail(InsecureAddress, "Only secure (https) addresses are allowed: " + url);
+    return;
+  }
+  NetworkModule::Module* module = NetworkModule::Load();
+  if (!module) {
+    Fail(TransferFailed, "The program's network part is missing: " + NetworkModule::LoadError());
     return;
   }
   if (file) {
@@ -207,20 +191,7 @@ void HTTPSocket::Start(const std::string& url, std::shared_ptr<FolderItem> file,
     }
   }
 
-  QNetworkRequest request(address);
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-  request.setMaximumRedirectsAllowed(10);
-  request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-  if (!TestTrust().isEmpty()) {
-    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    config.addCaCertificates(TestTrust());
-    request.setSslConfiguration(config);
-  }
-  QNetworkReply* reply = Manager()->get(request);
-  reply->setReadBufferSize(kReadBuffer);
-  tr.reply = reply;
   QObject* ctx = tr.context;
-
   for (QTimer* timer : {tr.idle, tr.deadline}) {
     timer->setSingleShot(true);
     timer->setTimerType(Qt::PreciseTimer);  // a coarse timer may end a transfer early
@@ -228,15 +199,7 @@ void HTTPSocket::Start(const std::string& url, std::shared_ptr<FolderItem> file,
   QObject::connect(tr.idle, &QTimer::timeout, ctx, [this] { Stop(TimedOut, "The server did not answer in time."); });
   QObject::connect(tr.deadline, &QTimer::timeout, ctx,
                    [this] { Stop(DeadlinePassed, "The server took too long to answer."); });
-  if (timeout > 0) {
-    tr.idle->start(timeout * 1000);
-    QTimer* idle = tr.idle;
-    auto restart = [idle] { idle->start(); };
-    QObject::connect(reply, &QNetworkReply::socketStartedConnecting, ctx, restart);
-    QObject::connect(reply, &QNetworkReply::encrypted, ctx, restart);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, ctx, restart);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, ctx, restart);
-  }
+  if (timeout > 0) tr.idle->start(timeout * 1000);
   if (deadline > 0) tr.deadline->start(std::max(1, int(deadline * 1000)));
   if (tr.stallSeconds > 0) {
     QObject::connect(tr.stall, &QTimer::timeout, ctx, [this] {
@@ -248,30 +211,17 @@ void HTTPSocket::Start(const std::string& url, std::shared_ptr<FolderItem> file,
     });
     tr.stall->start(tr.stallSeconds * 1000);
   }
+  tr.network = module->Get(tr.address, tr);
+}
 
-  QObject::connect(reply, &QNetworkReply::redirected, ctx, [this, reply, address, stayOnHost](const QUrl& to) {
-    QUrl target = reply->url().resolved(to);
-    if (target.scheme() != "https")
-      Stop(RedirectRefused, "The server redirected to an address that is not secure: " + target.toString().toStdString());
-    else if (stayOnHost && !SameServer(target, address))
-      Stop(RedirectRefused, "The server redirected to another host: " + target.toString().toStdString());
-    else
-      Q_EMIT reply->redirectAllowed();
-  });
-  // A body announced as longer than the limit is not waited for.
-  QObject::connect(reply, &QNetworkReply::metaDataChanged, ctx, [this, reply] {
-    QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    int64_t limit = mTransfer->maximumSize;
-    if (limit > 0 && length.isValid() && length.toLongLong() > limit) Stop(TooLarge, TooLargeMessage(limit));
-  });
-  QObject::connect(reply, &QNetworkReply::sslErrors, ctx, [this](const QList<QSslError>& errors) {
-    if (mTransfer && !errors.isEmpty()) mTransfer->certificateProblem = errors.first().errorString().toStdString();
-  });
-  QObject::connect(reply, &QNetworkReply::readyRead, ctx, [this, reply] {
-    if (mTransfer && mTransfer->idle->isActive()) mTransfer->idle->start();
-    Arrived(reply->readAll());
-  });
-  QObject::connect(reply, &QNetworkReply::finished, ctx, [this] { Finish(); });
+bool HTTPSocket::Redirected(const QUrl& target) {
+  if (target.scheme() != "https")
+    Stop(RedirectRefused, "The server redirected to an address that is not secure: " + target.toString().toStdString());
+  else if (mTransfer->stayOnHost && !SameServer(target, mTransfer->address))
+    Stop(RedirectRefused, "The server redirected to another host: " + target.toString().toStdString());
+  else
+    return true;
+  return false;
 }
 
 std::string HTTPSocket::TooLargeMessage(int64_t limit) {
@@ -280,10 +230,10 @@ std::string HTTPSocket::TooLargeMessage(int64_t limit) {
 
 // Ends the transfer with a failure of ours; Finish, called from the abort, reports it.
 void HTTPSocket::Stop(int code, std::string message) {
-  if (!mTransfer || !mTransfer->reply || mTransfer->failure != NoError) return;
+  if (!mTransfer || !mTransfer->network || mTransfer->failure != NoError) return;
   mTransfer->failure = code;
   mTransfer->failureMessage = std::move(message);
-  mTransfer->reply->abort();  // finished follows
+  mTransfer->network->Abort();  // Finished follows
 }
 
 void HTTPSocket::Arrived(const QByteArray& data) {
@@ -301,8 +251,7 @@ void HTTPSocket::Arrived(const QByteArray& data) {
   }
   t.received += size;
   if (!t.raiseEvents) return;
-  QVariant length = t.reply->header(QNetworkRequest::ContentLengthHeader);
-  mTotal = length.isValid() ? length.toLongLong() : 0;
+  mTotal = std::max<int64_t>(0, t.contentLength);
   mReceived = t.received;
   // One event carries whatever arrived until it runs: the queue never holds more than one.
   if (mProgressPosted) return;
@@ -315,21 +264,11 @@ void HTTPSocket::ReportProgress() {
   OnReceiveProgress(mReceived, mTotal);
 }
 
-void HTTPSocket::Finish() {
+void HTTPSocket::Finish(const NetworkModule::Outcome& outcome) {
   Transfer& t = *mTransfer;
-  QNetworkReply* reply = t.reply;
-  if (t.failure == NoError && reply->bytesAvailable() > 0) Arrived(reply->readAll());
-  if (!mTransfer) return;  // the last bytes ended it
-  QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-  QNetworkReply::NetworkError error = reply->error();
-  // Errors below 200 are the connection's (including a body cut short); above, Qt's names for
-  // HTTP statuses, which are answers like any other.
-  bool transportFailed = error != QNetworkReply::NoError && int(error) < 200;
-  if (t.failure == NoError && (transportFailed || !status.isValid())) {
-    t.failure = ErrorFor(error);
-    t.failureMessage = reply->errorString().toStdString();
-    if (t.failure == CertificateRejected && !t.certificateProblem.empty())
-      t.failureMessage = "The server's certificate could not be verified: " + t.certificateProblem;
+  if (t.failure == NoError && outcome.error != NoError) {
+    t.failure = outcome.error;
+    t.failureMessage = outcome.errorMessage;
   }
   if (t.failure != NoError) {
     Fail(t.failure, t.failureMessage);
@@ -343,9 +282,9 @@ void HTTPSocket::Finish() {
     }
     t.file.reset();  // complete: kept
   }
-  mStatus = status.toInt();
-  mAnswerURL = reply->url().toString().toStdString();
-  for (const auto& pair : reply->rawHeaderPairs()) mHeaders.emplace_back(pair.first.toStdString(), pair.second.toStdString());
+  mStatus = outcome.status;
+  mAnswerURL = outcome.url;
+  mHeaders = outcome.headers;
   std::string url = t.url;
   bool raise = t.raiseEvents;
   std::shared_ptr<FolderItem> file = t.fileItem;

@@ -18,6 +18,10 @@
 class FolderItem;
 class QByteArray;
 class QEventLoop;
+class QUrl;
+namespace NetworkModule {
+struct Outcome;
+}
 
 using HTTPHeaders = std::vector<std::pair<std::string, std::string>>;
 
@@ -119,7 +123,8 @@ protected:
 
 private:
   void Start(const std::string& url, std::shared_ptr<FolderItem> file, bool raiseEvents, int timeout, double deadline);
-  void Finish();
+  bool Redirected(const QUrl& target);
+  void Finish(const NetworkModule::Outcome& outcome);
   void Stop(int code, std::string message);
   void Fail(int code, std::string message);  // by value: it may come from the transfer it ends
   static std::string TooLargeMessage(int64_t limit);
