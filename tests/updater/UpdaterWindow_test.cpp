@@ -233,6 +233,8 @@ TEST_F(UpdaterWindowTest, ADownloadPastItsLengthTooSlowOrOffTheServerStopsLeaves
     EXPECT_EQ(w->DownloadLabel.Text(), c.message) << c.name;
     EXPECT_EQ(w->DownloadProgress.Value(), 0) << c.name;
     EXPECT_EQ(downloads.EntryCount(), 0u) << c.name;
+    if (const char* folder = std::getenv("ORVANE_SNAPSHOTS"))
+      w->NativeWidget()->grab().save(QString(folder) + "/UpdaterWindow " + QString::fromStdString(c.name) + ".png");
   }
   EXPECT_TRUE(desktop.Opened().empty());
   EXPECT_FALSE(App().Quitting());

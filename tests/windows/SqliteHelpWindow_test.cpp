@@ -9,7 +9,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QMainWindow>
+#include <QPixmap>
 #include <QScrollBar>
+#include <cstdlib>
 #include <gmock/gmock.h>
 
 using ::testing::Contains;
@@ -272,6 +275,8 @@ TEST_F(HelpWindowTest, APageNestedTooDeeplyShowsItsTextUnderANote) {
       EXPECT_FALSE(Shows("could not be shown")) << c.path;
       EXPECT_EQ(Shows(HTMLViewer::kTooDeepNote), c.tooDeep) << c.path;
       EXPECT_TRUE(Shows(c.text)) << c.path;
+      if (const char* folder = std::getenv("ORVANE_SNAPSHOTS"))
+        Help().NativeWidget()->grab().save(QString(folder) + "/HelpWindow " + QString::fromStdString(c.path.substr(1)) + ".png");
     }
     // Back shows the flattened page again as it was.
     ClickTool("BackButton");
