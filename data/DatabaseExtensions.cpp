@@ -1,6 +1,6 @@
 #include "data/DatabaseExtensions.h"
 
-#include "controls/StatusBar.h"
+#include "controls/StatusLine.h"
 #include "data/StringExtensions.h"
 #include "framework/Numbers.h"
 #include "framework/RecordSet.h"
@@ -91,7 +91,7 @@ void Vacuum(const std::shared_ptr<Database>& db) {
   if (IsSQLite(db)) db->SQLExecute("VACUUM");
 }
 
-bool ShowDatabaseError(const std::shared_ptr<Database>& db, StatusBar* statusBar) {
+bool ShowDatabaseError(const std::shared_ptr<Database>& db, StatusLine* statusBar) {
   Ref<Database> database(db);
   if (database->Error()) {
     if (statusBar) statusBar->Text(Numbers::IntegerText(database->ErrorCode()) + ": " + database->ErrorMessage());

@@ -14,7 +14,7 @@
 #include <string>
 
 class Database;
-class StatusBar;
+class StatusLine;
 
 namespace DatabaseExtensions {
 
@@ -32,6 +32,6 @@ bool Rename(const std::shared_ptr<Database>& db, const std::string& oldName, con
 void Vacuum(const std::shared_ptr<Database>& db);
 // Shows "<code>: <message>" or "Command completed successfully" on the status line (when one is
 // given) and answers whether the database reports an error.
-bool ShowDatabaseError(const std::shared_ptr<Database>& db, StatusBar* statusBar);
+bool ShowDatabaseError(const std::shared_ptr<Database>& db, StatusLine* statusBar);
 
 }  // namespace DatabaseExtensions

@@ -27,7 +27,7 @@ class ListboxBase;
 class RecordSet;
 class ScrollBar;
 class SQLiteDatabase;
-class StatusBar;
+class StatusLine;
 class Timer;
 
 class SQLEditorScreen : public ContainerControl, public MenuHandlers {
@@ -60,8 +60,8 @@ public:
   // The connection's SQLite database object, or nil when it has none.
   std::shared_ptr<SQLiteDatabase> SQliteDB() const;
 
-  // The window's status line, lent to the page after construction; every report goes there.
-  StatusBar* StatusText = nullptr;
+  // The page's lane of the window's status line, lent after construction; every report goes there.
+  StatusLine* StatusText = nullptr;
 
 protected:
   void OnOpen() override;  // Event_Open

@@ -3,7 +3,7 @@
 #include "screens/SQLEditorScreen.h"
 
 #include "controls/ListboxBase.h"
-#include "controls/StatusBar.h"
+#include "controls/StatusLine.h"
 #include "data/DatabaseExtensions.h"
 #include "data/VariantExtensions.h"
 #include "framework/MouseCursor.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "controls/StatusBar.h"
+#include "controls/StatusLine.h"
 #include "data/DatabaseExtensions.h"
 #include "data/StringExtensions.h"
 #include "data/VariantExtensions.h"
@@ -86,7 +86,7 @@ void TableDetailsScreen::LoadData() {
     ShowDatabaseError();
     return;
   }
-  ShowStatus(std::to_string(row + 1) + " row" + (row == 0 ? "" : "s"));
+  ShowRowCount();
 }
 
 void TableDetailsScreen::LimitRowsCheck_Action() {
@@ -105,6 +105,11 @@ void TableDetailsScreen::LoadDataButton_Action() { LoadData(); }
 
 void TableDetailsScreen::ShowStatus(const std::string& text) {
   if (StatusText) StatusText->Text(text);
+}
+
+void TableDetailsScreen::ShowRowCount() {
+  const int rows = mTableDataList.ListCount();
+  ShowStatus(std::to_string(rows) + " row" + (rows == 1 ? "" : "s"));
 }
 
 void TableDetailsScreen::ShowDatabaseError() {

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "controls/StatusBar.h"
+#include "controls/StatusLine.h"
 #include "data/StringExtensions.h"
 #include "data/VariantExtensions.h"
 #include "framework/DatabaseRecord.h"
@@ -180,6 +180,7 @@ void TableDetailsScreen::DataActionBar_AddButtonPressed() {
   mTableDataList.AddRow("");
   const int row = mTableDataList.LastIndex();
   mTableDataList.RowTag(row, std::make_shared<NewRowMarker>());
+  ShowRowCount();
   mTableDataList.EditCell(row, 0);
 }
 
@@ -194,6 +195,7 @@ void TableDetailsScreen::DataActionBar_RemoveButtonPressed() {
     if (waiting >= 0 && waiting != row) mSaveRow = waiting > row ? waiting - 1 : waiting;
     else mSaveFailed = false;
     mLastRow = mTableDataList.ListIndex();
+    ShowRowCount();
     return;
   }
   int64_t rowid = 0;

@@ -27,7 +27,7 @@
 
 class Graphics;
 class SQLiteDatabase;
-class StatusBar;
+class StatusLine;
 
 class TableDetailsScreen : public ContainerControl, public MenuHandlers {
 public:
@@ -35,8 +35,8 @@ public:
   TableDetailsScreen(ControlHost host, std::shared_ptr<SQLiteDatabase> db);
   ~TableDetailsScreen() override;
 
-  // The window's status line, lent to the page before the first Load.
-  StatusBar* StatusText = nullptr;
+  // The page's lane of the window's status line, lent before the first Load.
+  StatusLine* StatusText = nullptr;
 
   // Shows the table or view: its columns, SQL, indexes (tables only), triggers (found among the
   // window's schema objects) and rows. A row waiting to be inserted is inserted first; when that
@@ -118,6 +118,8 @@ private:
   bool InsertWaitingRow();
   void ShowStoredRow(int row, int64_t rowid);
   void ShowStatus(const std::string& text);
+  // "n rows" for the rows the grid shows now.
+  void ShowRowCount();
   void ShowDatabaseError();
 
   std::shared_ptr<SQLiteDatabase> mSqliteDB;

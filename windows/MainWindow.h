@@ -95,6 +95,7 @@ private:
   void Tabs_PanelPageAdded(PagePanel& panel, int index);
   void Tabs_TabChanged(int index);
   void Tabs_TabRemoved(int index);
+  void ShowFrontStatus();
   void AddSQLEditorTab();
   void ShowTableDetails(bool onlyIfOpen);
   std::shared_ptr<SQLEditorScreen> SelectedSQLEditor() const;

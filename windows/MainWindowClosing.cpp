@@ -7,6 +7,7 @@
 #include "app/OrvaneApp.h"
 #include "controls/CustomTabPanelTabs.h"
 #include "controls/SourceList.h"
+#include "controls/StatusBar.h"
 #include "data/DatabaseController.h"
 #include "data/DatabaseExtensions.h"
 #include "framework/Dialogs.h"
