@@ -1,5 +1,6 @@
-// HTTPSocket: the framework's HTTP client over Qt Network, used by the update check, the update
-// window's download and the help window. HTTPS only: any other address, and any redirect to one,
+// HTTPSocket: the framework's HTTP client, used by the update check, the update window's download
+// and the help window; the connections themselves are made by the network module (NetworkModule.h),
+// loaded by the first transfer. HTTPS only: any other address, and any redirect to one,
 // is refused; certificates are always verified (the only way to trust another certificate is the
 // test hook below, which the program never calls). A transfer ends when no byte has arrived for
 // `Timeout` seconds and, when `Deadline` is set, when it has run that long; an answer longer than
