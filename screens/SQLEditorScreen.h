@@ -21,6 +21,7 @@
 class AutocompleteOptions;
 class CodeEditField;
 struct Color;
+class Database;
 class DatabaseController;
 class Graphics;
 class ListboxBase;
@@ -87,6 +88,8 @@ private:
   void RunSQL(bool explain);
   // Fills the grid's columns and rows from the record set; answers the number of rows.
   int64_t FillResultList(RecordSet& rs);
+  // Puts the outcome of the last statement on the status line; true when it failed.
+  bool ShowDatabaseError(const std::shared_ptr<Database>& db);
   void CheckForDBError();
   void Commit();
   void Rollback();

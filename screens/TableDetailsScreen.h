@@ -25,7 +25,9 @@
 #include "framework/TabPanel.h"
 #include "framework/TextField.h"
 
+class DatabaseField;
 class Graphics;
+class RecordSet;
 class SQLiteDatabase;
 class StatusLine;
 
@@ -95,12 +97,17 @@ private:
 
   // The data grid's loading (TableDetailsData.cpp).
   void LoadData();
+  std::string ShownColumns() const;
+  void FillRows(RecordSet& rs, int fields);
   void LimitRowsCheck_Action();
   void FilterCheck_Action();
   void LoadDataButton_Action();
 
   // Editing the data grid (TableDetailsEditing.cpp).
   void EditData();
+  bool TooLongToEdit(int row, int column);
+  std::string StandInRefusal(const DatabaseField& stored) const;
+  void CheckSaveRow(const char* edit) const;
   bool TableDataList_CellClick(int row, int column, int x, int y);
   bool TableDataList_CellKeyDown(int row, int column, const std::string& key);
   void TableDataList_CellAction(int row, int column);

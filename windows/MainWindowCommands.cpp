@@ -142,5 +142,5 @@ void MainWindow::CreateViewFromSQL() {
 void MainWindow::VacuumDatabase() {
   if (!mDBController) return;
   DatabaseExtensions::Vacuum(SqliteDB());
-  DatabaseExtensions::ShowDatabaseError(SqliteDB(), &MainStatus());
+  MainStatus().Text(DatabaseExtensions::OutcomeText(SqliteDB()));
 }

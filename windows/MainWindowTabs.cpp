@@ -83,7 +83,7 @@ void MainWindow::ShowFrontStatus() {
 }
 
 void MainWindow::AddSQLEditorTab() {
-  mDisableAutoTabSelect = true;
+  TreeFollowsTabs following(*this);
   int64_t n = 0;
   for (int i = 0; i < Tabs().tabCount(); ++i) {
     n = std::max(n, TrailingNumber(Tabs().caption(i)));
@@ -126,15 +126,15 @@ MenuHandlers* MainWindow::FrontPageMenuHandlers() const {
 }
 
 void MainWindow::EnableButtons() {
+  // The tree follows the front tab here; the tab is in front already.
+  TreeFollowsTabs following(*this);
   MainToolbar& bar = WinToolbar();
   const int front = Tabs().value();
   const std::string type = Tabs().type(front);
   if (TextEquals(type, "Database")) {
     bar.RunSQLButton->Enabled(false);
-    mDisableAutoTabSelect = true;
     DBSourceList().DeselectAll();
   } else if (TextEquals(type, "SQLEditor")) {
-    mDisableAutoTabSelect = true;
     bar.RunSQLButton->Enabled(true);
     DBSourceList().DeselectAll();
     mCurrentObject = nullptr;
