@@ -9,6 +9,7 @@
 #include "framework/Ref.h"
 #include "framework/SQLiteDatabase.h"
 #include "framework/SpecialFolder.h"
+#include "framework/TextCompare.h"
 #include "framework/TextOutputStream.h"
 #include "framework/Thread.h"
 #include "store/DBUpdater.h"
@@ -64,6 +65,15 @@ bool DBConnection::Connect(const std::shared_ptr<FolderItem>& file, const std::s
   if (!mIsConnected) return false;
   if (Updater) Updater->UpdateDatabase(std::static_pointer_cast<DBConnection>(shared_from_this()));
   return true;
+}
+
+void DBConnection::UseWriteAheadLog() {
+  if (!mDatabase) return;
+  bool logged = false;
+  if (auto mode = mDatabase->SQLSelect("PRAGMA journal_mode = WAL"); mode && !mode->EOF())
+    logged = TextEquals(mode->IdxField(1).StringValue(), "wal");
+  // Where the log cannot be kept (shared memory refused, say), every commit stays synced in full.
+  if (logged) mDatabase->SQLExecute("PRAGMA synchronous = NORMAL");
 }
 
 bool DBConnection::Connect(const std::string& name, const std::string& key) {

@@ -165,6 +165,8 @@ StartOutcome InitializeTrevast() {
   }
   switch (found.kind) {
     case Found::Usable:
+      // Opening a file records it: without the log that cost four waits for the disk.
+      DBConnection::Default()->UseWriteAheadLog();
       AddDBObjectsToFactory();
       return {Health::Usable, ""};
     case Found::WithoutTables:

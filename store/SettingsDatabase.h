@@ -37,7 +37,7 @@ struct StartOutcome {
 // the program's folder (creating both when missing, applying "Vaultry.sql" at version 0) and,
 // unless the outcome is Unusable, fills the object factory. A file that is damaged, not a database,
 // or lacks the program's tables or columns is renamed beside itself ("Orvane Lite (damaged).sqlite",
-// never deleted) and a new one is made.
+// never deleted) and a new one is made. A Usable file keeps a write-ahead log from then on.
 StartOutcome InitializeTrevast();
 // A new factory holding Tab, DatabaseInfo and SqlHistory, in that order, as the store's Factory.
 void AddDBObjectsToFactory();

@@ -7,6 +7,7 @@
 #include "framework/FolderItem.h"
 #include "framework/RecordSet.h"
 #include "framework/SQLiteDatabase.h"
+#include "support/SqliteFaults.h"
 #include "support/TempFolder.h"
 #include "store/DBConnection.h"
 #include "store/DBObject.h"
@@ -179,11 +180,12 @@ TEST_F(SettingsTest, ADamagedSettingsFileIsSetAsideAndTheStartGoesOnWithANewOne)
 
 TEST_F(SettingsTest, ASettingsFileThatCannotBeOpenedFailsTheStartAndIsLeftAlone) {
   const std::string folder = std::filesystem::path(mSettingsPath).parent_path();
-  // Locked by another program for writing: it is in use, not damaged.
+  // Held by another program that shares it with no one: it is in use, not damaged.
   ASSERT_EQ(Start().State, Health::Usable);
   DBConnection::SetDefault(nullptr);
   DBObject::SetFactory(nullptr);
   auto other = OpenSettings();
+  other->SQLExecute("PRAGMA locking_mode = EXCLUSIVE");
   other->SQLExecute("BEGIN EXCLUSIVE");
   ASSERT_FALSE(other->Error()) << other->ErrorMessage();
   auto locked = Start();
@@ -200,6 +202,67 @@ TEST_F(SettingsTest, ASettingsFileThatCannotBeOpenedFailsTheStartAndIsLeftAlone)
   EXPECT_EQ(folderInTheWay.Reason, "14: unable to open database file (" + mSettingsPath + ")");
   EXPECT_TRUE(std::filesystem::is_directory(mSettingsPath));
   EXPECT_FALSE(std::filesystem::exists(folder + "/Orvane Lite (damaged).sqlite"));
+}
+
+TEST_F(SettingsTest, RecordingAnOpenedFileHardlyWaitsForTheDiskAndAnotherWriterDoesNotStopTheStart) {
+  ASSERT_EQ(Start().State, Health::Usable);
+  auto mode = OpenSettings()->SQLSelect("PRAGMA journal_mode");
+  ASSERT_TRUE(mode && !mode->EOF());
+  EXPECT_EQ(mode->IdxField(1).StringValue(), "wal");
+  mode.reset();
+  {
+    SqliteFaults faults;  // counts the calls of the connections opened from here on
+    faults.OnlyFilesNamed("Orvane Lite");
+    DBConnection::SetDefault(nullptr);
+    ASSERT_EQ(Start().State, Health::Usable);
+    faults.ResetCounts();
+    EXPECT_GT(SettingsDatabase::AddToDatabaseInfo(UserFile("Shop.sqlite")), 0);
+    EXPECT_LE(faults.Count(SqliteFaults::Call::Sync), 1) << "only the log's start is synced";
+    faults.ResetCounts();
+    EXPECT_TRUE(SettingsDatabase::WriteTabs(1, {{"Database", "Database", true}}));
+    EXPECT_GT(SettingsDatabase::AddToDatabaseInfo(UserFile("Shop.sqlite")), 0);
+    EXPECT_GT(faults.Count(SqliteFaults::Call::Write), 0);
+    EXPECT_EQ(faults.Count(SqliteFaults::Call::Sync), 0);
+  }
+  // Another program in the middle of a write does not keep this one from reading its history.
+  auto other = OpenSettings();
+  other->SQLExecute("BEGIN EXCLUSIVE");
+  other->SQLExecute("DELETE FROM DatabaseInfo");
+  ASSERT_FALSE(other->Error()) << other->ErrorMessage();
+  DBConnection::SetDefault(nullptr);
+  DBObject::SetFactory(nullptr);
+  ASSERT_EQ(Start().State, Health::Usable);
+  EXPECT_EQ(RecentPaths(), (std::vector<std::string>{(mFolder / "Shop.sqlite").string()}));
+  other->Rollback();
+}
+
+TEST_F(SettingsTest, WhatWasRecordedBeforeTheProgramWasKilledIsThereWholeAtTheNextStart) {
+  ASSERT_EQ(Start().State, Health::Usable);
+  DBConnection::SetDefault(nullptr);
+  DBObject::SetFactory(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Killed right after its commits: its connection never closes, its log stays beside the file.
+    bool recorded = SettingsDatabase::InitializeTrevast().State == Health::Usable &&
+                    SettingsDatabase::AddToDatabaseInfo(UserFile("Shop.sqlite")) > 0 &&
+                    SettingsDatabase::WriteTabs(1, {{"Database", "Database", false}, {"Orders", "Table", true}});
+    _exit(recorded && std::filesystem::exists(mSettingsPath + "-wal") ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child never recorded the file";
+
+  ASSERT_EQ(Start().State, Health::Usable);
+  EXPECT_TRUE(mDialogs.Messages().empty());
+  EXPECT_EQ(RecentPaths(), (std::vector<std::string>{(mFolder / "Shop.sqlite").string()}));
+  const auto tabs = SettingsDatabase::ReadTabs(1);
+  ASSERT_EQ(tabs.size(), 2u);
+  EXPECT_EQ(tabs[1].TabName, "Orders");
+  EXPECT_TRUE(tabs[1].Selected);
+  auto check = OpenSettings()->SQLSelect("PRAGMA integrity_check");
+  ASSERT_TRUE(check && !check->EOF());
+  EXPECT_EQ(check->IdxField(1).StringValue(), "ok");
 }
 
 TEST_F(SettingsTest, AFirstStartThatEndsHalfWayLeavesAFileTheNextStartCompletes) {
