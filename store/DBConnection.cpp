@@ -17,6 +17,7 @@
 namespace Trevast {
 
 namespace {
+constexpr double kLockWaitSeconds = 2;
 std::shared_ptr<DBConnection>& DefaultSlot() {
   static std::shared_ptr<DBConnection> connection;
   return connection;
@@ -42,6 +43,9 @@ bool DBConnection::Connect(const std::shared_ptr<FolderItem>& file, const std::s
   mDatabase = std::make_shared<SQLiteDatabase>();
   mDatabase->DatabaseFile(file);
   mDatabase->AutoCommit(false);
+  // Another copy of the program may be in the middle of a write (its first start creating the
+  // file, a file it records): wait a moment for it instead of failing the start or losing a record.
+  mDatabase->Timeout(kLockWaitSeconds);
   if (!key.empty()) mDatabase->EncryptionKey(key);
 
   if (!file || !file->Exists()) {
@@ -69,6 +73,9 @@ bool DBConnection::Connect(const std::shared_ptr<FolderItem>& file, const std::s
 
 void DBConnection::UseWriteAheadLog() {
   if (!mDatabase) return;
+  // The log's index is memory shared between the programs that use the file: copies of the
+  // program on two machines sharing a home folder would each see only their own, and damage it.
+  if (auto file = mDatabase->DatabaseFile(); !file || file->OnNetworkVolume()) return;
   bool logged = false;
   if (auto mode = mDatabase->SQLSelect("PRAGMA journal_mode = WAL"); mode && !mode->EOF())
     logged = TextEquals(mode->IdxField(1).StringValue(), "wal");

@@ -232,7 +232,7 @@ TEST_F(SettingsTest, RecordingAnOpenedFileHardlyWaitsForTheDiskAndAnotherWriterD
   DBConnection::SetDefault(nullptr);
   DBObject::SetFactory(nullptr);
   ASSERT_EQ(Start().State, Health::Usable);
-  EXPECT_EQ(RecentPaths(), (std::vector<std::string>{(mFolder / "Shop.sqlite").string()}));
+  EXPECT_EQ(RecentPaths(), (std::vector<std::string>{mFolder / "Shop.sqlite"}));
   other->Rollback();
 }
 
@@ -255,7 +255,7 @@ TEST_F(SettingsTest, WhatWasRecordedBeforeTheProgramWasKilledIsThereWholeAtTheNe
 
   ASSERT_EQ(Start().State, Health::Usable);
   EXPECT_TRUE(mDialogs.Messages().empty());
-  EXPECT_EQ(RecentPaths(), (std::vector<std::string>{(mFolder / "Shop.sqlite").string()}));
+  EXPECT_EQ(RecentPaths(), (std::vector<std::string>{mFolder / "Shop.sqlite"}));
   const auto tabs = SettingsDatabase::ReadTabs(1);
   ASSERT_EQ(tabs.size(), 2u);
   EXPECT_EQ(tabs[1].TabName, "Orders");
@@ -263,6 +263,61 @@ TEST_F(SettingsTest, WhatWasRecordedBeforeTheProgramWasKilledIsThereWholeAtTheNe
   auto check = OpenSettings()->SQLSelect("PRAGMA integrity_check");
   ASSERT_TRUE(check && !check->EOF());
   EXPECT_EQ(check->IdxField(1).StringValue(), "ok");
+}
+
+// Another copy of the program in the middle of a write, in a process of its own: it holds the
+// file's write lock for a moment and lets it go. Returns once the lock is held.
+pid_t WriteInAnotherProcessFor(const std::string& settingsPath, int milliseconds) {
+  int ready[2];
+  if (pipe(ready) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(ready[0]);
+    SQLiteDatabase db;
+    db.DatabaseFile(FolderItem::Create(settingsPath));
+    if (!db.Connect()) _exit(1);
+    db.SQLExecute("BEGIN EXCLUSIVE");
+    db.SQLExecute("UPDATE DatabaseInfo SET Name = Name");
+    if (db.Error() || write(ready[1], "x", 1) != 1) _exit(1);
+    usleep(useconds_t(milliseconds) * 1000);
+    db.Commit();
+    _exit(db.Error() ? 1 : 0);
+  }
+  close(ready[1]);
+  char byte = 0;
+  const bool held = child > 0 && read(ready[0], &byte, 1) == 1;
+  close(ready[0]);
+  return held ? child : -1;
+}
+
+TEST_F(SettingsTest, AnotherCopyOfTheProgramWritingForAMomentNeitherStopsTheStartNorLosesARecord) {
+  struct Case {
+    const char* journal;  // a rollback journal (a file being made, or on a network volume), or the log
+    bool recordWhileLocked;
+  };
+  for (const Case& c : {Case{"DELETE", false}, Case{"WAL", false}, Case{"WAL", true}}) {
+    SCOPED_TRACE(std::string(c.journal) + (c.recordWhileLocked ? ", recording" : ", starting"));
+    ASSERT_EQ(Start().State, Health::Usable);
+    DBConnection::SetDefault(nullptr);
+    DBObject::SetFactory(nullptr);
+    {
+      auto db = OpenSettings();
+      db->SQLExecute(std::string("PRAGMA journal_mode = ") + c.journal);
+      ASSERT_FALSE(db->Error()) << db->ErrorMessage();
+    }
+    if (c.recordWhileLocked) ASSERT_EQ(Start().State, Health::Usable);
+    const pid_t other = WriteInAnotherProcessFor(mSettingsPath, 300);
+    ASSERT_GT(other, 0);
+    if (!c.recordWhileLocked) EXPECT_EQ(Start().State, Health::Usable);
+    EXPECT_GT(SettingsDatabase::AddToDatabaseInfo(UserFile("Shop.sqlite")), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(mDialogs.Messages().empty());
+    EXPECT_EQ(Number(OpenSettings(), "SELECT count(*) FROM DatabaseInfo WHERE Name = 'Shop.sqlite'"), 1);
+    DBConnection::SetDefault(nullptr);
+    DBObject::SetFactory(nullptr);
+  }
 }
 
 TEST_F(SettingsTest, AFirstStartThatEndsHalfWayLeavesAFileTheNextStartCompletes) {
