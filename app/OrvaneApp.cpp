@@ -52,15 +52,20 @@ void OrvaneApp::OnOpen() {
 void OrvaneApp::InitializePreferenceValues() { PreferencesModule::Preferences->Set("AutoCommit", true); }
 
 bool OrvaneApp::InitializeTrevast() {
-  if (SettingsDatabase::InitializeTrevast()) return true;
-  auto connection = Trevast::DBConnection::Default();
-  if (connection && connection->IsConnected()) {
-    // The file opened but its tables could not be brought up to date (the store has said why):
-    // the program goes on without the history they hold.
-    SettingsDatabase::AddDBObjectsToFactory();
-    return true;
+  const auto settings = SettingsDatabase::InitializeTrevast();
+  switch (settings.State) {
+    case SettingsDatabase::Health::Usable:
+      return true;
+    case SettingsDatabase::Health::UsableWithoutHistory:
+      // The updater has said why; the program goes on without the files and tabs it would remember.
+      return true;
+    case SettingsDatabase::Health::Unusable:
+      break;
   }
-  MsgBox(SettingsDatabase::UnableToCreateMessage);
+  MessageDialog dialog;
+  dialog.Message = SettingsDatabase::UnableToCreateMessage;
+  dialog.Explanation = settings.Reason;
+  dialog.ShowModal();
   Quit(1);
   return false;
 }

@@ -4,10 +4,7 @@
 #include "app/WindowMenuItem.h"
 #include "framework/Application.h"
 #include "framework/Exceptions.h"
-#include "framework/Screen.h"
 #include "prefs/Preferences.h"
-
-#include <algorithm>
 
 int32_t WindowBase::WindowCounter = 0;
 
@@ -18,13 +15,6 @@ int32_t StoredBound(const std::string& key) {
   Variant value = PreferencesModule::Preferences->Get(key);
   if (!value.IsNumeric()) throw TypeMismatchException();
   return value.IntegerValue();
-}
-
-// Less than this much of a window on every screen and the user cannot reach it.
-constexpr int kReachable = 32;
-
-int Overlap(int start1, int length1, int start2, int length2) {
-  return std::max(0, std::min(start1 + length1, start2 + length2) - std::max(start1, start2));
 }
 
 }  // namespace
@@ -39,37 +29,22 @@ WindowBase::~WindowBase() { RemoveWindowMenuEntry(); }
 void WindowBase::Restore() { RestoreWindowPositionAndSize(); }
 
 void WindowBase::RestoreWindowPositionAndSize() {
-  if (PreferencesModule::Preferences) {
-    const std::string title = Title();
-    mRestoring = true;
-    // The first value that is missing or unusable ends the restore; those applied before it stay.
-    try {
-      Left(StoredBound(title + "Left"));
-      Top(StoredBound(title + "Top"));
-      Width(StoredBound(title + "Width"));
-      Height(StoredBound(title + "Height"));
-    } catch (...) {
-    }
-    mRestoring = false;
-  }
-  BringOntoScreen();
-}
-
-void WindowBase::BringOntoScreen() {
-  int screens = ScreenCount();
-  if (screens == 0) return;
-  for (int i = 0; i < screens; ++i) {
-    ScreenInfo s = Screen(i);
-    if (Overlap(Left(), Width(), s.AvailableLeft, s.AvailableWidth) >= std::min(kReachable, Width()) &&
-        Overlap(Top(), Height(), s.AvailableTop, s.AvailableHeight) >= std::min(kReachable, Height()))
-      return;
-  }
-  // Saved on a screen that is gone: centre it on the main screen, no larger than that screen.
-  ScreenInfo main = Screen(0);
+  if (!PreferencesModule::Preferences) return;
+  const std::string title = Title();
   mRestoring = true;
-  Resize(std::min(Width(), main.AvailableWidth), std::min(Height(), main.AvailableHeight));
-  Left(main.AvailableLeft + (main.AvailableWidth - Width()) / 2);
-  Top(main.AvailableTop + (main.AvailableHeight - Height()) / 2);
+  bool restored = false;
+  // The first value that is missing or unusable ends the restore; those applied before it stay.
+  try {
+    Left(StoredBound(title + "Left"));
+    restored = true;
+    Top(StoredBound(title + "Top"));
+    Width(StoredBound(title + "Width"));
+    Height(StoredBound(title + "Height"));
+  } catch (...) {
+  }
+  // A remembered place that today's screens do not show whole is moved on (and shrunk); a window
+  // with none is placed when it is shown.
+  if (restored) KeepOnScreen();
   mRestoring = false;
 }
 

@@ -1,8 +1,8 @@
 // WindowBase: the base of the program's document windows (the database window and the help
 // window). It gives each a title numbered by a counter they share, an entry in the Window menu
 // (checked while that window is in front), a position and size kept in the preferences under keys
-// made from the title (brought back onto the main screen when no screen would show it), and the
-// Window menu's Minimize and Zoom. Subclasses handle the Event_... methods, which run after
+// made from the title (moved wholly onto the screen when today's screens do not show it whole),
+// and the Window menu's Minimize and Zoom. Subclasses handle the Event_... methods, which run after
 // WindowBase has done its own part. Other windows derive from Window directly.
 #pragma once
 
@@ -46,7 +46,6 @@ private:
   void RestoreWindowPositionAndSize();
   void SaveWindowPosition();
   void SaveWindowSize();
-  void BringOntoScreen();
   void RemoveWindowMenuEntry();
 
   static int32_t WindowCounter;

@@ -146,6 +146,9 @@ private:
   void SelectNextRow();
   void SelectPriorRow();
   void SelectRowAt(int y, int step);
+  // The user chose the item (a click or an arrow key): it is selected and ItemSelected is raised
+  // for it once, by its setter, or here when it was selected already.
+  void ChooseItem(const std::shared_ptr<SourceListItem>& item);
   // Brings a shown row into view through the scroll bar, from its place in the rows.
   void ScrollIntoView(const SourceListElement& row);
 

@@ -112,10 +112,16 @@ void SourceList::SelectRowAt(int y, int step) {
     folder->selected(true);
     RaiseEvent(FolderSelected, folder);
   } else if (auto item = std::dynamic_pointer_cast<SourceListItem>(row)) {
-    selectedRow = item;
-    item->selected(true);
-    RaiseEvent(ItemSelected, item);
+    ChooseItem(item);
   }
+}
+
+void SourceList::ChooseItem(const std::shared_ptr<SourceListItem>& item) {
+  selectedRow = item;
+  if (item->selected())
+    RaiseEvent(ItemSelected, item);
+  else
+    item->selected(true);
 }
 
 bool SourceList::OnMouseDown(int x, int y) {
@@ -144,9 +150,7 @@ void SourceList::OnMouseUp(int, int y) {
   std::shared_ptr<SourceListElement> row = RowUnderPoint(y);
   if (!row || row != mouseDownOnRow) return;
   if (auto item = std::dynamic_pointer_cast<SourceListItem>(row)) {
-    item->selected(true);
-    selectedRow = item;
-    RaiseEvent(ItemSelected, item);
+    ChooseItem(item);
   } else if (auto folder = std::dynamic_pointer_cast<SourceListFolder>(row)) {
     folder->selected(true);
     selectedRow = folder;

@@ -5,7 +5,60 @@
 #include "framework/SystemColors.h"
 #include "framework/Window.h"
 
+#include <algorithm>
+
+// One owner's messages: kept while the owner is behind, shown while it is in front.
+class StatusBar::OwnerLane : public StatusLine {
+public:
+  explicit OwnerLane(StatusBar& bar) : mBar(bar) {}
+  void Text(const std::string& text) override {
+    mText = text;
+    if (mBar.mFrontLane == this) mBar.Show(text);
+  }
+  const std::string& Last() const { return mText; }
+  void Keep(const std::string& text) { mText = text; }
+
+private:
+  StatusBar& mBar;
+  std::string mText;
+};
+
 StatusBar::StatusBar(ControlHost host) : Canvas(host) {}
+
+StatusBar::~StatusBar() = default;
+
+void StatusBar::Text(const std::string& text) {
+  if (mFrontLane) mFrontLane->Keep(text);
+  Show(text);
+}
+
+void StatusBar::Show(const std::string& text) {
+  if (text == mText) return;
+  mText = text;
+  Refresh(false);
+}
+
+StatusLine* StatusBar::Lane(const void* owner) {
+  auto& lane = mLanes[owner];
+  if (!lane) lane = std::make_unique<OwnerLane>(*this);
+  return lane.get();
+}
+
+void StatusBar::ShowLane(const void* owner) {
+  mFrontLane = static_cast<OwnerLane*>(Lane(owner));
+  Show(mFrontLane->Last());
+}
+
+void StatusBar::ForgetLanesExcept(const std::vector<const void*>& owners) {
+  for (auto it = mLanes.begin(); it != mLanes.end();) {
+    if (std::find(owners.begin(), owners.end(), it->first) != owners.end()) {
+      ++it;
+      continue;
+    }
+    if (mFrontLane == it->second.get()) mFrontLane = nullptr;
+    it = mLanes.erase(it);
+  }
+}
 
 void StatusBar::OnOpen() {
   Left(DefaultLeft());

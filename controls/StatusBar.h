@@ -1,18 +1,23 @@
 // StatusBar: the one-line status strip on a window's bottom edge: a grey top line and one line of
-// black text. The database window owns it; its pages and the database error report write to it
-// through Text, which data code may call without linking the controls (so it is inline here and
-// this header stays light). It places itself at open; it never changes its window otherwise.
+// black text. The database window owns it and lends each tab's page a lane of its own: a lane
+// keeps what its page last said, and the bar shows the lane of the tab in front, so switching tabs
+// brings back that tab's message. It places itself at open; it never changes its window otherwise.
 #pragma once
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "controls/StatusLine.h"
 #include "framework/Canvas.h"
 #include "framework/Color.h"
 
-class StatusBar : public Canvas {
+class StatusBar : public Canvas, public StatusLine {
 public:
   explicit StatusBar(ControlHost host);
+  ~StatusBar() override;
 
   // 0 left, 1 centred, 2 right; any other value shows no text.
   int Alignment() const { return mAlignment; }
@@ -25,12 +30,16 @@ public:
   bool MatchWindowWidth() const { return mMatchWindowWidth; }
   void MatchWindowWidth(bool value) { mMatchWindowWidth = value; }
 
-  // Write-only. Compared exactly: a change of letter case alone is a change and is shown.
-  void Text(const std::string& text) {
-    if (text == mText) return;
-    mText = text;
-    Refresh(false);
-  }
+  // Write-only. Shows the text now, as the last message of the lane in front when there is one.
+  // Compared exactly: a change of letter case alone is a change and is shown.
+  void Text(const std::string& text) override;
+
+  // The lane of an owner (a tab), made on first use; it lives until ForgetLanesExcept drops it.
+  StatusLine* Lane(const void* owner);
+  // The owner's lane comes to the front: the bar shows its last message ("" before any).
+  void ShowLane(const void* owner);
+  // Drops the lanes of every other owner (tabs that are gone).
+  void ForgetLanesExcept(const std::vector<const void*>& owners);
 
   // Raised on the mouse-up that ends any press on the bar, wherever it is released.
   std::function<void()> Clicked;
@@ -42,11 +51,15 @@ protected:
   void OnMouseUp(int x, int y) override;
 
 private:
+  class OwnerLane;
   Color GetWindowBackgroundColor() const;
+  void Show(const std::string& text);
 
   int mAlignment = 0;
   int mDefaultHeight = 20;
   int mDefaultLeft = 0;
   bool mMatchWindowWidth = true;
   std::string mText;
+  std::map<const void*, std::unique_ptr<OwnerLane>> mLanes;
+  OwnerLane* mFrontLane = nullptr;
 };

@@ -1,6 +1,5 @@
 #include "data/DatabaseExtensions.h"
 
-#include "controls/StatusBar.h"
 #include "data/StringExtensions.h"
 #include "framework/Numbers.h"
 #include "framework/RecordSet.h"
@@ -91,14 +90,14 @@ void Vacuum(const std::shared_ptr<Database>& db) {
   if (IsSQLite(db)) db->SQLExecute("VACUUM");
 }
 
-bool ShowDatabaseError(const std::shared_ptr<Database>& db, StatusBar* statusBar) {
+std::string ErrorText(const Database& db) {
+  if (!db.Error()) return "";
+  return Numbers::IntegerText(db.ErrorCode()) + ": " + db.ErrorMessage();
+}
+
+std::string OutcomeText(const std::shared_ptr<Database>& db) {
   Ref<Database> database(db);
-  if (database->Error()) {
-    if (statusBar) statusBar->Text(Numbers::IntegerText(database->ErrorCode()) + ": " + database->ErrorMessage());
-    return true;
-  }
-  if (statusBar) statusBar->Text("Command completed successfully");
-  return false;
+  return database->Error() ? ErrorText(*database) : "Command completed successfully";
 }
 
 }  // namespace DatabaseExtensions

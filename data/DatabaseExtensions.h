@@ -1,5 +1,5 @@
 // DatabaseExtensions: the readers that turn a user's file's schema listings into schema records,
-// and the schema changes and error report of a database window (rename, vacuum, status line).
+// the schema changes of a database window (rename, vacuum) and the wording of a statement's outcome.
 // Readers answer nil for a database that is not SQLite and an empty list when the query fails;
 // nothing here commits, and a name read from a file is always sent as one quoted token.
 #pragma once
@@ -14,7 +14,6 @@
 #include <string>
 
 class Database;
-class StatusBar;
 
 namespace DatabaseExtensions {
 
@@ -30,8 +29,11 @@ std::optional<DBIndexedColumnList> GetIndexedColumns(const std::shared_ptr<Datab
 bool Rename(const std::shared_ptr<Database>& db, const std::string& oldName, const std::string& newName);
 // VACUUM on an SQLite database; the outcome stays in the error state.
 void Vacuum(const std::shared_ptr<Database>& db);
-// Shows "<code>: <message>" or "Command completed successfully" on the status line (when one is
-// given) and answers whether the database reports an error.
-bool ShowDatabaseError(const std::shared_ptr<Database>& db, StatusBar* statusBar);
+// "<code>: <message>" of the last statement's error: the one wording of an engine error wherever
+// it is shown. Empty when the database reports none.
+std::string ErrorText(const Database& db);
+// What a status line shows after a statement: ErrorText after an error, otherwise "Command
+// completed successfully". Callers show it where they like and read the error state themselves.
+std::string OutcomeText(const std::shared_ptr<Database>& db);
 
 }  // namespace DatabaseExtensions

@@ -43,4 +43,39 @@ std::string_view DisplayText(const Variant& value, std::string& scratch) {
   return scratch;
 }
 
+std::string DisplayBlob(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  constexpr size_t kShownOfLong = 8;
+  const bool whole = bytes.size() <= kBlobShownWhole;
+  const std::string_view shown = whole ? bytes : bytes.substr(0, kShownOfLong);
+  // A long one says so first, where even a narrow column shows it.
+  std::string text = whole ? "x'" : "BLOB " + Numbers::IntegerText(int64_t(bytes.size())) + " bytes x'";
+  for (unsigned char byte : shown) {
+    text += kHex[byte >> 4];
+    text += kHex[byte & 15];
+  }
+  return text + (whole ? "'" : "\u2026'");
+}
+
+std::string_view DisplayText(const DatabaseField& field, std::string& scratch) {
+  const DatabaseField::Stored value = field.StoredValue();
+  switch (value.storage) {
+    case DatabaseField::Storage::Null: return "NULL";
+    case DatabaseField::Storage::Text: return value.bytes;
+    case DatabaseField::Storage::Blob: scratch = DisplayBlob(value.bytes); return scratch;
+    case DatabaseField::Storage::Integer: {
+      char digits[24];
+      scratch.assign(digits, std::to_chars(digits, digits + sizeof digits, value.integer).ptr);
+      return scratch;
+    }
+    case DatabaseField::Storage::Real: scratch = RealText(value.real); return scratch;
+  }
+  return {};
+}
+
+std::string DisplayValue(const DatabaseField& field) {
+  std::string scratch;
+  return std::string(DisplayText(field, scratch));
+}
+
 }  // namespace VariantExtensions

@@ -55,6 +55,7 @@ AtomicWrite::AtomicWrite(std::string targetPath, bool copyExisting) : mTarget(st
   if (folder.empty()) folder = ".";
   std::string name = target.filename().string().substr(0, 200);
   std::string temp = (folder / ("." + name + ".tmp-XXXXXX")).string();
+  if (int injected = InjectedFailure(Step::Create)) throw IOException(Failure(mTarget, injected));
   int fd = ::mkstemp(temp.data());
   if (fd < 0) throw IOException(Failure(mTarget, errno));
   mTemp = temp;
@@ -75,6 +76,14 @@ AtomicWrite::AtomicWrite(std::string targetPath, bool copyExisting) : mTarget(st
 
 AtomicWrite::~AtomicWrite() { Discard(); }
 
+void AtomicWrite::Write(std::string_view bytes) {
+  if (!mFile) throw IOException(Failure(mTarget, EBADF));
+  if (bytes.empty()) return;
+  if (int injected = InjectedFailure(Step::Write)) throw IOException(Failure(mTarget, injected));
+  if (std::fwrite(bytes.data(), 1, bytes.size(), mFile) != bytes.size())
+    throw IOException(Failure(mTarget, errno ? errno : EIO));
+}
+
 void AtomicWrite::Discard() {
   if (mFile) std::fclose(mFile);
   mFile = nullptr;
@@ -84,11 +93,13 @@ void AtomicWrite::Discard() {
 
 void AtomicWrite::Commit() {
   if (!mFile) throw IOException(Failure(mTarget, EBADF));
-  int error = 0;
-  if (std::fflush(mFile) != 0 || std::ferror(mFile)) error = errno ? errno : EIO;
+  int error = InjectedFailure(Step::Write);
+  if (!error && (std::fflush(mFile) != 0 || std::ferror(mFile))) error = errno ? errno : EIO;
+  if (!error) error = InjectedFailure(Step::Sync);
   if (!error && ::fsync(::fileno(mFile)) != 0) error = errno;
   if (std::fclose(mFile) != 0 && !error) error = errno;
   mFile = nullptr;
+  if (!error) error = InjectedFailure(Step::Rename);
   if (!error && ::rename(mTemp.c_str(), mTarget.c_str()) != 0) error = errno;
   if (error) {
     Discard();
@@ -106,8 +117,7 @@ void AtomicWrite::Commit() {
 
 void AtomicWrite::WriteAll(const std::string& path, std::string_view bytes) {
   AtomicWrite w(path, false);
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), w.File()) != bytes.size())
-    throw IOException(Failure(w.TargetPath(), errno ? errno : EIO));
+  w.Write(bytes);
   w.Commit();
 }
 

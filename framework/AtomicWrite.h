@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,8 @@ public:
 
   // The open temporary file, read-write, positioned at its end.
   std::FILE* File() const { return mFile; }
+  // Appends to the temporary file; raises IOException when the write fails.
+  void Write(std::string_view bytes);
   // Flushes, syncs and renames into place; raises IOException (and discards) on any failure,
   // including an earlier write that failed.
   void Commit();
@@ -34,7 +37,15 @@ public:
   // The same, answering false instead of raising.
   static bool TryWriteAll(const std::string& path, std::string_view bytes) noexcept;
 
+  // Tests only: each step that reaches the disk (making the temporary file, each write and the
+  // final flush, the sync, the rename) first asks FailStep; a non-zero errno it answers fails that
+  // step as the system would have. Unset unless a test sets it.
+  enum class Step { Create, Write, Sync, Rename };
+  static inline std::function<int(Step)> FailStep;
+
 private:
+  static int InjectedFailure(Step step) { return FailStep ? FailStep(step) : 0; }
+
   std::string mTarget;
   std::string mTemp;
   std::FILE* mFile = nullptr;

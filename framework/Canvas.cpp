@@ -54,10 +54,6 @@ public:
 
 protected:
   bool event(QEvent* e) override {
-    if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
-      auto* key = static_cast<QKeyEvent*>(e);
-      if (!key->isAutoRepeat()) Keyboard::NoteKey(key->key(), e->type() == QEvent::KeyPress);
-    }
     if (mOwner && e->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(e);
       if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && mOwner->mAcceptTabs) {

@@ -16,3 +16,6 @@ int64_t DatabaseField::Int64Value() const { return Value().Int64Value(); }
 double DatabaseField::DoubleValue() const { return Value().DoubleValue(); }
 bool DatabaseField::BooleanValue() const { return Value().BooleanValue(); }
 void DatabaseField::Value(const Variant& value) { Owner().SetPending(mColumn, value); }
+DatabaseField::Storage DatabaseField::StorageClass() const { return Owner().ColumnStored(mColumn).storage; }
+std::string_view DatabaseField::Bytes() const { return Owner().ColumnStored(mColumn).bytes; }
+DatabaseField::Stored DatabaseField::StoredValue() const { return Owner().ColumnStored(mColumn); }

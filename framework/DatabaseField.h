@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class RecordSet;
 
@@ -25,6 +26,24 @@ public:
   int64_t Int64Value() const;
   double DoubleValue() const;
   bool BooleanValue() const;  // an integer other than 0, or the text "true" or a non-zero number
+
+  // How the engine stores the value (Null for a field of an ended record set): a BLOB's Value is
+  // its bytes as a String, so only this tells it from a text.
+  enum class Storage { Null, Integer, Real, Text, Blob };
+  Storage StorageClass() const;
+  // The bytes of a TEXT or BLOB value without a copy ("" for any other), valid until the record
+  // set moves on or closes.
+  std::string_view Bytes() const;
+  // The value read once as the engine stores it, without a Variant or a copy: its storage class
+  // and, by that, its integer, its real or its bytes (valid until the record set moves on or
+  // closes). For walking big results.
+  struct Stored {
+    Storage storage = Storage::Null;
+    int64_t integer = 0;
+    double real = 0;
+    std::string_view bytes;
+  };
+  Stored StoredValue() const;
 
   // Sets the field's new value while its record set is being edited (RecordSet::Edit/Update).
   void Value(const Variant& value);

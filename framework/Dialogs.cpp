@@ -4,6 +4,7 @@
 #include "framework/FileType.h"
 #include "framework/FolderItem.h"
 #include "framework/Window.h"
+#include "framework/WindowPlacement.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -24,13 +25,15 @@ bool CanShowDialogs() {
 
 QWidget* ParentWidget(const DialogRequest& r) { return r.parent ? r.parent->NativeWidget() : nullptr; }
 
-void Modality(QDialog& dialog, const DialogRequest& r) {
+// Modal over its window or the program, and wholly on the screen.
+void SetUpDialog(QDialog& dialog, const DialogRequest& r) {
   dialog.setWindowModality(r.parent ? Qt::WindowModal : Qt::ApplicationModal);
+  WindowPlacement::KeepDialogOnScreen(&dialog);
 }
 
 DialogAnswer ShowMessage(const DialogRequest& r) {
   QMessageBox box(ParentWidget(r));
-  Modality(box, r);
+  SetUpDialog(box, r);
   box.setIcon(r.kind == DialogRequest::Kind::MessageBox ? QMessageBox::NoIcon : QMessageBox::Warning);
   box.setWindowTitle(Q(r.title.empty() ? std::string("Orvane") : r.title));
   box.setText(Q(r.message));
@@ -52,7 +55,7 @@ DialogAnswer ShowMessage(const DialogRequest& r) {
 DialogAnswer ShowChooser(const DialogRequest& r) {
   const bool save = r.kind == DialogRequest::Kind::SaveFile;
   QFileDialog dialog(ParentWidget(r), Q(r.title));
-  Modality(dialog, r);
+  SetUpDialog(dialog, r);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   std::string filter = r.filter.empty() ? std::string() : FileType::DialogFilterFor(r.filter);

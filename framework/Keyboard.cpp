@@ -2,7 +2,6 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <set>
 
 namespace {
 
@@ -19,29 +18,7 @@ bool Has(Keyboard::Modifier bit, Qt::KeyboardModifier qt) {
   return Current().testFlag(qt);
 }
 
-std::string Code(int code) { return std::string(1, char(code)); }
-
-std::set<int>& KeysDown() {
-  static std::set<int> keys;
-  return keys;
-}
-
-int QtKeyForMacCode(int code) {
-  switch (code) {
-    case 51: return Qt::Key_Backspace;
-    case 117: return Qt::Key_Delete;
-    case 123: return Qt::Key_Left;
-    case 124: return Qt::Key_Right;
-    case 125: return Qt::Key_Down;
-    case 126: return Qt::Key_Up;
-    case 116: return Qt::Key_PageUp;
-    case 121: return Qt::Key_PageDown;
-    case 115: return Qt::Key_Home;
-    case 119: return Qt::Key_End;
-    case 53: return Qt::Key_Escape;
-    default: return 0;
-  }
-}
+std::string KeyText(Keyboard::KeyCode code) { return std::string(1, char(code)); }
 
 }  // namespace
 
@@ -53,19 +30,7 @@ bool CommandKey() { return Has(Command, Qt::ControlModifier); }
 bool OSKey() { return CommandKey(); }
 bool ControlKey() { return Has(Control, Qt::MetaModifier); }
 
-bool AsyncKeyDown(int macKeyCode) {
-  const int key = QtKeyForMacCode(macKeyCode);
-  return key != 0 && KeysDown().count(key) > 0;
-}
-bool AsyncControlKey() { return ControlKey(); }
-bool AsyncOSKey() { return OSKey(); }
-
-void NoteKey(int qtKey, bool down) {
-  if (down)
-    KeysDown().insert(qtKey);
-  else
-    KeysDown().erase(qtKey);
-}
+int Code(const std::string& key) { return key.empty() ? 0 : static_cast<unsigned char>(key[0]); }
 
 void SetModifiersForTests(std::optional<int> modifiers) { gTestModifiers = modifiers; }
 
@@ -75,24 +40,24 @@ EventModifiers::~EventModifiers() { gEventModifiers = mPrevious; }
 std::string KeyString(const QKeyEvent& e) {
   int key = e.key();
   switch (key) {
-    case Qt::Key_Home: return Code(1);
-    case Qt::Key_End: return Code(4);
-    case Qt::Key_PageUp: return Code(11);
-    case Qt::Key_PageDown: return Code(12);
-    case Qt::Key_Left: return Code(28);
-    case Qt::Key_Right: return Code(29);
-    case Qt::Key_Up: return Code(30);
-    case Qt::Key_Down: return Code(31);
-    case Qt::Key_Backspace: return Code(8);
-    case Qt::Key_Delete: return Code(127);
-    case Qt::Key_Return: return Code(13);
-    case Qt::Key_Enter: return Code(3);
+    case Qt::Key_Home: return KeyText(Home);
+    case Qt::Key_End: return KeyText(End);
+    case Qt::Key_PageUp: return KeyText(PageUp);
+    case Qt::Key_PageDown: return KeyText(PageDown);
+    case Qt::Key_Left: return KeyText(Left);
+    case Qt::Key_Right: return KeyText(Right);
+    case Qt::Key_Up: return KeyText(Up);
+    case Qt::Key_Down: return KeyText(Down);
+    case Qt::Key_Backspace: return KeyText(Backspace);
+    case Qt::Key_Delete: return KeyText(Delete);
+    case Qt::Key_Return: return KeyText(Return);
+    case Qt::Key_Enter: return KeyText(Enter);
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return Code(9);
-    case Qt::Key_Escape: return Code(27);
+    case Qt::Key_Backtab: return KeyText(Tab);
+    case Qt::Key_Escape: return KeyText(Escape);
     default: break;
   }
-  if (key >= Qt::Key_F1 && key <= Qt::Key_F35) return Code(16);
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F35) return KeyText(FunctionKey);
   bool chord = e.modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
   if (chord) {
     // Qt gives Ctrl+letter as a control character; the program wants the key's own character.

@@ -428,6 +428,8 @@ void Listbox::EditCell(int row, int column) {
   mView->BeginEdit(row, column);
 }
 
+bool Listbox::CanEditCell(int row, int column) const { return mView->CanEdit(row, column); }
+
 bool Listbox::Editing() const { return mView->Editing(); }
 
 void Listbox::CancelEdit() { mView->EndEdit(false); }
@@ -437,9 +439,9 @@ void Listbox::StoreEditedText(int row, int column, std::string_view text) {
   Cell(row, column, text);
 }
 
-void Listbox::EditEnded(int row, int column, bool committed, bool lostFocus, std::string original) {
+void Listbox::EditEnded(int row, int column, bool committed, bool lostFocus, EndedEdit edit) {
   if (!committed) return;
-  mLastEditOriginal = std::move(original);
+  mLastEdit = std::move(edit);
   if (lostFocus) OnCellLostFocus(row, column);
   OnCellAction(row, column);
 }

@@ -102,13 +102,23 @@ public:
   // Puts a cell into in-place editing with its text selected. An edit in progress ends first (as
   // if Return was pressed). While editing, every key goes to CellKeyDown first; unless it answers
   // true, Return, Enter and Tab end the edit and Escape cancels it. An edit ends also when the
-  // editor loses the focus. At the end the typed text is in the cell; CellLostFocus (when the
-  // focus left) and then CellAction are raised, also when the text did not change. A cancelled
-  // edit, or one ended by removing rows or columns, raises nothing.
+  // editor loses the focus. At the end a changed text is in the cell (one the user left as it was
+  // stays byte for byte, whatever the editor could show of it); CellLostFocus (when the focus
+  // left) and then CellAction are raised, also when the text did not change. A cancelled edit, or
+  // one ended by removing rows or columns, raises nothing. A cell whose text is longer than
+  // kLongestEditedText bytes is never put into editing (the editor could not hold it quickly),
+  // so no text is ever cut.
   void EditCell(int row, int column);
+  static constexpr size_t kLongestEditedText = size_t(1) << 17;
+  // Whether EditCell would edit that cell: it exists and its text fits the editor.
+  bool CanEditCell(int row, int column) const;
   bool Editing() const;
-  // The text the cell had when the edit that ended last began; read it in CellAction.
-  const std::string& LastEditOriginalText() const { return mLastEditOriginal; }
+  // The edit that ended last, read in CellAction: the text the cell had when it began; whether
+  // the user changed the text; and whether the typing replaced the whole text rather than
+  // keeping any part of it (undo, a paste by mouse or a drop count as keeping).
+  const std::string& LastEditOriginalText() const { return mLastEdit.original; }
+  bool LastEditChanged() const { return mLastEdit.changed; }
+  bool LastEditReplacedWhole() const { return mLastEdit.replacedWhole; }
 
   void Refresh();
 
@@ -180,8 +190,13 @@ private:
   void ApplyRowHeight();
   void CancelEdit();
   void SelectionChanged();
+  struct EndedEdit {
+    std::string original;
+    bool changed = false;
+    bool replacedWhole = false;
+  };
   void StoreEditedText(int row, int column, std::string_view text);
-  void EditEnded(int row, int column, bool committed, bool lostFocus, std::string original);
+  void EditEnded(int row, int column, bool committed, bool lostFocus, EndedEdit edit);
 
   ListboxModel* mModel;
   ListboxView* mView;
@@ -191,7 +206,7 @@ private:
   bool mColumnsResizable = false;
   bool mApplyingWidths = false;
   int mChangeHolds = 0;
-  std::string mLastEditOriginal;
+  EndedEdit mLastEdit;
   std::string mTextFont = "System";
   double mTextSize = 0;
 };

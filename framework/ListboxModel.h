@@ -1,8 +1,8 @@
 // ListboxModel: the cells of a Listbox as one table model: the texts in ListboxStorage (no object
 // per cell), headings and column settings per column, row and cell tags made only when someone
-// stores one. Appended rows are told to the views in bulk (Announce), so
-// filling a million rows costs no view work per row. Only Listbox and its view use it; it never
-// paints and never raises the list's events.
+// stores one (a row's 64-bit integer tag, the data grid's rowid, in 8 bytes). Appended rows are
+// told to the views in bulk (Announce), so filling a million rows costs no view work per row. Only
+// Listbox and its view use it; it never paints and never raises the list's events.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -62,6 +62,9 @@ public:
 
   // Bytes of cell text held, garbage from replaced texts included (for the benchmarks).
   size_t PoolBytes() const { return mStore.PoolBytes(); }
+  // The most bytes of a cell's text that painting or a view reads: enough for any width a cell is
+  // shown at, so a long value costs no more than a short one.
+  static std::string_view ShownPart(std::string_view text, int widthInPixels);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -70,12 +73,19 @@ public:
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+  enum RowTagKind : uint8_t { kNoTag, kIntegerTag, kOtherTag };
   void ResizeColumnSettings();
+  void FreeOtherRowTag(int row);
+  // Consistency checks of test builds, after each edit.
+  void CheckCounts(const char* edit) const;
 
   ListboxStorage mStore;
   int mShown = 0;  // rows the views know of
   bool mPending = false;
-  std::vector<Variant> mRowTags;                        // empty, or one per row
+  // Row tags are the storage's row values: an integer tag is the value itself; any other is an
+  // index into mOtherRowTags, whose freed slots are reused.
+  std::vector<Variant> mOtherRowTags;
+  std::vector<int64_t> mFreeOtherRowTags;
   std::map<std::pair<int, int>, Variant> mCellTags;     // (row, column)
   int mEditRow = -1, mEditColumn = -1;
 };

@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+#include "framework/Invariants.h"
+
 namespace {
 
 constexpr size_t kMapFrom = size_t(1) << 20;   // smaller blocks stay on the heap
@@ -72,135 +74,274 @@ void ListboxStorage::Block::Swap(Block& other) {
 
 // Texts.
 
-uint64_t ListboxStorage::Length(const CellRef& ref) const {
-  if (ref.ShortLength() != CellRef::kLengthMask) return ref.ShortLength();
-  return mLongLengths.at(ref.Offset());
+ListboxStorage::Span ListboxStorage::Where(int row, int column) const {
+  const uint32_t word = Word(row, column);
+  if (word & kMoved) return mMoved.at(Index(row, column));
+  const uint32_t begin = column ? (Word(row, column - 1) & kEndMask) : 0;
+  return {RowStarts()[row] + begin, (word & kEndMask) - begin};
 }
 
 std::string_view ListboxStorage::Text(int row, int column) const {
-  const CellRef& ref = Ref(row, column);
-  const uint64_t length = Length(ref);
-  return length ? std::string_view(mPool.Data() + ref.Offset(), size_t(length)) : std::string_view();
+  const Span span = Where(row, column);
+  return span.length ? std::string_view(mPool.Data() + span.offset, size_t(span.length)) : std::string_view();
 }
 
-void ListboxStorage::Forget(const CellRef& ref) {
-  mGarbage += size_t(Length(ref));
-  if (ref.ShortLength() == CellRef::kLengthMask) mLongLengths.erase(ref.Offset());
+bool ListboxStorage::InPool(std::string_view text) const {
+  return !text.empty() && text.data() >= mPool.Data() && text.data() < mPool.Data() + mPool.Size();
 }
 
-void ListboxStorage::Store(CellRef& ref, std::string_view text) {
-  const uint64_t size = text.size();
-  const uint64_t shortLength = std::min<uint64_t>(size, CellRef::kLengthMask);
-  if (size <= Length(ref)) {
-    // A text no longer than the old one takes its place.
-    const uint64_t offset = ref.Offset();
-    Forget(ref);
-    mGarbage -= size_t(size);
-    if (size) std::memmove(mPool.Data() + offset, text.data(), size_t(size));
-    ref.Set(size ? offset : 0, shortLength);
-    if (shortLength == CellRef::kLengthMask) mLongLengths[offset] = size;
-    return;
-  }
+// Copies the text to the end of the pool; answers its offset.
+uint64_t ListboxStorage::Append(std::string_view text) {
   std::string copy;
-  if (text.data() >= mPool.Data() && text.data() < mPool.Data() + mPool.Size()) {
-    copy.assign(text);  // the pool may move while it grows
+  if (InPool(text)) {  // the pool may move while it grows
+    copy.assign(text);
     text = copy;
   }
-  Forget(ref);
   const uint64_t offset = mPool.Size();
-  mPool.Resize(size_t(offset + size));
-  std::memcpy(mPool.Data() + offset, text.data(), size_t(size));
-  ref.Set(offset, shortLength);
-  if (shortLength == CellRef::kLengthMask) mLongLengths[offset] = size;
+  mPool.Extend(size_t(offset + text.size()));
+  if (!text.empty()) std::memcpy(mPool.Data() + offset, text.data(), text.size());
+  return offset;
+}
+
+void ListboxStorage::Move(int row, int column, Span span) {
+  Word(row, column) |= kMoved;
+  mMoved[Index(row, column)] = span;
 }
 
 void ListboxStorage::SetText(int row, int column, std::string_view text) {
-  Store(Ref(row, column), text);
+  const Span old = Where(row, column);
+  const bool moved = Word(row, column) & kMoved;
+  if (text.size() <= old.length && (moved || text.size() == old.length)) {
+    // Where it was: a text of the same length in the row's run, or a moved one no longer than before.
+    if (!text.empty()) std::memmove(mPool.Data() + old.offset, text.data(), text.size());
+    mGarbage += size_t(old.length - text.size());
+    if (moved) mMoved[Index(row, column)].length = text.size();
+  } else if (text.size() < old.length) {
+    // Shorter: it stays at the start of its old place, now as a moved text.
+    std::memmove(mPool.Data() + old.offset, text.data(), text.size());
+    mGarbage += size_t(old.length - text.size());
+    Move(row, column, {old.offset, text.size()});
+  } else {
+    mGarbage += size_t(old.length);
+    const uint64_t offset = Append(text);
+    Move(row, column, {offset, text.size()});
+  }
+  ORVANE_CHECK_INVARIANTS((CheckCounts("SetText"), CheckCell(row, column, "SetText")));
   CompactIfWasteful();
+}
+
+void ListboxStorage::SetChecked(int row, int column, bool value) {
+  uint32_t& word = Word(row, column);
+  word = value ? (word | kChecked) : (word & ~kChecked);
 }
 
 void ListboxStorage::CompactIfWasteful() {
   if (mGarbage < kCompactAfterBytes || mGarbage * 2 < mPool.Size()) return;
-  Block pool;
-  pool.Resize(mPool.Size() - mGarbage);
-  std::unordered_map<uint64_t, uint64_t> longLengths;
-  size_t used = 0;
-  CellRef* cells = Cells();
-  for (size_t i = 0, n = size_t(mRows) * size_t(mColumns); i < n; ++i) {
-    const uint64_t length = Length(cells[i]);
-    if (length) std::memcpy(pool.Data() + used, mPool.Data() + cells[i].Offset(), size_t(length));
-    cells[i].Set(length ? used : 0, cells[i].ShortLength());
-    if (cells[i].ShortLength() == CellRef::kLengthMask) longLengths[used] = length;
-    used += size_t(length);
+  Rebuild(mColumns);
+  ORVANE_CHECK_INVARIANTS(CheckAll("the pool's compaction"));
+}
+
+void ListboxStorage::Rebuild(int columns) {
+  Block pool, cells;
+  cells.Resize(size_t(mRows) * size_t(columns) * sizeof(uint32_t));
+  auto* words = reinterpret_cast<uint32_t*>(cells.Data());
+  std::unordered_map<size_t, Span> moved;
+  const int keep = std::min(mColumns, columns);
+  for (int r = 0; r < mRows; ++r) {
+    uint64_t total = 0;
+    for (int c = 0; c < keep; ++c) total += Where(r, c).length;
+    const uint64_t start = pool.Size();
+    uint32_t* row = words + size_t(r) * size_t(columns);
+    if (total > kEndMask) {  // too long for one run: every text stands apart
+      for (int c = 0; c < keep; ++c) {
+        const Span from = Where(r, c);
+        const uint64_t offset = pool.Size();
+        pool.Extend(size_t(offset + from.length));
+        if (from.length) std::memcpy(pool.Data() + offset, mPool.Data() + from.offset, size_t(from.length));
+        row[c] = (Word(r, c) & kChecked) | kMoved;
+        moved[size_t(r) * size_t(columns) + size_t(c)] = {offset, from.length};
+      }
+    } else {
+      pool.Extend(size_t(start + total));
+      uint32_t end = 0;
+      for (int c = 0; c < columns; ++c) {
+        if (c < keep) {
+          const Span from = Where(r, c);
+          if (from.length) std::memcpy(pool.Data() + start + end, mPool.Data() + from.offset, size_t(from.length));
+          end += uint32_t(from.length);
+        }
+        row[c] = (c < keep ? Word(r, c) & kChecked : 0) | end;
+      }
+    }
+    RowStarts()[r] = start;
   }
-  pool.Resize(used);
   mPool.Swap(pool);
-  mLongLengths = std::move(longLengths);
+  mCells.Swap(cells);
+  mMoved = std::move(moved);
+  mColumns = columns;
   mGarbage = 0;
 }
 
 // Rows and columns.
 
-void ListboxStorage::AppendRow(const std::string_view* cells, int count) {
-  count = std::min(count, mColumns);
-  size_t total = 0;
-  bool fromPool = false;
-  for (int c = 0; c < count; ++c) {
-    total += cells[c].size();
-    fromPool |= !cells[c].empty() && cells[c].data() >= mPool.Data() && cells[c].data() < mPool.Data() + mPool.Size();
-  }
-  mCells.Resize((size_t(mRows) + 1) * size_t(mColumns) * sizeof(CellRef));
-  ++mRows;
-  if (fromPool) {  // a text of this list itself: the pool may move while it grows
-    for (int c = 0; c < count; ++c)
-      if (!cells[c].empty()) Store(Ref(mRows - 1, c), cells[c]);
-    return;
-  }
-  // The row's texts go to the end of the pool in one step; its new references are all zero.
-  uint64_t offset = mPool.Size();
-  mPool.Extend(size_t(offset + total));
-  CellRef* row = &Ref(mRows - 1, 0);
-  for (int c = 0; c < count; ++c) {
-    const uint64_t size = cells[c].size();
-    if (!size) continue;
-    std::memcpy(mPool.Data() + offset, cells[c].data(), size_t(size));
-    const uint64_t shortLength = std::min<uint64_t>(size, CellRef::kLengthMask);
-    row[c].Set(offset, shortLength);
-    if (shortLength == CellRef::kLengthMask) mLongLengths[offset] = size;
-    offset += size;
+void ListboxStorage::ResizeRows() {
+  mRowStarts.Resize(size_t(mRows) * sizeof(uint64_t));
+  mCells.Resize(size_t(mRows) * size_t(mColumns) * sizeof(uint32_t));
+  if (mRowValuesOn) {
+    mRowKinds.Resize(size_t(mRows));
+    mRowValues.Resize(size_t(mRows) * sizeof(int64_t));
   }
 }
 
+void ListboxStorage::AppendRow(const std::string_view* cells, int count) {
+  count = std::max(0, std::min(count, mColumns));
+  uint64_t total = 0;
+  bool fromPool = false;
+  for (int c = 0; c < count; ++c) {
+    total += cells[c].size();
+    fromPool |= InPool(cells[c]);
+  }
+  const int row = mRows++;
+  ResizeRows();
+  const uint64_t start = mPool.Size();
+  RowStarts()[row] = start;
+  if (mColumns == 0) {  // nothing to write, nor a cell array to point into
+    ORVANE_CHECK_INVARIANTS(CheckRow(row, "AppendRow"));
+    return;
+  }
+  uint32_t* words = &Word(row, 0);
+  if (fromPool || total > kEndMask) {
+    // Texts of this list itself (the pool may move while it grows), or too long for one run:
+    // each stands apart. The row's run is empty.
+    for (int c = 0; c < count; ++c)
+      if (!cells[c].empty()) Move(row, c, {Append(cells[c]), cells[c].size()});
+    ORVANE_CHECK_INVARIANTS(CheckRow(row, "AppendRow"));
+    return;
+  }
+  // The row's texts go to the end of the pool in one step, each cell's end after the one before.
+  mPool.Extend(size_t(start + total));
+  uint32_t end = 0;
+  for (int c = 0; c < mColumns; ++c) {
+    if (c < count && !cells[c].empty()) {
+      std::memcpy(mPool.Data() + start + end, cells[c].data(), cells[c].size());
+      end += uint32_t(cells[c].size());
+    }
+    words[c] = end;
+  }
+  ORVANE_CHECK_INVARIANTS(CheckRow(row, "AppendRow"));
+}
+
 void ListboxStorage::RemoveRow(int row) {
-  for (int c = 0; c < mColumns; ++c) Forget(Ref(row, c));
-  CellRef* cells = Cells();
-  const size_t from = Index(row + 1, 0), to = Index(row, 0), end = Index(mRows, 0);
-  std::memmove(cells + to, cells + from, (end - from) * sizeof(CellRef));
+  // What a moved text left in the row's run is garbage already.
+  for (int c = 0; c < mColumns; ++c) mGarbage += size_t(Where(row, c).length);
+  if (!mMoved.empty()) {
+    std::unordered_map<size_t, Span> shifted;
+    const size_t first = Index(row, 0), next = Index(row + 1, 0);
+    for (const auto& [index, span] : mMoved) {
+      if (index >= first && index < next) continue;
+      shifted[index >= next ? index - size_t(mColumns) : index] = span;
+    }
+    mMoved = std::move(shifted);
+  }
+  // Without columns, or for the last row, nothing moves (and there may be no array to move in).
+  if (row + 1 < mRows) {
+    const size_t after = size_t(mRows - row - 1);
+    if (mColumns) std::memmove(&Word(row, 0), &Word(row + 1, 0), after * size_t(mColumns) * sizeof(uint32_t));
+    std::memmove(RowStarts() + row, RowStarts() + row + 1, after * sizeof(uint64_t));
+    if (mRowValuesOn) {
+      std::memmove(RowKinds() + row, RowKinds() + row + 1, after);
+      std::memmove(RowValues() + row, RowValues() + row + 1, after * sizeof(int64_t));
+    }
+  }
   --mRows;
-  mCells.Resize(size_t(mRows) * size_t(mColumns) * sizeof(CellRef));
+  ResizeRows();
+  ORVANE_CHECK_INVARIANTS(CheckAll("RemoveRow"));
   CompactIfWasteful();
 }
 
 void ListboxStorage::SetColumns(int count) {
   count = std::max(count, 0);
   if (count == mColumns) return;
-  Block cells;
-  cells.Resize(size_t(mRows) * size_t(count) * sizeof(CellRef));
-  CellRef* to = reinterpret_cast<CellRef*>(cells.Data());
-  const int keep = std::min(mColumns, count);
-  for (int r = 0; r < mRows; ++r) {
-    for (int c = 0; c < keep; ++c) to[size_t(r) * size_t(count) + size_t(c)] = Ref(r, c);
-    for (int c = keep; c < mColumns; ++c) Forget(Ref(r, c));
+  Rebuild(count);
+  ORVANE_CHECK_INVARIANTS(CheckAll("SetColumns"));
+}
+
+void ListboxStorage::SetRowValue(int row, uint8_t kind, int64_t value) {
+  if (!mRowValuesOn) {
+    mRowValuesOn = true;
+    ResizeRows();
   }
-  mCells.Swap(cells);
-  mColumns = count;
-  CompactIfWasteful();
+  RowKinds()[row] = kind;
+  RowValues()[row] = value;
 }
 
 void ListboxStorage::Clear() {
-  mPool.Release();
-  mCells.Release();
-  mLongLengths.clear();
+  for (Block* block : {&mPool, &mRowStarts, &mCells, &mRowKinds, &mRowValues}) block->Release();
+  mRowValuesOn = false;
+  mMoved.clear();
   mGarbage = 0;
   mRows = 0;
+  ORVANE_CHECK_INVARIANTS(CheckAll("Clear"));
+}
+
+// Consistency checks.
+
+void ListboxStorage::Fail(const char* invariant, const char* edit, const std::string& detail) const {
+  Invariants::Fail(std::string("list box storage: ") + invariant, edit, detail);
+}
+
+void ListboxStorage::CheckCounts(const char* edit) const {
+  if (mRows < 0 || mColumns < 0 || mCells.Size() != size_t(mRows) * size_t(mColumns) * sizeof(uint32_t) ||
+      mRowStarts.Size() != size_t(mRows) * sizeof(uint64_t))
+    Fail("one start per row and one word per cell", edit,
+         std::to_string(mRows) + " rows, " + std::to_string(mColumns) + " columns, " + std::to_string(mCells.Size()) +
+             " bytes of words, " + std::to_string(mRowStarts.Size()) + " of starts");
+  if (mRowValuesOn ? (mRowKinds.Size() != size_t(mRows) || mRowValues.Size() != size_t(mRows) * sizeof(int64_t))
+                   : (mRowKinds.Size() || mRowValues.Size()))
+    Fail("no row values, or one per row", edit,
+         std::to_string(mRowKinds.Size()) + " kinds for " + std::to_string(mRows) + " rows");
+  if (mGarbage > mPool.Size())
+    Fail("replaced text is part of the pool", edit,
+         std::to_string(mGarbage) + " bytes of garbage in a pool of " + std::to_string(mPool.Size()));
+}
+
+void ListboxStorage::CheckCell(int row, int column, const char* edit) const {
+  const uint32_t word = Word(row, column);
+  if ((word & kMoved) && !mMoved.count(Index(row, column)))
+    Fail("a moved text is in the side table", edit, "cell " + std::to_string(row) + ", " + std::to_string(column));
+  const uint32_t begin = column ? (Word(row, column - 1) & kEndMask) : 0;
+  if ((word & kEndMask) < begin || RowStarts()[row] + (word & kEndMask) > mPool.Size())
+    Fail("a row's run lies in the pool, each cell's part after the one before", edit,
+         "cell " + std::to_string(row) + ", " + std::to_string(column) + " ends at " + std::to_string(word & kEndMask) +
+             " after " + std::to_string(begin));
+  const Span span = Where(row, column);
+  if (span.offset + span.length > mPool.Size())
+    Fail("a cell's text lies inside the pool", edit,
+         "offset " + std::to_string(span.offset) + ", length " + std::to_string(span.length) + ", pool " +
+             std::to_string(mPool.Size()));
+}
+
+void ListboxStorage::CheckRow(int row, const char* edit) const {
+  CheckCounts(edit);
+  for (int c = 0; c < mColumns; ++c) CheckCell(row, c, edit);
+}
+
+// Every byte of the pool is a cell's text or garbage: a row's run counts its moved texts' old
+// places as garbage, and a moved text holds its own bytes.
+void ListboxStorage::CheckAll(const char* edit) const {
+  CheckCounts(edit);
+  uint64_t live = 0, moved = 0;
+  for (int r = 0; r < mRows; ++r)
+    for (int c = 0; c < mColumns; ++c) {
+      CheckCell(r, c, edit);
+      moved += (Word(r, c) & kMoved) != 0;
+      live += Where(r, c).length;
+    }
+  if (moved != mMoved.size())
+    Fail("one side-table entry per moved text", edit,
+         std::to_string(moved) + " moved texts, " + std::to_string(mMoved.size()) + " entries");
+  if (live + mGarbage != mPool.Size())
+    Fail("the pool holds the cells' texts and the garbage, nothing else", edit,
+         std::to_string(live) + " bytes of text + " + std::to_string(mGarbage) + " of garbage, pool " +
+             std::to_string(mPool.Size()));
 }

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QScrollBar>
 
+#include <limits>
+
 #include "framework/Graphics.h"
 #include "framework/Keyboard.h"
 #include "framework/Listbox.h"
@@ -38,15 +40,66 @@ void DrawCheckBox(QPainter& p, int cellHeight, bool checked) {
   p.restore();
 }
 
-QString DisplayText(std::string_view text) {
-  QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));
-  // One line per row: line breaks and tabs show as blanks.
+// The part of a cell's text that a cell of that width can show, on one line: line breaks and tabs
+// show as blanks. A text cut short ends in an ellipsis, so it never looks whole.
+QString DisplayText(std::string_view text, int width) {
+  const std::string_view shown = ListboxModel::ShownPart(text, width);
+  QString s = QString::fromUtf8(shown.data(), qsizetype(shown.size()));
   for (QChar& ch : s)
     if (ch == u'\n' || ch == u'\r' || ch == u'\t') ch = u' ';
+  if (shown.size() < text.size()) s += QChar(0x2026);
   return s;
 }
 
 }  // namespace
+
+// The in-place editor: a line edit that holds any length of text and knows whether what it holds
+// still carries part of the text it started with. That matters for a cell whose text is only a
+// stand-in for its value: an edit of it counts only when the user replaced all of it.
+class ListboxCellEditor final : public QLineEdit {
+public:
+  explicit ListboxCellEditor(QWidget* parent) : QLineEdit(parent) {
+    setFrame(false);
+    setMaxLength(std::numeric_limits<int>::max());
+  }
+
+  void Start(const QString& text) {
+    setText(text);
+    mStart = text;
+    mKeepsStart = true;
+  }
+  bool Changed() const { return text() != mStart; }
+  bool ReplacedWhole() const { return !mKeepsStart; }
+
+protected:
+  bool event(QEvent* e) override {
+    const QString before = text();
+    const bool wholeSelected = before.isEmpty() || selectionLength() == before.size();
+    QPointer<ListboxCellEditor> self(this);
+    const bool result = QLineEdit::event(e);
+    if (!self) return result;  // the event was the editor's own deletion
+    if (text() != before) {
+      // Typing over the whole text replaces it. Anything else that changed it (undo, a context
+      // menu's command, a middle-click paste, a drop) may have kept or brought back part of it.
+      if (!IsTyping(*e))
+        mKeepsStart = true;
+      else if (wholeSelected)
+        mKeepsStart = false;
+    }
+    return result;
+  }
+
+private:
+  static bool IsTyping(QEvent& e) {
+    if (e.type() == QEvent::InputMethod) return true;
+    if (e.type() != QEvent::KeyPress) return false;
+    auto& key = static_cast<QKeyEvent&>(e);
+    return !key.matches(QKeySequence::Undo) && !key.matches(QKeySequence::Redo);
+  }
+
+  QString mStart;
+  bool mKeepsStart = true;
+};
 
 ListboxView::ListboxView(ListboxModel* model) : mModel(model) {
   mModel->setParent(this);
@@ -197,10 +250,15 @@ void ListboxView::focusOutEvent(QFocusEvent* event) {
   if (mOwner && !(now && isAncestorOf(now))) Unhandled::RunGuarded([&] { mOwner->OnLostFocus(); });
 }
 
+bool ListboxView::CanEdit(int row, int column) const {
+  return row >= 0 && column >= 0 && row < mModel->Rows() && column < mModel->Columns() &&
+         mModel->Text(row, column).size() <= Listbox::kLongestEditedText;
+}
+
 void ListboxView::BeginEdit(int row, int column) {
   if (Editing()) EndEdit(true);
   mModel->Announce();
-  if (row >= mModel->Rows() || column >= mModel->Columns()) return;  // the end of the last edit changed the list
+  if (!CanEdit(row, column)) return;  // the end of the last edit may have changed the list
   const QModelIndex index = mModel->index(row, column);
   scrollTo(index);
   mModel->SetEditTarget(row, column);
@@ -223,6 +281,13 @@ void ListboxView::EndEdit(bool commit) {
   QWidget* editor = mEdit.editor;
   if (commit) commitData(editor);
   closeEditor(editor, commit ? QAbstractItemDelegate::NoHint : QAbstractItemDelegate::RevertModelCache);
+}
+
+void ListboxView::EditorText(QWidget* editor, const std::string& text, bool replacedWhole) {
+  if (editor != mEdit.editor) return;
+  mEdit.changed = true;
+  mEdit.replacedWhole = replacedWhole;
+  if (mOwner) mOwner->StoreEditedText(mEdit.row, mEdit.column, text);
 }
 
 bool ListboxView::EditorKey(QWidget* editor, QKeyEvent& event) {
@@ -271,7 +336,8 @@ void ListboxView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHin
   QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
   if (mOwner)
     Unhandled::RunGuarded([&] {
-      mOwner->EditEnded(ended.row, ended.column, ended.committed, ended.lostFocus, std::move(ended.original));
+      Listbox::EndedEdit end{std::move(ended.original), ended.changed, ended.replacedWhole};
+      mOwner->EditEnded(ended.row, ended.column, ended.committed, ended.lostFocus, std::move(end));
     });
 }
 
@@ -316,8 +382,8 @@ void ListboxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->restore();
   }
   if (!drawn && row < model->Rows() && column < model->Columns()) {
-    const QString text = metrics.elidedText(DisplayText(model->Text(row, column)), Qt::ElideRight,
-                                            std::max(0, width - textX - kTextInset));
+    const int room = std::max(0, width - textX - kTextInset);
+    const QString text = metrics.elidedText(DisplayText(model->Text(row, column), room), Qt::ElideRight, room);
     int x = textX;
     const int alignment = model->Alignments[size_t(column)];
     if (alignment == Listbox::AlignCenter) x = std::max(textX, (width - metrics.horizontalAdvance(text)) / 2);
@@ -330,8 +396,7 @@ void ListboxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 }
 
 QWidget* ListboxDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex&) const {
-  auto* editor = new QLineEdit(parent);
-  editor->setFrame(false);
+  auto* editor = new ListboxCellEditor(parent);
   editor->setFont(option.font);
   return editor;
 }
@@ -340,12 +405,16 @@ void ListboxDelegate::setEditorData(QWidget* editor, const QModelIndex& index) c
   ListboxModel* model = mView->Model();
   if (index.row() >= model->Rows() || index.column() >= model->Columns()) return;
   std::string_view text = model->Text(index.row(), index.column());
-  static_cast<QLineEdit*>(editor)->setText(QString::fromUtf8(text.data(), qsizetype(text.size())));
+  static_cast<ListboxCellEditor*>(editor)->Start(QString::fromUtf8(text.data(), qsizetype(text.size())));
 }
 
-void ListboxDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const {
-  const std::string text = static_cast<QLineEdit*>(editor)->text().toStdString();
-  if (Listbox* owner = mView->Owner()) Unhandled::RunGuarded([&] { owner->StoreEditedText(index.row(), index.column(), text); });
+// Only a changed text goes back into the cell: what the editor shows of a text it cannot hold
+// exactly (bytes that are no UTF-8) must never replace the cell's own.
+void ListboxDelegate::setModelData(QWidget* widget, QAbstractItemModel*, const QModelIndex&) const {
+  auto* editor = static_cast<ListboxCellEditor*>(widget);
+  if (!editor->Changed()) return;
+  const std::string text = editor->text().toStdString();
+  Unhandled::RunGuarded([&] { mView->EditorText(widget, text, editor->ReplacedWhole()); });
 }
 
 void ListboxDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,

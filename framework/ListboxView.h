@@ -25,10 +25,14 @@ public:
   bool Editing() const { return mEdit.editor != nullptr; }
   int EditRow() const { return mEdit.row; }
   int EditColumn() const { return mEdit.column; }
+  // Whether the cell exists and its text fits the in-place editor whole.
+  bool CanEdit(int row, int column) const;
   void BeginEdit(int row, int column);
-  // Ends the edit in progress: with commit the typed text goes into the cell and the owner hears
+  // Ends the edit in progress: with commit a changed text goes into the cell and the owner hears
   // of it; without, the cell keeps its text and nobody is told.
   void EndEdit(bool commit);
+  // Called by the delegate with the editor's text when the user changed it.
+  void EditorText(QWidget* editor, const std::string& text, bool replacedWhole);
   // Called by the delegate for a key typed into the editor; true when the key was used.
   bool EditorKey(QWidget* editor, QKeyEvent& event);
   void EditorLostFocus(bool value) { mEdit.lostFocus = value; }
@@ -57,6 +61,8 @@ private:
     int row = -1, column = -1;
     std::string original;
     bool committed = false;
+    bool changed = false;
+    bool replacedWhole = false;
     bool lostFocus = false;
     int session = 0;
   };

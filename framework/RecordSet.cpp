@@ -263,6 +263,35 @@ std::string RecordSet::ColumnText(int column) const {
   }
 }
 
+DatabaseField::Stored RecordSet::ColumnStored(int column) const {
+  using Storage = DatabaseField::Storage;
+  DatabaseField::Stored value;
+  if (EOF() || column >= FieldCount()) return value;
+  const void* bytes = nullptr;
+  switch (sqlite3_column_type(mStmt, column)) {
+    case SQLITE_INTEGER:
+      value.storage = Storage::Integer;
+      value.integer = sqlite3_column_int64(mStmt, column);
+      return value;
+    case SQLITE_FLOAT:
+      value.storage = Storage::Real;
+      value.real = sqlite3_column_double(mStmt, column);
+      return value;
+    case SQLITE_TEXT:
+      value.storage = Storage::Text;
+      bytes = sqlite3_column_text(mStmt, column);
+      break;
+    case SQLITE_BLOB:
+      value.storage = Storage::Blob;
+      bytes = sqlite3_column_blob(mStmt, column);
+      break;
+    default: return value;
+  }
+  const int size = bytes ? sqlite3_column_bytes(mStmt, column) : 0;
+  if (size > 0) value.bytes = std::string_view(static_cast<const char*>(bytes), size_t(size));
+  return value;
+}
+
 std::string RecordSet::StoredText(int column, int type) const {
   if (type == SQLITE_TEXT) {
     auto text = reinterpret_cast<const char*>(sqlite3_column_text(mStmt, column));
@@ -340,6 +369,61 @@ bool RecordSet::FindRowID(const std::string& table, const std::string& rowidName
   return false;
 }
 
+// Whether the statement's own program aggregates its rows: an aggregate or window function of the
+// query itself runs under the engine's aggregate steps, whatever it is called (a function added
+// by an extension included). Steps inside a subquery's subroutine (from its BeginSubrtn to the
+// Return through the same register) are that subquery's and leave the rows alone. A program that
+// cannot be read is not trusted.
+bool RecordSet::ProgramAggregates() const {
+  const std::string sql = std::string("EXPLAIN ") + sqlite3_sql(mStmt);
+  sqlite3_stmt* program = nullptr;
+  if (sqlite3_prepare_v2(mDB->mHandle, sql.c_str(), -1, &program, nullptr) != SQLITE_OK || !program) {
+    sqlite3_finalize(program);
+    return true;
+  }
+  mDB->Observe(program);
+  constexpr int kOpcode = 1, kP1 = 2, kP2 = 3;
+  std::vector<int64_t> subroutines;  // the return registers of the subroutines we are inside
+  bool aggregates = false;
+  int rc = SQLITE_ROW;
+  while (!aggregates && (rc = sqlite3_step(program)) == SQLITE_ROW) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(program, kOpcode));
+    const std::string_view opcode = text ? text : "";
+    if (opcode == "BeginSubrtn")
+      subroutines.push_back(sqlite3_column_int64(program, kP2));
+    else if (opcode == "Return" && !subroutines.empty() && sqlite3_column_int64(program, kP1) == subroutines.back())
+      subroutines.pop_back();
+    else if (opcode.substr(0, 3) == "Agg" && subroutines.empty())
+      aggregates = true;
+  }
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) aggregates = true;
+  sqlite3_finalize(program);
+  return aggregates;
+}
+
+// Runs the update, which answers the row's rowid as it is after the write. No row answered means
+// the row has gone meanwhile: nothing was written.
+bool RecordSet::WriteBack(const std::string& sql, const std::vector<Variant>& values) {
+  sqlite3_stmt* stmt = mDB->PrepareBound(sql, values);
+  if (!stmt || !mDB->Start(stmt)) return false;
+  bool wrote = false;
+  int64_t rowid = 0;
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    rowid = sqlite3_column_int64(stmt, 0);
+    wrote = true;
+  }
+  if (rc != SQLITE_DONE) {
+    mDB->SetEngineError(rc);
+    sqlite3_finalize(stmt);
+    return false;
+  }
+  sqlite3_finalize(stmt);
+  if (!wrote) return FailEdit("the row of the record set is no longer there");
+  mUpdatedRowID = rowid;
+  return true;
+}
+
 void RecordSet::Update() {
   if (!mDB) return;
   if (!mEditing || EOF()) {
@@ -352,9 +436,11 @@ void RecordSet::Update() {
   mDB->ClearError();
   if (pending.empty()) return;
   // A row of a grouped, joined or combined result is no one row of a table: writing it back
-  // would change whichever row the engine happened to pick.
+  // would change whichever row the engine happened to pick. The words are a quick first answer;
+  // the column origins and the statement's program below decide.
+  const std::string notEditable = "the rows of this query cannot be edited: only a plain select of one table's rows can be";
   if (!IsPlainSelect(sqlite3_sql(mStmt))) {
-    FailEdit("the rows of this query cannot be edited: only a plain select of one table's rows can be");
+    FailEdit(notEditable);
     return;
   }
 
@@ -378,6 +464,10 @@ void RecordSet::Update() {
     assignments += (assignments.empty() ? "" : ", ") + SQLiteDatabase::QuoteIdentifier(o) + " = ?";
     values.push_back(value);
   }
+  if (ProgramAggregates()) {
+    FailEdit(notEditable);
+    return;
+  }
   const std::string rowidName = mDB->RowIDName(table, schema);
   int64_t rowid = 0;
   if (rowidName.empty() || !FindRowID(table, rowidName, rowid)) {
@@ -385,7 +475,7 @@ void RecordSet::Update() {
     return;
   }
   values.emplace_back(rowid);
-  mDB->ExecuteBound("UPDATE " + SQLiteDatabase::QuoteIdentifier(schema) + "." + SQLiteDatabase::QuoteIdentifier(table) +
-                        " SET " + assignments + " WHERE " + rowidName + " = ?",
-                    values);
+  WriteBack("UPDATE " + SQLiteDatabase::QuoteIdentifier(schema) + "." + SQLiteDatabase::QuoteIdentifier(table) +
+                " SET " + assignments + " WHERE " + rowidName + " = ? RETURNING " + rowidName,
+            values);
 }

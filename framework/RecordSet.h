@@ -47,9 +47,13 @@ public:
   void Edit();
   // Writes the fields set since Edit to their table, addressing the row by its rowid. Fails, and
   // changes nothing, unless the query is a plain select of one table's rows (no DISTINCT, grouping,
-  // aggregate or window function, compound select, join or subquery as its source), and when a
-  // field is not a plain table column, or the row cannot be found again.
+  // aggregate or window function, compound select, join or subquery as its source: decided from
+  // the prepared statement's own program, whatever the functions are named), and when a field is
+  // not a plain table column, or the row cannot be found again.
   void Update();
+  // The rowid of the row the last successful Update wrote, as it is after the write: a write to
+  // the rowid's own column (an INTEGER PRIMARY KEY) moves the row to a new one. 0 before any.
+  int64_t UpdatedRowID() const { return mUpdatedRowID; }
 
 private:
   friend class SQLiteDatabase;
@@ -60,17 +64,21 @@ private:
   std::string ColumnName(int column) const;
   Variant ColumnValue(int column) const;
   std::string ColumnText(int column) const;
+  DatabaseField::Stored ColumnStored(int column) const;
   // The bytes of a TEXT or BLOB value (type, the engine's) of a live row.
   std::string StoredText(int column, int type) const;
   void SetPending(int column, const Variant& value);
   void Finalize();
   bool FindRowID(const std::string& table, const std::string& rowidName, int64_t& rowid);
+  bool ProgramAggregates() const;
+  bool WriteBack(const std::string& sql, const std::vector<Variant>& values);
   bool FailEdit(const std::string& message);
 
   std::shared_ptr<SQLiteDatabase> mDB;
   sqlite3_stmt* mStmt = nullptr;
   bool mEOF = true;
   int64_t mRowIndex = 0;  // 0-based position of the current row
+  int64_t mUpdatedRowID = 0;
   bool mEditing = false;
   std::vector<std::pair<int, Variant>> mPending;  // column, new value
 };

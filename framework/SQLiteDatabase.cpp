@@ -306,6 +306,8 @@ std::shared_ptr<RecordSet> SQLiteDatabase::FieldSchema(const std::string& table)
   return rs;
 }
 
+int SQLiteDatabase::ResultColumnLimit() const { return mHandle ? sqlite3_limit(mHandle, SQLITE_LIMIT_COLUMN, -1) : 0; }
+
 std::string SQLiteDatabase::RowIDName(const std::string& table, const std::string& schema) const {
   if (!mHandle) return "";
   for (const char* name : {"rowid", "_rowid_", "oid"}) {

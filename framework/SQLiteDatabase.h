@@ -69,6 +69,9 @@ public:
   // Leaves the error state alone.
   std::string RowIDName(const std::string& table, const std::string& schema = "main") const;
   std::shared_ptr<RecordSet> FieldSchema(const std::string& table) override;
+  // The most columns a result may have on this connection (the engine's limit; 2,000 unless the
+  // library was built otherwise); 0 while not connected.
+  int ResultColumnLimit() const;
   void InsertRecord(const std::string& table, const DatabaseRecord& record) override;
 
   // For tests: called with the text of every statement the connection starts, its own BEGIN,

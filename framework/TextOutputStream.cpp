@@ -4,9 +4,6 @@
 #include "framework/Exceptions.h"
 #include "framework/FolderItem.h"
 
-#include <cerrno>
-#include <cstring>
-
 TextOutputStream::TextOutputStream(std::unique_ptr<AtomicWrite> write) : mWrite(std::move(write)) {}
 TextOutputStream::~TextOutputStream() = default;
 
@@ -20,8 +17,7 @@ std::shared_ptr<TextOutputStream> TextOutputStream::Append(const FolderItem& fil
 
 void TextOutputStream::Write(std::string_view text) {
   if (!mWrite || !mWrite->IsOpen()) throw IOException("The file is closed.");
-  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), mWrite->File()) != text.size())
-    throw IOException("Could not write \"" + mWrite->TargetPath() + "\": " + std::strerror(errno));
+  mWrite->Write(text);
 }
 
 void TextOutputStream::WriteLine(std::string_view text) {

@@ -19,6 +19,7 @@
 #include "framework/Exceptions.h"
 #include "framework/MenuBar.h"
 #include "framework/PushButton.h"
+#include "framework/WindowPlacement.h"
 
 namespace {
 
@@ -77,6 +78,10 @@ protected:
   void showEvent(QShowEvent* e) override {
     QMainWindow::showEvent(e);
     if (mOwner) mOwner->NativeShown();
+    // The desktop's frame may only be known once the window is up: place it again with it.
+    QTimer::singleShot(0, this, [this] {
+      if (mOwner && isVisible()) mOwner->KeepOnScreen();
+    });
   }
   void hideEvent(QHideEvent* e) override {
     QMainWindow::hideEvent(e);
@@ -205,10 +210,19 @@ void Window::Show() {
     OpenControls();
     Unhandled::RunGuarded([&] { OnOpen(); });
   }
+  KeepOnScreen();
   mNative->show();
   mNative->raise();
   mNative->activateWindow();
   MoveToFront(this);
+}
+
+void Window::KeepOnScreen() {
+  const auto place = WindowPlacement::PlaceFor(mNative);
+  if (!place) return;
+  const int dw = place->width - mNative->width(), dh = place->height - mNative->height();
+  if (dw != 0 || dh != 0) Resize(mWidth + dw, mHeight + dh);
+  mNative->move(place->left, place->top);
 }
 
 void Window::Hide() {

@@ -44,8 +44,12 @@ public:
   std::string Title() const;
   void Title(const std::string& value);
 
+  // Shows the window (opening it the first time), wholly within the available area of its screen.
   void Show();
   void Hide();
+  // Moves the window, and shrinks it when it is too large, into the available area of the screen
+  // it is on; a window never given a position is centred over its parent (else on the screen).
+  void KeepOnScreen();
   // Asks CancelClose, then hides the window and raises Close, then closes each control in creation
   // order; the window object stays valid.
   void Close();

@@ -4,7 +4,7 @@
 
 #include "app/MainMenu.h"
 #include "controls/ListboxBase.h"
-#include "controls/StatusBar.h"
+#include "controls/StatusLine.h"
 #include "data/DatabaseController.h"
 #include "editor/control/CodeEditField.h"
 #include "framework/Graphics.h"

@@ -21,13 +21,14 @@
 class AutocompleteOptions;
 class CodeEditField;
 struct Color;
+class Database;
 class DatabaseController;
 class Graphics;
 class ListboxBase;
 class RecordSet;
 class ScrollBar;
 class SQLiteDatabase;
-class StatusBar;
+class StatusLine;
 class Timer;
 
 class SQLEditorScreen : public ContainerControl, public MenuHandlers {
@@ -60,8 +61,8 @@ public:
   // The connection's SQLite database object, or nil when it has none.
   std::shared_ptr<SQLiteDatabase> SQliteDB() const;
 
-  // The window's status line, lent to the page after construction; every report goes there.
-  StatusBar* StatusText = nullptr;
+  // The page's lane of the window's status line, lent after construction; every report goes there.
+  StatusLine* StatusText = nullptr;
 
 protected:
   void OnOpen() override;  // Event_Open
@@ -87,6 +88,8 @@ private:
   void RunSQL(bool explain);
   // Fills the grid's columns and rows from the record set; answers the number of rows.
   int64_t FillResultList(RecordSet& rs);
+  // Puts the outcome of the last statement on the status line; true when it failed.
+  bool ShowDatabaseError(const std::shared_ptr<Database>& db);
   void CheckForDBError();
   void Commit();
   void Rollback();

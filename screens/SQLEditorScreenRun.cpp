@@ -3,7 +3,7 @@
 #include "screens/SQLEditorScreen.h"
 
 #include "controls/ListboxBase.h"
-#include "controls/StatusBar.h"
+#include "controls/StatusLine.h"
 #include "data/DatabaseExtensions.h"
 #include "data/VariantExtensions.h"
 #include "framework/MouseCursor.h"
@@ -100,7 +100,7 @@ void SQLEditorScreen::RunSQL(bool explain) {
     rs = select();
   }
 
-  if (DatabaseExtensions::ShowDatabaseError(db, StatusText) || !rs) {
+  if (ShowDatabaseError(db) || !rs) {
     rs.reset();
     scope.Undo();
     list.ColumnCount(1);
@@ -113,7 +113,7 @@ void SQLEditorScreen::RunSQL(bool explain) {
   rs.reset();
   // A row that could not be read ends the rows with the error on the database.
   if (db->Error()) {
-    DatabaseExtensions::ShowDatabaseError(db, StatusText);
+    ShowDatabaseError(db);
     scope.Undo();
     return;
   }
@@ -123,7 +123,7 @@ void SQLEditorScreen::RunSQL(bool explain) {
   if (AutoCommitPreference()) {
     db->Commit();
     // A refused commit leaves the work open and says why; the rows stay as they were read.
-    if (db->Error()) DatabaseExtensions::ShowDatabaseError(db, StatusText);
+    if (db->Error()) ShowDatabaseError(db);
   }
 }
 
@@ -139,17 +139,16 @@ int64_t SQLEditorScreen::FillResultList(RecordSet& rs) {
   }
   list.ColumnWidths(widths);
 
-  // A field reads the current row, so one per column serves every row.
+  // A field reads the current row, so one per column serves every row; a text goes from the
+  // engine into the grid without a copy between.
   std::vector<DatabaseField> columns;
   for (int i = 1; i <= fields; ++i) columns.push_back(rs.IdxField(i));
-  std::vector<Variant> values(static_cast<size_t>(fields));
   std::vector<std::string> scratch(static_cast<size_t>(fields));
   std::vector<std::string_view> cells(static_cast<size_t>(fields));
   int64_t rows = 0;
   while (!rs.EOF()) {
     for (size_t i = 0; i < size_t(fields); ++i) {
-      values[i] = columns[i].Value();
-      cells[i] = VariantExtensions::DisplayText(values[i], scratch[i]);
+      cells[i] = VariantExtensions::DisplayText(columns[i], scratch[i]);
       Thread::YieldPoint();
     }
     list.AddRow(cells.data(), fields);
@@ -160,8 +159,14 @@ int64_t SQLEditorScreen::FillResultList(RecordSet& rs) {
   return rows;
 }
 
+bool SQLEditorScreen::ShowDatabaseError(const std::shared_ptr<Database>& db) {
+  const std::string outcome = DatabaseExtensions::OutcomeText(db);
+  if (StatusText) StatusText->Text(outcome);
+  return db->Error();
+}
+
 void SQLEditorScreen::CheckForDBError() {
-  if (auto db = SQliteDB()) DatabaseExtensions::ShowDatabaseError(db, StatusText);
+  if (auto db = SQliteDB()) ShowDatabaseError(db);
 }
 
 void SQLEditorScreen::Commit() {

@@ -6,11 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "controls/StatusBar.h"
+#include "controls/StatusLine.h"
 #include "data/DatabaseExtensions.h"
 #include "data/StringExtensions.h"
 #include "data/VariantExtensions.h"
 #include "framework/Format.h"
+#include "framework/Invariants.h"
 #include "framework/Numbers.h"
 #include "framework/RecordSet.h"
 #include "framework/SQLiteDatabase.h"
@@ -47,7 +48,8 @@ void TableDetailsScreen::LoadData() {
   // has taken all three names is shown without rowids and not edited.
   mRowIDName = mSqliteDB->RowIDName(mTable->Name);
   const std::string rowid = mRowIDName.empty() ? "NULL" : mRowIDName;
-  auto rs = mSqliteDB->SQLSelect("SELECT " + rowid + ", * FROM " + SQLNameWrap(mTable->Name) + filterClause + limitClause);
+  auto rs = mSqliteDB->SQLSelect("SELECT " + rowid + ", " + ShownColumns() + " FROM " + SQLNameWrap(mTable->Name) +
+                                 filterClause + limitClause);
   if (mSqliteDB->Error() || !rs) {
     // Rows the grid cannot read are not added to through it either.
     mRowIDName.clear();
@@ -64,29 +66,48 @@ void TableDetailsScreen::LoadData() {
     Thread::YieldPoint();
   }
 
-  std::vector<std::string> cells(size_t(std::max(fields - 1, 0)));
-  std::vector<std::string_view> views(cells.size());
-  int row = -1;
-  while (!rs->EOF()) {
-    for (int i = 2; i <= fields; ++i) {
-      cells[size_t(i - 2)] = VariantExtensions::DisplayValue(rs->IdxField(i).Value());
-      views[size_t(i - 2)] = cells[size_t(i - 2)];
-      Thread::YieldPoint();
-    }
-    mTableDataList.AddRow(views.data(), int(views.size()));
-    row = mTableDataList.LastIndex();
-    // A view's rows have no rowid: their tag stays nil and nothing addresses them.
-    const Variant id = rs->IdxField(1).Value();
-    if (id.IsNumeric()) mTableDataList.RowTag(row, Variant(id.Int64Value()));
-    rs->MoveNext();
-    Thread::YieldPoint();
-  }
+  FillRows(*rs, fields);
+  ORVANE_CHECK_INVARIANTS(CheckSaveRow("LoadData"));
   // A damaged table can fail part way through its rows.
   if (mSqliteDB->Error()) {
     ShowDatabaseError();
     return;
   }
-  ShowStatus(std::to_string(row + 1) + " row" + (row == 0 ? "" : "s"));
+  ShowRowCount();
+}
+
+// "*", but for a table wider than the engine lets a result be with the rowid in front (2,000
+// columns by default): then the columns the grid shows, by name.
+std::string TableDetailsScreen::ShownColumns() const {
+  const int columns = mColumnMenu.ListCount();
+  if (columns + 1 <= mSqliteDB->ResultColumnLimit()) return "*";
+  std::string names;
+  for (int i = 0; i < std::min(columns, kMaxFields - 1); ++i) names += (i ? ", " : "") + SQLNameWrap(mColumnMenu.List(i));
+  return names;
+}
+
+// One row of the grid per record, fields 2 to `fields` as its cells and field 1, the rowid, as its
+// tag. A field reads the current record, so one per column serves every record, and a text goes
+// from the engine into the grid without a copy between.
+void TableDetailsScreen::FillRows(RecordSet& rs, int fields) {
+  const DatabaseField id = rs.IdxField(1);
+  std::vector<DatabaseField> columns;
+  for (int i = 2; i <= fields; ++i) columns.push_back(rs.IdxField(i));
+  std::vector<std::string> scratch(columns.size());
+  std::vector<std::string_view> views(columns.size());
+  while (!rs.EOF()) {
+    for (size_t c = 0; c < columns.size(); ++c) {
+      views[c] = VariantExtensions::DisplayText(columns[c], scratch[c]);
+      Thread::YieldPoint();
+    }
+    mTableDataList.AddRow(views.data(), int(views.size()));
+    const int row = mTableDataList.LastIndex();
+    // A view's rows have no rowid: their tag stays nil and nothing addresses them.
+    const DatabaseField::Stored rowid = id.StoredValue();
+    if (rowid.storage == DatabaseField::Storage::Integer) mTableDataList.RowTag(row, Variant(rowid.integer));
+    rs.MoveNext();
+    Thread::YieldPoint();
+  }
 }
 
 void TableDetailsScreen::LimitRowsCheck_Action() {
@@ -107,6 +128,11 @@ void TableDetailsScreen::ShowStatus(const std::string& text) {
   if (StatusText) StatusText->Text(text);
 }
 
+void TableDetailsScreen::ShowRowCount() {
+  const int rows = mTableDataList.ListCount();
+  ShowStatus(std::to_string(rows) + " row" + (rows == 1 ? "" : "s"));
+}
+
 void TableDetailsScreen::ShowDatabaseError() {
-  if (StatusText && mSqliteDB) DatabaseExtensions::ShowDatabaseError(mSqliteDB, StatusText);
+  if (mSqliteDB) ShowStatus(DatabaseExtensions::OutcomeText(mSqliteDB));
 }

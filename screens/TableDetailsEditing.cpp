@@ -1,19 +1,23 @@
 // TableDetailsScreen: editing the Data tab's grid. An edit of a stored row is written back to that
-// row at once (a failure is shown and the cell shows the stored value again); a new row is its own
-// state, inserted as a whole when the selection leaves it, before another row is added, before a
-// reload and before the page goes; a stored row is deleted after the user confirms.
+// row at once (a failure is shown and the cell shows the stored value again), and only when the
+// user changed the text: a value the grid shows through a stand-in (a BLOB, a text that is no
+// UTF-8) is written only when the user replaced all of it. A new row (at most one, the last) is its
+// own state, inserted as a whole when the selection leaves it, before another row is added, before
+// a reload and before the page goes; a stored row is deleted after the user confirms.
 #include "screens/TableDetailsScreen.h"
 
 #include <algorithm>
 
-#include "controls/StatusBar.h"
+#include "controls/StatusLine.h"
 #include "data/StringExtensions.h"
 #include "data/VariantExtensions.h"
 #include "framework/DatabaseRecord.h"
 #include "framework/Dialogs.h"
+#include "framework/Invariants.h"
 #include "framework/PopupMenu.h"
 #include "framework/RecordSet.h"
 #include "framework/SQLiteDatabase.h"
+#include "framework/Utf8.h"
 #include "framework/Window.h"
 #include "prefs/AutoCommitPreference.h"
 
@@ -48,7 +52,17 @@ void TableDetailsScreen::EndCellEdit() {
 void TableDetailsScreen::EditData() {
   if (!RowsEditable()) return;
   mTableDataList.SetFocus();
-  mTableDataList.EditCell(mRow, mColumn);
+  if (!TooLongToEdit(mRow, mColumn)) mTableDataList.EditCell(mRow, mColumn);
+}
+
+// A value too long for the in-place editor is never opened (and so never cut): the user is told.
+bool TableDetailsScreen::TooLongToEdit(int row, int column) {
+  if (row < 0 || column < 0 || row >= mTableDataList.ListCount() || column >= mTableDataList.ColumnCount() ||
+      mTableDataList.CanEditCell(row, column))
+    return false;
+  ShowStatus("This value is too long to edit in the grid (" + std::to_string(mTableDataList.CellView(row, column).size()) +
+             " bytes): it was left as it is.");
+  return true;
 }
 
 bool TableDetailsScreen::TableDataList_CellClick(int row, int column, int, int) {
@@ -68,6 +82,8 @@ bool TableDetailsScreen::TableDataList_CellKeyDown(int row, int column, const st
       nextColumn = 0;
       nextRow = row + 1 < mTableDataList.ListCount() ? row + 1 : 0;
     }
+    // Into a value too long to edit, Tab only ends this edit.
+    if (TooLongToEdit(nextRow, nextColumn)) return false;
     mTableDataList.EditCell(nextRow, nextColumn);
     return true;
   }
@@ -84,10 +100,13 @@ void TableDetailsScreen::TableDataList_CellAction(int row, int column) {
     // Its cells go in together with the insert.
     mSaveRow = row;
     mSaveFailed = false;
+    ORVANE_CHECK_INVARIANTS(CheckSaveRow("the end of a new row's cell edit"));
     return;
   }
   int64_t rowid = 0;
   if (!IsStoredRow(row, rowid)) return;
+  // An edit in which the user changed nothing writes nothing, whatever the editor showed.
+  if (!mTableDataList.LastEditChanged()) return;
   const std::string text = mTableDataList.Cell(row, column);
   const std::string original = mTableDataList.LastEditOriginalText();
   // Exact: a change of letter case alone is a change.
@@ -102,6 +121,11 @@ void TableDetailsScreen::TableDataList_CellAction(int row, int column) {
       ShowStatus("The row is no longer in " + mTable->Name + ": nothing was written.");
       return;
     }
+    if (const std::string refusal = StandInRefusal(rs->IdxField(1)); !refusal.empty()) {
+      mTableDataList.Cell(row, column, original);
+      ShowStatus(refusal);
+      return;
+    }
     rs->Edit();
     rs->IdxField(1).StringValue(text);
     rs->Update();
@@ -112,17 +136,34 @@ void TableDetailsScreen::TableDataList_CellAction(int row, int column) {
     ShowDatabaseError();
     return;
   }
+  // A write to the rowid's own column moved the row: later edits and Delete follow it.
+  if (rs->UpdatedRowID() != rowid) mTableDataList.RowTag(row, Variant(rs->UpdatedRowID()));
   if (AutoCommitPreference()) {
     mSqliteDB->Commit();
-    // The change stays in the open transaction, so the grid goes on showing it.
-    if (mSqliteDB->Error()) ShowDatabaseError();
+    if (!mSqliteDB->Error()) return;
+    ShowDatabaseError();
+    // A refused commit keeps the change in the open transaction, so the grid goes on showing it;
+    // one that failed on the disk ended the transaction, and the cell shows the stored value again.
+    if (!mSqliteDB->InTransaction()) mTableDataList.Cell(row, column, original);
   }
+}
+
+// The grid shows a BLOB, and a text that is no UTF-8, through a stand-in for its value: the edited
+// stand-in must never be written back. Only typing over the whole of it replaces the value.
+std::string TableDetailsScreen::StandInRefusal(const DatabaseField& stored) const {
+  if (mTableDataList.LastEditReplacedWhole()) return {};
+  if (stored.StorageClass() == DatabaseField::Storage::Blob)
+    return "A BLOB is changed only by typing over all of it: nothing was written.";
+  if (stored.StorageClass() == DatabaseField::Storage::Text && !Utf8::IsValid(stored.Bytes()))
+    return "A text that is not valid UTF-8 is changed only by typing over all of it: nothing was written.";
+  return {};
 }
 
 void TableDetailsScreen::TableDataList_Change() {
   const int selected = mTableDataList.ListIndex();
   if (mSaveRow >= 0 && selected != mLastRow && !mSaveFailed) InsertWaitingRow();
   mLastRow = mTableDataList.ListIndex();
+  ORVANE_CHECK_INVARIANTS(CheckSaveRow("a change of the grid's selection"));
 }
 
 bool TableDetailsScreen::SaveWaitingRow() {
@@ -148,6 +189,7 @@ bool TableDetailsScreen::InsertWaitingRow() {
   mSqliteDB->InsertRecord(mTable->Name, record);
   if (mSqliteDB->Error()) {
     mSaveFailed = true;
+    ORVANE_CHECK_INVARIANTS(CheckSaveRow("a failed insert of the waiting row"));
     MsgBox(mTable->Name + " DB Error: " + mSqliteDB->ErrorMessage());
     return false;
   }
@@ -155,6 +197,7 @@ bool TableDetailsScreen::InsertWaitingRow() {
   mSaveRow = -1;
   mSaveFailed = false;
   mTableDataList.RowTag(row, Variant(rowid));
+  ORVANE_CHECK_INVARIANTS(CheckSaveRow("the insert of the waiting row"));
   if (AutoCommitPreference()) {
     mSqliteDB->Commit();
     if (mSqliteDB->Error()) ShowDatabaseError();
@@ -169,18 +212,22 @@ void TableDetailsScreen::ShowStoredRow(int row, int64_t rowid) {
                                  std::to_string(rowid));
   if (!rs || rs->EOF()) return;
   const int columns = std::min(mTableDataList.ColumnCount(), rs->FieldCount());
-  for (int i = 0; i < columns; ++i)
-    mTableDataList.Cell(row, i, VariantExtensions::DisplayValue(rs->IdxField(i + 1).Value()));
+  for (int i = 0; i < columns; ++i) mTableDataList.Cell(row, i, VariantExtensions::DisplayValue(rs->IdxField(i + 1)));
 }
 
 void TableDetailsScreen::DataActionBar_AddButtonPressed() {
   if (!RowsEditable()) return;
   // One typed row at a time: the one before goes in first, or stays with its error shown.
   if (!SaveWaitingRow()) return;
-  mTableDataList.AddRow("");
-  const int row = mTableDataList.LastIndex();
-  mTableDataList.RowTag(row, std::make_shared<NewRowMarker>());
-  mTableDataList.EditCell(row, 0);
+  // A new row left without typing is still there, the last: it is taken again.
+  const int last = mTableDataList.ListCount() - 1;
+  if (!IsNewRow(last)) {
+    mTableDataList.AddRow("");
+    mTableDataList.RowTag(last + 1, std::make_shared<NewRowMarker>());
+    ShowRowCount();
+  }
+  ORVANE_CHECK_INVARIANTS(CheckSaveRow("a new row"));
+  mTableDataList.EditCell(mTableDataList.ListCount() - 1, 0);
 }
 
 void TableDetailsScreen::DataActionBar_RemoveButtonPressed() {
@@ -188,12 +235,13 @@ void TableDetailsScreen::DataActionBar_RemoveButtonPressed() {
   if (row < 0 || !RowsEditable()) return;
   if (IsNewRow(row)) {
     // Never stored: it only leaves the grid, and the selection change that follows inserts nothing.
-    const int waiting = mSaveRow;
+    // It is the one new row, so whatever waited was this row.
     mSaveRow = -1;
+    mSaveFailed = false;
     mTableDataList.RemoveRow(row);
-    if (waiting >= 0 && waiting != row) mSaveRow = waiting > row ? waiting - 1 : waiting;
-    else mSaveFailed = false;
     mLastRow = mTableDataList.ListIndex();
+    ShowRowCount();
+    ORVANE_CHECK_INVARIANTS(CheckSaveRow("the removal of a new row"));
     return;
   }
   int64_t rowid = 0;
@@ -224,4 +272,25 @@ void TableDetailsScreen::TableDataList_ContextualClick(int x, int y) {
   PopupMenu menu;
   menu.Append("Edit", 1);
   if (menu.Show(mTableDataList, x, y)) EditData();
+}
+
+// The waiting row's state, checked in test builds after every change to it: only the last row may
+// be new; the waiting row, if any, is that row; a failed insert belongs to a waiting row; a new row
+// that is not waiting holds no typed text (nothing typed is ever dropped unseen); the row selected
+// last exists.
+void TableDetailsScreen::CheckSaveRow(const char* edit) const {
+  const int rows = mTableDataList.ListCount();
+  auto fail = [&](const char* invariant) {
+    Invariants::Fail(std::string("details page: ") + invariant, edit,
+                     "waiting row " + std::to_string(mSaveRow) + (mSaveFailed ? " (its insert failed)" : "") +
+                         ", last selected " + std::to_string(mLastRow) + ", " + std::to_string(rows) + " rows");
+  };
+  for (int row = 0; row + 1 < rows; ++row)
+    if (IsNewRow(row)) fail("only the last row is a new row");
+  if (mSaveRow != -1 && (mSaveRow != rows - 1 || !IsNewRow(mSaveRow))) fail("the waiting row is the new row");
+  if (mSaveFailed && mSaveRow < 0) fail("a failed insert is the waiting row's");
+  if (mSaveRow < 0 && IsNewRow(rows - 1))
+    for (int column = 0; column < mTableDataList.ColumnCount(); ++column)
+      if (!mTableDataList.CellView(rows - 1, column).empty()) fail("a new row with typed text is the waiting row");
+  if (mLastRow < -1 || mLastRow >= rows) fail("the row selected last exists");
 }

@@ -25,9 +25,11 @@
 #include "framework/TabPanel.h"
 #include "framework/TextField.h"
 
+class DatabaseField;
 class Graphics;
+class RecordSet;
 class SQLiteDatabase;
-class StatusBar;
+class StatusLine;
 
 class TableDetailsScreen : public ContainerControl, public MenuHandlers {
 public:
@@ -35,8 +37,8 @@ public:
   TableDetailsScreen(ControlHost host, std::shared_ptr<SQLiteDatabase> db);
   ~TableDetailsScreen() override;
 
-  // The window's status line, lent to the page before the first Load.
-  StatusBar* StatusText = nullptr;
+  // The page's lane of the window's status line, lent before the first Load.
+  StatusLine* StatusText = nullptr;
 
   // Shows the table or view: its columns, SQL, indexes (tables only), triggers (found among the
   // window's schema objects) and rows. A row waiting to be inserted is inserted first; when that
@@ -95,12 +97,17 @@ private:
 
   // The data grid's loading (TableDetailsData.cpp).
   void LoadData();
+  std::string ShownColumns() const;
+  void FillRows(RecordSet& rs, int fields);
   void LimitRowsCheck_Action();
   void FilterCheck_Action();
   void LoadDataButton_Action();
 
   // Editing the data grid (TableDetailsEditing.cpp).
   void EditData();
+  bool TooLongToEdit(int row, int column);
+  std::string StandInRefusal(const DatabaseField& stored) const;
+  void CheckSaveRow(const char* edit) const;
   bool TableDataList_CellClick(int row, int column, int x, int y);
   bool TableDataList_CellKeyDown(int row, int column, const std::string& key);
   void TableDataList_CellAction(int row, int column);
@@ -118,6 +125,8 @@ private:
   bool InsertWaitingRow();
   void ShowStoredRow(int row, int64_t rowid);
   void ShowStatus(const std::string& text);
+  // "n rows" for the rows the grid shows now.
+  void ShowRowCount();
   void ShowDatabaseError();
 
   std::shared_ptr<SQLiteDatabase> mSqliteDB;

@@ -49,9 +49,11 @@ void DBUpdater::UpdateDatabase() {
 
 int32_t DBUpdater::GetPragmaDBVersion() {
   if (!UsePragmaUserVersion) return GetDBVersion ? GetDBVersion(mDBConn.lock()) : 0;
-  auto rs = Connection()->Database()->SQLSelect("PRAGMA user_version");
+  const std::string read = "PRAGMA user_version";
+  auto rs = Connection()->Database()->SQLSelect(read);
   if (!rs || rs->EOF()) {
     // The schema's state is unknown: start-up must not go on as if it were current.
+    if (Connection()->Database()->Error()) ReportFailure(read);
     mUpdateFailed = true;
     return -1;
   }
@@ -71,7 +73,7 @@ bool DBUpdater::ProcessSQLCommands(const std::vector<std::string>& statements) {
   for (const auto& statement : statements) {
     database->SQLExecute(statement);
     if (database->Error()) {
-      MsgBox("Databasebase Error:" + database->ErrorMessage() + EndOfLine + EndOfLine + "Command: " + statement);
+      ReportFailure(statement);
       return false;
     }
     Thread::YieldPoint();
@@ -87,8 +89,9 @@ bool DBUpdater::ProcessUpdate(const std::string& script, int32_t version) {
     return false;
   }
   const auto& database = Connection()->Database();
-  database->SQLExecute("BEGIN TRANSACTION");
-  if (!ProcessSQLCommands(statements)) {
+  // Every step that fails is reported, also the ones where the disk fails (most often the commit,
+  // which writes it all): the start goes on without the tables, never without a word.
+  if (!ProcessSQLCommands({"BEGIN TRANSACTION"}) || !ProcessSQLCommands(statements)) {
     database->Rollback();
     mUpdateFailed = true;
     return false;
@@ -96,7 +99,12 @@ bool DBUpdater::ProcessUpdate(const std::string& script, int32_t version) {
   // The version is written in the same transaction as the tables: a start that ends half way
   // leaves neither, and the next start simply applies the step again.
   UpdatePragmaDBVersion(version);
-  if (!database->Error()) database->Commit();
+  if (database->Error()) {
+    ReportFailure("PRAGMA user_version = " + Numbers::IntegerText(version));
+  } else {
+    database->Commit();
+    if (database->Error()) ReportFailure("COMMIT");
+  }
   if (database->Error()) {
     database->Rollback();
     mUpdateFailed = true;
@@ -108,6 +116,11 @@ bool DBUpdater::ProcessUpdate(const std::string& script, int32_t version) {
     return false;
   }
   return true;
+}
+
+void DBUpdater::ReportFailure(const std::string& statement) {
+  MsgBox("Databasebase Error:" + Connection()->Database()->ErrorMessage() + EndOfLine + EndOfLine +
+         "Command: " + statement);
 }
 
 Updater::Updater() {

@@ -43,6 +43,8 @@ protected:
 private:
   int32_t GetPragmaDBVersion();
   bool ProcessSQLCommands(const std::vector<std::string>& statements);
+  // The message box of a failed step: the engine's message and the statement.
+  void ReportFailure(const std::string& statement);
   void UpdatePragmaDBVersion(int32_t version);
   std::shared_ptr<DBConnection> Connection() const;
 

@@ -1,5 +1,6 @@
 #include "store/SettingsDatabase.h"
 
+#include "data/DatabaseExtensions.h"
 #include "framework/Application.h"
 #include "framework/Base64.h"
 #include "framework/Date.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 namespace SettingsDatabase {
 
@@ -43,19 +45,27 @@ const std::vector<TableLayout>& Layout() {
   return layout;
 }
 
-enum class Outcome { Usable, Damaged, Unusable };
+// What one attempt to open the file found.
+struct Found {
+  enum Kind { Usable, Damaged, WithoutTables, Unreadable } kind;
+  std::string reason;
+};
+
+// The file named after a reason, so the user knows which one to look at.
+std::string PathOf(const std::shared_ptr<FolderItem>& file) { return file ? " (" + file->NativePath() + ")" : ""; }
 
 // What the engine calls damaged or not a database. Any other failure (locked, unreadable) is no
 // reason to set the file aside.
-Outcome ReadFailure(const SQLiteDatabase& db) {
+Found ReadFailure(const SQLiteDatabase& db) {
   constexpr int kCorrupt = 11, kNotADatabase = 26;
-  return db.ErrorCode() == kCorrupt || db.ErrorCode() == kNotADatabase ? Outcome::Damaged : Outcome::Unusable;
+  if (db.ErrorCode() == kCorrupt || db.ErrorCode() == kNotADatabase) return {Found::Damaged, ""};
+  return {Found::Unreadable, DatabaseExtensions::ErrorText(db) + PathOf(db.DatabaseFile())};
 }
 
-Outcome CheckLayout(SQLiteDatabase& db) {
+Found CheckLayout(SQLiteDatabase& db) {
   for (const auto& expected : Layout()) {
     auto schema = db.FieldSchema(expected.table);
-    if (!schema) return db.Error() ? ReadFailure(db) : Outcome::Damaged;
+    if (!schema) return db.Error() ? ReadFailure(db) : Found{Found::Damaged, ""};
     std::vector<std::string> missing(expected.columns.begin(), expected.columns.end());
     bool keyed = false;
     for (; !schema->EOF(); schema->MoveNext()) {
@@ -65,21 +75,38 @@ Outcome CheckLayout(SQLiteDatabase& db) {
       std::erase_if(missing, [&](const std::string& column) { return TextEquals(column, name); });
     }
     if (db.Error()) return ReadFailure(db);
-    if (!keyed || !missing.empty()) return Outcome::Damaged;
+    if (!keyed || !missing.empty()) return {Found::Damaged, ""};
   }
-  return Outcome::Usable;
+  return {Found::Usable, ""};
 }
 
-// A file without a single schema object whose update failed holds nothing to keep, and a new one
-// would fail the same way.
-bool IsBlank(SQLiteDatabase& db) {
-  auto rs = db.SQLSelect("SELECT count(*) FROM sqlite_master");
-  return rs && !rs->EOF() && rs->IdxField(1).Int64Value() == 0;
+// The first field of the query's first row, or nullopt when it cannot be read.
+std::optional<int64_t> ReadNumber(SQLiteDatabase& db, const std::string& query) {
+  auto rs = db.SQLSelect(query);
+  if (!rs || rs->EOF() || db.Error()) return std::nullopt;
+  return rs->IdxField(1).Int64Value();
+}
+
+// What a failed update means, read from the file itself rather than from the step that failed:
+// tables in place at a version the update reached are fine (only a later read failed); at version
+// 0 they are a start that ended before its version (set aside); a file without a single schema
+// object holds nothing to keep, and a new one would fail the same way.
+Found AfterFailedUpdate(SQLiteDatabase& db, const Found& layout) {
+  if (layout.kind == Found::Unreadable) return layout;
+  if (layout.kind == Found::Usable) {
+    auto version = ReadNumber(db, "PRAGMA user_version");
+    if (!version) return ReadFailure(db);
+    return *version > 0 ? layout : Found{Found::Damaged, ""};
+  }
+  auto objects = ReadNumber(db, "SELECT count(*) FROM sqlite_master");
+  if (!objects) return ReadFailure(db);
+  if (*objects > 0) return layout;
+  return {Found::WithoutTables, "Its tables could not be made" + PathOf(db.DatabaseFile()) + "."};
 }
 
 // Opens (or creates) the settings file as the store's default connection, brings its schema up,
 // and checks that the program's tables and columns are there.
-Outcome OpenSettings() {
+Found OpenSettings() {
   auto connection = std::make_shared<DBConnection>();
   DBConnection::SetDefault(connection);
   auto updater = std::make_shared<Trevast::Updater>();
@@ -87,12 +114,12 @@ Outcome OpenSettings() {
   connection->SingleDatabase = true;
   const bool connected = connection->Connect(FileName, "");
   const auto& db = connection->Database();
-  if (!db) return Outcome::Unusable;
-  if (!connected) return ReadFailure(*db);
-  Outcome outcome = CheckLayout(*db);
-  if (outcome == Outcome::Usable && updater->UpdateFailed()) outcome = Outcome::Damaged;
-  if (outcome == Outcome::Damaged && updater->UpdateFailed() && IsBlank(*db)) outcome = Outcome::Unusable;
-  return outcome;
+  if (!connected) {
+    if (db && db->Error()) return ReadFailure(*db);
+    return {Found::Unreadable, "The program's folder could not be made."};
+  }
+  Found found = CheckLayout(*db);
+  return updater->UpdateFailed() ? AfterFailedUpdate(*db, found) : found;
 }
 
 // Renames the file (and any journal beside it, which belongs to it) to the first free name of the
@@ -126,17 +153,29 @@ bool SetAside(const std::shared_ptr<FolderItem>& file) {
 }
 }  // namespace
 
-bool InitializeTrevast() {
-  Outcome outcome = OpenSettings();
-  if (outcome == Outcome::Damaged) {
+StartOutcome InitializeTrevast() {
+  Found found = OpenSettings();
+  if (found.kind == Found::Damaged) {
     // The user's old file is kept beside the new one, never deleted; the start goes on without
     // its recent files rather than ending at every start.
-    if (!SetAside(DBConnection::Default()->Database()->DatabaseFile())) return false;
-    outcome = OpenSettings();
+    auto file = DBConnection::Default()->Database()->DatabaseFile();
+    if (!SetAside(file))
+      return {Health::Unusable, "The damaged file could not be renamed to keep it" + PathOf(file) + "."};
+    found = OpenSettings();
   }
-  if (outcome != Outcome::Usable) return false;
-  AddDBObjectsToFactory();
-  return true;
+  switch (found.kind) {
+    case Found::Usable:
+      AddDBObjectsToFactory();
+      return {Health::Usable, ""};
+    case Found::WithoutTables:
+      AddDBObjectsToFactory();
+      return {Health::UsableWithoutHistory, found.reason};
+    case Found::Damaged:
+      return {Health::Unusable, "A new file could not be given the program's tables."};
+    case Found::Unreadable:
+      break;
+  }
+  return {Health::Unusable, found.reason};
 }
 
 void AddDBObjectsToFactory() {

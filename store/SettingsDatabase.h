@@ -1,7 +1,8 @@
 // The settings database's routines for the application shell and the database window: open it at
 // start-up, list the recent files, record an opened file, and write and read a file's tabs.
-// All of them go through the store's default connection; none shows a window or touches a menu:
-// the callers feed their own menus and tabs from what these answer.
+// All of them go through the store's default connection and touch no menu: the callers feed their
+// own menus and tabs from what these answer. They show no window of their own; the store itself
+// shows a message box when the schema update or a record's save fails.
 #pragma once
 
 #include <cstdint>
@@ -15,15 +16,29 @@ class FolderItem;
 namespace SettingsDatabase {
 
 inline const std::string FileName = "Orvane Lite.sqlite";
-// What start-up shows before it quits when InitializeTrevast answers false.
+// What start-up shows before it quits when the file is Unusable.
 inline const std::string UnableToCreateMessage = "Unable to create Orvane database file.";
 
+// How the settings database came through start-up, decided once, here.
+enum class Health {
+  Usable,
+  // Open, but its tables could not be made (the updater has said why): nothing is remembered.
+  UsableWithoutHistory,
+  // Neither opened nor created, or unreadable (locked, an I/O error): the program cannot start.
+  Unusable,
+};
+struct StartOutcome {
+  Health State = Health::Unusable;
+  // Why it is not Usable, for the message; empty when it is.
+  std::string Reason;
+};
+
 // Makes the store's default connection with a new Updater, connects it to "Orvane Lite.sqlite" in
-// the program's folder (creating both when missing, applying "Vaultry.sql" at version 0) and fills
-// the object factory. A file that is damaged, not a database, or lacks the program's tables or
-// columns is renamed beside itself ("Orvane Lite (damaged).sqlite", never deleted) and a new one
-// is made. False when no usable file could be opened or created; the factory is then left unset.
-bool InitializeTrevast();
+// the program's folder (creating both when missing, applying "Vaultry.sql" at version 0) and,
+// unless the outcome is Unusable, fills the object factory. A file that is damaged, not a database,
+// or lacks the program's tables or columns is renamed beside itself ("Orvane Lite (damaged).sqlite",
+// never deleted) and a new one is made.
+StartOutcome InitializeTrevast();
 // A new factory holding Tab, DatabaseInfo and SqlHistory, in that order, as the store's Factory.
 void AddDBObjectsToFactory();
 

@@ -145,7 +145,7 @@ void MainWindow::ReportOpenFailure(const std::shared_ptr<FolderItem>& file) {
   auto db = SqliteDB();
   MessageDialog dialog;
   dialog.Message = "\"" + file->Name() + "\" could not be opened.";
-  if (db) dialog.Explanation = std::to_string(db->ErrorCode()) + ": " + db->ErrorMessage();
+  if (db) dialog.Explanation = DatabaseExtensions::ErrorText(*db);
   dialog.ShowModal();
 }
 
@@ -214,7 +214,7 @@ void MainWindow::SelectTableOrView(const std::string& name, bool isView) {
     auto item = std::dynamic_pointer_cast<SourceListItem>(group->Child(i));
     if (auto object = item ? item->rowTag().As<DBObject>() : nullptr; object && TextEquals(object->Name, name)) {
       mCurrentObject = object;
-      mDisableAutoTabSelect = true;
+      TreeFollowsTabs following(*this);
       item->selected(true);
       DBSourceList().selectedRow = item;
     }
@@ -239,8 +239,9 @@ int32_t MainWindow::CountDatabaseWindows() const {
 
 void MainWindow::DBSourceList_ItemSelected(const std::shared_ptr<SourceListItem>& item) {
   mCurrentObject = item ? item->rowTag().As<DBObject>() : nullptr;
-  if (!mDisableAutoTabSelect) ShowTableDetails(true);
-  mDisableAutoTabSelect = false;
+  // The item that lost the selection keeps its tab where it is: reloading it would read its rows
+  // again for nothing.
+  if (mTreeFollowingTabs == 0 && item && item->selected()) ShowTableDetails(true);
 }
 
 void MainWindow::DBSourceList_ItemDoubleClicked(const std::shared_ptr<SourceListItem>&) { ShowTableDetails(false); }

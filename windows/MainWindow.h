@@ -95,6 +95,7 @@ private:
   void Tabs_PanelPageAdded(PagePanel& panel, int index);
   void Tabs_TabChanged(int index);
   void Tabs_TabRemoved(int index);
+  void ShowFrontStatus();
   void AddSQLEditorTab();
   void ShowTableDetails(bool onlyIfOpen);
   std::shared_ptr<SQLEditorScreen> SelectedSQLEditor() const;
@@ -123,6 +124,11 @@ private:
   // The commit before the window closes; false when the user keeps the window open after a
   // refused commit.
   bool CommitBeforeClose();
+  // After a commit that failed: when the engine ended the transaction (a full disk, an I/O error)
+  // the changes are gone rather than waiting; says so and answers true.
+  bool ReportUndoneChanges();
+  // The file's name as messages name it.
+  std::string FileName() const;
   bool Tabs_CancelRemoveTab(int index);
 
   // Schema actions and the schema dialogs (MainWindowSchema.cpp).
@@ -147,7 +153,20 @@ private:
   DBObjectList mDBObjects;
   std::shared_ptr<DBObject> mCurrentObject;
   int32_t mDatabaseID = 0;
-  bool mDisableAutoTabSelect = false;
+
+  // Held while the window itself makes the tree follow its tabs: the ItemSelected events this
+  // raises make their object current but bring no tab to the front. Never outlives the change.
+  class TreeFollowsTabs {
+  public:
+    explicit TreeFollowsTabs(MainWindow& window) : mWindow(window) { ++mWindow.mTreeFollowingTabs; }
+    ~TreeFollowsTabs() { --mWindow.mTreeFollowingTabs; }
+    TreeFollowsTabs(const TreeFollowsTabs&) = delete;
+    TreeFollowsTabs& operator=(const TreeFollowsTabs&) = delete;
+
+  private:
+    MainWindow& mWindow;
+  };
+  int mTreeFollowingTabs = 0;
 
   // Controls in the order they are made; the pages (held by the tab strip and mDBInfo) go before
   // the panel that hosts them.

@@ -7,6 +7,7 @@
 #include "app/OrvaneApp.h"
 #include "controls/CustomTabPanelTabs.h"
 #include "controls/SourceList.h"
+#include "controls/StatusBar.h"
 #include "data/DatabaseController.h"
 #include "data/DatabaseExtensions.h"
 #include "framework/Dialogs.h"
@@ -66,8 +67,10 @@ void MainWindow::WriteTabs() {
     tabs.push_back({Tabs().caption(i), Tabs().type(i), i == Tabs().value()});
     Thread::YieldPoint();
   }
-  // Nothing to keep for a window in which no file was opened (its ID is 0).
-  if (mDatabaseID > 0) SettingsDatabase::WriteTabs(mDatabaseID, tabs);
+  // Nothing to keep for a window in which no file was opened (its ID is 0). A failure keeps the
+  // tabs saved before, whole; the user learns why the file will not reopen with these.
+  if (mDatabaseID > 0 && !SettingsDatabase::WriteTabs(mDatabaseID, tabs))
+    MsgBox("The tabs of \"" + FileName() + "\" could not be saved.");
 }
 
 bool MainWindow::SaveWaitingRows() {
@@ -84,30 +87,45 @@ void MainWindow::Commit() {
   if (!mDBController) return;
   SaveWaitingRows();
   mDBController->Commit();
-  DatabaseExtensions::ShowDatabaseError(SqliteDB(), &MainStatus());
+  MainStatus().Text(DatabaseExtensions::OutcomeText(SqliteDB()));
+  ReportUndoneChanges();
 }
 
 void MainWindow::Rollback() {
   if (!mDBController) return;
   mDBController->Rollback();
-  DatabaseExtensions::ShowDatabaseError(SqliteDB(), &MainStatus());
+  MainStatus().Text(DatabaseExtensions::OutcomeText(SqliteDB()));
 }
 
 std::string MainWindow::DatabaseErrorText() const {
   auto db = SqliteDB();
-  if (!db) return "";
-  return std::to_string(db->ErrorCode()) + ": " + db->ErrorMessage();
+  return db ? DatabaseExtensions::ErrorText(*db) : "";
+}
+
+std::string MainWindow::FileName() const {
+  auto db = SqliteDB();
+  return db && db->DatabaseFile() ? db->DatabaseFile()->Name() : Title();
+}
+
+bool MainWindow::ReportUndoneChanges() {
+  auto db = SqliteDB();
+  if (!db || !db->Error() || db->InTransaction()) return false;
+  MessageDialog told;
+  told.Message = "The changes to \"" + FileName() + "\" could not be committed and were undone.";
+  told.Explanation = DatabaseErrorText();
+  told.ShowModalWithin(*this);
+  return true;
 }
 
 bool MainWindow::CommitBeforeClose() {
   if (!mDBController) return true;
   mDBController->Commit();
   if (!mDBController->Error()) return true;
-  DatabaseExtensions::ShowDatabaseError(SqliteDB(), &MainStatus());
-  auto db = SqliteDB();
+  MainStatus().Text(DatabaseExtensions::OutcomeText(SqliteDB()));
+  // Nothing is left to keep the window open for.
+  if (ReportUndoneChanges()) return true;
   MessageDialog ask;
-  ask.Message = "The changes to \"" + (db && db->DatabaseFile() ? db->DatabaseFile()->Name() : Title()) +
-                "\" could not be committed.";
+  ask.Message = "The changes to \"" + FileName() + "\" could not be committed.";
   ask.Explanation = DatabaseErrorText() + EndOfLine +
                     "Keep the window open to commit them later, or close it and discard the changes.";
   ask.ActionButton.Caption = "Keep Open";

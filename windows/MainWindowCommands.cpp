@@ -8,6 +8,7 @@
 #include "app/WebPages.h"
 #include "controls/CustomTabPanelTabs.h"
 #include "controls/SourceList.h"
+#include "controls/StatusBar.h"
 #include "data/DatabaseController.h"
 #include "data/DatabaseExtensions.h"
 #include "framework/Dialogs.h"
@@ -141,5 +142,5 @@ void MainWindow::CreateViewFromSQL() {
 void MainWindow::VacuumDatabase() {
   if (!mDBController) return;
   DatabaseExtensions::Vacuum(SqliteDB());
-  DatabaseExtensions::ShowDatabaseError(SqliteDB(), &MainStatus());
+  MainStatus().Text(DatabaseExtensions::OutcomeText(SqliteDB()));
 }

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -40,18 +41,20 @@ void MainWindow::Tabs_Open() {
 }
 
 void MainWindow::Tabs_PanelPageAdded(PagePanel& panel, int index) {
+  // Each tab's page reports on a lane of its own, shown while its tab is in front.
+  StatusLine* lane = MainStatus().Lane(&panel.Page(index));
   if (index == 0) {
     mDBInfo = std::make_shared<DatabaseInfoScreen>(panel.Page(0));
     mDBInfo->SetBounds(0, 0, panel.Width(), panel.Height());
     LoadProperties();
   } else if (TextEquals(Tabs().type(index), "SQLEditor")) {
     auto screen = std::make_shared<SQLEditorScreen>(panel.Page(index), mDBController);
-    screen->StatusText = &MainStatus();
+    screen->StatusText = lane;
     screen->SetBounds(0, 0, panel.Width(), panel.Height());
     Tabs().Screen(index, screen);
   } else {
     auto screen = std::make_shared<TableDetailsScreen>(panel.Page(index), SqliteDB());
-    screen->StatusText = &MainStatus();
+    screen->StatusText = lane;
     screen->SetBounds(0, 0, panel.Width(), panel.Height());
     screen->Load(mCurrentObject, mDBObjects);
     Tabs().Screen(index, screen);
@@ -60,12 +63,27 @@ void MainWindow::Tabs_PanelPageAdded(PagePanel& panel, int index) {
   OpenControls();
 }
 
-void MainWindow::Tabs_TabChanged(int) { EnableButtons(); }
+void MainWindow::Tabs_TabChanged(int) {
+  EnableButtons();
+  ShowFrontStatus();
+}
 
-void MainWindow::Tabs_TabRemoved(int) { EnableButtons(); }
+void MainWindow::Tabs_TabRemoved(int) {
+  EnableButtons();
+  ShowFrontStatus();
+}
+
+// The status line shows the front tab's own last message; the lanes of closed tabs go.
+void MainWindow::ShowFrontStatus() {
+  std::vector<const void*> pages;
+  for (int i = 0; i < TabPages().PanelCount(); ++i) pages.push_back(&TabPages().Page(i));
+  MainStatus().ForgetLanesExcept(pages);
+  const int front = Tabs().value();
+  if (front >= 0 && front < TabPages().PanelCount()) MainStatus().ShowLane(&TabPages().Page(front));
+}
 
 void MainWindow::AddSQLEditorTab() {
-  mDisableAutoTabSelect = true;
+  TreeFollowsTabs following(*this);
   int64_t n = 0;
   for (int i = 0; i < Tabs().tabCount(); ++i) {
     n = std::max(n, TrailingNumber(Tabs().caption(i)));
@@ -108,15 +126,15 @@ MenuHandlers* MainWindow::FrontPageMenuHandlers() const {
 }
 
 void MainWindow::EnableButtons() {
+  // The tree follows the front tab here; the tab is in front already.
+  TreeFollowsTabs following(*this);
   MainToolbar& bar = WinToolbar();
   const int front = Tabs().value();
   const std::string type = Tabs().type(front);
   if (TextEquals(type, "Database")) {
     bar.RunSQLButton->Enabled(false);
-    mDisableAutoTabSelect = true;
     DBSourceList().DeselectAll();
   } else if (TextEquals(type, "SQLEditor")) {
-    mDisableAutoTabSelect = true;
     bar.RunSQLButton->Enabled(true);
     DBSourceList().DeselectAll();
     mCurrentObject = nullptr;

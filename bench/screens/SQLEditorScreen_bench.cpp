@@ -4,6 +4,7 @@
 // memory it adds to the idle window within 2x the text of the cells; the page made on a schema of
 // 300 tables x 40 columns (about 24,000 completion words) under 200 ms; completion options for a
 // typed key under 2 ms.
+#include "bench/screens/OrderRows.h"
 #include "controls/ListboxBase.h"
 #include "controls/StatusBar.h"
 #include "data/DatabaseController.h"
@@ -44,28 +45,9 @@ void MakeFiles() {
   gRowsPath = gFolder + "/rows.sqlite";
   gSchemaPath = gFolder + "/schema.sqlite";
 
-  sqlite3* db = nullptr;
-  sqlite3_open(gRowsPath.c_str(), &db);
-  Exec(db, "CREATE TABLE t(amount INTEGER, price REAL, name TEXT, note TEXT); BEGIN");
-  sqlite3_stmt* insert = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO t VALUES (?, ?, ?, ?)", -1, &insert, nullptr);
-  for (int i = 1; i <= kRows; ++i) {
-    std::string name = "customer " + std::to_string(i);
-    std::string note = "note " + std::to_string(i * 7) + " for the order";
-    sqlite3_bind_int64(insert, 1, int64_t(i) * 37);
-    sqlite3_bind_double(insert, 2, i * 0.25 + 0.5);
-    sqlite3_bind_text(insert, 3, name.c_str(), -1, SQLITE_TRANSIENT);
-    if (i % 5 == 0)
-      sqlite3_bind_null(insert, 4);
-    else
-      sqlite3_bind_text(insert, 4, note.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_step(insert);
-    sqlite3_reset(insert);
-  }
-  sqlite3_finalize(insert);
-  Exec(db, "COMMIT");
-  sqlite3_close(db);
+  MakeOrderRows(gRowsPath, kRows);
 
+  sqlite3* db = nullptr;
   sqlite3_open(gSchemaPath.c_str(), &db);
   Exec(db, "BEGIN");
   for (int t = 0; t < kTables; ++t) {

@@ -26,7 +26,7 @@ struct History {
     char name[] = "/tmp/orvane-bench-XXXXXX";
     folder = ::mkdtemp(name);
     setenv("XDG_DATA_HOME", folder.c_str(), 1);
-    if (!SettingsDatabase::InitializeTrevast()) std::abort();
+    if (SettingsDatabase::InitializeTrevast().State != SettingsDatabase::Health::Usable) std::abort();
     auto db = Trevast::DBConnection::Default()->Database();
     auto executable = ExecutableFile();
     for (int i = 0; i < kRows; ++i) {
@@ -50,7 +50,7 @@ void OpenSettingsAndLoadRecentFiles(benchmark::State& state) {
   static History history;
   size_t recent = 0;
   for (auto _ : state) {
-    if (!SettingsDatabase::InitializeTrevast()) state.SkipWithError("settings database did not open");
+    if (SettingsDatabase::InitializeTrevast().State != SettingsDatabase::Health::Usable) state.SkipWithError("settings database did not open");
     recent = 0;
     SettingsDatabase::LoadRecentItems([&](const std::shared_ptr<FolderItem>&) { ++recent; });
   }

@@ -360,17 +360,14 @@ protected:
 
   // ---- Keys (CodeEditFieldKeys.cpp).
   bool HandleKeyDown(const std::string& key);
-  bool HandleKeyDownOriginal(const std::string& key);
   void DeleteChars(bool forward);
   // ---- Caret movement and paging (CodeEditFieldCaretMoves.cpp).
   void moveCaretDown();
   void moveCaretLeft();
   void moveCaretRight();
   void moveCaretUp();
-  void PageDown();
-  void PageUp();
-  void ScrollEnd();
-  void ScrollHome();
+  // Home, End, Page Up or Page Down (a key code): the caret moves as on a Linux desktop.
+  void moveCaretForKey(int code);
   // ---- Mouse (CodeEditFieldMouse.cpp) and text drag (CodeEditFieldDragDrop.cpp).
   void handleDoubleClick();
   void HandleDragOnGutter(int x, int y);
@@ -476,9 +473,15 @@ private:
   int32_t LeadingWhitespaceEnd(const TextLine& line);
   std::string IndentationAfter(const TextLine& above);
   void SetIndentation(const TextLine& line, const std::string& indentation);
-  // Caret moves (CodeEditFieldCaretMoves.cpp): Up and Down share one path; the bracket right of
-  // the caret gets its partner marked.
-  void moveCaretVertically(bool up);
+  // Caret moves (CodeEditFieldCaretMoves.cpp) by a step: One character or line, a Word, to the
+  // Line's end, a Page, to the Text's end; extend moves the end away from the caret. The bracket
+  // right of the caret gets its partner marked.
+  enum class CaretStep { One, Word, Line, Page, Text };
+  void moveCaretLeftBy(CaretStep step, bool extend);
+  void moveCaretRightBy(CaretStep step, bool extend);
+  void moveCaretVertically(bool up, CaretStep step, bool extend);
+  void moveCaretByArrow(bool up);
+  void moveCaretByPage(bool up, bool extend);
   void MatchBracketAtCaret();
   // Marks a matched bracket for the next draw (CodeEditFieldBrackets.cpp).
   void MarkPartner(int32_t offset);

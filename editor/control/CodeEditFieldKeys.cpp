@@ -1,6 +1,6 @@
 // CodeEditField: key entry. Each key reaches the owner first, then the dispatch, which turns it
-// into a deletion, a caret move, a scroll, a completion request or typed text (brackets closed,
-// new lines indented), bunches keys into undo steps through CurrentEventID, and draws once.
+// into a deletion, a caret move, a completion request or typed text (brackets closed, new lines
+// indented), bunches keys into undo steps through CurrentEventID, and draws once.
 // Command (Ctrl) and Control (Meta) chords, function keys and Escape go back to the framework.
 #include "editor/control/CodeEditField.h"
 
@@ -25,9 +25,6 @@ int32_t GroupStart() {
 }
 
 bool GroupExpired(int32_t id) { return id == 0 || id + kGroupTicks < Ticks(); }
-
-// The code of the key's first character (its first byte for the control codes that matter here).
-int KeyCode(const std::string& key) { return key.empty() ? 0 : static_cast<unsigned char>(key[0]); }
 
 constexpr std::string_view kOpening = "([{";
 constexpr std::string_view kClosing = ")]}";
@@ -57,33 +54,36 @@ bool CodeEditField::OnKeyDown(const std::string& key) {
 bool CodeEditField::HandleKeyDown(const std::string& key) {
   if (key.empty()) return false;
   mIgnorerepaint = true;
-  const int code = KeyCode(key);
+  const int code = Keyboard::Code(key);
   switch (code) {
-    case 8:
-    case 127: DeleteKey(code == 127); break;
-    case 1: ScrollHome(); break;
-    case 4: ScrollEnd(); break;
-    case 11: PageUp(); break;
-    case 12: PageDown(); break;
-    case 28:
+    case Keyboard::Backspace:
+    case Keyboard::Delete: DeleteKey(code == Keyboard::Delete); break;
+    case Keyboard::Home:
+    case Keyboard::End:
+    case Keyboard::PageUp:
+    case Keyboard::PageDown:
+      mCurrentEventID = 0;
+      moveCaretForKey(code);
+      break;
+    case Keyboard::Left:
       mCurrentEventID = 0;
       moveCaretLeft();
       break;
-    case 29:
+    case Keyboard::Right:
       mCurrentEventID = 0;
       moveCaretRight();
       break;
-    case 30:
+    case Keyboard::Up:
       mCurrentEventID = 0;
       moveCaretUp();
       break;
-    case 31:
+    case Keyboard::Down:
       mCurrentEventID = 0;
       moveCaretDown();
       break;
     default:
       if (CompletionTakesKey(key)) break;
-      if (Keyboard::ControlKey() || Keyboard::OSKey() || code == 16 || code == 27) {
+      if (Keyboard::ControlKey() || Keyboard::OSKey() || code == Keyboard::FunctionKey || code == Keyboard::Escape) {
         mIgnorerepaint = false;
         return false;
       }
@@ -92,46 +92,6 @@ bool CodeEditField::HandleKeyDown(const std::string& key) {
   }
   // A framed block follows the caret while the frame is shown.
   if (MouseOverBlock) CreateMouseOverBlockHighlight(mCaretline);
-  mIgnorerepaint = false;
-  Redraw(false);
-  return true;
-}
-
-// The earlier dispatch: keys known by the physical keys held, not by the key's text.
-bool CodeEditField::HandleKeyDownOriginal(const std::string& key) {
-  using Keyboard::AsyncKeyDown;
-  if (key.empty()) return false;
-  mIgnorerepaint = true;
-  const int code = KeyCode(key);
-  if (AsyncKeyDown(51) || AsyncKeyDown(117)) {
-    DeleteKey(AsyncKeyDown(117));
-  } else if (AsyncKeyDown(123)) {
-    mCurrentEventID = 0;
-    moveCaretLeft();
-  } else if (AsyncKeyDown(124)) {
-    mCurrentEventID = 0;
-    moveCaretRight();
-  } else if (AsyncKeyDown(126)) {
-    mCurrentEventID = 0;
-    moveCaretUp();
-  } else if (AsyncKeyDown(125)) {
-    mCurrentEventID = 0;
-    moveCaretDown();
-  } else if (AsyncKeyDown(116)) {
-    PageUp();
-  } else if (AsyncKeyDown(121)) {
-    PageDown();
-  } else if (AsyncKeyDown(115)) {
-    ScrollHome();
-  } else if (AsyncKeyDown(119)) {
-    ScrollEnd();
-  } else if (!CompletionTakesKey(key)) {
-    if (Keyboard::AsyncControlKey() || Keyboard::AsyncOSKey() || code == 16 || AsyncKeyDown(53)) {
-      mIgnorerepaint = false;
-      return false;
-    }
-    TypeKey(key);
-  }
   mIgnorerepaint = false;
   Redraw(false);
   return true;
@@ -167,7 +127,7 @@ void CodeEditField::TypeKey(const std::string& key) {
     Replace(mSelStart, mSelLength, key, -1);
   }
   if (AutoIndentNewLines) {
-    if (key == "\r" || key == "\x03") {
+    if (key.size() == 1 && (key[0] == Keyboard::Return || key[0] == Keyboard::Enter)) {
       auto table = lines();
       const int32_t index = table->getLineNumberForOffset(mCaretPos, 0);
       if (IndentNewLine(index, table->getLine(index), true) > 0) InvalidateLine(index);
@@ -189,13 +149,15 @@ void CodeEditField::DeleteChars(bool forward) {
     return;
   }
   auto buffer = TextStorage();
+  // Ctrl deletes a word, as Alt does.
+  const bool byWord = Keyboard::OptionKey() || Keyboard::CommandKey();
   if (forward) {
     if (mCaretPos >= buffer->Length()) return;
-    int32_t count = Keyboard::OptionKey() ? nextNonAlpha(mCaretPos) - mCaretPos : 1;
+    int32_t count = byWord ? nextNonAlpha(mCaretPos) - mCaretPos : 1;
     // A CR LF line end is one character to the user.
     if (count == 1 && buffer->UnitAt(mCaretPos) == U'\r' && buffer->UnitAt(mCaretPos + 1) == U'\n') count = 2;
     Remove(mSelStart, count, false);
-  } else if (Keyboard::OptionKey()) {
+  } else if (byWord) {
     const int32_t p = previousNonAlpha(mCaretPos);
     Remove(mSelStart - (mCaretPos - p), mCaretPos - p, true);
   } else {

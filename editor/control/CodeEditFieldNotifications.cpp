@@ -5,6 +5,7 @@
 #include "editor/control/CodeEditField.h"
 
 #include "editor/control/AutocompleteOptions.h"
+#include "editor/control/SuggestionWindow.h"
 #include "editor/highlight/LineHighlighter.h"
 #include "editor/model/GapBuffer.h"
 #include "editor/model/LineManager.h"
@@ -23,8 +24,10 @@ void CodeEditField::receiveMessage(Message& message) {
   const int32_t kind = static_cast<int32_t>(message.Info(1).IntegerValue());
   if (mLines && sender == mLines.get()) {
     switch (kind) {
-      case 1: OnLineCountChanged(static_cast<int32_t>(message.Info(2).IntegerValue())); break;
-      case 2: {
+      case LineManager::KindLineCountChanged:
+        OnLineCountChanged(static_cast<int32_t>(message.Info(2).IntegerValue()));
+        break;
+      case LineManager::KindLinesChanged: {
         const int32_t first = static_cast<int32_t>(message.Info(2).IntegerValue());
         const int32_t count = static_cast<int32_t>(message.Info(3).IntegerValue());
         // The line being typed in is coloured at once rather than a slice later.
@@ -35,16 +38,18 @@ void CodeEditField::receiveMessage(Message& message) {
         modifiedLines()->AddRange(std::make_shared<ModifiedLineRange>(first, count));
         break;
       }
-      case 3: OnMaxLineLengthChanged(static_cast<int32_t>(message.Info(2).IntegerValue())); break;
-      case 4: LineSymbolsRemoved(message.Info(2).As<Dictionary>()); break;
+      case LineManager::KindLongestLine:
+        OnMaxLineLengthChanged(static_cast<int32_t>(message.Info(2).IntegerValue()));
+        break;
+      case LineManager::KindSymbolsRemoved: LineSymbolsRemoved(message.Info(2).As<Dictionary>()); break;
       default: break;
     }
   } else if (currentSuggestionWindow && sender == currentSuggestionWindow.get()) {
     switch (kind) {
-      case 1: AutocompleteCancelled(message.Info(2).BooleanValue()); break;
-      case 2: message.addInfo(3, Variant(CurrentAutocompleteOptions())); break;
-      case 3: HandleKeyDown(message.Info(2).StringValue()); break;
-      case 4: AutocompleteOptionSelected(message.Info(2).StringValue()); break;
+      case SuggestionWindow::KindCancelled: AutocompleteCancelled(message.Info(2).BooleanValue()); break;
+      case SuggestionWindow::KindOptionsRequest: message.addInfo(3, Variant(CurrentAutocompleteOptions())); break;
+      case SuggestionWindow::KindKeyTyped: HandleKeyDown(message.Info(2).StringValue()); break;
+      case SuggestionWindow::KindChosen: AutocompleteOptionSelected(message.Info(2).StringValue()); break;
       default: break;
     }
   } else if (mHighlighter && sender == mHighlighter.get()) {

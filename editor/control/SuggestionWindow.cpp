@@ -4,6 +4,7 @@
 #include "editor/model/Message.h"
 #include "editor/model/MessageCenter.h"
 #include "framework/Graphics.h"
+#include "framework/Keyboard.h"
 #include "framework/Listbox.h"
 #include "framework/Picture.h"
 #include "framework/Screen.h"
@@ -16,10 +17,6 @@ namespace {
 constexpr int kWidth = 120, kHeight = 300;
 constexpr int kRowHeight = 14;
 constexpr int kClosingDelay = 10;  // ms
-
-enum Kind { KindCancelled = 1, KindOptionsRequest = 2, KindKeyTyped = 3, KindChosen = 4 };
-
-int Code(const std::string& key) { return key.empty() ? 0 : static_cast<unsigned char>(key[0]); }
 
 }  // namespace
 
@@ -102,18 +99,18 @@ bool SuggestionWindow::optionList_CellClick(int row, int column) {
 }
 
 bool SuggestionWindow::optionList_KeyDown(const std::string& key) {
-  switch (Code(key)) {
-    case 27:
-    case 8:
-    case 127: cancel(true); return true;
-    case 9:
-    case 13:
-    case 3:
-    case 32: submit(""); return true;
-    case 28:
-    case 29:
-    case 30:
-    case 31: return false;
+  switch (Keyboard::Code(key)) {
+    case Keyboard::Escape:
+    case Keyboard::Backspace:
+    case Keyboard::Delete: cancel(true); return true;
+    case Keyboard::Tab:
+    case Keyboard::Return:
+    case Keyboard::Enter:
+    case ' ': submit(""); return true;
+    case Keyboard::Left:
+    case Keyboard::Right:
+    case Keyboard::Up:
+    case Keyboard::Down: return false;
     default: break;
   }
   // Typing goes on in the editor; the list then shows what the editor's options have become.

@@ -20,6 +20,9 @@ class Timer;
 
 class SuggestionWindow : public Window {
 public:
+  // Message kinds (Info 1); the window is the type and the sender of each.
+  enum { KindCancelled = 1, KindOptionsRequest = 2, KindKeyTyped = 3, KindChosen = 4 };
+
   // The anchor is the editor the pop-up belongs to: the window floats over the anchor's window.
   // The window keeps no reference to it.
   explicit SuggestionWindow(const ::Control& anchor);

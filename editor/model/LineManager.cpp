@@ -107,9 +107,9 @@ void LineManager::Notify(int kind, const Variant& first, const Variant& second) 
   MessageCenter::sendMessage(message);
 }
 
-void LineManager::NotifyLineCountChanged() { Notify(1, Count()); }
-void LineManager::NotifyLineChangedRange(int32_t first, int32_t count) { Notify(2, first, count); }
-void LineManager::NotifyMaxLineLengthChanged(int32_t index) { Notify(3, index); }
+void LineManager::NotifyLineCountChanged() { Notify(KindLineCountChanged, Count()); }
+void LineManager::NotifyLineChangedRange(int32_t first, int32_t count) { Notify(KindLinesChanged, first, count); }
+void LineManager::NotifyMaxLineLengthChanged(int32_t index) { Notify(KindLongestLine, index); }
 
 void LineManager::RemoveLineSymbols(int32_t first, int32_t last) {
   std::shared_ptr<Dictionary> gone;
@@ -121,7 +121,7 @@ void LineManager::RemoveLineSymbols(int32_t first, int32_t last) {
   }
   if (!gone) return;
   auto message = std::make_shared<Message>(this, this);
-  message->addInfo(1, 4);
+  message->addInfo(1, KindSymbolsRemoved);
   message->addInfo(2, Variant(gone));
   // A long run of lines is reported later, on the main thread, so a big delete does not wait on it.
   if (last - first > 2) {

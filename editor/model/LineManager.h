@@ -27,6 +27,8 @@ class LineManager {
 public:
   // Lines per block: blocks hold from about half of it to twice it.
   static constexpr int32_t kLinesPerBlock = 256;
+  // Message kinds (Info 1); the table is the type and the sender of each.
+  enum { KindLineCountChanged = 1, KindLinesChanged = 2, KindLongestLine = 3, KindSymbolsRemoved = 4 };
 
   LineManager(std::shared_ptr<GapBuffer> buffer, int32_t tabWidth, int32_t linesPerBlock = kLinesPerBlock);
   virtual ~LineManager();

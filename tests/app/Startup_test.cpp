@@ -8,6 +8,7 @@
 #include "framework/RecordSet.h"
 #include "framework/Screen.h"
 #include "prefs/Preferences.h"
+#include "support/SqliteFaults.h"
 #include "support/UiEvents.h"
 
 #include <QAction>
@@ -237,7 +238,51 @@ TEST_F(ShellTest, ASettingsFileThatCannotBeOpenedIsReportedAndTheProgramEnds) {
   EXPECT_FALSE(ran);
   EXPECT_NE(code, 0);
   EXPECT_EQ(responder.Messages(), (std::vector<std::string>{"Unable to create Orvane database file."}));
+  ASSERT_EQ(responder.Shown().size(), 1u);
+  EXPECT_EQ(responder.Shown()[0].explanation, "14: unable to open database file (" + SettingsPath() + ")");
   EXPECT_TRUE(WindowsOf<MainWindow>().empty());
+}
+
+TEST_F(ShellTest, TheSettingsDatabasesHealthDecidesOnceWhetherTheProgramGoesOn) {
+  const std::string a = NewDatabase("a.sqlite");
+  struct Case {
+    const char* name;
+    SqliteFaults::Call call;
+    bool goesOn;
+  } cases[] = {
+      // Every write fails: the file opens but its tables cannot be made; the updater says why.
+      {"a full disk", SqliteFaults::Call::Write, true},
+      // The first lock is refused, as another program's lock would be: the file cannot be read.
+      {"a lock", SqliteFaults::Call::Lock, false},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(ProgramFolder());
+    DialogResponder responder;
+    bool ran = false;
+    int code = 0;
+    {
+      SqliteFaults faults;
+      faults.OnlyFilesNamed("Orvane Lite");
+      const int busy = 5, full = 13;  // the engine's result codes
+      faults.Fail(c.call, 1, c.call == SqliteFaults::Call::Lock ? busy : full, true);
+      code = RunProgram({a}, [&](OrvaneApp&) {
+        ran = true;
+        EXPECT_EQ(Titles(WindowsOf<MainWindow>()), (std::vector<std::string>{"a.sqlite"})) << c.name;
+      });
+    }
+    EXPECT_EQ(ran, c.goesOn) << c.name;
+    EXPECT_EQ(code == 0, c.goesOn) << c.name;
+    ASSERT_FALSE(responder.Shown().empty()) << c.name;
+    const DialogRequest& first = responder.Shown()[0];
+    if (c.goesOn) {
+      EXPECT_EQ(first.message.rfind("Databasebase Error:database or disk is full", 0), 0u) << first.message;
+      for (const auto& message : responder.Messages())
+        EXPECT_NE(message, "Unable to create Orvane database file.") << c.name;
+    } else {
+      EXPECT_EQ(responder.Messages(), (std::vector<std::string>{"Unable to create Orvane database file."}));
+      EXPECT_EQ(first.explanation, "5: database is locked (" + SettingsPath() + ")");
+    }
+  }
 }
 
 TEST_F(ShellTest, RecentFilesAreCappedOrderedAndSurviveARestart) {

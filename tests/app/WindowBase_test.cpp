@@ -1,5 +1,5 @@
 // The document-window base: numbered titles, Window-menu entries that follow the windows, the
-// geometry kept in the preferences (and brought back on screen), Minimize and Zoom.
+// geometry kept in the preferences (and moved wholly onto the screen), Minimize and Zoom.
 #include "ShellTesting.h"
 
 #include "app/WindowBase.h"
@@ -9,6 +9,8 @@
 #include "support/UiEvents.h"
 
 #include <QAction>
+#include <QMainWindow>
+#include <QRect>
 
 namespace {
 
@@ -162,23 +164,18 @@ TEST_F(WindowBaseTest, ARestoreOfAShownWindowAppliesEveryStoredValue) {
   live.Close();
 }
 
-TEST_F(WindowBaseTest, AWindowSavedWhereNoScreenShowsItComesBackOntoTheMainScreen) {
+TEST_F(WindowBaseTest, AWindowSavedWhereTheScreenDoesNotShowItWholeComesWhollyOntoIt) {
   ScreenInfo main = Screen(0);
   ASSERT_GT(main.AvailableWidth, 0);
+  const QRect area(main.AvailableLeft, main.AvailableTop, main.AvailableWidth, main.AvailableHeight);
   struct Case {
     const char* title;
     int left, top, width, height;
-    int expectLeft, expectTop, expectWidth, expectHeight;
   } cases[] = {
-      // Far off to the lower right: centred on the main screen, size kept.
-      {"Far", 5000, 4000, 400, 300, main.AvailableLeft + (main.AvailableWidth - 400) / 2,
-       main.AvailableTop + (main.AvailableHeight - 300) / 2, 400, 300},
-      // Off to the upper left and larger than the screen: made to fit.
-      {"Huge", -9000, -9000, main.AvailableWidth + 500, 300, main.AvailableLeft,
-       main.AvailableTop + (main.AvailableHeight - 300) / 2, main.AvailableWidth, 300},
-      // Partly on screen: left where it is.
-      {"Edge", main.AvailableLeft + main.AvailableWidth - 100, main.AvailableTop + 10, 400, 300,
-       main.AvailableLeft + main.AvailableWidth - 100, main.AvailableTop + 10, 400, 300},
+      {"Far", 5000, 4000, 400, 300},                                        // no screen shows it: centred
+      {"Huge", -9000, -9000, main.AvailableWidth + 500, 300},               // larger than the screen
+      {"Edge", area.right() - 100, area.top() + 10, 400, 300},              // partly off the right edge
+      {"Low", area.left() + 20, area.bottom() - 50, 400, 300},              // partly below the bottom
   };
   for (const Case& c : cases) {
     std::string t = c.title;
@@ -187,10 +184,20 @@ TEST_F(WindowBaseTest, AWindowSavedWhereNoScreenShowsItComesBackOntoTheMainScree
     Store(t + "Width", c.width);
     Store(t + "Height", c.height);
     Doc d(t);
-    EXPECT_EQ((std::vector<int>{d.Left(), d.Top(), d.Width(), d.Height()}),
-              (std::vector<int>{c.expectLeft, c.expectTop, c.expectWidth, c.expectHeight}))
-        << c.title;
+    const QRect outer(d.Left(), d.Top(), d.NativeWidget()->width(), d.NativeWidget()->height());
+    EXPECT_TRUE(area.contains(outer)) << c.title;
+    EXPECT_EQ(d.Width(), std::min(c.width, main.AvailableWidth)) << c.title;
+    EXPECT_EQ(d.Height(), 300) << c.title;
   }
+  // Each is moved only as far as it must: along the edge it crossed.
+  Doc edge("Edge");
+  EXPECT_EQ(edge.Left() + edge.NativeWidget()->width() - 1, area.right());
+  EXPECT_EQ(edge.Top(), area.top() + 10);
+  Doc low("Low");
+  EXPECT_EQ(low.Left(), area.left() + 20);
+  EXPECT_EQ(low.Top() + low.NativeWidget()->height() - 1, area.bottom());
+  Doc far("Far");
+  EXPECT_NEAR(far.Left() + far.NativeWidget()->width() / 2, area.center().x(), 1) << "centred";
 }
 
 TEST_F(WindowBaseTest, MinimizeAndZoomActOnTheFrontWindowAndAnswerHandled) {

@@ -16,12 +16,12 @@ protected:
 TEST_F(SourceListInputTest, AClickSelectsAnItemWithTheEventsTheWindowCountsOn) {
   Build(3, 2);
   Click(*tableItems[0]);
-  EXPECT_EQ(Log(), "selected t1; selected t1");
+  EXPECT_EQ(Log(), "selected t1");
   EXPECT_EQ(list.selectedRow, tableItems[0]);
 
-  // Another item: the old one is deselected first, then the new one reported twice.
+  // Another item: the old one is deselected first, then the new one reported once.
   Click(*viewItems[1]);
-  EXPECT_EQ(Log(), "selected t1 (off); selected v2; selected v2");
+  EXPECT_EQ(Log(), "selected t1 (off); selected v2");
   EXPECT_FALSE(tableItems[0]->selected());
   EXPECT_EQ(list.selectedRow, viewItems[1]);
 
@@ -44,11 +44,11 @@ TEST_F(SourceListInputTest, TheWholeRowIsClickableFromItsTopPixel) {
   Build(3, 0);
   // rowTop is the first line of the row; the line below its last belongs to the next row.
   ClickAt(100, tableItems[1]->rowTop);
-  EXPECT_EQ(Log(), "selected t2; selected t2");
+  EXPECT_EQ(Log(), "selected t2");
   ClickAt(100, tableItems[1]->rowTop + 19);
   EXPECT_EQ(Log(), "selected t2");
   ClickAt(100, tableItems[1]->rowTop + 20);
-  EXPECT_EQ(Log(), "selected t2 (off); selected t3; selected t3");
+  EXPECT_EQ(Log(), "selected t2 (off); selected t3");
 }
 
 TEST_F(SourceListInputTest, RowsThatWereNotPaintedAreNeverHit) {
@@ -76,7 +76,7 @@ TEST_F(SourceListInputTest, APaintedRowWhoseTopIsMinusOneIsStillClickable) {
   ASSERT_EQ(tableItems[0]->rowTop, -1);
   ASSERT_TRUE(tableItems[0]->painted);
   ClickAt(100, 5);
-  EXPECT_EQ(Log(), "selected t1; selected t1");
+  EXPECT_EQ(Log(), "selected t1");
 }
 
 TEST_F(SourceListInputTest, DisclosureClicksToggleTitlesAndFoldersWithoutSelecting) {
@@ -112,7 +112,7 @@ TEST_F(SourceListInputTest, DoubleClicksUseTheSystemInterval) {
   UiEvents::Click(list, 100, y1);
   AtTick(1000 + interval - 1);
   UiEvents::Click(list, 100, y1);
-  EXPECT_EQ(Log(), "selected t1; selected t1; double t1; selected t1");
+  EXPECT_EQ(Log(), "selected t1; double t1; selected t1");
   // A third press right after starts a new pair.
   UiEvents::Click(list, 100, y1);
   EXPECT_EQ(Log(), "selected t1");
@@ -126,7 +126,7 @@ TEST_F(SourceListInputTest, DoubleClicksUseTheSystemInterval) {
   AtTick(9000);
   UiEvents::Click(list, 100, y1);
   UiEvents::Click(list, 100, y2);
-  EXPECT_EQ(Log(), "selected t1; selected t1 (off); selected t2; selected t2");
+  EXPECT_EQ(Log(), "selected t1; selected t1 (off); selected t2");
 }
 
 TEST_F(SourceListInputTest, AContextualClickOnlyReportsTheRow) {
@@ -150,7 +150,7 @@ TEST_F(SourceListInputTest, UpAndDownMoveThroughShownRowsAndStopAtTitles) {
   Log();
   EXPECT_TRUE(Key(Qt::Key_Down));
   Paint();
-  EXPECT_EQ(Log(), "selected t1 (off); selected t2; selected t2");
+  EXPECT_EQ(Log(), "selected t1 (off); selected t2");
   Key(Qt::Key_Down);
   Paint();
   Log();
@@ -192,12 +192,12 @@ TEST_F(SourceListInputTest, ArrowsPassOverDividersAndHiddenRows) {
   // The folder is collapsed: its item is passed over.
   Key(Qt::Key_Down);
   Paint();
-  EXPECT_EQ(Log(), "selected Last; selected Last");
+  EXPECT_EQ(Log(), "selected Last");
   Key(Qt::Key_Up);
   Paint();
   Key(Qt::Key_Up);
   Paint();
-  EXPECT_EQ(Log(), "selected Last (off); folder Group; selected First; selected First");
+  EXPECT_EQ(Log(), "selected Last (off); folder Group; selected First");
 }
 
 TEST_F(SourceListInputTest, LeftAndRightCollapseAndExpandTheSelectedFolderOnly) {
@@ -304,7 +304,7 @@ TEST_F(SourceListInputTest, ArrowsScrollTheListToRowsBelowTheView) {
   Log();
   Key(Qt::Key_Down);
   Paint();
-  EXPECT_EQ(Log(), "selected t9 (off); selected t10; selected t10");
+  EXPECT_EQ(Log(), "selected t9 (off); selected t10");
   EXPECT_EQ(list.scrollY(), 20);
   EXPECT_EQ(tableItems[9]->rowTop, 180);
 }

@@ -1,4 +1,5 @@
-// The status line: its place at open, its pixels, and repainting only on a real change.
+// The status line: its place at open, its pixels, repainting only on a real change, and the lanes
+// that keep each owner's last text.
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -148,4 +149,36 @@ TEST_F(StatusBarTest, AWideTextIsClippedByTheBar) {
   QImage image = UiEvents::Snapshot(bar);
   EXPECT_EQ(image.width(), 60);
   EXPECT_GE(InkOf(image).left, 0);  // drawn at a negative x, the visible part remains
+}
+
+TEST_F(StatusBarTest, EachLaneKeepsItsLastTextAndTheBarShowsTheFrontOne) {
+  Open();
+  StatusBar probe{window};  // draws the text a step expects, to compare pixels with
+  probe.SetBounds(0, 0, 773, 20);
+  probe.MatchWindowWidth(false);
+  auto shows = [&](const std::string& text) {
+    probe.Text(text);
+    UiEvents::Process();
+    return UiEvents::Snapshot(bar).copy(0, 1, 700, 19) == UiEvents::Snapshot(probe).copy(0, 1, 700, 19);
+  };
+  int one = 1, two = 2;
+  StatusLine* first = bar.Lane(&one);
+  StatusLine* second = bar.Lane(&two);
+  EXPECT_EQ(bar.Lane(&one), first) << "one lane per owner";
+  bar.ShowLane(&one);
+  first->Text("25 rows");
+  second->Text("3 rows");  // behind: kept, not shown
+  EXPECT_TRUE(shows("25 rows"));
+  EXPECT_FALSE(shows("3 rows"));
+  bar.ShowLane(&two);
+  EXPECT_TRUE(shows("3 rows"));
+  bar.Text("Command completed successfully");  // the window's own message goes to the front lane
+  bar.ShowLane(&one);
+  EXPECT_TRUE(shows("25 rows"));
+  bar.ShowLane(&two);
+  EXPECT_TRUE(shows("Command completed successfully"));
+  // A gone owner's lane goes; shown again later it starts empty.
+  bar.ForgetLanesExcept({&one});
+  bar.ShowLane(&two);
+  EXPECT_TRUE(shows(""));
 }

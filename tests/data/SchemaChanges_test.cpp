@@ -1,12 +1,9 @@
-// Drop, rename and vacuum on a real file, the status-line report of the last statement, and names
+// Drop, rename and vacuum on a real file, the wording of the last statement's outcome, and names
 // crafted to break out of their quotes.
-#include "controls/StatusBar.h"
 #include "data/DatabaseController.h"
 #include "data/DatabaseExtensions.h"
 #include "data/SQLiteDatabaseExtensions.h"
 #include "framework/Exceptions.h"
-#include "framework/Window.h"
-#include "support/UiEvents.h"
 
 #include "DataFixture.h"
 
@@ -119,41 +116,21 @@ TEST_F(SchemaChangesTest, VacuumWorksOnAConnectionThatHasOnlyRead) {
   controller.Commit();
 }
 
-class StatusBarWindow : public Window {
-public:
-  StatusBarWindow() : Window(300, 60), Shown(*this), Expected(*this) { Expected.DefaultLeft(0); }
-  StatusBar Shown;
-  StatusBar Expected;
-};
-
-TEST_F(SchemaChangesTest, ShowDatabaseErrorPutsTheOutcomeOnTheStatusLine) {
-  StatusBarWindow window;
-  window.Show();
-  auto looksLike = [&](const std::string& text) {
-    window.Expected.Text(text);
-    UiEvents::Process();
-    return UiEvents::Snapshot(window.Shown) == UiEvents::Snapshot(window.Expected);
-  };
-
+TEST_F(SchemaChangesTest, TheOutcomeOfTheLastStatementIsWordedForTheStatusLine) {
   EXPECT_EQ(db->SQLSelect("SELECT * FROM x"), nullptr);
-  EXPECT_TRUE(ShowDatabaseError(db, &window.Shown));
-  EXPECT_TRUE(looksLike("1: no such table: x"));
-  EXPECT_FALSE(looksLike("Command completed successfully"));
+  EXPECT_EQ(OutcomeText(db), "1: no such table: x");
+  EXPECT_EQ(ErrorText(*db), "1: no such table: x");
 
   db->SQLSelect("SELECT 1");
-  EXPECT_FALSE(ShowDatabaseError(db, &window.Shown));
-  EXPECT_TRUE(looksLike("Command completed successfully"));
-
-  db->SQLSelect("SELECT * FROM x");
-  EXPECT_TRUE(ShowDatabaseError(db, nullptr));  // no status line: same answer, nothing shown
-  EXPECT_TRUE(looksLike("Command completed successfully"));
+  EXPECT_EQ(OutcomeText(db), "Command completed successfully");
+  EXPECT_EQ(ErrorText(*db), "");
 }
 
 TEST_F(SchemaChangesTest, RenameAndVacuumSendNothingToADatabaseOfAnotherKind) {
   DatabaseController never;
   EXPECT_FALSE(Rename(never.SQLiteDB(), "t", "u"));
   Vacuum(never.SQLiteDB());
-  EXPECT_THROW(ShowDatabaseError(nullptr, nullptr), NilObjectException);
+  EXPECT_THROW(OutcomeText(nullptr), NilObjectException);
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 #include "data/VariantExtensions.h"
 
 #include "framework/Date.h"
+#include "framework/FolderItem.h"
+#include "framework/RecordSet.h"
+#include "framework/SQLiteDatabase.h"
+#include "support/TempFolder.h"
 
 #include <QLocale>
 #include <clocale>
@@ -67,6 +71,41 @@ TEST(VariantExtensionsTest, DisplayValueIgnoresADecimalCommaLocale) {
   for (const Case& c : Cases()) EXPECT_EQ(DisplayValue(c.value), c.text) << c.text;
   std::setlocale(LC_ALL, saved.c_str());
   QLocale::setDefault(savedQt);
+}
+
+// A record set's field shows as the same rule says, but a BLOB as a marked hexadecimal literal of
+// every byte, or, once long, of its first bytes with its size; never its raw bytes.
+TEST(VariantExtensionsTest, AFieldShowsABlobAsAMarkedLiteral) {
+  TempFolder folder;
+  auto db = std::make_shared<SQLiteDatabase>();
+  db->DatabaseFile(FolderItem::Create(folder / "blobs.sqlite"));
+  ASSERT_TRUE(db->CreateDatabaseFile());
+  auto rs = db->SQLSelect("SELECT x'00FF10FE', x'', zeroblob(64), zeroblob(65), randomblob(104857600), "
+                          "'x''00''', NULL, 5000000000, 0.1, CAST('caf\xc3\xa9' AS BLOB)");
+  ASSERT_TRUE(rs && !rs->EOF()) << db->ErrorMessage();
+  const std::string expected[] = {"x'00FF10FE'",
+                                  "x''",
+                                  "x'" + std::string(128, '0') + "'",
+                                  "BLOB 65 bytes x'" + std::string(16, '0') + "\u2026'",
+                                  "",  // random bytes: only the size is known
+                                  "x'00'",  // a text that looks like one shows as it is
+                                  "NULL",
+                                  "5000000000",
+                                  "0.1",
+                                  "x'636166C3A9'"};
+  std::string scratch;
+  for (int i = 0; i < 10; ++i) {
+    const DatabaseField field = rs->IdxField(i + 1);
+    const std::string shown(VariantExtensions::DisplayText(field, scratch));
+    EXPECT_EQ(VariantExtensions::DisplayValue(field), shown) << i;
+    if (i == 4) {
+      EXPECT_EQ(shown.substr(0, 23), "BLOB 104857600 bytes x'");
+      EXPECT_EQ(shown.size(), 23 + 16 + 4u);  // eight bytes, the ellipsis and the quote
+      continue;
+    }
+    EXPECT_EQ(shown, expected[i]) << i;
+  }
+  EXPECT_EQ(VariantExtensions::DisplayBlob(std::string("\x89PNG", 4)), "x'89504E47'");
 }
 
 }  // namespace

@@ -100,3 +100,26 @@ TEST(ListboxStorage, KeepsEveryTextThroughAMixedRunOfChanges) {
   EXPECT_EQ(store.Text(2, 0), big);
   EXPECT_EQ(store.Text(2, 1), "");
 }
+
+// A grid without columns still counts its rows: appending and removing them touch no cell (there
+// is no cell array to point into), and columns added later start empty.
+TEST(ListboxStorage, AGridWithoutColumnsTakesAndLosesRows) {
+  ListboxStorage store;
+  store.SetColumns(0);
+  std::string_view cells[] = {"dropped", "too"};
+  for (int i = 0; i < 3; ++i) store.AppendRow(cells, 2);
+  store.AppendRow(nullptr, 0);
+  EXPECT_EQ(store.Rows(), 4);
+  store.RemoveRow(3);
+  store.RemoveRow(0);
+  EXPECT_EQ(store.Rows(), 2);
+  store.SetColumns(2);
+  EXPECT_EQ(store.Text(1, 1), "");
+  store.AppendRow(cells, 2);
+  EXPECT_EQ(store.Text(2, 1), "too");
+  store.RemoveRow(2);  // the last row: nothing after it moves
+  store.SetColumns(0);
+  store.RemoveRow(1);
+  store.RemoveRow(0);
+  EXPECT_EQ(store.Rows(), 0);
+}

@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "framework/Exceptions.h"
@@ -144,6 +145,27 @@ TEST_F(ListboxTest, TagsStayWithTheirRowsAndCells) {
   list.AddRow("again");
   EXPECT_TRUE(list.RowTag(0).IsNull());
   EXPECT_TRUE(list.CellTag(0, 1).IsNull());
+}
+
+TEST_F(ListboxTest, ARowTagKeepsItsKindWhenReplacedOrMoved) {
+  Fill(4);
+  auto object = std::make_shared<Object>();
+  list.RowTag(0, Variant(int64_t(-5)));
+  list.RowTag(1, Variant(object));
+  list.RowTag(2, Variant(int32_t(7)));
+  list.RowTag(3, Variant("three"));
+  EXPECT_EQ(list.RowTag(0).Type(), Variant::TypeInt64);
+  EXPECT_EQ(list.RowTag(1).ObjectValue(), object);
+  EXPECT_EQ(list.RowTag(2).Type(), Variant::TypeInt32);
+  list.RowTag(0, Variant());  // an integer tag taken away reads as none
+  EXPECT_TRUE(list.RowTag(0).IsNull());
+  list.RowTag(1, Variant(int64_t(9)));  // an object replaced by an integer, and back
+  EXPECT_EQ(list.RowTag(1).Int64Value(), 9);
+  list.RowTag(1, Variant("one"));
+  list.RemoveRow(0);
+  EXPECT_EQ(list.RowTag(0).StringValue(), "one");
+  EXPECT_EQ(list.RowTag(1).IntegerValue(), 7);
+  EXPECT_EQ(list.RowTag(2).StringValue(), "three");
 }
 
 TEST_F(ListboxTest, EveryChangeOfTheSelectionIsReportedOnce) {
@@ -296,6 +318,88 @@ TEST_F(ListboxTest, EditsACellInPlaceWithRealKeys) {
   EXPECT_EQ(list.Cell(0, 0), "a0");
 }
 
+TEST_F(ListboxTest, AnEditLeftAsItWasKeepsTheCellsBytesAndNothingIsCut) {
+  const std::string notUtf8 = "ab\xff\xfe" "cd";  // the editor can only show U+FFFD for those bytes
+  const std::string controls("x\0y\nz\t", 6);
+  const std::string longText(40000, 'L');
+  list.AddRow({notUtf8, controls, longText});
+  UiEvents::Process();
+  bool changed = true;
+  list.CellAction = [&](int, int) { changed = list.LastEditChanged(); };
+  for (int column = 0; column < 3; ++column) {
+    const std::string before = list.Cell(0, column);
+    list.EditCell(0, column);
+    ASSERT_TRUE(list.Editing());
+    UiEvents::Key(Editor(list), Qt::Key_Return, {}, "\r");
+    EXPECT_FALSE(changed) << column;
+    EXPECT_EQ(list.Cell(0, column), before) << column;
+  }
+
+  // Typed at the end: the whole text stays, the NUL and the line break in it too.
+  for (int column : {1, 2}) {
+    const std::string before = list.Cell(0, column);
+    list.EditCell(0, column);
+    UiEvents::Key(Editor(list), Qt::Key_End);
+    Type(Editor(list), "x");
+    UiEvents::Key(Editor(list), Qt::Key_Return, {}, "\r");
+    EXPECT_TRUE(changed) << column;
+    EXPECT_EQ(list.Cell(0, column), before + "x") << column;
+  }
+
+  // A text longer than the editor takes is never opened, so never cut.
+  list.AddRow({std::string(Listbox::kLongestEditedText + 1, 'x'), std::string(Listbox::kLongestEditedText, 'y')});
+  EXPECT_FALSE(list.CanEditCell(1, 0));
+  EXPECT_TRUE(list.CanEditCell(1, 1));
+  EXPECT_FALSE(list.CanEditCell(2, 0));
+  list.EditCell(1, 0);
+  EXPECT_FALSE(list.Editing());
+}
+
+TEST_F(ListboxTest, OnlyTypingOverTheWholeTextReplacesIt) {
+  Fill(1);
+  bool whole = false;
+  list.CellAction = [&](int, int) { whole = list.LastEditReplacedWhole(); };
+  auto key = [&](int qtKey, Qt::KeyboardModifiers mods = {}) { UiEvents::Key(Editor(list), qtKey, mods); };
+  struct Case {
+    const char* name;
+    std::function<void()> keys;
+    bool whole;
+    std::string after;
+  } cases[] = {
+      {"typed over the selected text", [&] { Type(Editor(list), "new"); }, true, "new"},
+      {"typed at its end",
+       [&] {
+         key(Qt::Key_End);
+         Type(Editor(list), "x");
+       },
+       false, "b0x"},
+      {"rubbed out and typed again",
+       [&] {
+         key(Qt::Key_End);
+         key(Qt::Key_Backspace);
+         key(Qt::Key_Backspace);
+         Type(Editor(list), "zz");
+       },
+       true, "zz"},
+      {"typed over, undone and typed on",
+       [&] {
+         Type(Editor(list), "q");
+         key(Qt::Key_Z, Qt::ControlModifier);
+         key(Qt::Key_End);
+         Type(Editor(list), "x");
+       },
+       false, "b0x"},
+  };
+  for (const Case& c : cases) {
+    list.Cell(0, 1, "b0");
+    list.EditCell(0, 1);
+    c.keys();
+    UiEvents::Key(Editor(list), Qt::Key_Return, {}, "\r");
+    EXPECT_EQ(whole, c.whole) << c.name;
+    EXPECT_EQ(list.Cell(0, 1), c.after) << c.name;
+  }
+}
+
 TEST_F(ListboxTest, SelectingARowFromCodeEndsTheEditBeforeChange) {
   Fill(3);
   std::vector<std::string> events;
@@ -439,6 +543,24 @@ TEST_F(ListboxTest, PaintHooksDrawCellsAndTheEmptyAreaBelow) {
   };
   EXPECT_GT(inkIn(0), 0);   // the list drew "a0"
   EXPECT_EQ(inkIn(1), 0);   // the owner took over and drew nothing
+}
+
+TEST_F(ListboxTest, ALongTextPaintsAsItsBeginningDoes) {
+  // Each row's cell 0 is a long text, cell 1 only its first part: both must look alike, ellipsis
+  // included, and a character is never cut in two.
+  std::string words, accents;
+  for (int i = 0; words.size() < (2 << 20); ++i) words += "word" + std::to_string(i) + ' ';
+  while (accents.size() < (2 << 20)) accents += "é\t";
+  list.AddRow({words, words.substr(0, 3000)});
+  list.AddRow({accents, accents.substr(0, 3001)});
+  list.ColumnWidths("100,100,100");
+  QImage image = UiEvents::Snapshot(list);
+  for (int row = 0; row < 2; ++row) {
+    int x0, y0, w, h, x1, y1;
+    list.CellBounds(row, 0, x0, y0, w, h);
+    list.CellBounds(row, 1, x1, y1, w, h);
+    EXPECT_EQ(image.copy(x0, y0, w, h), image.copy(x1, y1, w, h)) << row;
+  }
 }
 
 TEST_F(ListboxTest, KeyDownSeesTheKeysTabIncludedAndLostFocusIgnoresItsOwnCellEditor) {

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -270,6 +272,12 @@ TEST_F(SQLiteDatabaseTest, FieldsReadEachStorageClassAsItsKind) {
   EXPECT_EQ(rs->IdxField(4).StringValue(), "0.1");
   EXPECT_EQ(rs->IdxField(5).StringValue(), "Zoë");
   EXPECT_EQ(rs->Field("RAW").StringValue(), std::string("\xff\x00\xfe", 3));  // bytes as they are
+  using Storage = DatabaseField::Storage;
+  const Storage classes[] = {Storage::Null, Storage::Integer, Storage::Integer, Storage::Real, Storage::Text, Storage::Blob};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(rs->IdxField(i + 1).StorageClass(), classes[i]) << i;
+  EXPECT_EQ(rs->IdxField(5).Bytes(), "Zoë");
+  EXPECT_EQ(rs->IdxField(6).Bytes(), std::string_view("\xff\x00\xfe", 3));
+  EXPECT_EQ(rs->IdxField(2).Bytes(), "");
   EXPECT_TRUE(rs->IdxField(0).IsNil());
   EXPECT_TRUE(rs->IdxField(7).IsNil());
   EXPECT_THROW(rs->Field("nothing").Value(), NilObjectException);
@@ -393,6 +401,40 @@ TEST_F(SQLiteDatabaseTest, EditAndUpdateWriteTheFieldBackToItsRow) {
   EXPECT_TRUE(db->Error());
 }
 
+TEST_F(SQLiteDatabaseTest, AnEditOfTheRowidsColumnTellsWhereTheRowWent) {
+  db->SQLExecute("CREATE TABLE k (rowid INTEGER PRIMARY KEY, name TEXT)");  // "rowid" is the key itself
+  db->SQLExecute("INSERT INTO k VALUES (1, 'one'), (2, 'two')");
+  for (const auto& [sql, column, value, after] :
+       std::vector<std::tuple<std::string, std::string, Variant, int64_t>>{
+           {"SELECT id FROM t WHERE id = 1", "id", Variant("7"), 7},
+           {"SELECT name FROM t WHERE id = 7", "name", Variant("seven"), 7},
+           {"SELECT rowid FROM k WHERE name = 'two'", "rowid", Variant(int64_t(5000000000)), 5000000000}}) {
+    SCOPED_TRACE(sql);
+    auto rs = db->SQLSelect(sql);
+    ASSERT_TRUE(rs && !rs->EOF());
+    rs->Edit();
+    rs->Field(column).Value(value);
+    rs->Update();
+    EXPECT_FALSE(db->Error()) << db->ErrorMessage();
+    EXPECT_EQ(rs->UpdatedRowID(), after);
+  }
+  auto outside = Open(folder / "t.sqlite");
+  EXPECT_EQ(outside->SQLSelect("SELECT group_concat(id || name) FROM t")->IdxField(1).StringValue(), "2b,7seven");
+  EXPECT_EQ(outside->SQLSelect("SELECT group_concat(_rowid_ || name) FROM k")->IdxField(1).StringValue(),
+            "1one,5000000000two");
+
+  // A row that went away between the read and the write is not written, and it says so.
+  auto gone = db->SQLSelect("SELECT name FROM t WHERE id = 2");
+  ASSERT_TRUE(gone && !gone->EOF());
+  db->SQLExecute("DELETE FROM t WHERE id = 2");
+  gone->Edit();
+  gone->IdxField(1).StringValue("late");
+  gone->Update();
+  EXPECT_TRUE(db->Error());
+  gone.reset();
+  EXPECT_EQ(outside->SQLSelect("SELECT group_concat(id || name) FROM t")->IdxField(1).StringValue(), "7seven");
+}
+
 TEST_F(SQLiteDatabaseTest, AColumnNamedRowidDoesNotTurnAnEditIntoAManyRowUpdate) {
   db->SQLExecute("CREATE TABLE shadow (rowid INTEGER, name TEXT)");
   db->SQLExecute("INSERT INTO shadow VALUES (7, 'one'), (7, 'two'), (7, 'three')");
@@ -430,6 +472,10 @@ TEST_F(SQLiteDatabaseTest, OnlyAPlainSelectOfOneTablesRowsCanBeEdited) {
            "SELECT name FROM (SELECT name FROM t)",
            "SELECT DISTINCT name FROM t",
            "  /* a remark */ SELECT\n  name, group_concat(id) FROM t GROUP BY name",
+           // Aggregates under names no word list knows: the statement's program shows them.
+           "SELECT name, \"sum\"(amount) FROM t",
+           "SELECT name, [count](*) FROM t WHERE id > 1",
+           "SELECT name, `max`(id) FROM t ORDER BY 2",
        }) {
     SCOPED_TRACE(sql);
     auto rs = db->SQLSelect(sql);

@@ -27,7 +27,8 @@
 
 class PageWindow : public Window {
 public:
-  PageWindow() : Window(800, 420), Shown(*this), Expected(*this) {}
+  // Narrower than the test screen (800 pixels) with its frame, so it opens at this size.
+  PageWindow() : Window(780, 420), Shown(*this), Expected(*this) {}
   StatusBar Shown;
   StatusBar Expected;
 };

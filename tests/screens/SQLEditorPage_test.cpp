@@ -30,7 +30,7 @@ TEST_F(SQLEditorTest, TheEditorKeepsItsHeightAndTheGridTakesTheRest) {
   EXPECT_EQ(Of(page->ResultList()), (Bounds{0, 164, 556, 212}));
   EXPECT_EQ(Headings(), std::vector<std::string>{" "});
 
-  window.Resize(900, 520);
+  window.Resize(880, 520);
   UiEvents::Process();
   EXPECT_EQ(Of(*page), (Bounds{0, 0, 656, 476}));
   EXPECT_EQ(Of(page->SQLField()), (Bounds{0, 0, 638, 136}));

@@ -18,7 +18,8 @@ TEST_F(SQLEditorTest, ARunShowsTheRowsAndSaysHowManyThereAre) {
       {"SELECT a, b FROM t ORDER BY a", {"a", "b"}, {{"1", "x"}, {"2", "NULL"}, {"3", "z"}}, "3 rows found"},
       {"SELECT b FROM t WHERE a = 3", {"b"}, {{"z"}}, "1 row found"},
       {"SELECT a, b, a * 2 AS twice FROM t WHERE a > 9", {"a", "b", "twice"}, {}, "No rows found"},
-      {"SELECT 'Café', 1.5, x'41'", {"'Café'", "1.5", "x'41'"}, {{"Café", "1.5", "A"}}, "1 row found"},
+      // A blob shows as a literal, never as its bytes read as text.
+      {"SELECT 'Café', 1.5, x'41'", {"'Café'", "1.5", "x'41'"}, {{"Café", "1.5", "x'41'"}}, "1 row found"},
       // A script: every statement runs, the last one's rows are shown.
       {"CREATE TEMP TABLE s(x); INSERT INTO s VALUES (7), (8);\nSELECT x FROM s", {"x"}, {{"7"}, {"8"}},
        "2 rows found"},

@@ -156,7 +156,7 @@ TEST_F(DetailsEditingTest, AFailedInsertKeepsTheRowAndARemovedUnsavedRowSendsNot
   EXPECT_FALSE(page().SaveWaitingRow());
   EXPECT_EQ(dialogs.Messages().size(), 4u);
 
-  // Removing it sends nothing and asks nothing; the stored row 0 stays.
+  // Removing it sends nothing and asks nothing; the stored row 0 stays, and the count says so.
   window->MainStatus.Text("before");
   ClickCell(grid(), 1, 0);
   statements.clear();
@@ -164,7 +164,7 @@ TEST_F(DetailsEditingTest, AFailedInsertKeepsTheRowAndARemovedUnsavedRowSendsNot
   EXPECT_EQ(grid().ListCount(), 1);
   EXPECT_TRUE(statements.empty());
   EXPECT_EQ(dialogs.Shown().size(), 4u);
-  EXPECT_TRUE(StatusShows("before"));
+  EXPECT_TRUE(StatusShows("1 row"));
   EXPECT_TRUE(page().SaveWaitingRow());
   EXPECT_EQ(Scalar(Outside(), "SELECT count(*) FROM stock WHERE id = 0"), "1");
 }

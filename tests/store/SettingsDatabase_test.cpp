@@ -23,6 +23,7 @@
 
 namespace {
 
+using SettingsDatabase::Health;
 using Trevast::DBConnection;
 using Trevast::DBObject;
 
@@ -55,6 +56,7 @@ protected:
     DBObject::SetFactory(nullptr);
   }
 
+  static SettingsDatabase::StartOutcome Start() { return SettingsDatabase::InitializeTrevast(); }
   std::shared_ptr<SQLiteDatabase> OpenSettings() {
     auto db = std::make_shared<SQLiteDatabase>();
     db->DatabaseFile(FolderItem::Create(mSettingsPath));
@@ -89,7 +91,7 @@ protected:
 };
 
 TEST_F(SettingsTest, TheFirstStartCreatesTheFileAtVersionOneWithTheScriptsTables) {
-  ASSERT_TRUE(SettingsDatabase::InitializeTrevast());
+  ASSERT_EQ(Start().State, Health::Usable);
   ASSERT_TRUE(std::filesystem::exists(mSettingsPath));
   EXPECT_EQ(DBConnection::Default()->Database()->DatabaseFile()->NativePath(), mSettingsPath);
   auto db = OpenSettings();
@@ -106,11 +108,11 @@ TEST_F(SettingsTest, TheFirstStartCreatesTheFileAtVersionOneWithTheScriptsTables
 }
 
 TEST_F(SettingsTest, ALaterStartKeepsTheFileAndRunsNoScript) {
-  ASSERT_TRUE(SettingsDatabase::InitializeTrevast());
+  ASSERT_EQ(Start().State, Health::Usable);
   auto file = UserFile("Sales.sqlite");
   int32_t id = SettingsDatabase::AddToDatabaseInfo(file);
 
-  ASSERT_TRUE(SettingsDatabase::InitializeTrevast());
+  ASSERT_EQ(Start().State, Health::Usable);
   EXPECT_TRUE(mDialogs.Messages().empty()) << "running the script again would fail on the existing tables";
   auto db = OpenSettings();
   EXPECT_EQ(Number(db, "PRAGMA user_version"), 1);
@@ -157,7 +159,7 @@ TEST_F(SettingsTest, ADamagedSettingsFileIsSetAsideAndTheStartGoesOnWithANewOne)
     const std::string before = TempFolder::Read(mSettingsPath);
     const size_t shown = mDialogs.Messages().size();
 
-    ASSERT_TRUE(SettingsDatabase::InitializeTrevast());
+    ASSERT_EQ(Start().State, Health::Usable);
     EXPECT_EQ(mDialogs.Messages().size() - shown, c.messages);
     EXPECT_EQ(TempFolder::Read(aside), before) << "the old file is kept, unchanged, beside the new one";
     auto db = OpenSettings();
@@ -170,7 +172,7 @@ TEST_F(SettingsTest, ADamagedSettingsFileIsSetAsideAndTheStartGoesOnWithANewOne)
   // A second damaged file does not replace the first one set aside.
   DBConnection::SetDefault(nullptr);
   TempFolder::Write(mSettingsPath, "damaged again");
-  ASSERT_TRUE(SettingsDatabase::InitializeTrevast());
+  ASSERT_EQ(Start().State, Health::Usable);
   EXPECT_EQ(TempFolder::Read(aside), "these are not the bytes of an SQLite database, not at all");
   EXPECT_EQ(TempFolder::Read(folder + "/Orvane Lite (damaged 2).sqlite"), "damaged again");
 }
@@ -178,18 +180,24 @@ TEST_F(SettingsTest, ADamagedSettingsFileIsSetAsideAndTheStartGoesOnWithANewOne)
 TEST_F(SettingsTest, ASettingsFileThatCannotBeOpenedFailsTheStartAndIsLeftAlone) {
   const std::string folder = std::filesystem::path(mSettingsPath).parent_path();
   // Locked by another program for writing: it is in use, not damaged.
-  ASSERT_TRUE(SettingsDatabase::InitializeTrevast());
+  ASSERT_EQ(Start().State, Health::Usable);
   DBConnection::SetDefault(nullptr);
+  DBObject::SetFactory(nullptr);
   auto other = OpenSettings();
   other->SQLExecute("BEGIN EXCLUSIVE");
   ASSERT_FALSE(other->Error()) << other->ErrorMessage();
-  EXPECT_FALSE(SettingsDatabase::InitializeTrevast());
+  auto locked = Start();
+  EXPECT_EQ(locked.State, Health::Unusable);
+  EXPECT_EQ(locked.Reason, "5: database is locked (" + mSettingsPath + ")");
+  EXPECT_FALSE(DBObject::Factory());
   other->Rollback();
   // A folder where the file should be.
   DBConnection::SetDefault(nullptr);
   std::filesystem::remove(mSettingsPath);
   std::filesystem::create_directory(mSettingsPath);
-  EXPECT_FALSE(SettingsDatabase::InitializeTrevast());
+  auto folderInTheWay = Start();
+  EXPECT_EQ(folderInTheWay.State, Health::Unusable);
+  EXPECT_EQ(folderInTheWay.Reason, "14: unable to open database file (" + mSettingsPath + ")");
   EXPECT_TRUE(std::filesystem::is_directory(mSettingsPath));
   EXPECT_FALSE(std::filesystem::exists(folder + "/Orvane Lite (damaged).sqlite"));
 }
@@ -217,7 +225,7 @@ TEST_F(SettingsTest, AFirstStartThatEndsHalfWayLeavesAFileTheNextStartCompletes)
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child never wrote the version";
 
-  ASSERT_TRUE(SettingsDatabase::InitializeTrevast());
+  ASSERT_EQ(Start().State, Health::Usable);
   EXPECT_TRUE(mDialogs.Messages().empty()) << "the script ran once, on a file without its tables";
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(mSettingsPath).parent_path() / "Orvane Lite (damaged).sqlite"));
   auto db = OpenSettings();
@@ -226,7 +234,7 @@ TEST_F(SettingsTest, AFirstStartThatEndsHalfWayLeavesAFileTheNextStartCompletes)
 }
 
 TEST_F(SettingsTest, ACraftedColumnNameNeverRewritesOtherFilesRows) {
-  ASSERT_TRUE(SettingsDatabase::InitializeTrevast());
+  ASSERT_EQ(Start().State, Health::Usable);
   {
     auto db = OpenSettings();
     db->SQLExecuteScript("ALTER TABLE DatabaseInfo ADD COLUMN \"SaveInfo = SaveInfo --\" TEXT;"
@@ -252,7 +260,7 @@ TEST_F(SettingsTest, ACraftedColumnNameNeverRewritesOtherFilesRows) {
 }
 
 TEST_F(SettingsTest, RecordingTheSameFileTwiceKeepsOneRowWithTheLatestTime) {
-  ASSERT_TRUE(SettingsDatabase::InitializeTrevast());
+  ASSERT_EQ(Start().State, Health::Usable);
   auto file = UserFile("O'Neil's data.sqlite");
   OpenAt(file, 1700000000);
   int32_t first = SettingsDatabase::AddToDatabaseInfo(file);
@@ -271,7 +279,7 @@ TEST_F(SettingsTest, RecordingTheSameFileTwiceKeepsOneRowWithTheLatestTime) {
 }
 
 TEST_F(SettingsTest, RecentFilesAreTheFiveNewestThatStillExistNewestFirst) {
-  ASSERT_TRUE(SettingsDatabase::InitializeTrevast());
+  ASSERT_EQ(Start().State, Health::Usable);
   std::vector<std::shared_ptr<FolderItem>> files;
   for (int i = 0; i < 7; ++i) {
     files.push_back(UserFile("db" + std::to_string(i) + ".sqlite"));
@@ -288,7 +296,7 @@ TEST_F(SettingsTest, RecentFilesAreTheFiveNewestThatStillExistNewestFirst) {
 }
 
 TEST_F(SettingsTest, AFilesTabsAreWrittenAndReadBackWithTheFrontTabMarked) {
-  ASSERT_TRUE(SettingsDatabase::InitializeTrevast());
+  ASSERT_EQ(Start().State, Health::Usable);
   int32_t id = SettingsDatabase::AddToDatabaseInfo(UserFile("Shop.sqlite"));
   const std::vector<SettingsDatabase::SavedTab> tabs = {
       {"Database", "Database", false}, {"SQL Editor 1", "SQLEditor", true}, {"Orders", "Table", false}};
@@ -317,7 +325,7 @@ TEST_F(SettingsTest, AFilesTabsAreWrittenAndReadBackWithTheFrontTabMarked) {
 }
 
 TEST_F(SettingsTest, AFailureWhileWritingTabsKeepsAllTheOldOnes) {
-  ASSERT_TRUE(SettingsDatabase::InitializeTrevast());
+  ASSERT_EQ(Start().State, Health::Usable);
   int32_t id = SettingsDatabase::AddToDatabaseInfo(UserFile("Shop.sqlite"));
   const std::vector<SettingsDatabase::SavedTab> old = {
       {"Database", "Database", false}, {"SQL Editor 1", "SQLEditor", true}, {"Orders", "Table", false}};
@@ -344,7 +352,7 @@ TEST_F(SettingsTest, AFailureWhileWritingTabsKeepsAllTheOldOnes) {
 }
 
 TEST_F(SettingsTest, TabsOfNoFileAreNeitherDeletedNorWritten) {
-  ASSERT_TRUE(SettingsDatabase::InitializeTrevast());
+  ASSERT_EQ(Start().State, Health::Usable);
   EXPECT_FALSE(Tab::DeleteAll(0));
   EXPECT_FALSE(Tab::DeleteAll(-3));
   EXPECT_FALSE(SettingsDatabase::WriteTabs(0, {{"Database", "Database", true}}));

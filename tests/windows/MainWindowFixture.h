@@ -23,7 +23,7 @@ class MainWindowFixture : public ShellTest {
 protected:
   void SetUp() override {
     ShellTest::SetUp();
-    ASSERT_TRUE(SettingsDatabase::InitializeTrevast());
+    ASSERT_EQ(SettingsDatabase::InitializeTrevast().State, SettingsDatabase::Health::Usable);
   }
   void TearDown() override {
     for (auto& window : mWindows)

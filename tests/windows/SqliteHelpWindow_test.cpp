@@ -123,10 +123,10 @@ TEST_F(HelpWindowTest, TheWindowOpensAtItsSavedSizeAndTheViewFollowsItsSize) {
     EXPECT_EQ(help.Height(), 500);
     EXPECT_EQ(View().Width(), 700);
     EXPECT_EQ(View().Height(), 499);
-    help.Resize(800, 620);
+    help.Resize(760, 440);
     UiEvents::Process();
-    EXPECT_EQ(View().Width(), 800);
-    EXPECT_EQ(View().Height(), 619);
+    EXPECT_EQ(View().Width(), 760);
+    EXPECT_EQ(View().Height(), 439);
   });
 }
 

@@ -1,6 +1,7 @@
-// The code editor's caret movement with real arrow and paging keys (Shift extends from the anchor,
-// Alt by word, Ctrl to line and text ends), the remembered column of vertical moves, bracket
-// partners found on the way, and the character-class scanners the word moves use.
+// The code editor's caret movement with real keys, as on a Linux desktop: arrows (Shift extends
+// from the anchor, Alt or Ctrl by word, Ctrl+Up and Ctrl+Down to the text's ends), Home and End
+// (Ctrl: the text's ends), Page Up and Page Down moving the caret a page; the remembered column of
+// vertical moves, bracket partners found on the way, and the scanners the word moves use.
 #include "EditorFixture.h"
 
 #include <string>
@@ -52,7 +53,7 @@ TEST_F(CaretMovesTest, ScannersSkipTheNeighbourAndStopAtTheClassEdge) {
   for (const char* c : {".", "(", "", "\r"}) EXPECT_FALSE(field.IsAlpha(c)) << c;
 }
 
-TEST_F(CaretMovesTest, ArrowsMoveByCharacterWordAndLineEnd) {
+TEST_F(CaretMovesTest, ArrowsMoveByCharacterWordAndToTheTextsEnds) {
   struct Move {
     int key;
     Qt::KeyboardModifiers mods;
@@ -68,9 +69,10 @@ TEST_F(CaretMovesTest, ArrowsMoveByCharacterWordAndLineEnd) {
       {Qt::Key_Right, Qt::AltModifier, 5, 9},
       {Qt::Key_Left, Qt::AltModifier, 9, 6},
       {Qt::Key_Left, Qt::AltModifier, 6, 2},
-      {Qt::Key_Left, Qt::ControlModifier, 7, 0},
-      {Qt::Key_Right, Qt::ControlModifier, 3, 9},
-      {Qt::Key_Right, Qt::ControlModifier | Qt::AltModifier, 3, 9},
+      {Qt::Key_Left, Qt::ControlModifier, 9, 6},
+      {Qt::Key_Left, Qt::ControlModifier, 6, 2},
+      {Qt::Key_Right, Qt::ControlModifier, 2, 5},
+      {Qt::Key_Right, Qt::ControlModifier | Qt::AltModifier, 5, 9},
       {Qt::Key_Left, Qt::ControlModifier, 12, 10},
       {Qt::Key_Up, Qt::ControlModifier, 12, 0},
       {Qt::Key_Down, Qt::ControlModifier, 4, 13},
@@ -139,32 +141,101 @@ TEST_F(CaretMovesTest, VerticalMovesKeepTheRememberedColumnThroughShortLines) {
   EXPECT_EQ(field.CaretPos(), 21) << "the column is still the one of the last horizontal move";
 }
 
-TEST_F(CaretMovesTest, PagingScrollsWithoutMovingTheCaret) {
+TEST_F(CaretMovesTest, HomeAndEndGoToTheLinesEndsAndWithCtrlToTheTextsEnds) {
+  struct Move {
+    int key;
+    Qt::KeyboardModifiers mods;
+    int32_t from;
+    const char* sel;
+  };
+  const char* text = "  foo bar\nxyz\nlast line";  // lines at 0, 10 and 14; the text ends at 23
+  const Move moves[] = {
+      {Qt::Key_Home, {}, 7, "0..0 @0"},
+      {Qt::Key_Home, {}, 0, "0..0 @0"},
+      {Qt::Key_End, {}, 3, "9..9 @9"},
+      {Qt::Key_End, {}, 11, "13..13 @13"},
+      {Qt::Key_Home, {}, 23, "14..14 @14"},
+      {Qt::Key_Home, Qt::ShiftModifier, 7, "0..7 @7"},
+      {Qt::Key_End, Qt::ShiftModifier, 3, "3..9 @3"},
+      {Qt::Key_Home, Qt::ControlModifier, 12, "0..0 @0"},
+      {Qt::Key_End, Qt::ControlModifier, 3, "23..23 @23"},
+      {Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier, 12, "0..12 @12"},
+      {Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier, 3, "3..23 @3"},
+      {Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier, 9, "6..9 @9"},
+      {Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier, 2, "2..5 @2"},
+  };
+  for (const Move& m : moves) {
+    Load(text, m.from);
+    EXPECT_TRUE(Press(m.key, m.mods));
+    EXPECT_EQ(Sel(), m.sel) << "key " << m.key << " with " << int(m.mods) << " from " << m.from;
+  }
+  // Shift+Home then Shift+End: the anchor stays, the other end goes to the line's end.
+  Load(text, 7);
+  Press(Qt::Key_Home, Qt::ShiftModifier);
+  Press(Qt::Key_End, Qt::ShiftModifier);
+  EXPECT_EQ(Sel(), "7..9 @7");
+  // Without Shift a selection gives way: Home to the start of its first line, End to the end of
+  // its last.
+  Load(text, 0);
+  field.changeSelection(3, 9, false);
+  Press(Qt::Key_Home);
+  EXPECT_EQ(Sel(), "0..0 @0");
+  field.changeSelection(3, 9, false);
+  Press(Qt::Key_End);
+  EXPECT_EQ(Sel(), "13..13 @13");
+  // The column End leaves is the one Down aims at.
+  Load("abcdefghij\nabcdefghijkl", 2);
+  Press(Qt::Key_End);
+  Press(Qt::Key_Down);
+  EXPECT_EQ(field.CaretPos(), 21);
+}
+
+TEST_F(CaretMovesTest, PageUpAndPageDownMoveTheCaretAPageAndTheViewWithIt) {
   std::string text;
   for (int i = 0; i < 100; ++i) text += "line " + std::to_string(i) + "\n";
-  Load(text, 3);
-  const int32_t page = field.MaxVisibleLines();
+  Load(text, 1);
+  Press(Qt::Key_Right);  // line 0, column 2: the column vertical moves keep
+  const int32_t rows = field.MaxVisibleLines();
+  const int32_t page = rows - 1;
   ASSERT_GT(page, 3);
+  auto lineStart = [&](int32_t line) { return field.lines()->getLine(line)->offset(); };
   Press(Qt::Key_PageDown);
-  EXPECT_EQ(field.ScrollPosition(), page);
+  EXPECT_EQ(field.CaretLine(), page);
+  EXPECT_EQ(field.CaretPos(), lineStart(page) + 2) << "at the same column";
+  EXPECT_EQ(field.ScrollPosition(), page) << "the view turns with it: the caret keeps its row";
   Press(Qt::Key_PageDown);
+  EXPECT_EQ(field.CaretLine(), 2 * page);
   EXPECT_EQ(field.ScrollPosition(), 2 * page);
   Press(Qt::Key_PageUp);
+  EXPECT_EQ(field.CaretLine(), page);
   EXPECT_EQ(field.ScrollPosition(), page);
-  Press(Qt::Key_End);
-  EXPECT_EQ(field.ScrollPosition(), field.LineCount() - page) << "End shows the last full page";
-  Press(Qt::Key_PageDown);
-  EXPECT_EQ(field.ScrollPosition(), field.LineCount() - page);
-  Press(Qt::Key_Home);
-  EXPECT_EQ(field.ScrollPosition(), 0);
+  EXPECT_EQ(field.SelLength(), 0);
+
+  // Shift extends from the anchor, a page at a time, and back.
+  Press(Qt::Key_PageDown, Qt::ShiftModifier);
+  EXPECT_EQ(field.SelStart(), lineStart(page) + 2);
+  EXPECT_EQ(field.SelStart() + field.SelLength(), lineStart(2 * page) + 2);
+  EXPECT_EQ(field.CaretPos(), lineStart(page) + 2);
+  Press(Qt::Key_PageUp, Qt::ShiftModifier);
+  EXPECT_EQ(field.SelLength(), 0);
+
+  // From the first page Page Up goes to the start of the text; from the last, Page Down to its end.
   Press(Qt::Key_PageUp);
+  Press(Qt::Key_PageUp);
+  EXPECT_EQ(Sel(), "0..0 @0");
   EXPECT_EQ(field.ScrollPosition(), 0);
-  EXPECT_EQ(Sel(), "3..3 @3");
-  // A caret moved below the view brings the view along.
-  field.CaretPos(4);
-  for (int i = 0; i < page + 3; ++i) Press(Qt::Key_Down);
-  EXPECT_GE(field.ScrollPosition(), 3);
-  EXPECT_LT(field.CaretLine(), field.ScrollPosition() + page);
+  for (int i = 0; i < 100 / page + 2; ++i) Press(Qt::Key_PageDown);
+  EXPECT_EQ(field.CaretPos(), field.TextLength());
+  EXPECT_EQ(field.ScrollPosition(), field.LineCount() - rows) << "the last full page";
+  EXPECT_LT(field.CaretLine(), field.ScrollPosition() + rows) << "the caret is on screen";
+
+  // A caret scrolled out of view comes back into it; the view does not turn a page beyond it.
+  Load(text, 4);
+  field.ScrollPosition(50);
+  Press(Qt::Key_PageDown);
+  EXPECT_EQ(field.CaretLine(), page);
+  EXPECT_LE(field.ScrollPosition(), page);
+  EXPECT_GT(field.ScrollPosition() + rows, page);
 }
 
 TEST_F(CaretMovesTest, PassingABracketFindsItsPartnerAcrossLines) {

@@ -61,18 +61,20 @@ TEST_F(KeysTest, TypingAndDeletingBurstsUndoAsOneStepEach) {
   EXPECT_EQ(UndoOnce(), "abc");
   EXPECT_EQ(UndoOnce(), "");
 
-  // Page Down keeps the group open; an arrow closes it (a group begun in the same tick as the
-  // one before would take its id and join it).
-  SetTicks(3000);
-  Type("ab");
-  Press(Qt::Key_PageDown);
-  Type("c");
-  Press(Qt::Key_Left);
-  SetTicks(3001);
-  Type("d");
-  EXPECT_EQ(field.Text(), "abdc");
-  EXPECT_EQ(UndoOnce(), "abc");
-  EXPECT_EQ(UndoOnce(), "");
+  // A key that moves the caret closes the group: an arrow, Home, End, Page Up or Page Down (a
+  // group begun in the same tick as the one before would take its id and join it).
+  int64_t tick = 3000;
+  for (int key : {int(Qt::Key_Left), int(Qt::Key_Home), int(Qt::Key_End), int(Qt::Key_PageUp),
+                  int(Qt::Key_PageDown)}) {
+    SetTicks(tick += 10);
+    Load("", 0);
+    Type("ab");
+    Press(key);
+    SetTicks(tick + 1);
+    Type("c");
+    EXPECT_EQ(UndoOnce().size(), 2u) << key;
+    EXPECT_EQ(UndoOnce(), "") << key;
+  }
 }
 
 TEST_F(KeysTest, BackspaceAndDeleteRemoveCharactersWordsAndSelections) {
@@ -90,6 +92,13 @@ TEST_F(KeysTest, BackspaceAndDeleteRemoveCharactersWordsAndSelections) {
   Load("foo bar", 3);
   Press(Qt::Key_Delete, Qt::AltModifier);
   EXPECT_EQ(field.Text(), "foo") << "the character after the caret goes, with the word after it";
+  // Ctrl deletes a word too, as on a Linux desktop.
+  Load("foo bar baz", 11);
+  Press(Qt::Key_Backspace, Qt::ControlModifier);
+  EXPECT_EQ(field.Text(), "foo bar ");
+  Load("foo bar baz", 3);
+  Press(Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(field.Text(), "foo baz");
 
   Load("one two three", 0);
   field.changeSelection(4, 4, false);
@@ -204,7 +213,7 @@ TEST_F(KeysTest, TabIsTypedAndChordsFunctionKeysAndEscapeGoBackToTheFramework) {
     EXPECT_FALSE(Press(key, mods)) << key;
   }
   EXPECT_EQ(field.Text(), "a\tb");
-  // Ctrl with an arrow is still the arrow (Command moves to the line end).
+  // Ctrl with an arrow is still the arrow (by word).
   EXPECT_TRUE(Press(Qt::Key_Right, Qt::ControlModifier));
   EXPECT_EQ(field.CaretPos(), 3);
   // Undo and redo chords work without a menu bar.
@@ -237,18 +246,6 @@ TEST_F(KeysTest, PlaceholdersAreDeletedAndVisitedWhole) {
   field.CaretPos(25);
   field.SelectNextPlaceholder();
   EXPECT_EQ(field.SelStart(), 7) << "from the last one, the search starts again at the top";
-}
-
-TEST_F(KeysTest, TheKeyDispatchByPhysicalKeysMovesAndTypesLikeTheOther) {
-  Load("abc", 3);
-  field.KeyDown = [&](const std::string& key) { return field.HandleKeyDownOriginal(key); };
-  Press(Qt::Key_Left);
-  EXPECT_EQ(field.CaretPos(), 2);
-  Press(Qt::Key_Backspace);
-  EXPECT_EQ(field.Text(), "ac");
-  Type("x");
-  EXPECT_EQ(field.Text(), "axc");
-  EXPECT_FALSE(Press(Qt::Key_Escape));
 }
 
 // ---- Edit commands through a menu bar.

@@ -25,7 +25,6 @@ public:
   using CodeEditField::BookmarkTable;
   using CodeEditField::CurrentEventID;
   using CodeEditField::HandleKeyDown;
-  using CodeEditField::HandleKeyDownOriginal;
   using CodeEditField::IndentBlockEndLine;
   using CodeEditField::IndentNewLine;
   using CodeEditField::indentStr;

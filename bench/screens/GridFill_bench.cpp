@@ -1,0 +1,266 @@
+// Both pages' grids filled from the same 1,000,000-row query, side by side with the bare engine
+// loop. Targets: each page fills within 1.3x the bare sqlite3_step loop over the same query (which
+// reads every field as text), and the memory the fill adds stays within 2x the cell text the grid
+// holds. Every figure is a first run in a fresh process: each round starts the bare loop, the SQL
+// page and the details page in processes of their own, in a rotating order; the report gives the
+// median of the per-round ratios with their range (by the wall clock, and by the processes' own
+// processor time, which a loaded machine disturbs less), and each process's own figures.
+//
+//   bench_GridFill_bench [rounds]      (default 5)
+#include <QApplication>
+#include <QFont>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/screens/OrderRows.h"
+#include "controls/ListboxBase.h"
+#include "controls/StatusBar.h"
+#include "data/DatabaseController.h"
+#include "data/DatabaseExtensions.h"
+#include "framework/Application.h"
+#include "framework/FolderItem.h"
+#include "framework/SQLiteDatabase.h"
+#include "framework/Window.h"
+#include "prefs/Preferences.h"
+#include "screens/SQLEditorScreen.h"
+#include "screens/TableDetailsScreen.h"
+
+namespace {
+
+constexpr int kRows = 1000000;
+constexpr const char* kQuery = "SELECT rowid, * FROM [t]";
+using Clock = std::chrono::steady_clock;
+
+double Millis(Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); }
+
+// The process's own processor time (user and kernel, page faults included): less disturbed than
+// the wall clock by the other work of a shared machine.
+double CpuMillis() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double ResidentMegabytes() {
+  long pages = 0, resident = 0;
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+struct Figures {
+  double ms = 0, grownMB = 0, textMB = 0, rows = 0, cpuMs = 0;
+  double viewMs = 0;  // of ms: the view taking the rows in, after the page filled the grid
+};
+
+double TextMegabytes(const Listbox& list) {
+  double bytes = 0;
+  for (int r = 0; r < list.ListCount(); ++r)
+    for (int c = 0; c < list.ColumnCount(); ++c) bytes += double(list.CellView(r, c).size());
+  return bytes / (1024.0 * 1024.0);
+}
+
+// The bare loop: the same query, every field read as text, as the engine gives it; the connection
+// opened as the program opens it.
+Figures BareLoop(const std::string& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const auto start = Clock::now();
+  const double cpu = CpuMillis();
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db, kQuery, -1, &stmt, nullptr);
+  size_t bytes = 0, rows = 0;
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    for (int c = 0; c < 5; ++c) {
+      const unsigned char* text = sqlite3_column_text(stmt, c);
+      bytes += text ? size_t(sqlite3_column_bytes(stmt, c)) : 4;
+    }
+    ++rows;
+  }
+  sqlite3_finalize(stmt);
+  Figures f;
+  f.ms = Millis(start);
+  f.cpuMs = CpuMillis() - cpu;
+  f.rows = double(rows);
+  f.textMB = double(bytes) / (1024.0 * 1024.0);
+  sqlite3_close(db);
+  return f;
+}
+
+class SQLPageWindow : public Window {
+public:
+  explicit SQLPageWindow(const std::string& path) : Window(800, 600), Status(*this) {
+    controller->ConnectToSQLite(FolderItem::Create(path));
+    page = std::make_unique<SQLEditorScreen>(*this, controller);
+    page->StatusText = &Status;
+  }
+  std::shared_ptr<DatabaseController> controller = std::make_shared<DatabaseController>();
+  StatusBar Status;
+  std::unique_ptr<SQLEditorScreen> page;
+};
+
+Figures SQLPage(const std::string& path) {
+  SQLPageWindow window(path);
+  window.Show();
+  QApplication::processEvents();
+  window.page->SQLCommand(kQuery);
+  const double idle = ResidentMegabytes();
+  const auto start = Clock::now();
+  const double cpu = CpuMillis();
+  window.page->ProcessCommand("RunSQL");
+  const auto filled = Clock::now();
+  QApplication::processEvents();  // the rows reach the view
+  Figures f;
+  f.ms = Millis(start);
+  f.cpuMs = CpuMillis() - cpu;
+  f.viewMs = Millis(filled);
+  f.grownMB = ResidentMegabytes() - idle;
+  f.rows = window.page->ResultList().ListCount();
+  f.textMB = TextMegabytes(window.page->ResultList());
+  return f;
+}
+
+class DetailsWindow : public Window {
+public:
+  explicit DetailsWindow(std::shared_ptr<SQLiteDatabase> db) : Window(577, 352), Page(*this, std::move(db)), Status(*this) {
+    Page.StatusText = &Status;
+    Status.LockTop(false);
+  }
+  TableDetailsScreen Page;
+  StatusBar Status;
+};
+
+Figures DetailsPage(const std::string& path) {
+  auto controller = std::make_shared<DatabaseController>();
+  controller->ConnectToSQLite(FolderItem::Create(path));
+  auto objects = DatabaseExtensions::GetObjects(controller->SQLiteDB(), controller->DBEncoding()).value_or(DBObjectList());
+  std::shared_ptr<DBObject> table;
+  for (const auto& o : objects)
+    if (o->Name == "t") table = o;
+  DetailsWindow window(controller->SQLiteDB());
+  window.Page.LimitRowsCheck().Value(false);
+  window.Page.FilterCheck().Value(false);
+  window.Show();
+  QApplication::processEvents();
+  const double idle = ResidentMegabytes();
+  const auto start = Clock::now();
+  const double cpu = CpuMillis();
+  window.Page.Load(table, objects);  // columns, indexes, triggers, then every row
+  const auto filled = Clock::now();
+  QApplication::processEvents();
+  Figures f;
+  f.ms = Millis(start);
+  f.cpuMs = CpuMillis() - cpu;
+  f.viewMs = Millis(filled);
+  f.grownMB = ResidentMegabytes() - idle;
+  f.rows = window.Page.TableDataList().ListCount();
+  f.textMB = TextMegabytes(window.Page.TableDataList());
+  controller->Close();
+  return f;
+}
+
+// One measurement in this process, printed for the parent.
+int Child(int argc, char** argv, const std::string& which, const std::string& path) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication qt(argc, argv);
+  QApplication::setFont(QFont("DejaVu Sans", 10));
+  Application app;
+  PreferencesModule::Initialize();
+  PreferencesModule::Preferences->Set("AutoCommit", true);
+  const Figures f = which == "bare" ? BareLoop(path) : which == "sql" ? SQLPage(path) : DetailsPage(path);
+  std::printf("%.3f %.3f %.3f %.0f %.3f %.3f\n", f.ms, f.grownMB, f.textMB, f.rows, f.viewMs, f.cpuMs);
+  return 0;
+}
+
+Figures RunChild(const std::string& self, const std::string& which, const std::string& path) {
+  const std::string command = "'" + self + "' --child " + which + " '" + path + "' 2>/dev/null";
+  Figures f;
+  if (std::FILE* pipe = popen(command.c_str(), "r")) {
+    if (std::fscanf(pipe, "%lf %lf %lf %lf %lf %lf", &f.ms, &f.grownMB, &f.textMB, &f.rows, &f.viewMs, &f.cpuMs) != 6)
+      f = Figures();
+    pclose(pipe);
+  }
+  return f;
+}
+
+struct Spread {
+  double median, low, high;
+};
+
+Spread Of(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+  return {median, values.front(), values.back()};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--child") == 0) return Child(argc, argv, argv[2], argv[3]);
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  char folder[] = "/tmp/orvane-gridfill-XXXXXX";
+  const std::string dir = mkdtemp(folder);
+  const std::string path = dir + "/rows.sqlite";
+  MakeOrderRows(path, kRows);
+  BareLoop(path);  // the file's pages in the system's cache for every process alike
+
+  const std::vector<std::string> kinds = {"bare", "sql", "details"};
+  std::map<std::string, std::vector<Figures>> runs;
+  std::vector<double> sqlRatios, detailsRatios, sqlCpuRatios, detailsCpuRatios;
+  for (int round = 0; round < rounds; ++round) {
+    std::map<std::string, Figures> now;
+    for (size_t k = 0; k < kinds.size(); ++k) {
+      const std::string& which = kinds[(k + size_t(round)) % kinds.size()];
+      now[which] = RunChild(self, which, path);
+      runs[which].push_back(now[which]);
+      std::printf("round %d %-7s %8.0f ms (view %4.0f ms, processor %5.0f ms)  %6.1f MB added  %5.1f MB of cell text  %.0f rows\n",
+                  round + 1, which.c_str(), now[which].ms, now[which].viewMs, now[which].cpuMs, now[which].grownMB,
+                  now[which].textMB, now[which].rows);
+      std::fflush(stdout);
+    }
+    sqlRatios.push_back(now["sql"].ms / now["bare"].ms);
+    detailsRatios.push_back(now["details"].ms / now["bare"].ms);
+    sqlCpuRatios.push_back(now["sql"].cpuMs / now["bare"].cpuMs);
+    detailsCpuRatios.push_back(now["details"].cpuMs / now["bare"].cpuMs);
+  }
+
+  std::printf("\nfirst runs in fresh processes, %d rounds, query %s over %d rows\n", rounds, kQuery, kRows);
+  for (const auto& [name, ratios] : {std::pair{"SQL page", sqlRatios}, std::pair{"details page", detailsRatios}}) {
+    const Spread s = Of(ratios);
+    std::printf("%-13s fill / bare loop: median %.2fx (range %.2f-%.2f)   target <= 1.30x\n", name, s.median, s.low, s.high);
+  }
+  for (const auto& [name, ratios] : {std::pair{"SQL page", sqlCpuRatios}, std::pair{"details page", detailsCpuRatios}}) {
+    const Spread s = Of(ratios);
+    std::printf("%-13s the same in processor time: median %.2fx (range %.2f-%.2f)\n", name, s.median, s.low, s.high);
+  }
+  for (const auto& [name, key] : {std::pair{"SQL page", "sql"}, std::pair{"details page", "details"}}) {
+    std::vector<double> memory;
+    for (const Figures& f : runs[key]) memory.push_back(f.textMB > 0 ? f.grownMB / f.textMB : 0);
+    const Spread s = Of(memory);
+    std::printf("%-13s memory added / cell text: median %.2fx (range %.2f-%.2f)   target <= 2.00x\n", name, s.median,
+                s.low, s.high);
+  }
+  std::vector<double> bare;
+  for (const Figures& f : runs["bare"]) bare.push_back(f.ms);
+  const Spread b = Of(bare);
+  std::printf("bare loop: median %.0f ms (range %.0f-%.0f)\n", b.median, b.low, b.high);
+  std::filesystem::remove_all(dir);
+  return 0;
+}

@@ -1,0 +1,143 @@
+#include "framework/WindowPlacement.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+
+namespace WindowPlacement {
+
+namespace {
+
+QRect ToQt(const Rect& r) { return QRect(r.left, r.top, r.width, r.height); }
+Rect FromQt(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+
+// Along one axis: moved back from the far edge, then forward onto the near edge, which wins.
+int Place(int start, int length, int areaStart, int areaLength) {
+  start = std::min(start, areaStart + areaLength - length);
+  return std::max(start, areaStart);
+}
+
+QMargins MarginsOf(const QWidget* window) {
+  const QWindow* handle = window->windowHandle();
+  return handle ? handle->frameMargins() : QMargins();
+}
+
+// The frame the desktop puts around the window: its own once known, else that of another window
+// of the program that has one (they all get the same), else none.
+QMargins FrameOf(const QWidget* window) {
+  if (window->windowFlags().testFlag(Qt::FramelessWindowHint) || window->windowType() == Qt::Popup) return {};
+  QMargins own = MarginsOf(window);
+  if (!own.isNull() || window->isVisible()) return own;
+  for (const QWidget* other : QApplication::topLevelWidgets()) {
+    if (other == window || !other->isVisible() || other->windowType() == Qt::Popup) continue;
+    if (QMargins theirs = MarginsOf(other); !theirs.isNull()) return theirs;
+  }
+  return {};
+}
+
+// The screen that shows most of the rectangle; nullptr when none shows any of it.
+QScreen* ScreenHolding(const QRect& frame) {
+  QScreen* best = nullptr;
+  long long bestArea = 0;
+  for (QScreen* screen : QGuiApplication::screens()) {
+    const QRect common = screen->geometry() & frame;
+    const long long area = common.isEmpty() ? 0 : (long long)common.width() * common.height();
+    if (area > bestArea) {
+      best = screen;
+      bestArea = area;
+    }
+  }
+  return best;
+}
+
+// The visible window the window belongs to (a sheet's or a dialog's), or none.
+const QWidget* ParentOf(const QWidget* window) {
+  const QWidget* parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+  return parent && parent->isVisible() ? parent : nullptr;
+}
+
+// The parent, else the active window, else none.
+const QWidget* OwnerOf(const QWidget* window) {
+  if (const QWidget* parent = ParentOf(window)) return parent;
+  const QWidget* active = QApplication::activeWindow();
+  return active && active != window && active->isVisible() ? active : nullptr;
+}
+
+QScreen* FallbackScreen(const QWidget* owner) {
+  if (owner && owner->screen()) return owner->screen();
+  return QGuiApplication::primaryScreen();
+}
+
+// The outer rectangle the window has, or would have if shown now where the program put it.
+QRect OuterRect(const QWidget* window, const QMargins& frame) {
+  if (window->isVisible()) return window->frameGeometry();
+  return QRect(window->pos(), window->size().grownBy(frame));
+}
+
+}  // namespace
+
+Rect Fit(const Rect& frame, const Rect& area, int minimumWidth, int minimumHeight) {
+  Rect fitted = frame;
+  fitted.width = std::max(std::min(frame.width, area.width), minimumWidth);
+  fitted.height = std::max(std::min(frame.height, area.height), minimumHeight);
+  fitted.left = Place(frame.left, fitted.width, area.left, area.width);
+  fitted.top = Place(frame.top, fitted.height, area.top, area.height);
+  return fitted;
+}
+
+std::optional<Rect> PlaceFor(QWidget* window) {
+  if (!window || !window->isWindow()) return std::nullopt;
+  if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return std::nullopt;
+  const QMargins frame = FrameOf(window);
+  QRect outer = OuterRect(window, frame);
+  const QWidget* owner = OwnerOf(window);
+  QScreen* screen = nullptr;
+  if (window->testAttribute(Qt::WA_Moved) || window->isVisible()) {
+    screen = ScreenHolding(outer);
+  } else if (const QWidget* parent = ParentOf(window)) {
+    outer.moveCenter(parent->frameGeometry().center());
+    screen = ScreenHolding(outer);
+  }
+  // No place of its own, or one that no screen shows at all (a screen that is gone): centred.
+  if (!screen) {
+    screen = FallbackScreen(owner);
+    if (!screen) return std::nullopt;
+    outer.moveCenter(screen->availableGeometry().center());
+  }
+  const QSize minimum = window->minimumSize().expandedTo(window->minimumSizeHint()).grownBy(frame);
+  const QRect fitted = ToQt(Fit(FromQt(outer), FromQt(screen->availableGeometry()), minimum.width(), minimum.height()));
+  return Rect{fitted.left(), fitted.top(), fitted.width() - frame.left() - frame.right(),
+              fitted.height() - frame.top() - frame.bottom()};
+}
+
+void KeepOnScreen(QWidget* window) {
+  const std::optional<Rect> place = PlaceFor(window);
+  if (!place) return;
+  if (window->size() != QSize(place->width, place->height)) window->resize(place->width, place->height);
+  window->move(place->left, place->top);
+}
+
+namespace {
+
+class DialogPlacer : public QObject {
+public:
+  using QObject::QObject;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched->isWidgetType()) KeepOnScreen(static_cast<QWidget*>(watched));
+    return false;
+  }
+};
+
+}  // namespace
+
+void KeepDialogOnScreen(QWidget* dialog) {
+  if (dialog) dialog->installEventFilter(new DialogPlacer(dialog));
+}
+
+}  // namespace WindowPlacement

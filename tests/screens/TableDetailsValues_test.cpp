@@ -1,0 +1,198 @@
+// The details page's grid on values a careless grid would change: texts longer than the editor,
+// texts that are no UTF-8, NULs, BLOBs small and large, a table as wide as the engine allows, and
+// swapped keys. What reached the file is read back through a second connection every time.
+#include "framework/Clipboard.h"
+#include "screens/DetailsFixture.h"
+
+namespace {
+
+// Every value of v as the file holds it: its type and its bytes, in rowid order.
+constexpr const char* kOnDisk = "SELECT group_concat(id || ':' || typeof(val) || ':' || hex(val), ',') FROM "
+                                "(SELECT id, val FROM v ORDER BY id)";
+
+const char* kValues = R"(
+  CREATE TABLE v (id INTEGER PRIMARY KEY, val);
+  INSERT INTO v VALUES
+    (1, printf('%.*c', 40000, 'a')),
+    (2, CAST(x'6162FFFE6364' AS TEXT)),
+    (3, x'00FF10FE'),
+    (4, CAST(x'61006263' AS TEXT)),
+    (5, 12.5),
+    (6, 'plain');
+)";
+
+class DetailsValuesTest : public DetailsFixture {
+protected:
+  void EditCellAt(int row, int column) {
+    DoubleClickCell(grid(), row, column);
+    UiEvents::Process();
+  }
+  // Real key presses, as a user types: letters and digits only.
+  void TypeKeys(const std::string& text) {
+    for (char ch : text) {
+      const int key = ch >= 'a' && ch <= 'z' ? Qt::Key_A + (ch - 'a') : Qt::Key_0 + (ch - '0');
+      UiEvents::Key(Editor(), key, {}, QString(QChar(ch)));
+    }
+  }
+  void Key(int qtKey, const QString& text = {}) { UiEvents::Key(Editor(), qtKey, {}, text); }
+  std::string Disk(const std::string& sql) { return Scalar(Outside(), sql); }
+};
+
+TEST_F(DetailsValuesTest, OpeningACellAndLeavingItWithoutTypingWritesNothing) {
+  Open(kValues);
+  Show("v");
+  ASSERT_EQ(grid().ListCount(), 6);
+  const std::string before = Disk(kOnDisk);
+  statements.clear();
+  for (int row = 0; row < 6; ++row) {
+    SCOPED_TRACE(row);
+    EditCellAt(row, 1);  // left with Return
+    ASSERT_NE(Editor(), nullptr);
+    Key(Qt::Key_Return, "\r");
+    EditCellAt(row, 1);  // left by a click on another row
+    ASSERT_NE(Editor(), nullptr);
+    ClickCell(grid(), (row + 1) % 6, 0);
+    EXPECT_EQ(Editor(), nullptr);
+  }
+  EXPECT_TRUE(Ran("UPDATE").empty());
+  EXPECT_EQ(Disk(kOnDisk), before);
+  EXPECT_EQ(grid().CellView(1, 1), std::string_view("ab\xff\xfe" "cd"));  // the cells keep their bytes too
+  EXPECT_EQ(grid().CellView(3, 1), std::string_view("a\0bc", 4));
+}
+
+TEST_F(DetailsValuesTest, ABlobOrATextThatIsNoUtf8IsChangedOnlyByTypingOverAllOfIt) {
+  Open(kValues);
+  Show("v");
+  EXPECT_EQ(grid().Cell(2, 1), "x'00FF10FE'");
+  const std::string before = Disk(kOnDisk);
+  struct Refused {
+    int row;
+    std::string message;
+  } refused[] = {{2, "A BLOB is changed only by typing over all of it: nothing was written."},
+                 {1, "A text that is not valid UTF-8 is changed only by typing over all of it: nothing was written."}};
+  for (const Refused& r : refused) {
+    const std::string shown = grid().Cell(r.row, 1);
+    EditCellAt(r.row, 1);
+    Key(Qt::Key_End);
+    TypeKeys("0");
+    Key(Qt::Key_Return, "\r");
+    EXPECT_TRUE(StatusShows(r.message)) << r.row;
+    EXPECT_EQ(grid().Cell(r.row, 1), shown) << r.row;
+    EXPECT_EQ(Disk(kOnDisk), before) << r.row;
+  }
+
+  // Typed over whole, each takes the new value.
+  EditCellAt(2, 1);
+  TypeKeys("new");
+  Key(Qt::Key_Return, "\r");
+  EditCellAt(1, 1);
+  TypeKeys("ok");
+  Key(Qt::Key_Tab, "\t");  // on to row 2, column 0: nothing typed there
+  Key(Qt::Key_Escape, QString(QChar(27)));
+  EXPECT_EQ(Disk("SELECT group_concat(typeof(val) || ':' || val, ',') FROM v WHERE id IN (2, 3)"), "text:ok,text:new");
+  EXPECT_EQ(Disk("SELECT count(*) FROM v WHERE id = 3 AND val = 'new'"), "1");
+}
+
+TEST_F(DetailsValuesTest, ALongTextIsEditedWholeAndOneTooLongForTheEditorIsNotOpened) {
+  Open(R"(CREATE TABLE v (id INTEGER PRIMARY KEY, val);
+          INSERT INTO v VALUES (1, printf('%.*c', 40000, 'a')), (2, printf('%.*c', 10485760, 'b')),
+                               (3, randomblob(104857600)), (4, 'short');)");
+  Show("v");
+  EXPECT_EQ(grid().CellView(1, 1).size(), 10485760u);
+  EXPECT_EQ(grid().Cell(2, 1).substr(0, 23), "BLOB 104857600 bytes x'");
+
+  EditCellAt(0, 1);
+  Key(Qt::Key_End);
+  TypeKeys("z");
+  Key(Qt::Key_Return, "\r");
+  EXPECT_EQ(Disk("SELECT length(val) || substr(val, -2) FROM v WHERE id = 1"), "40001az");
+
+  // The 10 MB text: no editor, a message, and the file as it was.
+  EditCellAt(1, 1);
+  EXPECT_EQ(Editor(), nullptr);
+  EXPECT_TRUE(StatusShows("This value is too long to edit in the grid (10485760 bytes): it was left as it is."));
+  // Tab from the cell before it ends that edit there.
+  EditCellAt(1, 0);
+  ASSERT_NE(Editor(), nullptr);
+  Key(Qt::Key_Tab, "\t");
+  EXPECT_EQ(Editor(), nullptr);
+  // The 100 MB blob opens (its cell holds its short stand-in) and, left alone, stays.
+  EditCellAt(2, 1);
+  ASSERT_NE(Editor(), nullptr);
+  Key(Qt::Key_Return, "\r");
+  EXPECT_EQ(Disk("SELECT length(val) FROM v WHERE id = 1"), "40001");
+  EXPECT_EQ(Disk("SELECT length(val) FROM v WHERE id = 2") + Disk("SELECT typeof(val) || length(val) FROM v WHERE id = 3"),
+            "10485760blob104857600");
+}
+
+TEST_F(DetailsValuesTest, AfterAKeyEditTheRowFollowsItsNewRowid) {
+  Open(R"(CREATE TABLE s (id INTEGER PRIMARY KEY, name); INSERT INTO s VALUES (1, 'Ann'), (2, 'Bob');
+          CREATE TABLE k (rowid INTEGER PRIMARY KEY, name); INSERT INTO k VALUES (1, 'one'), (2, 'two');)");
+  Show("s");
+  EditCellAt(0, 0);
+  TypeAndReturn("3");
+  EditCellAt(1, 0);
+  TypeAndReturn("1");
+  EditCellAt(0, 1);
+  TypeAndReturn("Anna");
+  const std::string rows = "SELECT group_concat(id || ',' || name, ';') FROM (SELECT * FROM s ORDER BY id)";
+  EXPECT_EQ(Disk(rows), "1,Bob;3,Anna");
+  EXPECT_EQ(grid().RowTag(0).Int64Value(), 3);
+
+  // Delete reaches the moved row too.
+  ClickCell(grid(), 1, 1);
+  page().DataActionBar().RemoveButtonPressed();
+  controller->Commit();
+  EXPECT_EQ(Disk(rows), "3,Anna");
+
+  // A column named rowid that is the key itself: the page addresses rows through _rowid_.
+  Show("k");
+  EditCellAt(0, 0);
+  TypeAndReturn("5");
+  EditCellAt(0, 1);
+  TypeAndReturn("five");
+  EXPECT_EQ(Disk("SELECT group_concat(rowid || name, ',') FROM (SELECT rowid, name FROM k ORDER BY rowid)"), "2two,5five");
+}
+
+TEST_F(DetailsValuesTest, ABlobShowsAsALiteralInTheGridTheCopyAndTheExport) {
+  Open(kValues);
+  Show("v");
+  ClickCell(grid(), 2, 0);
+  grid().SetFocus();
+  Clipboard::Text("before");
+  EXPECT_TRUE(page().RunMenuHandler("EditCopy"));
+  EXPECT_EQ(Clipboard::Text(), "3\tx'00FF10FE'");
+  auto target = FolderItem::Create(folder / "data.txt");
+  dialogs.ChooseFile(target);
+  page().ProcessCommand("ExportData");
+  const std::string exported = TempFolder::Read(target->NativePath());
+  EXPECT_NE(exported.find("\n3\tx'00FF10FE'\n"), std::string::npos);
+  EXPECT_NE(exported.find(std::string("\n2\tab\xff\xfe" "cd\n")), std::string::npos);  // a text as it is
+}
+
+TEST_F(DetailsValuesTest, ATableAsWideAsTheEngineAllowsShowsItsRows) {
+  std::string columns;
+  for (int i = 1; i <= 2000; ++i) columns += (i > 1 ? ", c" : "c") + std::to_string(i);
+  Open("CREATE TABLE wide (" + columns + "); INSERT INTO wide (c1, c2, c2000) VALUES (1, 'two', 'last'), (2, NULL, 'end');");
+  Show("wide");
+  ASSERT_EQ(grid().ListCount(), 2);
+  EXPECT_TRUE(StatusShows("2 rows"));
+  ASSERT_EQ(grid().ColumnCount(), 62);
+  EXPECT_EQ(grid().Heading(61), "c62");
+  EXPECT_EQ(grid().Cell(0, 1), "two");
+  EXPECT_EQ(grid().Cell(1, 1), "NULL");
+
+  EditCellAt(1, 1);
+  TypeAndReturn("b");
+  EXPECT_EQ(Disk("SELECT c2 FROM wide WHERE c1 = 2"), "b");
+
+  // The filter reaches a column the grid does not show.
+  page().FilterCheck().Value(true);
+  page().ColumnMenu().ListIndex(1999);
+  page().FilterValueField().Text("las");
+  page().LoadDataButton().Push();
+  ASSERT_EQ(grid().ListCount(), 1);
+  EXPECT_EQ(grid().Cell(0, 0), "1");
+}
+
+}  // namespace

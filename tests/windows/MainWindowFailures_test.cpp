@@ -1,0 +1,215 @@
+// The database window's writes while the disk fails, one run per failure point: Commit, closing
+// with open work, the saved tabs written on close, the schema export and a .sql save. At every
+// point the user is told, nothing that failed is reported as done, and the file read back from
+// outside holds its old state or its new one, whole (the old one byte for byte).
+#include "WindowCommandTesting.h"
+
+#include "data/DatabaseExtensions.h"
+#include "screens/SQLEditorScreen.h"
+#include "support/FailureWalk.h"
+
+#include <filesystem>
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+class MainWindowFailuresTest : public WindowCommandTest {
+protected:
+  void TearDown() override {
+    Release();
+    WindowCommandTest::TearDown();
+  }
+
+  // A new file "walk.db" (table A with one row) in a new window, with one more row waiting in its
+  // open transaction.
+  MainWindow& WithOpenWork() {
+    Release();
+    for (const char* suffix : {"", "-journal"}) std::filesystem::remove(mFolder / ("walk.db" + std::string(suffix)));
+    mPath = MakeFile("walk.db", "CREATE TABLE A (x, y); INSERT INTO A VALUES (1, 2);");
+    mOldBytes = TempFolder::Read(mPath);
+    MainWindow& w = Open(mPath);
+    w.SqliteDB()->SQLExecute("INSERT INTO A VALUES (10, 20)");
+    EXPECT_FALSE(w.SqliteDB()->Error());
+    mDialogs.emplace();
+    return w;
+  }
+  // Closes the window, discarding what still waits, and lets go of the file.
+  void Release() {
+    if (mWindows.empty()) return;
+    DialogResponder discard;
+    discard.Respond = [](const DialogRequest&) { return DialogAnswer{DialogAnswer::Button::Alternate, nullptr}; };
+    for (auto& window : mWindows)
+      if (!window->IsClosed()) window->Close();
+    mWindows.clear();
+    UiEvents::Process();
+  }
+
+  // A's rows as the file holds them, read through a connection of its own.
+  std::string Stored() const {
+    SQLiteDatabase outside;
+    outside.DatabaseFile(FolderItem::Create(mPath));
+    if (!outside.Connect()) return "<" + outside.ErrorMessage() + ">";
+    std::string rows = Scalar(outside, "SELECT group_concat(x) FROM (SELECT x FROM A ORDER BY x)");
+    outside.Close();
+    return rows;
+  }
+  // With every window closed: a file that holds its old rows holds its old bytes.
+  void ExpectWholeAfterRelease(const std::string& point) {
+    Release();
+    const std::string rows = Stored();
+    EXPECT_TRUE(rows == "1" || rows == "1,10") << point << ": the file holds " << rows;
+    if (rows == "1") {
+      EXPECT_EQ(TempFolder::Read(mPath), mOldBytes) << point << ": the old file changed";
+    }
+  }
+  bool Told(const std::string& start) const {
+    for (const auto& message : mDialogs->Messages())
+      if (message.rfind(start, 0) == 0) return true;
+    return false;
+  }
+
+  std::string mPath;
+  std::string mOldBytes;
+  std::optional<DialogResponder> mDialogs;
+};
+
+}  // namespace
+
+TEST_F(MainWindowFailuresTest, ACommitThatFailsAnywhereIsToldAndWhatItKeepsCanBeCommittedLater) {
+  MainWindow* w = nullptr;
+  const int points = FailureWalk::Sqlite(
+      "walk.db", [&] { w = &WithOpenWork(); }, [&] { w->WinToolbar().CommitButton->Push(); },
+      [&](const std::string& point) {
+        const std::string stored = Stored();
+        const auto db = w->SqliteDB();
+        if (StatusShows(*w, "Command completed successfully")) {
+          EXPECT_EQ(stored, "1,10") << point << ": reported as committed";
+        } else {
+          const std::string error = DatabaseExtensions::ErrorText(*db);
+          EXPECT_FALSE(error.empty()) << point;
+          EXPECT_TRUE(StatusShows(*w, error)) << point << ": the status line does not show " << error;
+          EXPECT_EQ(stored, "1") << point;
+          // The work is still there for the next commit, or the user was told it is gone.
+          if (db->InTransaction()) {
+            w->WinToolbar().CommitButton->Push();
+            EXPECT_EQ(Stored(), "1,10") << point << ": the kept work did not reach the file";
+          } else {
+            EXPECT_TRUE(Told("The changes to \"walk.db\" could not be committed and were undone.")) << point
+                                                                                                    << ": lost quietly";
+          }
+        }
+        ExpectWholeAfterRelease(point);
+      });
+  EXPECT_GT(points, 5);
+}
+
+TEST_F(MainWindowFailuresTest, ClosingWithOpenWorkThatFailsAnywhereKeepsTheWindowOrCommitsAll) {
+  MainWindow* w = nullptr;
+  const int points = FailureWalk::Sqlite(
+      "walk.db", [&] { w = &WithOpenWork(); }, [&] { w->Close(); },
+      [&](const std::string& point) {
+        const std::string stored = Stored();
+        if (w->IsClosed()) {
+          // Committed, or undone by the engine, which leaves nothing to keep the window for.
+          const bool undone = Told("The changes to \"walk.db\" could not be committed and were undone.");
+          EXPECT_EQ(stored, undone ? "1" : "1,10") << point;
+        } else {
+          // The refused commit was asked about; "Keep Open" (the default answer) kept the work.
+          EXPECT_TRUE(Told("The changes to \"walk.db\" could not be committed")) << point;
+          EXPECT_EQ(stored, "1") << point;
+          ASSERT_TRUE(w->SqliteDB()->InTransaction()) << point << ": the window was kept, its work was not";
+          w->Close();
+          EXPECT_TRUE(w->IsClosed()) << point;
+          EXPECT_EQ(Stored(), "1,10") << point << ": the kept work did not reach the file";
+        }
+        ExpectWholeAfterRelease(point);
+      });
+  EXPECT_GT(points, 5);
+}
+
+TEST_F(MainWindowFailuresTest, SavedTabsThatFailAnywhereAreToldAndTheOldOnesStayWhole) {
+  MainWindow* w = nullptr;
+  const int points = FailureWalk::Sqlite(
+      "Orvane Lite",
+      [&] {
+        // Saved with A in front; this time b and an SQL editor are open, the editor in front.
+        Release();
+        // Opened again, so that the settings file goes through the failing disk too.
+        Trevast::DBConnection::SetDefault(nullptr);
+        ASSERT_EQ(SettingsDatabase::InitializeTrevast().State, SettingsDatabase::Health::Usable);
+        std::filesystem::remove(mFolder / "tabs.db");
+        mPath = SampleFile("tabs.db");
+        MainWindow& first = Open(mPath);
+        while (first.Tabs().tabCount() > 1) first.Tabs().removeTab(1);
+        DoubleClick(first, "A");
+        first.Close();
+        w = &Open(mPath);
+        w->Tabs().removeTab(1);
+        DoubleClick(*w, "b");
+        w->WinToolbar().SQLEditorButton->Push();
+        mDialogs.emplace();
+      },
+      [&] { w->Close(); },
+      [&](const std::string& point) {
+        EXPECT_TRUE(w->IsClosed()) << point << ": the tabs keep no window open";
+        SQLiteDatabase settings;
+        settings.DatabaseFile(FolderItem::Create(SettingsPath()));
+        ASSERT_TRUE(settings.Connect()) << point;
+        const std::string saved =
+            Scalar(settings, "SELECT group_concat(TabName || Selected, ';') FROM (SELECT * FROM Tab ORDER BY ID)");
+        settings.Close();
+        const std::string before = "Database;A1", after = "Database;b;SQL Editor 11";
+        EXPECT_TRUE(saved == before || saved == after) << point << ": the saved tabs are " << saved;
+        if (saved == before) {
+          EXPECT_TRUE(Told("The tabs of \"tabs.db\" could not be saved.")) << point;
+        }
+      });
+  EXPECT_GT(points, 5);
+}
+
+TEST_F(MainWindowFailuresTest, ASchemaExportOrSqlSaveThatFailsAnywhereIsToldAndLeavesTheOldFile) {
+  struct Case {
+    const char* name;
+    std::string command;
+    std::string message;
+  } cases[] = {
+      {"schema export", "FileExportSchemaasSQL", "The schema could not be written to \"out.sql\"."},
+      {".sql save", "FileSave", "There was an error saving the SQL file."},
+  };
+  const std::string target = mFolder / "out.sql";
+  for (const Case& c : cases) {
+    MainWindow* w = nullptr;
+    std::string written;
+    auto prepare = [&] {
+      Release();
+      for (const char* suffix : {"", "-journal"}) std::filesystem::remove(mFolder / ("walk.db" + std::string(suffix)));
+      mPath = MakeFile("walk.db", "CREATE TABLE A (x, y);");
+      w = &Open(mPath);
+      w->WinToolbar().SQLEditorButton->Push();
+      auto page = std::dynamic_pointer_cast<SQLEditorScreen>(w->Tabs().Screen(w->Tabs().value()));
+      ASSERT_TRUE(page);
+      page->SQLCommand("SELECT x FROM A");
+      TempFolder::Write(target, "the old file");
+      mDialogs.emplace();
+      mDialogs->ChooseFile(FolderItem::Create(target));
+    };
+    auto run = [&] { EXPECT_TRUE(Command(c.command)); };
+    // What a write that succeeds leaves.
+    prepare();
+    run();
+    written = TempFolder::Read(target);
+    ASSERT_NE(written, "the old file") << c.name;
+
+    const int points = FailureWalk::Files(prepare, run, [&](const std::string& point) {
+      const std::string now = TempFolder::Read(target);
+      const bool told = Told(c.message);
+      EXPECT_TRUE(now == "the old file" || now == written) << c.name << ", " << point << ": " << now;
+      EXPECT_EQ(told, now == "the old file") << c.name << ", " << point;
+      // Nothing is left beside it: the folder holds the file, the database and the settings.
+      for (const auto& entry : std::filesystem::directory_iterator(mFolder.Path()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << c.name << ", " << point;
+    });
+    EXPECT_GE(points, 4) << c.name;
+  }
+}

@@ -1,0 +1,156 @@
+// The database window's status line speaks for the tab in front: each tab keeps its own last
+// message and row count, a click on another tab brings back that tab's, and a change of the grid
+// (a row added or removed, a filter) shows the new count. Real clicks on the tab strip and the
+// grid's button bar.
+#include "WindowCommandTesting.h"
+
+#include "controls/ActionBar.h"
+#include "controls/CustomTab.h"
+#include "controls/ListboxBase.h"
+#include "framework/CheckBox.h"
+#include "framework/Picture.h"
+#include "framework/PopupMenuControl.h"
+#include "framework/PushButton.h"
+#include "framework/TextField.h"
+#include "screens/SQLEditorScreen.h"
+#include "screens/TableDetailsScreen.h"
+#include "prefs/ProjectPictures.h"
+
+#include <algorithm>
+
+namespace {
+
+class StatusLineTest : public WindowCommandTest {
+protected:
+  // Genre holds 25 rows, Album 3.
+  std::string MusicFile() {
+    return MakeFile("music.db",
+                    "CREATE TABLE Genre (GenreId INTEGER PRIMARY KEY, Name TEXT);"
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 25) "
+                    "INSERT INTO Genre (Name) SELECT 'g' || i FROM n;"
+                    "CREATE TABLE Album (AlbumId INTEGER PRIMARY KEY, Title TEXT);"
+                    "INSERT INTO Album (Title) VALUES ('a'), ('b'), ('c');");
+  }
+
+  // A click in the middle of tab index of the strip, where the strip draws it while every tab has
+  // room for its full caption.
+  static void ClickTab(MainWindow& w, int index) {
+    const int overlap = rightTabOutline()->Width();
+    auto length = [&](int i) {
+      return std::max(80, CustomTab(w.Tabs().caption(i), i == 0 ? database16() : table16(), i > 0, 0, "").width());
+    };
+    int x = 0;
+    for (int i = 0; i < index; ++i) x += length(i) - overlap;
+    x += length(index) / 3;  // clear of the close box at the right end
+    UiEvents::Press(w.Tabs(), x, 12);
+    UiEvents::Release(w.Tabs(), x, 12);
+    UiEvents::Process();
+  }
+  static TableDetailsScreen& Details(MainWindow& w, int index) {
+    return dynamic_cast<TableDetailsScreen&>(*w.Tabs().Screen(index));
+  }
+  // The button bar under the grid: the add button is the first slot, remove the second.
+  static void ClickBar(TableDetailsScreen& page, int slot) {
+    ActionBar& bar = page.DataActionBar();
+    UiEvents::Press(bar, 30 * slot + 10, bar.Height() - 10);
+    UiEvents::Release(bar, 30 * slot + 10, bar.Height() - 10);
+    UiEvents::Process();
+  }
+  static void ClickMiddle(Control& c) { UiEvents::Click(c, c.Width() / 2, c.Height() / 2); }
+};
+
+}  // namespace
+
+TEST_F(StatusLineTest, EachTabShowsItsOwnLastMessageAndRowCount) {
+  MainWindow& w = Open(MusicFile());
+  DoubleClick(w, "Genre");
+  EXPECT_TRUE(StatusShows(w, "25 rows"));
+  DoubleClick(w, "Album");
+  ASSERT_EQ(TabCaptions(w), (std::vector<std::string>{"Database", "Genre", "Album"}));
+  EXPECT_TRUE(StatusShows(w, "3 rows"));
+
+  struct Step {
+    int tab;
+    const char* shows;
+  } steps[] = {{1, "25 rows"}, {0, ""}, {2, "3 rows"}, {1, "25 rows"}};
+  for (const Step& s : steps) {
+    ClickTab(w, s.tab);
+    ASSERT_EQ(w.Tabs().value(), s.tab);
+    EXPECT_TRUE(StatusShows(w, s.shows)) << "tab " << s.tab;
+  }
+
+  // A message of the window itself belongs to the tab in front.
+  ClickTab(w, 0);
+  EXPECT_TRUE(Command("SQLCommit"));
+  EXPECT_TRUE(StatusShows(w, "Command completed successfully"));
+  ClickTab(w, 2);
+  EXPECT_TRUE(StatusShows(w, "3 rows"));
+  ClickTab(w, 0);
+  EXPECT_TRUE(StatusShows(w, "Command completed successfully"));
+}
+
+TEST_F(StatusLineTest, AddingRemovingAndFilteringRowsShowTheNewCount) {
+  MainWindow& w = Open(MusicFile());
+  DoubleClick(w, "Genre");
+  DoubleClick(w, "Album");
+  TableDetailsScreen& album = Details(w, 2);
+
+  ClickBar(album, 0);
+  EXPECT_EQ(album.TableDataList().ListCount(), 4);
+  EXPECT_TRUE(StatusShows(w, "4 rows")) << "the new row counts at once";
+  // Its title typed (Tab leaves the key to the engine) and stored with Return; the count stays.
+  ASSERT_TRUE(QApplication::focusWidget());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_TRUE(QApplication::focusWidget());
+  QTest::keyClicks(QApplication::focusWidget(), "d");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  UiEvents::Process();
+  EXPECT_EQ(Scalar(Outside(w.SqliteDB()->DatabaseFile()->NativePath()), "SELECT group_concat(Title) FROM Album"),
+            "a,b,c,d");
+  EXPECT_TRUE(StatusShows(w, "4 rows"));
+  ClickTab(w, 1);
+  EXPECT_TRUE(StatusShows(w, "25 rows"));
+  ClickTab(w, 2);
+  EXPECT_TRUE(StatusShows(w, "4 rows"));
+
+  // A stored row removed: the grid is read again and counted.
+  {
+    DialogResponder responder;
+    responder.PressAction();
+    album.TableDataList().ListIndex(0);
+    ClickBar(album, 1);
+  }
+  EXPECT_TRUE(StatusShows(w, "3 rows"));
+  EXPECT_EQ(Scalar(*w.SqliteDB(), "SELECT group_concat(Title) FROM Album"), "b,c,d");
+
+  // A filter on Genre: its own count, and Album's is still there behind it.
+  ClickTab(w, 1);
+  TableDetailsScreen& genre = Details(w, 1);
+  ClickMiddle(genre.FilterCheck());
+  ASSERT_TRUE(genre.FilterCheck().Value());
+  genre.ColumnMenu().ListIndex(1);
+  Type(genre.FilterValueField(), "g2");
+  ClickMiddle(genre.LoadDataButton());
+  EXPECT_TRUE(StatusShows(w, "7 rows")) << "g2 and g20 to g25";
+  ClickTab(w, 2);
+  EXPECT_TRUE(StatusShows(w, "3 rows"));
+}
+
+TEST_F(StatusLineTest, AnSQLEditorKeepsItsReportAndAClosedTabHandsTheLineToTheNextFront) {
+  MainWindow& w = Open(MusicFile());
+  DoubleClick(w, "Genre");
+  w.WinToolbar().SQLEditorButton->Push();
+  auto editor = std::dynamic_pointer_cast<SQLEditorScreen>(w.Tabs().Screen(2));
+  ASSERT_TRUE(editor);
+  editor->SQLField().Text("SELECT * FROM Album");
+  EXPECT_TRUE(Command("SQLRunSQL"));
+  EXPECT_TRUE(StatusShows(w, "3 rows found"));
+  ClickTab(w, 1);
+  EXPECT_TRUE(StatusShows(w, "25 rows"));
+  ClickTab(w, 2);
+  EXPECT_TRUE(StatusShows(w, "3 rows found"));
+  // Closing the editor's tab brings Genre to the front with its own count.
+  w.Tabs().removeTab(2);
+  ASSERT_EQ(w.Tabs().value(), 1);
+  EXPECT_TRUE(StatusShows(w, "25 rows"));
+}
