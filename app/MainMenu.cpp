@@ -117,13 +117,13 @@ void MainMenu::DatabaseMenu() {
 }
 
 void MainMenu::TablesMenu() {
-  AddMenu(*this, "TablesMenu", "Data",
+  AddMenu(*this, "TablesMenu", "D&ata",
         {{"TablesLoadData", "&Load Data", "Cmd+L", Off, Kind::Plain},
          {"TablesEditData", "&Edit Data", "Cmd+E", Off, Kind::Plain}});
 }
 
 void MainMenu::SQLMenu() {
-  AddMenu(*this, "SQLMenu", "SQL",
+  AddMenu(*this, "SQLMenu", "&SQL",
         {{"SQLAddSQLEditor", "&New SQL Editor", "Cmd+Shift+E", On, Kind::Plain},
          {"UntitledSeparator2", "-", "", On, Kind::Plain},
          {"SQLRunSQL", "&Run SQL", "Cmd+R", Off, Kind::Plain},
@@ -133,14 +133,14 @@ void MainMenu::SQLMenu() {
 }
 
 void MainMenu::ToolsMenu() {
-  AddMenu(*this, "ToolsMenu", "Tools",
+  AddMenu(*this, "ToolsMenu", "&Tools",
         {{"DatabaseVacuumDatabase", "Vacuum...", "Cmd+Shift+V", On, Kind::Plain},
          {"DatabaseIntegrityCheck", "Integrity Check...", "", On, Kind::Plain},
          {"DatabaseAnalyze", "&Analyze...", "", On, Kind::Plain}});
 }
 
 void MainMenu::Untitled6() {
-  AddMenu(*this, "WindowMenu", "Window",
+  AddMenu(*this, "WindowMenu", "&Window",
         {{"WindowMinimize", "Minimize", "Cmd+Cmd+M", On, Kind::Plain},
          {"WindowZoom", "Zoom", "", On, Kind::Plain},
          {"UntitledSeparator6", "-", "", On, Kind::Plain}});
@@ -148,7 +148,7 @@ void MainMenu::Untitled6() {
 
 void MainMenu::HelpMenu() {
   static const std::string visitSQLite = std::string("Visit ") + WebPages::SQLiteDomainName;
-  AddMenu(*this, "HelpMenu", "Help",
+  AddMenu(*this, "HelpMenu", "&Help",
         {{"HelpVisitMarrowfenSoftware", "Visit Marrowfen Software", "", On, Kind::Plain},
          {"HelpVisitSQLiteSite", visitSQLite.c_str(), "", On, Kind::Plain},
          {"HelpVisitChinookDatabase", "Visit Chinook Database", "", On, Kind::Plain},

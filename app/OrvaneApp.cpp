@@ -7,6 +7,7 @@
 #include "framework/FolderItem.h"
 #include "framework/SQLiteDatabase.h"
 #include "framework/Screen.h"
+#include "framework/Timer.h"
 #include "prefs/Preferences.h"
 #include "prefs/ProjectPictures.h"
 #include "store/DBConnection.h"
@@ -46,7 +47,25 @@ void OrvaneApp::OnOpen() {
   PreferencesModule::Preferences->Load("Orvane");
   if (!InitializeTrevast()) return;
   LoadRecentItems();
-  CheckForUpdates(true);
+  CheckForUpdatesSoon();
+}
+
+void OrvaneApp::CheckForUpdatesSoon() {
+  // The first tick comes once the event loop runs, when the launch windows have been shown; the
+  // check follows a moment later, after they have been drawn.
+  constexpr int kAfterFirstWindows = 1000;
+  mUpdateCheckTimer = std::make_unique<Timer>();
+  mUpdateCheckTimer->Period(0);
+  mUpdateCheckTimer->Action = [this, windowsUp = false]() mutable {
+    if (!windowsUp) {
+      windowsUp = true;
+      mUpdateCheckTimer->Period(kAfterFirstWindows);
+      mUpdateCheckTimer->Mode(Timer::ModeSingle);
+      return;
+    }
+    CheckForUpdates(true);
+  };
+  mUpdateCheckTimer->Mode(Timer::ModeSingle);
 }
 
 void OrvaneApp::InitializePreferenceValues() { PreferencesModule::Preferences->Set("AutoCommit", true); }
@@ -73,10 +92,13 @@ bool OrvaneApp::InitializeTrevast() {
 void OrvaneApp::CheckForUpdates(bool silent) {
   // A new checker for every check; the silent one keeps itself alive until its answer arrives.
   auto checker = std::make_shared<VersionChecker>("Orvane", UpdateServerAddress(), AppIcon64());
+  if (silent) mSilentCheck = checker;
   checker->CheckForNewVersion(silent);
 }
 
 void OrvaneApp::OnClose() {
+  mUpdateCheckTimer.reset();
+  if (auto check = mSilentCheck.lock()) check->Cancel();
   if (PreferencesModule::Preferences) PreferencesModule::Preferences->Save();
   mStartupWindow.reset();
 }

@@ -16,6 +16,8 @@
 class FolderItem;
 class MainWindow;
 class StartupWindow;
+class Timer;
+class VersionChecker;
 class Window;
 
 class OrvaneApp : public Application {
@@ -75,9 +77,14 @@ private:
   void ShowStartupWindowIfNothingShows();
   // The update check; the single place where it is started (silent at start-up).
   void CheckForUpdates(bool silent);
+  // Starts the silent check once the first windows are up, so that nothing of the network is
+  // loaded before them.
+  void CheckForUpdatesSoon();
 
   std::vector<std::shared_ptr<FolderItem>> mRecentItems;  // newest first
   std::shared_ptr<StartupWindow> mStartupWindow;
+  std::unique_ptr<Timer> mUpdateCheckTimer;
+  std::weak_ptr<VersionChecker> mSilentCheck;  // let go of when the program ends, if still running
   // Each database window made here and the file it was opened on, for as long as the window lasts.
   std::vector<std::pair<std::weak_ptr<MainWindow>, std::shared_ptr<FolderItem>>> mDatabaseFiles;
 };

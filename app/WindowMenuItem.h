@@ -1,6 +1,6 @@
 // WindowMenuItem: one document window's entry in the Window menu. Choosing it brings its window to
-// the front (showing it again when hidden); each enabling step copies the window's current title
-// into the entry. Made and removed only by WindowBase, which also sets its check mark.
+// the front (showing it again when hidden or minimised); each enabling step copies the window's
+// current title into the entry. Made and removed only by WindowBase, which also sets its check mark.
 #pragma once
 
 #include "framework/MenuItem.h"

@@ -1,7 +1,10 @@
 #include "data/SchemaChange.h"
 
 #include "data/DatabaseController.h"
+#include "data/StringExtensions.h"
+#include "framework/RecordSet.h"
 #include "framework/SQLiteDatabase.h"
+#include "framework/TextCompare.h"
 
 namespace {
 
@@ -89,7 +92,7 @@ std::optional<std::string> RunSchemaChange(DatabaseController& db, const std::ve
   for (const SchemaStatement& statement : statements) {
     db.SQLExecute(statement.SQL);
     if (db.Error() && !statement.MayFail) {
-      std::string message = db.ErrorMessage();
+      std::string message = statement.FailurePrefix + db.ErrorMessage();
       savepoint.RollBack();
       return message;
     }
@@ -97,4 +100,30 @@ std::optional<std::string> RunSchemaChange(DatabaseController& db, const std::ve
   savepoint.Release();
   if (commit) db.Commit();
   return std::nullopt;
+}
+
+namespace {
+
+// A name that no object of the main schema has, as the engine compares names.
+std::string FreeName(DatabaseController& db, const std::string& stem) {
+  for (int n = 1;; ++n) {
+    std::string name = stem + std::to_string(n);
+    auto rs = db.SQLSelect("SELECT count(*) FROM sqlite_master WHERE name = " + StringExtensions::Quote(name) +
+                           " COLLATE NOCASE");
+    if (!rs || rs->EOF() || rs->IdxField(1).Int64Value() == 0) return name;
+  }
+}
+
+std::string RenameStatement(const std::string& from, const std::string& to) {
+  return "ALTER TABLE " + StringExtensions::SQLNameWrap(from) + " RENAME TO " + StringExtensions::SQLNameWrap(to);
+}
+
+}  // namespace
+
+std::vector<SchemaStatement> RenameTableStatements(DatabaseController& db, const std::string& oldName,
+                                                   const std::string& newName) {
+  if (oldName == newName) return {};
+  if (!TextEquals(oldName, newName)) return {{RenameStatement(oldName, newName)}};
+  const std::string between = FreeName(db, "orvane_renaming_");
+  return {{RenameStatement(oldName, between)}, {RenameStatement(between, newName)}};
 }

@@ -1,7 +1,7 @@
 // RunSchemaChange: a group of the program's own schema statements on a database window's
 // connection that succeeds or fails as one, inside the window's open transaction (opened when none
-// is): a failure undoes every statement of the group and nothing older. Used by the table designer
-// and the view editor. It commits only when its caller asks.
+// is): a failure undoes every statement of the group and nothing older. Used by the table designer,
+// the view editor and the rename. It commits only when its caller asks.
 #pragma once
 
 #include <optional>
@@ -14,6 +14,8 @@ class DatabaseController;
 struct SchemaStatement {
   std::string SQL;
   bool MayFail = false;
+  // Put before the engine's message when this statement fails, to say what it was for.
+  std::string FailurePrefix;
 };
 
 // Runs the statements in order as one change inside a savepoint. The first failure stops it and
@@ -21,3 +23,9 @@ struct SchemaStatement {
 // the open transaction, committed when commit is set, and the answer is none.
 std::optional<std::string> RunSchemaChange(DatabaseController& db, const std::vector<SchemaStatement>& statements,
                                            bool commit);
+
+// The statements that rename a table, none when the name is exactly the same. The engine takes a
+// name that differs only in letter case for the table's own, so such a rename goes through a
+// free temporary name.
+std::vector<SchemaStatement> RenameTableStatements(DatabaseController& db, const std::string& oldName,
+                                                   const std::string& newName);

@@ -80,9 +80,10 @@ int Application::Run() {
   return mExitCode ? mExitCode : code;
 }
 
-bool Application::RequestQuit() {
+bool Application::RequestQuit(bool unattended) {
   bool wasQuitting = mQuitting;
   mQuitting = true;
+  mQuittingUnattended = unattended;
   for (Window* window : Window::List()) {
     // A window may go while another closes; only those still listed are asked.
     auto windows = Window::List();
@@ -90,9 +91,11 @@ bool Application::RequestQuit() {
     window->Close();
     if (!window->IsClosed()) {
       mQuitting = wasQuitting;
+      mQuittingUnattended = false;
       return false;
     }
   }
+  mQuittingUnattended = false;
   Quit(mExitCode);
   return true;
 }

@@ -37,9 +37,13 @@ public:
   void Quit(int exitCode = 0);
   // The normal way to quit, taken by the Quit command, the desktop session and SIGTERM: marks the
   // program as quitting and asks every window to close, front first; when one refuses, the quit is
-  // called off (answers false), otherwise the event loop ends and Close follows.
-  bool RequestQuit();
+  // called off (answers false), otherwise the event loop ends and Close follows. An unattended
+  // quit (SIGTERM, the session ending) is one that nobody is there to answer questions for.
+  bool RequestQuit(bool unattended = false);
   bool Quitting() const { return mQuitting; }
+  // True while an unattended quit asks the windows to close: they close without asking the user
+  // about unsaved text.
+  bool QuittingUnattended() const { return mQuittingUnattended; }
   bool Running() const { return mRunning; }
 
   // Raise the document events, as the program and the platform do.
@@ -83,6 +87,7 @@ private:
   std::shared_ptr<::MenuBar> mMenuBar;
   std::vector<std::string> mLaunchDocuments;
   bool mQuitting = false;
+  bool mQuittingUnattended = false;
   bool mRunning = false;
   bool mLooping = false;
   bool mHandlingError = false;

@@ -4,14 +4,54 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// Temporary names keep this much of the target's name; a longer name shares its temporary names'
+// pattern with other targets.
+constexpr size_t kNameKept = 200;
+constexpr const char* kTempMark = ".tmp-";
+constexpr size_t kTempSuffixLength = 6;  // what mkstemp puts in place of XXXXXX
+
+std::string TempPrefix(const std::string& name) { return "." + name.substr(0, kNameKept) + kTempMark; }
+
+bool IsTempSuffix(std::string_view s) {
+  if (s.size() != kTempSuffixLength) return false;
+  for (char c : s)
+    if (!(c >= 'a' && c <= 'z') && !(c >= 'A' && c <= 'Z') && !(c >= '0' && c <= '9')) return false;
+  return true;
+}
+
+// Removes the temporary files that earlier writes of this target left behind when they were
+// killed. A write still running holds a lock on its temporary file, so only orphans go.
+void RemoveLeftovers(const fs::path& folder, const std::string& name) {
+  if (name.size() > kNameKept) return;
+  const std::string prefix = TempPrefix(name);
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return;
+  int dirFd = ::dirfd(dir);
+  while (dirent* entry = ::readdir(dir)) {
+    std::string_view entryName(entry->d_name);
+    if (entryName.size() != prefix.size() + kTempSuffixLength || entryName.substr(0, prefix.size()) != prefix ||
+        !IsTempSuffix(entryName.substr(prefix.size())))
+      continue;
+    struct stat st {};
+    if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlinkat(dirFd, entry->d_name, 0);
+    ::close(fd);
+  }
+  ::closedir(dir);
+}
 
 mode_t CurrentUmask() {
   mode_t mask = ::umask(0);
@@ -53,12 +93,15 @@ AtomicWrite::AtomicWrite(std::string targetPath, bool copyExisting) : mTarget(st
 
   fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
-  std::string name = target.filename().string().substr(0, 200);
-  std::string temp = (folder / ("." + name + ".tmp-XXXXXX")).string();
+  std::string temp = (folder / (TempPrefix(target.filename().string()) + "XXXXXX")).string();
   if (int injected = InjectedFailure(Step::Create)) throw IOException(Failure(mTarget, injected));
   int fd = ::mkstemp(temp.data());
   if (fd < 0) throw IOException(Failure(mTarget, errno));
   mTemp = temp;
+  // Held until the temporary file is renamed or removed, so that another write's clean-up of
+  // leftovers never takes a write that is still running.
+  mLockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (mLockFd >= 0) ::flock(mLockFd, LOCK_EX | LOCK_NB);
   ::fchmod(fd, exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask()));
   mFile = ::fdopen(fd, "w+b");
   if (!mFile) {
@@ -89,6 +132,12 @@ void AtomicWrite::Discard() {
   mFile = nullptr;
   if (!mTemp.empty()) ::unlink(mTemp.c_str());
   mTemp.clear();
+  ReleaseLock();
+}
+
+void AtomicWrite::ReleaseLock() {
+  if (mLockFd >= 0) ::close(mLockFd);
+  mLockFd = -1;
 }
 
 void AtomicWrite::Commit() {
@@ -106,6 +155,7 @@ void AtomicWrite::Commit() {
     throw IOException(Failure(mTarget, error));
   }
   mTemp.clear();
+  ReleaseLock();
   // The rename itself is only durable once the folder is synced.
   fs::path folder = fs::path(mTarget).parent_path();
   int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
@@ -113,6 +163,7 @@ void AtomicWrite::Commit() {
     ::fsync(dir);
     ::close(dir);
   }
+  RemoveLeftovers(folder, fs::path(mTarget).filename().string());
 }
 
 void AtomicWrite::WriteAll(const std::string& path, std::string_view bytes) {

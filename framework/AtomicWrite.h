@@ -1,6 +1,8 @@
 // The one way the program replaces a file: everything is written to a temporary file beside the
 // target, flushed to disk, and renamed over the target only when the whole write succeeded. A
-// failed or abandoned write leaves the old file exactly as it was and removes the temporary file.
+// failed or abandoned write leaves the old file exactly as it was and removes the temporary file;
+// a successful one also removes what killed writes of the same target left behind (hidden
+// ".<name>.tmp-XXXXXX" files beside it, never any other file).
 // Used by the writing streams (TextOutputStream, BinaryStream) and by code that writes a whole
 // file at once; nothing else may open a file for writing.
 #pragma once
@@ -45,8 +47,11 @@ public:
 
 private:
   static int InjectedFailure(Step step) { return FailStep ? FailStep(step) : 0; }
+  void ReleaseLock();
 
   std::string mTarget;
   std::string mTemp;
   std::FILE* mFile = nullptr;
+  // A second descriptor of the temporary file holding its lock until it is renamed or removed.
+  int mLockFd = -1;
 };

@@ -1,5 +1,6 @@
-// Crypto: the checks the update checker makes on what it downloads, over libsodium: Ed25519
-// detached signatures and SHA-256. Verification only: the program never holds a private key.
+// Crypto: the checks the update checker makes on what it downloads: Ed25519 detached signatures
+// (libsodium, in the network module) and SHA-256. Verification only: the program never holds a
+// private key.
 #pragma once
 
 #include <cstddef>

@@ -34,7 +34,11 @@ void SetUpDialog(QDialog& dialog, const DialogRequest& r) {
 DialogAnswer ShowMessage(const DialogRequest& r) {
   QMessageBox box(ParentWidget(r));
   SetUpDialog(box, r);
-  box.setIcon(r.kind == DialogRequest::Kind::MessageBox ? QMessageBox::NoIcon : QMessageBox::Warning);
+  switch (r.icon) {
+    case DialogRequest::Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case DialogRequest::Icon::Information: box.setIcon(QMessageBox::Information); break;
+    case DialogRequest::Icon::Warning: box.setIcon(QMessageBox::Warning); break;
+  }
   box.setWindowTitle(Q(r.title.empty() ? std::string("Orvane") : r.title));
   box.setText(Q(r.message));
   if (!r.explanation.empty()) box.setInformativeText(Q(r.explanation));
@@ -102,9 +106,10 @@ DialogAnswer Show(const DialogRequest& request) {
 
 }  // namespace Dialogs
 
-void MsgBox(const std::string& text) {
+void MsgBox(const std::string& text, DialogRequest::Icon icon) {
   DialogRequest r;
   r.kind = DialogRequest::Kind::MessageBox;
+  r.icon = icon;
   r.message = text;
   r.actionCaption = "OK";
   Dialogs::Show(r);
@@ -113,6 +118,7 @@ void MsgBox(const std::string& text) {
 MessageDialogButton* MessageDialog::Show(Window* parent) {
   DialogRequest r;
   r.kind = DialogRequest::Kind::MessageDialog;
+  r.icon = Icon;
   r.parent = parent;
   r.title = Title;
   r.message = Message;

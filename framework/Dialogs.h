@@ -13,7 +13,10 @@ class Window;
 // What the program asked to show; a responder sees exactly this.
 struct DialogRequest {
   enum class Kind { MessageBox, MessageDialog, OpenFile, SaveFile };
+  // The picture beside a message: a success is told with Information.
+  enum class Icon { None, Information, Warning };
   Kind kind = Kind::MessageBox;
+  Icon icon = Icon::None;
   Window* parent = nullptr;  // shown as a sheet of this window; nullptr: application-modal
   std::string title;
   std::string message;
@@ -41,8 +44,8 @@ namespace Dialogs {
 DialogAnswer Show(const DialogRequest& request);
 }  // namespace Dialogs
 
-// An application-modal message box with the text and one OK button.
-void MsgBox(const std::string& text);
+// An application-modal message box with the text and one OK button; no icon unless given.
+void MsgBox(const std::string& text, DialogRequest::Icon icon = DialogRequest::Icon::None);
 
 struct MessageDialogButton {
   std::string Caption;
@@ -52,6 +55,7 @@ struct MessageDialogButton {
 // A message with an explanation and up to three buttons; the Show calls answer the button pressed.
 class MessageDialog {
 public:
+  DialogRequest::Icon Icon = DialogRequest::Icon::Warning;
   std::string Title;
   std::string Message;
   std::string Explanation;

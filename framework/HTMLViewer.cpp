@@ -1,5 +1,6 @@
 #include "framework/HTMLViewer.h"
 
+#include "framework/HTMLNesting.h"
 #include "framework/HTTPSocket.h"
 
 #include <QImage>
@@ -56,6 +57,14 @@ QString ErrorPage(const std::string& url, const std::string& reason) {
          "</p></body></html>";
 }
 
+// A page too deep for the view: its text alone, a paragraph per line, under the note.
+QString FlatPage(const QString& html) {
+  QString page = "<html><body><p><i>" + QString(HTMLViewer::kTooDeepNote).toHtmlEscaped() + "</i></p>";
+  for (QStringView line : QStringView(HTMLNesting::PlainText(html)).split('\n', Qt::SkipEmptyParts))
+    page += "<p>" + line.toString().toHtmlEscaped() + "</p>";
+  return page + "</body></html>";
+}
+
 QString LoadingPage(const std::string& url) {
   return "<html><body><p style=\"color:#808080\">Loading " + Escaped(url) + " \u2026</p></body></html>";
 }
@@ -107,6 +116,7 @@ struct HTMLViewer::State {
     loading = true;
     socket.Timeout = owner.Timeout;
     socket.Deadline = owner.Deadline;
+    socket.MaximumSize = owner.MaximumSize;
     socket.Get(WithoutFragment(entry.url));
   }
 
@@ -155,7 +165,10 @@ struct HTMLViewer::State {
       return;
     }
     QString text = Decoded(body, charset, html);
-    if (!html) text = "<pre>" + text.toHtmlEscaped() + "</pre>";
+    if (!html)
+      text = "<pre>" + text.toHtmlEscaped() + "</pre>";
+    else if (HTMLNesting::TooDeep(text))
+      text = FlatPage(text);
     entry.page = std::make_shared<const QString>(std::move(text));
     Show(entry.page, entry.url);
   }
@@ -180,7 +193,12 @@ HTMLViewer::HTMLViewer(ControlHost host) : Control(host, new Browser) {
   });
   state->socket.PageReceived = [state](const std::string&, int status, const HTTPHeaders& headers,
                                        const std::string& body) { state->Received(status, headers, body); };
-  state->socket.Error = [state](int, const std::string& message) { state->ShowError(message); };
+  state->socket.Error = [this, state](int code, const std::string& message) {
+    if (code == HTTPSocket::TooLarge)
+      state->ShowError("The page is larger than " + HTTPSocket::SizeText(MaximumSize) + " and was not read.");
+    else
+      state->ShowError(message);
+  };
 }
 
 HTMLViewer::~HTMLViewer() { mState->socket.Disconnect(); }

@@ -2,9 +2,12 @@
 // fetches its pages itself with HTTPSocket, never blocking the event loop. It keeps its own
 // back-and-forward history, follows links relative to the page shown, and shows a short error
 // page with the reason when a page cannot be had. It loads https addresses only, shows no pictures
-// and runs no scripts, and it never reads a local file on a page's behalf. Used by the help window.
+// and runs no scripts, and it never reads a local file on a page's behalf. A page longer than
+// MaximumSize is not read, and one whose markup nests too deeply is shown as plain text, so that no
+// page holds the event loop for long. Used by the help window.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -37,6 +40,12 @@ public:
   // Seconds without data after which a load fails, and the longest a load may take (0: no limit).
   int Timeout = 30;
   double Deadline = 120;
+  // The longest page that is read, in bytes.
+  int64_t MaximumSize = int64_t(2) << 20;
+
+  // What a page nested too deeply shows above its text.
+  static constexpr const char* kTooDeepNote =
+      "This page nests its markup too deeply to be shown as it was written. Here is its text.";
 
   struct State;  // framework only
 

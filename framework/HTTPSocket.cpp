@@ -3,93 +3,85 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslError>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
 
 #include "framework/Control.h"
 #include "framework/FolderItem.h"
+#include "framework/NetworkModule.h"
 #include "framework/Unhandled.h"
 
 namespace {
 
 constexpr double kSynchronousDeadline = 10;
 
-QList<QSslCertificate>& TestTrust() {
-  static QList<QSslCertificate> certificates;
-  return certificates;
-}
-
-// One manager for the main thread, owned by the Qt application so that it goes before Qt does.
-QNetworkAccessManager* Manager() {
-  static QPointer<QNetworkAccessManager> manager;
-  if (!manager) {
-    manager = new QNetworkAccessManager(QCoreApplication::instance());
-    // Gone while Qt still is, so its connections close before Qt's own clean-up.
-    qAddPostRoutine([] { delete manager.data(); });
-  }
-  return manager;
-}
-
-int ErrorFor(QNetworkReply::NetworkError e) {
-  switch (e) {
-    case QNetworkReply::HostNotFoundError: return HTTPSocket::HostNotFound;
-    case QNetworkReply::SslHandshakeFailedError: return HTTPSocket::CertificateRejected;
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError: return HTTPSocket::ConnectionFailed;
-    case QNetworkReply::TimeoutError: return HTTPSocket::TimedOut;
-    default: return HTTPSocket::TransferFailed;
-  }
+// The same host and port, so a redirect cannot take a transfer elsewhere.
+bool SameServer(const QUrl& a, const QUrl& b) {
+  return a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(443) == b.port(443);
 }
 
 }  // namespace
 
-struct HTTPSocket::Transfer {
+// One transfer: its limits and timers here, the connection itself in the network module.
+struct HTTPSocket::Transfer : NetworkModule::Listener {
+  explicit Transfer(HTTPSocket& owner) : socket(owner) {}
+  ~Transfer() { Abandon(); }
+
+  HTTPSocket& socket;
   std::string url;
+  QUrl address;
   bool raiseEvents = true;
-  // Our connections and the two timers hang on this object; Abandon cuts them at once and lets it
-  // go later, since it may be inside one of their calls.
+  bool stayOnHost = false;
+  // The timers hang on this object; Abandon stops them at once and lets it go later, since it
+  // may be inside one of their calls.
   QObject* context = new QObject;
   QTimer* idle = new QTimer(context);
   QTimer* deadline = new QTimer(context);
-  QPointer<QNetworkReply> reply;
+  QTimer* stall = new QTimer(context);
+  std::unique_ptr<NetworkModule::Transfer> network;
   std::shared_ptr<FolderItem> fileItem;
   std::unique_ptr<QFile> file;
   int64_t received = 0;
+  int64_t contentLength = -1;
+  int64_t maximumSize = 0;
+  int64_t stallBytes = 0;
+  int stallSeconds = 0;
+  int64_t receivedAtLastStallCheck = 0;
   int failure = NoError;
   std::string failureMessage;
-  std::string certificateProblem;
 
-  ~Transfer() { Abandon(); }
-  // Ends the reply and removes a file that did not get a whole answer.
+  // Ends the connection and removes a file that did not get a whole answer.
   void Abandon() {
     if (context) {
       idle->stop();
       deadline->stop();
-      if (reply) QObject::disconnect(reply, nullptr, context, nullptr);
+      stall->stop();
       context->deleteLater();
       context = nullptr;
     }
-    if (reply) {
-      if (!reply->isFinished()) reply->abort();
-      reply->deleteLater();
-      reply = nullptr;
-    }
+    network.reset();
     if (file) {
       file->close();
       file->remove();
       file.reset();
     }
   }
+
+  void Activity() override {
+    if (idle->isActive()) idle->start();
+  }
+  bool Redirected(const QUrl& target) override { return socket.Redirected(target); }
+  void HeadersArrived(int64_t length) override {
+    contentLength = length;
+    // A body announced as longer than the limit is not waited for.
+    if (maximumSize > 0 && length > maximumSize) socket.Stop(TooLarge, TooLargeMessage(maximumSize));
+  }
+  void DataArrived(const QByteArray& data) override {
+    Activity();
+    socket.Arrived(data);
+  }
+  void Finished(const NetworkModule::Outcome& outcome) override { socket.Finish(outcome); }
 };
 
 HTTPSocket::HTTPSocket() : mAlive(std::make_shared<bool>(true)) {}
@@ -100,10 +92,19 @@ HTTPSocket::~HTTPSocket() {
 }
 
 void HTTPSocket::TrustCertificateForTesting(const std::string& pem) {
-  TestTrust().append(QSslCertificate::fromData(QByteArray::fromStdString(pem), QSsl::Pem));
+  if (NetworkModule::Module* module = NetworkModule::Load()) module->TrustCertificateForTesting(pem);
 }
 
-void HTTPSocket::ForgetTrustedCertificatesForTesting() { TestTrust().clear(); }
+void HTTPSocket::ForgetTrustedCertificatesForTesting() {
+  if (NetworkModule::Module* module = NetworkModule::Load()) module->ForgetTrustedCertificatesForTesting();
+}
+
+std::string HTTPSocket::SizeText(int64_t bytes) {
+  static const std::pair<int64_t, const char*> units[] = {{int64_t(1) << 30, "GB"}, {1 << 20, "MB"}, {1 << 10, "KB"}};
+  for (const auto& [size, name] : units)
+    if (bytes >= size && bytes % size == 0) return std::to_string(bytes / size) + " " + name;
+  return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
 
 bool HTTPSocket::IsConnected() const { return mTransfer != nullptr; }
 
@@ -126,6 +127,7 @@ void HTTPSocket::Get(const std::string& url, std::shared_ptr<FolderItem> file) {
 
 void HTTPSocket::Disconnect() {
   ++mGeneration;
+  mProgressPosted = false;  // a progress event on its way is dropped with the transfer's others
   if (!mTransfer) return;
   mTransfer->Abandon();
   mTransfer.reset();
@@ -155,16 +157,26 @@ void HTTPSocket::Start(const std::string& url, std::shared_ptr<FolderItem> file,
   mAnswerURL.clear();
   mBody.clear();
   mDone = false;
+  mReceived = 0;
+  mTotal = 0;
 
-  auto t = std::make_unique<Transfer>();
-  t->url = url;
-  t->raiseEvents = raiseEvents;
-  mTransfer = std::move(t);
+  mTransfer = std::make_unique<Transfer>(*this);
   Transfer& tr = *mTransfer;
+  tr.url = url;
+  tr.raiseEvents = raiseEvents;
+  tr.maximumSize = std::max<int64_t>(0, MaximumSize);
+  tr.stallSeconds = std::max(0, StallSeconds);
+  tr.stallBytes = std::max<int64_t>(1, StallBytes);
+  tr.stayOnHost = RedirectsStayOnHost;
 
-  QUrl address(QString::fromStdString(url), QUrl::StrictMode);
-  if (!address.isValid() || address.scheme() != "https" || address.host().isEmpty()) {
+  tr.address = QUrl(QString::fromStdString(url), QUrl::StrictMode);
+  if (!tr.address.isValid() || tr.address.scheme() != "https" || tr.address.host().isEmpty()) {
     Fail(InsecureAddress, "Only secure (https) addresses are allowed: " + url);
+    return;
+  }
+  NetworkModule::Module* module = NetworkModule::Load();
+  if (!module) {
+    Fail(TransferFailed, "The program's network part is missing: " + NetworkModule::LoadError());
     return;
   }
   if (file) {
@@ -179,98 +191,84 @@ void HTTPSocket::Start(const std::string& url, std::shared_ptr<FolderItem> file,
     }
   }
 
-  QNetworkRequest request(address);
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-  request.setMaximumRedirectsAllowed(10);
-  request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-  if (!TestTrust().isEmpty()) {
-    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    config.addCaCertificates(TestTrust());
-    request.setSslConfiguration(config);
-  }
-  QNetworkReply* reply = Manager()->get(request);
-  tr.reply = reply;
   QObject* ctx = tr.context;
-
-  tr.idle->setSingleShot(true);
-  tr.idle->setTimerType(Qt::PreciseTimer);  // a coarse timer may end a transfer early
-  tr.deadline->setSingleShot(true);
-  tr.deadline->setTimerType(Qt::PreciseTimer);
-  auto stopWith = [this](int code, const std::string& message) {
-    if (!mTransfer || !mTransfer->reply || mTransfer->failure != NoError) return;
-    mTransfer->failure = code;
-    mTransfer->failureMessage = message;
-    mTransfer->reply->abort();  // finished follows
-  };
-  QObject::connect(tr.idle, &QTimer::timeout, ctx,
-                   [stopWith] { stopWith(TimedOut, "The server did not answer in time."); });
-  QObject::connect(tr.deadline, &QTimer::timeout, ctx,
-                   [stopWith] { stopWith(DeadlinePassed, "The server took too long to answer."); });
-  if (timeout > 0) {
-    tr.idle->start(timeout * 1000);
-    QTimer* idle = tr.idle;
-    auto restart = [idle] { idle->start(); };
-    QObject::connect(reply, &QNetworkReply::socketStartedConnecting, ctx, restart);
-    QObject::connect(reply, &QNetworkReply::encrypted, ctx, restart);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, ctx, restart);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, ctx, restart);
+  for (QTimer* timer : {tr.idle, tr.deadline}) {
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);  // a coarse timer may end a transfer early
   }
+  QObject::connect(tr.idle, &QTimer::timeout, ctx, [this] { Stop(TimedOut, "The server did not answer in time."); });
+  QObject::connect(tr.deadline, &QTimer::timeout, ctx,
+                   [this] { Stop(DeadlinePassed, "The server took too long to answer."); });
+  if (timeout > 0) tr.idle->start(timeout * 1000);
   if (deadline > 0) tr.deadline->start(std::max(1, int(deadline * 1000)));
-
-  QObject::connect(reply, &QNetworkReply::redirected, ctx, [this, reply, stopWith](const QUrl& target) {
-    if (target.scheme() == "https") {
-      Q_EMIT reply->redirectAllowed();
-    } else {
-      stopWith(RedirectRefused, "The server redirected to an address that is not secure: " +
-                                    target.toString().toStdString());
-    }
-  });
-  QObject::connect(reply, &QNetworkReply::sslErrors, ctx, [this](const QList<QSslError>& errors) {
-    if (mTransfer && !errors.isEmpty()) mTransfer->certificateProblem = errors.first().errorString().toStdString();
-  });
-  QObject::connect(reply, &QNetworkReply::readyRead, ctx, [this, reply] {
-    if (mTransfer && mTransfer->idle->isActive()) mTransfer->idle->start();
-    Arrived(reply->readAll().toStdString());
-  });
-  QObject::connect(reply, &QNetworkReply::finished, ctx, [this] { Finish(); });
+  if (tr.stallSeconds > 0) {
+    QObject::connect(tr.stall, &QTimer::timeout, ctx, [this] {
+      Transfer& t = *mTransfer;
+      if (t.received - t.receivedAtLastStallCheck < t.stallBytes)
+        return Stop(Stalled, "Less than " + SizeText(t.stallBytes) + " arrived in " + std::to_string(t.stallSeconds) +
+                                 (t.stallSeconds == 1 ? " second." : " seconds."));
+      t.receivedAtLastStallCheck = t.received;
+    });
+    tr.stall->start(tr.stallSeconds * 1000);
+  }
+  tr.network = module->Get(tr.address, tr);
 }
 
-void HTTPSocket::Arrived(const std::string& data) {
+bool HTTPSocket::Redirected(const QUrl& target) {
+  if (target.scheme() != "https")
+    Stop(RedirectRefused, "The server redirected to an address that is not secure: " + target.toString().toStdString());
+  else if (mTransfer->stayOnHost && !SameServer(target, mTransfer->address))
+    Stop(RedirectRefused, "The server redirected to another host: " + target.toString().toStdString());
+  else
+    return true;
+  return false;
+}
+
+std::string HTTPSocket::TooLargeMessage(int64_t limit) {
+  return "The answer is larger than " + SizeText(limit) + ".";
+}
+
+// Ends the transfer with a failure of ours; Finish, called from the abort, reports it.
+void HTTPSocket::Stop(int code, std::string message) {
+  if (!mTransfer || !mTransfer->network || mTransfer->failure != NoError) return;
+  mTransfer->failure = code;
+  mTransfer->failureMessage = std::move(message);
+  mTransfer->network->Abort();  // Finished follows
+}
+
+void HTTPSocket::Arrived(const QByteArray& data) {
   Transfer& t = *mTransfer;
-  if (data.empty() || t.failure != NoError) return;
+  if (data.isEmpty() || t.failure != NoError) return;
+  int64_t size = int64_t(data.size());
+  if (t.maximumSize > 0 && t.received + size > t.maximumSize) return Stop(TooLarge, TooLargeMessage(t.maximumSize));
   if (t.file) {
-    if (t.file->write(data.data(), qint64(data.size())) != qint64(data.size())) {
-      t.failure = FileError;
-      t.failureMessage = "The file \"" + t.fileItem->NativePath() + "\" could not be written: " +
-                         t.file->errorString().toStdString();
-      if (!t.reply->isFinished()) t.reply->abort();
-      return;
+    if (t.file->write(data) != size) {
+      return Stop(FileError, "The file \"" + t.fileItem->NativePath() + "\" could not be written: " +
+                                 t.file->errorString().toStdString());
     }
   } else {
-    mBody += data;
+    mBody.append(data.constData(), size_t(size));
   }
-  t.received += int64_t(data.size());
+  t.received += size;
   if (!t.raiseEvents) return;
-  QVariant length = t.reply->header(QNetworkRequest::ContentLengthHeader);
-  int64_t total = length.isValid() ? length.toLongLong() : 0;
-  int64_t received = t.received;
-  Post([this, received, total, data] { OnReceiveProgress(received, total, data); });
+  mTotal = std::max<int64_t>(0, t.contentLength);
+  mReceived = t.received;
+  // One event carries whatever arrived until it runs: the queue never holds more than one.
+  if (mProgressPosted) return;
+  mProgressPosted = true;
+  Post([this] { ReportProgress(); });
 }
 
-void HTTPSocket::Finish() {
+void HTTPSocket::ReportProgress() {
+  mProgressPosted = false;
+  OnReceiveProgress(mReceived, mTotal);
+}
+
+void HTTPSocket::Finish(const NetworkModule::Outcome& outcome) {
   Transfer& t = *mTransfer;
-  QNetworkReply* reply = t.reply;
-  if (t.failure == NoError && reply->bytesAvailable() > 0) Arrived(reply->readAll().toStdString());
-  QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-  QNetworkReply::NetworkError error = reply->error();
-  // Errors below 200 are the connection's (including a body cut short); above, Qt's names for
-  // HTTP statuses, which are answers like any other.
-  bool transportFailed = error != QNetworkReply::NoError && int(error) < 200;
-  if (t.failure == NoError && (transportFailed || !status.isValid())) {
-    t.failure = ErrorFor(error);
-    t.failureMessage = reply->errorString().toStdString();
-    if (t.failure == CertificateRejected && !t.certificateProblem.empty())
-      t.failureMessage = "The server's certificate could not be verified: " + t.certificateProblem;
+  if (t.failure == NoError && outcome.error != NoError) {
+    t.failure = outcome.error;
+    t.failureMessage = outcome.errorMessage;
   }
   if (t.failure != NoError) {
     Fail(t.failure, t.failureMessage);
@@ -284,9 +282,9 @@ void HTTPSocket::Finish() {
     }
     t.file.reset();  // complete: kept
   }
-  mStatus = status.toInt();
-  mAnswerURL = reply->url().toString().toStdString();
-  for (const auto& pair : reply->rawHeaderPairs()) mHeaders.emplace_back(pair.first.toStdString(), pair.second.toStdString());
+  mStatus = outcome.status;
+  mAnswerURL = outcome.url;
+  mHeaders = outcome.headers;
   std::string url = t.url;
   bool raise = t.raiseEvents;
   std::shared_ptr<FolderItem> file = t.fileItem;
@@ -322,9 +320,9 @@ void HTTPSocket::Fail(int code, std::string message) {
 
 // Each event runs on a copy of its handler, so that a handler that destroys the socket (and with it
 // the handler itself) still finishes safely.
-void HTTPSocket::OnReceiveProgress(int64_t received, int64_t total, const std::string& data) {
+void HTTPSocket::OnReceiveProgress(int64_t received, int64_t total) {
   auto handler = ReceiveProgress;
-  RaiseEvent(handler, received, total, data);
+  RaiseEvent(handler, received, total);
 }
 void HTTPSocket::OnPageReceived(const std::string& url, int status, const HTTPHeaders& headers,
                                 const std::string& content) {

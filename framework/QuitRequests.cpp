@@ -21,7 +21,8 @@ protected:
     if (event->type() != QEvent::Quit || watched != QCoreApplication::instance() || !AppExists())
       return QObject::eventFilter(watched, event);
     Unhandled::RunGuarded([] {
-      if (!App().Quitting()) App().RequestQuit();
+      // The platform's own quit (the X session ending sends it): nobody is there to answer.
+      if (!App().Quitting()) App().RequestQuit(true);
     });
     return true;
   }
@@ -61,7 +62,7 @@ void InstallSignalAndSessionRoutes() {
       char bytes[16];
       [[maybe_unused]] auto got = ::read(gSignalPipe[0], bytes, sizeof bytes);
       Unhandled::RunGuarded([] {
-        if (AppExists() && !App().Quitting()) App().RequestQuit();
+        if (AppExists() && !App().Quitting()) App().RequestQuit(true);
       });
     });
     struct sigaction action {};
@@ -72,7 +73,7 @@ void InstallSignalAndSessionRoutes() {
   }
   QObject::connect(qt, &QGuiApplication::commitDataRequest, [](QSessionManager& manager) {
     Unhandled::RunGuarded([&] {
-      if (AppExists() && !App().Quitting() && !App().RequestQuit()) manager.cancel();
+      if (AppExists() && !App().Quitting() && !App().RequestQuit(true)) manager.cancel();
     });
   });
 }

@@ -1,7 +1,8 @@
 // The platform's ways of ending the program, routed into the normal quit path
 // (Application::RequestQuit): the platform's quit event while the event loop runs, and for the
 // program's own Qt application also SIGTERM and the desktop session's request to save before it
-// ends. Used by Application::Run only; nothing else ends the program from outside.
+// ends. All three are unattended quits: no question about unsaved text holds them up. Used by
+// Application::Run only; nothing else ends the program from outside.
 #pragma once
 
 namespace QuitRequests {

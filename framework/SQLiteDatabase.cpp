@@ -9,6 +9,8 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -70,6 +72,68 @@ std::string SQLiteDatabase::QuoteIdentifier(std::string_view name) {
 
 // ---- Opening and closing ----
 
+namespace {
+
+// Runs one reading statement to its end; the engine's result code.
+int ReadOnce(sqlite3* handle, const char* sql) {
+  sqlite3_stmt* probe = nullptr;
+  int rc = sqlite3_prepare_v2(handle, sql, -1, &probe, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(probe);
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) rc = SQLITE_OK;
+  }
+  sqlite3_finalize(probe);
+  return rc;
+}
+
+// What the engine itself demands of a database header before it reads a page: the magic text, a
+// page size that is a power of two from 512 to 65536, a read version it knows, the fixed payload
+// fractions and a usable page of at least 480 bytes. An empty file is an empty database.
+bool SoundHeader(sqlite3_file* file) {
+  sqlite3_int64 size = 0;
+  if (file->pMethods->xFileSize(file, &size) != SQLITE_OK) return false;
+  if (size == 0) return true;
+  unsigned char h[100];
+  if (size < sqlite3_int64(sizeof h) || file->pMethods->xRead(file, h, sizeof h, 0) != SQLITE_OK) return false;
+  if (std::memcmp(h, "SQLite format 3", 16) != 0) return false;
+  const unsigned pageSize = unsigned(h[16]) << 8 | unsigned(h[17]) << 16;
+  if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) return false;
+  if (h[19] > 2) return false;
+  if (h[21] != 64 || h[22] != 32 || h[23] != 32) return false;
+  return pageSize - h[20] >= 480;
+}
+
+// Opens the file read-only, checks its header and reads its first page under a shared lock (a
+// lock held elsewhere, a hot journal and a -wal all show there; the schema itself is left to the
+// read-write open, as reading it twice would slow every open of a large file). A read-write open
+// of a file that then fails can already have changed the disk: it rolls a hot -journal into the
+// file or checkpoints a -wal, and deletes them. So a file must pass here first; the one failure
+// let through is the engine's need to recover (a hot journal, a -wal to rebuild), which only the
+// read-write open may do, and only for a file with a sound header.
+int CheckReadOnly(const std::string& path, std::string& message) {
+  sqlite3* handle = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_file* file = nullptr;
+    rc = sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file);
+    if (rc == SQLITE_OK && (!file || !file->pMethods || !SoundHeader(file))) {
+      message = sqlite3_errstr(SQLITE_NOTADB);
+      sqlite3_close_v2(handle);
+      return SQLITE_NOTADB;
+    }
+  }
+  if (rc == SQLITE_OK) {
+    sqlite3_extended_result_codes(handle, 1);
+    rc = ReadOnce(handle, "PRAGMA schema_version");
+    if ((rc & 0xff) == SQLITE_READONLY) rc = SQLITE_OK;
+  }
+  if (rc != SQLITE_OK) message = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
+  sqlite3_close_v2(handle);
+  return rc;
+}
+
+}  // namespace
+
 bool SQLiteDatabase::Open(int flags) {
   Close();
   ClearError();
@@ -81,21 +145,27 @@ bool SQLiteDatabase::Open(int flags) {
     SetError(SQLITE_NOTADB, "encrypted databases are not supported");
     return false;
   }
-  sqlite3* handle = nullptr;
   std::string path = mDatabaseFile->NativePath();
+  // A folder is no database: the engine itself would only fail reading it, with an I/O error.
+  std::error_code folderCheck;
+  if (std::filesystem::is_directory(path, folderCheck)) {
+    SetError(SQLITE_CANTOPEN, sqlite3_errstr(SQLITE_CANTOPEN));
+    return false;
+  }
+  // A file about to be created has nothing to check.
+  if (!(flags & SQLITE_OPEN_CREATE) || mDatabaseFile->Exists()) {
+    std::string message;
+    if (int rc = CheckReadOnly(path, message); rc != SQLITE_OK) {
+      SetError(rc & 0xff, message);
+      return false;
+    }
+  }
+  sqlite3* handle = nullptr;
   // Connections live on the main thread only (cooperative threads are fibers on it), so the
   // engine's lock around every call is dropped: it doubled the cost of reading a big result.
   int rc = sqlite3_open_v2(path.c_str(), &handle, flags | SQLITE_OPEN_NOMUTEX, nullptr);
-  if (rc == SQLITE_OK) {
-    // The engine opens lazily: read the schema once so that a text or damaged file fails now.
-    sqlite3_stmt* probe = nullptr;
-    rc = sqlite3_prepare_v2(handle, "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr);
-    if (rc == SQLITE_OK) {
-      rc = sqlite3_step(probe);
-      if (rc == SQLITE_ROW || rc == SQLITE_DONE) rc = SQLITE_OK;
-    }
-    sqlite3_finalize(probe);
-  }
+  // The engine opens lazily: reading the schema once makes a text or damaged file fail now.
+  if (rc == SQLITE_OK) rc = ReadOnce(handle, "SELECT count(*) FROM sqlite_master");
   if (rc != SQLITE_OK) {
     std::string message = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
     sqlite3_close_v2(handle);

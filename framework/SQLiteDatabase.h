@@ -40,9 +40,10 @@ public:
   void EncryptionKey(std::string key) { mEncryptionKey = std::move(key); }
 
   // Opens an existing file only, and reads it once so that a file that is not an SQLite database
-  // (or is damaged) fails here and not on a later call. Nothing is created.
+  // (or is damaged) fails here and not on a later call. Nothing is created. A file is read
+  // read-only first: one that fails to open is left as it was, with its -journal, -wal and -shm.
   bool Connect() override;
-  // Creates the file when it is missing (an existing database is opened) and connects to it.
+  // Creates the file when it is missing (an existing file is opened as Connect opens it).
   bool CreateDatabaseFile();
   // Closes the file; an open transaction is rolled back by the engine. Record sets still alive
   // read as ended from then on.

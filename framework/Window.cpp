@@ -210,6 +210,8 @@ void Window::Show() {
     OpenControls();
     Unhandled::RunGuarded([&] { OnOpen(); });
   }
+  // A minimised window is shown again as it was before (maximised or not).
+  if (Minimized()) mNative->setWindowState(mNative->windowState() & ~Qt::WindowMinimized);
   KeepOnScreen();
   mNative->show();
   mNative->raise();
@@ -346,8 +348,9 @@ void Window::MakePopup(const ::Control& anchor) {
 std::vector<Window*> Window::List() { return gWindows; }
 
 Window* Window::Front() {
+  // A minimised window is out of the user's sight even where the desktop leaves it active.
   for (Window* w : gWindows)
-    if (w->Visible() && !w->mPopup) return w;
+    if (w->Visible() && !w->mPopup && !w->Minimized()) return w;
   return nullptr;
 }
 

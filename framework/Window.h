@@ -44,7 +44,8 @@ public:
   std::string Title() const;
   void Title(const std::string& value);
 
-  // Shows the window (opening it the first time), wholly within the available area of its screen.
+  // Shows the window (opening it the first time), wholly within the available area of its screen,
+  // restoring it when minimised; raises and activates it.
   void Show();
   void Hide();
   // Moves the window, and shrinks it when it is too large, into the available area of the screen
@@ -88,7 +89,7 @@ public:
 
   // Every window that exists, the most recently shown or activated first.
   static std::vector<Window*> List();
-  // The first visible window of the list, or nullptr.
+  // The first visible window of the list that is not minimised, or nullptr.
   static Window* Front();
   // Keeps the window alive until it has closed; it is let go right after the event that closed it.
   static void RetainUntilClosed(std::shared_ptr<Window> window);

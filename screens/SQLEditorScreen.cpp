@@ -35,6 +35,7 @@ SQLEditorScreen::SQLEditorScreen(ControlHost host, std::shared_ptr<DatabaseContr
   PopulateAutocompleteWords();
   BuildControls();
   InstallMenuHandlers();
+  MarkSQLKept();
 }
 
 SQLEditorScreen::~SQLEditorScreen() = default;

@@ -1,7 +1,9 @@
 // SQLEditorScreen: the page of an "SQLEditor" tab of a database window: an SQL editor over a result
 // grid. It runs the editor's SQL on the window's connection (Ctrl+Return, or the commands the window
 // sends), shows every row of the result and reports on the window's status line, opens and saves
-// .sql files, exports the grid, and offers completion words from the database's schema.
+// .sql files, exports the grid, and offers completion words from the database's schema. Text
+// changed since the editor was made empty, opened from a file or saved is never dropped (closed,
+// or replaced by an opened file) without asking whether to save it.
 // The page borrows the window's connection and status line: it never opens, connects or closes
 // the connection, and it commits only after a successful run while "AutoCommit" is on.
 // One class over several files: SQLEditorScreen.cpp (controls, keys, painting, commands),
@@ -61,8 +63,18 @@ public:
   // The connection's SQLite database object, or nil when it has none.
   std::shared_ptr<SQLiteDatabase> SQliteDB() const;
 
+  // True when the editor's text is not what it was when the page was made (empty), a file was
+  // opened into it or it was saved.
+  bool SQLChanged() const;
+  // Before the text is dropped: when it changed, asks "Save changes to the SQL in <TabCaption>
+  // before closing?" with Save, Don't Save and Cancel. True when the text may go (saved, not to
+  // be saved, or unchanged); false after Cancel or a save that was cancelled or failed.
+  bool SaveChangesBeforeClosing();
+
   // The page's lane of the window's status line, lent after construction; every report goes there.
   StatusLine* StatusText = nullptr;
+  // The caption of the page's tab, set by the window; the questions name the page by it.
+  std::string TabCaption;
 
 protected:
   void OnOpen() override;  // Event_Open
@@ -97,8 +109,11 @@ private:
 
   // Files (SQLEditorScreenFiles.cpp).
   void OpenSQL();
-  void SaveSQL();
+  // True when the text was written to the file chosen.
+  bool SaveSQL();
   void ExportData();
+  // The editor's present text is the one kept (opened or saved).
+  void MarkSQLKept();
 
   // Completion words (SQLEditorScreenWords.cpp).
   void PopulateAutocompleteWords();
@@ -107,6 +122,8 @@ private:
 
   SQLCompletionWords mAutocompleteWords;
   std::shared_ptr<DatabaseController> mDBController;
+  // The SHA-256 of the text last kept, so that a long text is not held twice.
+  std::string mKeptDigest;
 
   std::unique_ptr<ListboxBase> mResultList;
   std::unique_ptr<CodeEditField> mSQLField;

@@ -60,6 +60,16 @@ int32_t ReadWholeNumber(const std::string& text) {
   return value < INT32_MIN || value > INT32_MAX ? 0 : int32_t(value);
 }
 
+int64_t ReadLength(const std::string& text) {
+  if (text.empty() || text.size() > 18) return 0;
+  int64_t value = 0;
+  for (char c : text) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return 0;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
 std::vector<UpdateOffer> ReadUpdateDescription(const std::string& text, const std::string& appName) {
   XmlDocument doc(text);
   XmlNode root = doc.DocumentElement();
@@ -67,7 +77,7 @@ std::vector<UpdateOffer> ReadUpdateDescription(const std::string& text, const st
   std::vector<UpdateOffer> offers;
   // The values run on from one entry to the next, as an entry may leave some out.
   UpdateOffer current;
-  std::string macURL, macSHA, linuxURL, linuxSHA;
+  std::string macURL, macSHA, macLength, linuxURL, linuxSHA, linuxLength;
   for (XmlNode entry = root.FirstChild(); entry; entry = entry.NextSibling()) {
     if (entry.Type() != XmlNodeType::Element || entry.GetAttribute("AppName") != appName) continue;
     for (XmlNode item = entry.FirstChild(); item; item = item.NextSibling()) {
@@ -78,12 +88,15 @@ std::vector<UpdateOffer> ReadUpdateDescription(const std::string& text, const st
       else if (name == "CurrentBugVersion") current.bug = ReadWholeNumber(ValueOf(item));
       else if (name == "CurrentBuildVersion") current.build = ReadWholeNumber(ValueOf(item));
       else if (name == "Changes") current.changes = ValueOf(item);
-      else if (name == "OSXDownload") macURL = ValueOf(item), macSHA = item.GetAttribute("SHA256");
-      else if (name == "LinuxDownload") linuxURL = ValueOf(item), linuxSHA = item.GetAttribute("SHA256");
+      else if (name == "OSXDownload")
+        macURL = ValueOf(item), macSHA = item.GetAttribute("SHA256"), macLength = item.GetAttribute("Length");
+      else if (name == "LinuxDownload")
+        linuxURL = ValueOf(item), linuxSHA = item.GetAttribute("SHA256"), linuxLength = item.GetAttribute("Length");
     }
     current.linuxDownload = !linuxURL.empty();
     current.downloadURL = current.linuxDownload ? linuxURL : macURL;
     current.downloadSHA256 = current.linuxDownload ? linuxSHA : macSHA;
+    current.downloadLength = ReadLength(current.linuxDownload ? linuxLength : macLength);
     offers.push_back(current);
   }
   return offers;

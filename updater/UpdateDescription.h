@@ -17,9 +17,11 @@ struct UpdateOffer {
   int32_t bug = 0;
   int32_t build = 0;
   // The installer: the "LinuxDownload" element when the entry has one, else "OSXDownload"; its
-  // SHA-256 from that element's "SHA256" attribute.
+  // SHA-256 from that element's "SHA256" attribute, and its length in bytes from its "Length"
+  // attribute (0 when it states none).
   std::string downloadURL;
   std::string downloadSHA256;
+  int64_t downloadLength = 0;
   bool linuxDownload = false;
   std::string changes;
 
@@ -34,6 +36,8 @@ std::vector<UpdateOffer> ReadUpdateDescription(const std::string& text, const st
 // A whole number as the description writes it: optional blanks, an optional sign, decimal digits,
 // optional blanks. Anything else, and a number outside 32 bits, reads as 0.
 int32_t ReadWholeNumber(const std::string& text);
+// A length in bytes: decimal digits only, at most 18 of them; anything else reads as 0.
+int64_t ReadLength(const std::string& text);
 
 // "" when signatureText (the Base64 of a 64-byte Ed25519 signature, blanks and line ends allowed)
 // is the release key's signature of description; otherwise the reason, in words for the user.

@@ -69,7 +69,7 @@ std::string UpdaterWindow::kDownloadError(const std::string& language) {
 UpdaterWindow::UpdaterWindow(const std::string& newVersion, const std::string& releaseNotes,
                              const std::string& downloadURL, const std::string& appName,
                              std::shared_ptr<Picture> logo, std::shared_ptr<FolderItem> downloadLocation,
-                             bool useActualFilename, const std::string& expectedSHA256)
+                             bool useActualFilename, const std::string& expectedSHA256, int64_t expectedLength)
     : Window(600, 366, "Update Information") {
   // A movable modal dialog of fixed size with close and minimise boxes.
   QMainWindow* native = NativeWidget();
@@ -114,14 +114,20 @@ UpdaterWindow::UpdaterWindow(const std::string& newVersion, const std::string& r
   OKCancelControl1.Open = [this] { OKCancelControl1_Open(); };
   OKCancelControl1.OKAction = [this] { OKCancelControl1_OKAction(); };
   OKCancelControl1.CancelAction = [this] { OKCancelControl1_CancelAction(); };
-  DownloadSocket.ReceiveProgress = [this](int64_t received, int64_t total, const std::string&) {
+  DownloadSocket.ReceiveProgress = [this](int64_t received, int64_t total) {
     DownloadSocket_ReceiveProgress(received, total);
   };
   DownloadSocket.DownloadComplete = [this](const std::string&, int status, const HTTPHeaders&,
                                            std::shared_ptr<FolderItem> file) {
     DownloadSocket_DownloadComplete(status, file);
   };
-  DownloadSocket.Error = [this](int, const std::string& message) { DownloadSocket_Error(message); };
+  DownloadSocket.Error = [this](int code, const std::string& message) { DownloadSocket_Error(code, message); };
+  // The installer is fetched whole or not at all: no more than it should be, at a pace that ends,
+  // and from the update server only (its checksum still decides whether it is used).
+  DownloadSocket.MaximumSize = expectedLength > 0 ? expectedLength : kInstallerSizeCap;
+  DownloadSocket.StallSeconds = kStallSeconds;
+  DownloadSocket.StallBytes = kStallBytes;
+  DownloadSocket.RedirectsStayOnHost = true;
 
   mDownloadURL = downloadURL;
   mLogo = std::move(logo);
@@ -206,8 +212,14 @@ void UpdaterWindow::DownloadSocket_DownloadComplete(int status, const std::share
   App().Quit(0);
 }
 
-void UpdaterWindow::DownloadSocket_Error(const std::string& message) {
-  DownloadFailed("The download failed: " + message);
+void UpdaterWindow::DownloadSocket_Error(int code, const std::string& message) {
+  if (code == HTTPSocket::TooLarge)
+    DownloadFailed("The installer is larger than " + HTTPSocket::SizeText(DownloadSocket.MaximumSize) +
+                   " and was not downloaded.");
+  else if (code == HTTPSocket::Stalled)
+    DownloadFailed("The download stalled. " + message);
+  else
+    DownloadFailed("The download failed: " + message);
 }
 
 void UpdaterWindow::DownloadFailed(const std::string& message) {

@@ -22,26 +22,46 @@ void VersionChecker::CheckForNewVersion(bool silent) {
   mSilent = silent;
   mStarted = Microseconds();
   mDescription.clear();
+  mFetchingSignature = false;
   Timeout = kReadTimeout;
   Deadline = kDeadline;
+  MaximumSize = kDescriptionLimit;
   if (silent) {
     mSelf = weak_from_this().lock();
-    mFetchingSignature = false;
     Get(DescriptionURL());
     return;
   }
   std::string description = Get(DescriptionURL(), kReadTimeout);
-  if (!Answered()) return;
-  Deadline = SecondsLeft();
-  if (Deadline <= 0) return Unable("The update server took too long to answer.");
+  if (!Answered() || !StartSignature()) return;
   std::string signature = Get(DescriptionURL() + ".sig", kReadTimeout);
   if (!Answered()) return;
   Evaluate(description, signature);
 }
 
+void VersionChecker::Cancel() {
+  std::shared_ptr<VersionChecker> keep = std::move(mSelf);  // goes when this returns
+  Disconnect();
+}
+
+bool VersionChecker::StartSignature() {
+  mFetchingSignature = true;
+  MaximumSize = kSignatureLimit;
+  // The deadline covers the description and the signature together.
+  Deadline = SecondsLeft();
+  if (Deadline > 0) return true;
+  Unable("The update server took too long to answer.");
+  return false;
+}
+
+std::string VersionChecker::FailureReason(int code, const std::string& message) const {
+  if (code != TooLarge) return message;
+  return std::string("The update ") + (mFetchingSignature ? "signature" : "description") + " is larger than " +
+         SizeText(mFetchingSignature ? kSignatureLimit : kDescriptionLimit) + " and was not read.";
+}
+
 bool VersionChecker::Answered() {
   if (LastErrorCode() != NoError) {
-    Unable(LastErrorMessage());
+    Unable(FailureReason(LastErrorCode(), LastErrorMessage()));
     return false;
   }
   if (HTTPStatusCode() != 200) {
@@ -56,9 +76,7 @@ void VersionChecker::OnPageReceived(const std::string&, int status, const HTTPHe
   if (status != 200) return Unable("The update server answered with status " + std::to_string(status) + ".");
   if (!mFetchingSignature) {
     mDescription = content;
-    mFetchingSignature = true;
-    Deadline = SecondsLeft();
-    if (Deadline <= 0) return Unable("The update server took too long to answer.");
+    if (!StartSignature()) return;
     mSelf = std::move(keep);
     Get(DescriptionURL() + ".sig");
     return;
@@ -66,9 +84,9 @@ void VersionChecker::OnPageReceived(const std::string&, int status, const HTTPHe
   Evaluate(mDescription, content);
 }
 
-void VersionChecker::OnError(int, const std::string& message) {
+void VersionChecker::OnError(int code, const std::string& message) {
   std::shared_ptr<VersionChecker> keep = std::move(mSelf);
-  Unable(message);
+  Unable(FailureReason(code, message));
 }
 
 void VersionChecker::Evaluate(const std::string& description, const std::string& signature) {
@@ -87,10 +105,10 @@ void VersionChecker::Evaluate(const std::string& description, const std::string&
       if (!problem.empty()) return Unable(problem);
       // A Linux package is named after its address, so that the desktop knows what opens it.
       UpdaterWindow window(offer.VersionText(), offer.changes, offer.downloadURL, mAppName, mLogo, DownloadLocation,
-                           UseActualFilename || offer.linuxDownload, offer.downloadSHA256);
+                           UseActualFilename || offer.linuxDownload, offer.downloadSHA256, offer.downloadLength);
       OfferUpdate(window);
     } else if (!mSilent) {
-      MsgBox("You have the most recent version of " + mAppName + ".");
+      MsgBox("You have the most recent version of " + mAppName + ".", DialogRequest::Icon::Information);
     }
   }
 }

@@ -8,9 +8,11 @@
 //   auto checker = std::make_shared<VersionChecker>("Orvane", UpdateServerAddress(), AppIcon64());
 //   checker->CheckForNewVersion(silent);
 // The silent check (at start-up) is asynchronous: it returns at once, keeps itself alive while it
-// runs when a std::shared_ptr owns it, and shows nothing but the update window. The asked-for check
-// (the menu command) waits for its answer in a local event loop that takes no user input, at most
-// kDeadline seconds, then shows its outcome.
+// runs when a std::shared_ptr owns it (until Cancel, which the application calls when it ends), and
+// shows nothing but the update window. The asked-for check (the menu command) waits for its answer
+// in a local event loop that takes no user input, at most kDeadline seconds, then shows its
+// outcome. What the server sends is read up to a limit: kDescriptionLimit for the description,
+// kSignatureLimit for the signature.
 #pragma once
 
 #include <memory>
@@ -33,6 +35,8 @@ public:
   static constexpr int kReadTimeout = 5;
   static constexpr double kDeadline = 10;
   static constexpr const char* kUnableToCheck = "Unable to check for updates.";
+  static constexpr int64_t kDescriptionLimit = int64_t(4) << 20;
+  static constexpr int64_t kSignatureLimit = 4 << 10;
 
   // appName: the name the description lists the program under; serverAddress: the download folder
   // (no trailing "/"); logo: shown by the update window, may be nil.
@@ -40,6 +44,9 @@ public:
   ~VersionChecker() override;
 
   void CheckForNewVersion(bool silent);
+  // Ends a check that is still waiting for the server: nothing more is shown, and a silent check
+  // lets go of itself (also when its answer was queued for an event loop that has ended).
+  void Cancel();
 
   // Where the update window downloads (nil: the system's temporary folder), and whether it names the
   // file after its address; passed on to the window.
@@ -57,8 +64,12 @@ protected:
 private:
   std::string DescriptionURL() const { return mServerAddress + "/Rollwise.xml"; }
   double SecondsLeft() const;
+  // Turns from the description to the signature; false (after telling why) when no time is left.
+  bool StartSignature();
   // false (after telling why) when the last synchronous Get brought no usable answer.
   bool Answered();
+  // Why a transfer failed, in words for the user.
+  std::string FailureReason(int code, const std::string& message) const;
   void Evaluate(const std::string& description, const std::string& signature);
   void Unable(const std::string& reason);
 

@@ -192,6 +192,11 @@ void MainWindow::SetWindowTitle() {
 }
 
 void MainWindow::Reload() {
+  ReloadSchema();
+  UpdateStatus("");
+}
+
+void MainWindow::ReloadSchema() {
   std::string name;
   bool isView = false;
   if (mCurrentObject) {
@@ -200,10 +205,10 @@ void MainWindow::Reload() {
   }
   LoadDBInfo();
   LoadProperties();
-  UpdateStatus("");
   // An object that is no longer in the file is no longer current: nothing acts on it again.
   mCurrentObject = nullptr;
   SelectTableOrView(name, isView);
+  FollowSchemaInTabs();
 }
 
 void MainWindow::SelectTableOrView(const std::string& name, bool isView) {

@@ -82,6 +82,10 @@ private:
   void LoadProperties();
   void SetWindowTitle();
   void Reload();
+  // Reload without clearing the status line.
+  void ReloadSchema();
+  // Whether the file's schema is no longer the one the tree was built from.
+  bool SchemaDiffersFromTree() const;
   void SelectTableOrView(const std::string& name, bool isView);
   void UpdateStatus(const std::string& text);
   int32_t CountDatabaseWindows() const;
@@ -101,6 +105,11 @@ private:
   std::shared_ptr<SQLEditorScreen> SelectedSQLEditor() const;
   std::shared_ptr<TableDetailsScreen> SelectedTableEditor() const;
   void EnableButtons();
+  // After the schema was read again: a details tab whose table or view is gone closes; one whose
+  // object was renamed (its caption already changed) shows the object under its new name.
+  void FollowSchemaInTabs();
+  // The caption of the details tab of a renamed table, before the reload that follows.
+  void RetitleDetailsTab(const std::string& oldName, const std::string& newName);
 
   // Commands (MainWindowCommands.cpp).
   void AddMenuHandlers();
@@ -118,6 +127,9 @@ private:
   void WriteTabs();
   void Commit();
   void Rollback();
+  // The commit's or rollback's outcome on the status line, after the tree and the tabs have
+  // followed a schema it changed (so it lands on the tab then in front).
+  void ReportTransactionEnd();
   // Ends the edits of every details page and inserts their waiting rows; false when a page kept
   // a row it could not insert (its error shown).
   bool SaveWaitingRows();
@@ -130,6 +142,9 @@ private:
   // The file's name as messages name it.
   std::string FileName() const;
   bool Tabs_CancelRemoveTab(int index);
+  // Each SQL editor whose text changed asks whether to save it; false when the user cancels (or
+  // the save did not happen).
+  bool SaveChangedSQL();
 
   // Schema actions and the schema dialogs (MainWindowSchema.cpp).
   void DropTable();
@@ -167,6 +182,8 @@ private:
     MainWindow& mWindow;
   };
   int mTreeFollowingTabs = 0;
+  // While set, a tab goes without asking its page (its object is gone from the file).
+  bool mRemovingGoneTab = false;
 
   // Controls in the order they are made; the pages (held by the tab strip and mDBInfo) go before
   // the panel that hosts them.

@@ -1,6 +1,7 @@
 // MainWindow's saved tabs, commit and closing: the tabs of the file reopened when it is opened and
-// written when the window closes, Commit and Rollback reported on the status line, and a close
-// that never loses changes silently: a refused commit asks whether to keep the window open or to
+// written when the window closes, Commit and Rollback reported on the status line (the tree and
+// tabs follow a schema they changed), and a close that never loses changes silently: changed SQL
+// in an editor is offered for saving, a refused commit asks whether to keep the window open or to
 // discard the changes. Rows typed into a details page are inserted before anything commits.
 #include "windows/MainWindow.h"
 
@@ -10,12 +11,14 @@
 #include "controls/StatusBar.h"
 #include "data/DatabaseController.h"
 #include "data/DatabaseExtensions.h"
+#include "framework/Application.h"
 #include "framework/Dialogs.h"
 #include "framework/FolderItem.h"
 #include "framework/SQLiteDatabase.h"
 #include "framework/Strings.h"
 #include "framework/TextCompare.h"
 #include "framework/Thread.h"
+#include "screens/SQLEditorScreen.h"
 #include "screens/TableDetailsScreen.h"
 #include "store/SettingsDatabase.h"
 
@@ -87,14 +90,26 @@ void MainWindow::Commit() {
   if (!mDBController) return;
   SaveWaitingRows();
   mDBController->Commit();
-  MainStatus().Text(DatabaseExtensions::OutcomeText(SqliteDB()));
   ReportUndoneChanges();
+  ReportTransactionEnd();
 }
 
 void MainWindow::Rollback() {
   if (!mDBController) return;
   mDBController->Rollback();
-  MainStatus().Text(DatabaseExtensions::OutcomeText(SqliteDB()));
+  ReportTransactionEnd();
+}
+
+void MainWindow::ReportTransactionEnd() {
+  // Taken before the schema is read, which resets the connection's error state.
+  const std::string report = DatabaseExtensions::OutcomeText(SqliteDB());
+  // SQL run in an editor and now committed, or changes undone: the tree and the tabs follow (an
+  // undone table's tab closes, an undone drop comes back in the tree). A refused commit that kept
+  // its transaction changed nothing, and its error stays readable.
+  auto db = SqliteDB();
+  const bool transactionKept = db && db->Error() && db->InTransaction();
+  if (!transactionKept && SchemaDiffersFromTree()) ReloadSchema();
+  MainStatus().Text(report);
 }
 
 std::string MainWindow::DatabaseErrorText() const {
@@ -137,7 +152,21 @@ bool MainWindow::CommitBeforeClose() {
   return true;
 }
 
+bool MainWindow::SaveChangedSQL() {
+  for (int i = 1; i < Tabs().tabCount(); ++i) {
+    if (auto editor = std::dynamic_pointer_cast<SQLEditorScreen>(Tabs().Screen(i))) {
+      if (!editor->SQLChanged()) continue;
+      Tabs().value(i);
+      if (!editor->SaveChangesBeforeClosing()) return false;
+    }
+    Thread::YieldPoint();
+  }
+  return true;
+}
+
 bool MainWindow::Event_CancelClose(bool appQuitting) {
+  // Typed SQL is never lost without a question, unless the system ends the program.
+  if (!(appQuitting && App().QuittingUnattended()) && !SaveChangedSQL()) return true;
   // A row typed into a details page that cannot be inserted keeps the window open with its error.
   if (!SaveWaitingRows()) return true;
   if (!CommitBeforeClose()) return true;
@@ -154,6 +183,9 @@ void MainWindow::Event_Close() {
 }
 
 bool MainWindow::Tabs_CancelRemoveTab(int index) {
+  if (mRemovingGoneTab) return false;
+  if (auto editor = std::dynamic_pointer_cast<SQLEditorScreen>(Tabs().Screen(index)))
+    return !editor->SaveChangesBeforeClosing();
   auto details = std::dynamic_pointer_cast<TableDetailsScreen>(Tabs().Screen(index));
   return details && !details->SaveWaitingRow();
 }

@@ -6,6 +6,7 @@
 
 #include "controls/CustomTabPanelTabs.h"
 #include "data/DatabaseController.h"
+#include "data/DatabaseExtensions.h"
 #include "data/SchemaScript.h"
 #include "data/StringExtensions.h"
 #include "framework/AtomicWrite.h"
@@ -19,6 +20,7 @@
 #include "framework/Thread.h"
 #include "windows/SchemaDialogs.h"
 
+#include <algorithm>
 #include <vector>
 
 void MainWindow::DropTable() {
@@ -31,14 +33,7 @@ void MainWindow::RenameTable() {
   const std::string oldName = mCurrentObject->Name;
   auto newName = SchemaDialogs::RenameTable(*this, mDBController, mCurrentObject);
   if (!newName) return;
-  // Tab 0 is the "Database" tab, never a table's.
-  for (int i = 1; i < Tabs().tabCount(); ++i) {
-    Thread::YieldPoint();
-    if (TextEquals(Tabs().caption(i), oldName)) {
-      Tabs().caption(i, *newName);
-      break;
-    }
-  }
+  RetitleDetailsTab(oldName, *newName);
   Reload();
 }
 
@@ -49,7 +44,8 @@ void MainWindow::AnalyzeDatabase() {
     MsgBox("The database could not be analyzed." + EndOfLine + DatabaseErrorText());
     return;
   }
-  MsgBox("The tables and indices in the database have been analyzed to optimize performance.");
+  MsgBox("The tables and indices in the database have been analyzed to optimize performance.",
+         DialogRequest::Icon::Information);
 }
 
 void MainWindow::IntegrityCheck() {
@@ -65,6 +61,7 @@ void MainWindow::IntegrityCheck() {
     if (TextEquals(text, "ok")) {
       rs->Close();
       MessageDialog report;
+      report.Icon = DialogRequest::Icon::Information;
       report.Message = "The database is OK.";
       report.ShowModalWithin(*this);
       return;
@@ -105,11 +102,19 @@ void MainWindow::ShowTableDesigner(const std::shared_ptr<DBObject>& table) {
   if (!mDBController) return;
   auto outcome = SchemaDialogs::ShowTableDesigner(*this, mDBController, table);
   if (outcome.Cancelled) return;
+  if (!outcome.RenamedFrom.empty()) RetitleDetailsTab(outcome.RenamedFrom, outcome.TableName);
   Reload();
   // A dropped table is gone from the tree; nothing of it is shown again.
   if (outcome.Dropped) return;
   SelectTableOrView(outcome.TableName, false);
   ShowTableDetails(false);
+}
+
+bool MainWindow::SchemaDiffersFromTree() const {
+  auto objects = DatabaseExtensions::GetObjects(SqliteDB(), mDBController->DBEncoding());
+  if (!objects) return false;
+  auto same = [](const auto& a, const auto& b) { return a->Type == b->Type && a->Name == b->Name && a->SQL == b->SQL; };
+  return !std::equal(objects->begin(), objects->end(), mDBObjects.begin(), mDBObjects.end(), same);
 }
 
 void MainWindow::ShowViewDesigner(const std::shared_ptr<DBObject>& view, const std::string& sql) {

@@ -1,6 +1,6 @@
 // MainWindow's tabs and pages: the "Database" tab, SQL editor tabs and their numbering, the tab of
-// a table or view found again by its caption, the front page, and the toolbar and tree state that
-// follow the front tab.
+// a table or view found again by its caption (and closed or retitled as the schema changes), the
+// front page, and the toolbar and tree state that follow the front tab.
 #include "windows/MainWindow.h"
 
 #include "controls/CustomTabPanelTabs.h"
@@ -50,6 +50,7 @@ void MainWindow::Tabs_PanelPageAdded(PagePanel& panel, int index) {
   } else if (TextEquals(Tabs().type(index), "SQLEditor")) {
     auto screen = std::make_shared<SQLEditorScreen>(panel.Page(index), mDBController);
     screen->StatusText = lane;
+    screen->TabCaption = Tabs().caption(index);
     screen->SetBounds(0, 0, panel.Width(), panel.Height());
     Tabs().Screen(index, screen);
   } else {
@@ -110,6 +111,45 @@ void MainWindow::ShowTableDetails(bool onlyIfOpen) {
     Tabs().appendTab(mCurrentObject->Name, table16(), true, "Table");
   else if (TextEquals(mCurrentObject->Type, "view"))
     Tabs().appendTab(mCurrentObject->Name, table16(), true, "View");
+}
+
+void MainWindow::FollowSchemaInTabs() {
+  // From the last tab down, so that a removal leaves the tabs still to visit where they were.
+  for (int i = Tabs().tabCount() - 1; i >= 1; --i) {
+    Thread::YieldPoint();
+    const bool isView = TextEquals(Tabs().type(i), "View");
+    if (!isView && !TextEquals(Tabs().type(i), "Table")) continue;
+    std::shared_ptr<DBObject> object;
+    for (const auto& o : mDBObjects) {
+      if (TextEquals(o->Type, isView ? "view" : "table") && TextEquals(o->Name, Tabs().caption(i))) {
+        object = o;
+        break;
+      }
+    }
+    if (!object) {
+      // Rows typed for a table that is gone have nowhere to go: the tab closes without asking.
+      mRemovingGoneTab = true;
+      Tabs().removeTab(i);
+      mRemovingGoneTab = false;
+      continue;
+    }
+    auto details = std::dynamic_pointer_cast<TableDetailsScreen>(Tabs().Screen(i));
+    if (Tabs().caption(i) == object->Name && (!details || !details->Table() || details->Table()->Name == object->Name))
+      continue;
+    Tabs().caption(i, object->Name);
+    if (details) details->Load(object, mDBObjects);
+  }
+}
+
+void MainWindow::RetitleDetailsTab(const std::string& oldName, const std::string& newName) {
+  // Tab 0 is the "Database" tab, never a table's.
+  for (int i = 1; i < Tabs().tabCount(); ++i) {
+    Thread::YieldPoint();
+    if (TextEquals(Tabs().type(i), "Table") && TextEquals(Tabs().caption(i), oldName)) {
+      Tabs().caption(i, newName);
+      return;
+    }
+  }
 }
 
 std::shared_ptr<SQLEditorScreen> MainWindow::SelectedSQLEditor() const {

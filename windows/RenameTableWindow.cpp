@@ -23,6 +23,7 @@ void RenameTableWindow::TableName(const std::string& name) {
 void RenameTableWindow::OKCancelControl1_CancelAction() { Finish(true); }
 
 void RenameTableWindow::OKCancelControl1_OKAction() {
+  if (!TableNameGiven(NameField)) return;
   mTableName = NameField.Text();
   Finish(false);
 }

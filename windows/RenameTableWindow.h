@@ -1,5 +1,6 @@
 // RenameTableWindow: the small sheet that asks for a table's new name. It shows the current name
-// selected and hands back what the user typed, untrimmed; it runs no SQL. The database window sets
+// selected and hands back what the user typed, untrimmed (an empty or blank name is refused and
+// the sheet stays open); it runs no SQL. The database window sets
 // TableName before showing it and reads Cancelled and TableName after it has closed.
 #pragma once
 

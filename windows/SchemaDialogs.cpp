@@ -3,6 +3,7 @@
 #include "data/DBObject.h"
 #include "data/DatabaseController.h"
 #include "data/DatabaseExtensions.h"
+#include "data/SchemaChange.h"
 #include "framework/Dialogs.h"
 #include "framework/SQLiteDatabase.h"
 #include "framework/TextCompare.h"
@@ -24,6 +25,10 @@ TableDesignerOutcome ShowTableDesigner(Window& window, const std::shared_ptr<Dat
     outcome.TableName = designer.TableName;
     dropRequested = designer.DropTable;
   }
+  // Only Alter closes the sheet with its name field applied.
+  if (!outcome.Cancelled && !dropRequested && object && TextEquals(object->Type, "table") &&
+      object->Name != outcome.TableName)
+    outcome.RenamedFrom = object->Name;
   if (dropRequested && object) outcome.Dropped = DropTable(window, db, object);
   return outcome;
 }
@@ -47,8 +52,16 @@ std::optional<std::string> RenameTable(Window& window, const std::shared_ptr<Dat
     if (dialog.Cancelled) return std::nullopt;
     newName = dialog.TableName();
   }
-  if (!DatabaseExtensions::Rename(std::shared_ptr<Database>(db->SQLiteDB()), object->Name, newName)) {
-    MsgBox(db->ErrorMessage());
+  auto statements = RenameTableStatements(*db, object->Name, newName);
+  // The same name: there is nothing to rename.
+  if (statements.empty()) return std::nullopt;
+  std::optional<std::string> failure;
+  if (statements.size() > 1)
+    failure = RunSchemaChange(*db, statements, false);
+  else if (!DatabaseExtensions::Rename(std::shared_ptr<Database>(db->SQLiteDB()), object->Name, newName))
+    failure = db->ErrorMessage();
+  if (failure) {
+    MsgBox(*failure);
     return std::nullopt;
   }
   return newName;

@@ -21,6 +21,8 @@ struct TableDesignerOutcome {
   bool Dropped = false;
   // The name in the sheet's name field when it closed, for the window to select.
   std::string TableName;
+  // The table's name before the sheet renamed it to TableName; empty when it was not renamed.
+  std::string RenamedFrom;
 };
 
 // The table designer over the window: creation mode without an object (or with one that is not a
@@ -35,8 +37,9 @@ TableDesignerOutcome ShowTableDesigner(Window& window, const std::shared_ptr<Dat
 bool ShowViewDesigner(Window& window, const std::shared_ptr<DatabaseController>& db,
                       const std::shared_ptr<DBObject>& object, const std::string& sql);
 
-// Asks for the table's new name and renames it (nothing for an object that is not a table). A
-// refused rename shows the engine's message. The new name when the table was renamed: the window
+// Asks for the table's new name and renames it (nothing for an object that is not a table, or when
+// the name is exactly the same); a change of letter case alone is carried out too. A refused
+// rename shows the engine's message. The new name when the table was renamed: the window
 // gives its tab captioned with the old name the new caption, then reloads its schema.
 std::optional<std::string> RenameTable(Window& window, const std::shared_ptr<DatabaseController>& db,
                                        const std::shared_ptr<DBObject>& object);

@@ -1,6 +1,9 @@
 #include "windows/SchemaSheet.h"
 
 #include "controls/OKCancelControl.h"
+#include "framework/Dialogs.h"
+#include "framework/Strings.h"
+#include "framework/TextField.h"
 
 SchemaSheet::SchemaSheet(int width, int height, const std::string& title) : Window(width, height, title) {}
 
@@ -16,6 +19,13 @@ void SchemaSheet::PlaceButtons(OKCancelControl& buttons, int left, int top) {
   buttons.LockTop(false);
   buttons.LockRight(true);
   buttons.LockBottom(true);
+}
+
+bool SchemaSheet::TableNameGiven(TextField& field) {
+  if (!Trim(field.Text()).empty()) return true;
+  MsgBox("The table name cannot be empty or only blanks.");
+  field.SetFocus();
+  return false;
 }
 
 void SchemaSheet::OnOpen() {

@@ -100,7 +100,6 @@ StartupWindow::StartupWindow() : Window(604, 349, "Orvane Database Chooser") {
 StartupWindow::~StartupWindow() = default;
 
 void StartupWindow::RecentDatabaseButton_Open() {
-  // Taken once, when the chooser is first shown; later recent files are not added to it.
   auto recent = MenuBar() ? MenuBar()->Child("FileOpenRecent") : nullptr;
   if (!recent) return;
   auto copy = recent->Clone();
@@ -116,6 +115,12 @@ void StartupWindow::SampleDatabaseButton_Action() { CreateDatabase("ChinookSampl
 void StartupWindow::OpenFileButton_Action() { TheApp().OpenFile(this); }
 
 void StartupWindow::CancelButton_Action() { Close(); }
+
+void StartupWindow::OnActivate() {
+  // Files opened while the chooser was away are on the list now: offer them too.
+  RecentDatabaseButton_Open();
+  Window::OnActivate();
+}
 
 bool StartupWindow::OnCancelClose() {
   if (AppExists() && App().Quitting()) return false;

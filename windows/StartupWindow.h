@@ -1,9 +1,10 @@
 // StartupWindow: the database chooser ("Orvane Database Chooser"), the window through which the
 // user starts when no database is open: create an empty or a sample database, open an existing
-// file, or pick a recent one. It keeps no state of its own; every action ends in the application
-// object, which opens the file in a database window. One instance per run, made and shown by the
-// application object; closing it while the program runs only hides it. It never replaces a file
-// the program holds open, and never fills a file that was not created empty just now.
+// file, or pick a recent one (the list as it is whenever the chooser comes to the front). It keeps
+// no state of its own; every action ends in the application object, which opens the file in a
+// database window. One instance per run, made and shown by the application object; closing it
+// while the program runs only hides it. It never replaces a file the program holds open, and
+// never fills a file that was not created empty just now.
 #pragma once
 
 #include "framework/Window.h"
@@ -24,6 +25,7 @@ public:
 
 protected:
   bool OnCancelClose() override;  // Event_CancelClose
+  void OnActivate() override;
 
 private:
   void RecentDatabaseButton_Open();

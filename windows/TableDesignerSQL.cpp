@@ -6,7 +6,6 @@
 #include "data/SchemaChange.h"
 #include "data/StringExtensions.h"
 #include "framework/Dialogs.h"
-#include "framework/TextCompare.h"
 #include "prefs/AutoCommitPreference.h"
 
 using StringExtensions::Quote;
@@ -42,12 +41,11 @@ std::string TableDesignerWindow::CreateTableStatement() const {
   return sql + ");";
 }
 
-std::vector<std::string> TableDesignerWindow::AlterTableStatements() const {
-  std::vector<std::string> statements;
-  if (!mTable) return statements;
+std::vector<SchemaStatement> TableDesignerWindow::AlterTableStatements() const {
+  if (!mTable) return {};
   const std::string newName = TableNameField.Text();
-  if (!TextEquals(mTable->Name, newName))
-    statements.push_back("ALTER TABLE " + SQLNameWrap(mTable->Name) + " RENAME TO " + SQLNameWrap(newName));
+  // A change of letter case alone is a rename too.
+  std::vector<SchemaStatement> statements = RenameTableStatements(*mDBController, mTable->Name, newName);
   for (const ColumnRow& row : Rows()) {
     if (row.Existing) continue;
     std::string add = "ALTER TABLE " + SQLNameWrap(newName) + " ADD COLUMN " + SQLNameWrap(row.Name) + " " + row.Type;
@@ -55,20 +53,18 @@ std::vector<std::string> TableDesignerWindow::AlterTableStatements() const {
       add += " NOT NULL DEFAULT " + Quote(row.Default);
     else if (!row.Default.empty())
       add += " DEFAULT " + Quote(row.Default);
-    statements.push_back(add + ";");
+    statements.push_back({add + ";"});
   }
   return statements;
 }
 
-bool TableDesignerWindow::CreateTable() { return RunStatements({CreateTableStatement()}); }
+bool TableDesignerWindow::CreateTable() { return RunStatements({{CreateTableStatement()}}); }
 
 bool TableDesignerWindow::AlterTable() { return RunStatements(AlterTableStatements()); }
 
-bool TableDesignerWindow::RunStatements(const std::vector<std::string>& statements) {
+bool TableDesignerWindow::RunStatements(const std::vector<SchemaStatement>& statements) {
   if (statements.empty()) return true;
-  std::vector<SchemaStatement> change;
-  for (const std::string& sql : statements) change.push_back({sql});
-  auto failure = RunSchemaChange(*mDBController, change, AutoCommitPreference());
+  auto failure = RunSchemaChange(*mDBController, statements, AutoCommitPreference());
   if (failure) MsgBox(*failure);
   return !failure;
 }

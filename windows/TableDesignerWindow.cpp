@@ -111,6 +111,7 @@ void TableDesignerWindow::OKCancelControl1_CancelAction() { Finish(true); }
 void TableDesignerWindow::OKCancelControl1_Open() { OKCancelControl1.ActionButtonText("Create"); }
 
 void TableDesignerWindow::OKCancelControl1_OKAction() {
+  if (!TableNameGiven(TableNameField)) return;
   if (mTable ? AlterTable() : CreateTable()) Finish(false);
 }
 

@@ -1,6 +1,7 @@
 // TableDesignerWindow: the "Create Table" sheet of a database window. In creation mode the user
 // names a table and lists its columns, and Create runs one CREATE TABLE; given an existing table
-// (Table), the sheet renames it and appends columns (Alter), or asks for it to be dropped. Its
+// (Table), the sheet renames it (also when only the letter case changes) and appends columns
+// (Alter), or asks for it to be dropped. A table name that is empty or blank is refused. Its
 // statements run on the window's connection inside a savepoint: a failure shows the engine's
 // message, undoes the sheet's statements and keeps the sheet open. It commits only when the
 // "AutoCommit" preference is on. The database window reads Cancelled, DropTable and TableName
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "controls/ActionBar.h"
+#include "data/SchemaChange.h"
 #include "controls/OKCancelControl.h"
 #include "framework/CheckBox.h"
 #include "framework/ComboBox.h"
@@ -49,9 +51,9 @@ public:
   TextField ColumnNameField{GroupBox1};
   ComboBox ColumnTypeCombo{GroupBox1};
   CheckBox PrimaryKeyCheck{GroupBox1};
+  CheckBox NotNullCheck{GroupBox1};
   TextField DefaultValueField{GroupBox1};
   PushButton AddColumnButton{GroupBox1, "Add Column"};
-  CheckBox NotNullCheck{GroupBox1};
   OKCancelControl OKCancelControl1{*this};
   PushButton DropButton{*this, "Drop Table"};
   ActionBar TableActionBar{*this};
@@ -80,14 +82,14 @@ private:
   };
   std::vector<ColumnRow> Rows() const;
   std::string CreateTableStatement() const;
-  std::vector<std::string> AlterTableStatements() const;
+  std::vector<SchemaStatement> AlterTableStatements() const;
 
   void AddColumn();
   // Each runs the sheet's statements; false, with the engine's message shown and nothing of
   // theirs left behind, when one fails.
   bool CreateTable();
   bool AlterTable();
-  bool RunStatements(const std::vector<std::string>& statements);
+  bool RunStatements(const std::vector<SchemaStatement>& statements);
 
   std::shared_ptr<DatabaseController> mDBController;
   std::shared_ptr<DBObject> mTable;

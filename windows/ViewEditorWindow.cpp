@@ -6,6 +6,7 @@
 #include "data/StringExtensions.h"
 #include "data/ViewDefinition.h"
 #include "framework/Clipboard.h"
+#include "framework/RecordSet.h"
 #include "prefs/AutoCommitPreference.h"
 
 namespace {
@@ -158,17 +159,43 @@ void ViewEditorWindow::AddEditMenuHandlers() {
 
 // ---- Creating and replacing.
 
+std::optional<std::vector<SchemaStatement>> ViewEditorWindow::TriggerStatements() const {
+  // Names as the engine matches a trigger to its view; in the order they were made.
+  auto rs = mDBController->SQLSelect("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = " +
+                                     StringExtensions::Quote(mView->Name) +
+                                     " COLLATE NOCASE AND sql IS NOT NULL ORDER BY rowid");
+  if (!rs) return std::nullopt;
+  std::vector<SchemaStatement> statements;
+  for (; !rs->EOF(); rs->MoveNext())
+    statements.push_back({rs->IdxField(2).StringValue(), false,
+                          "The view's trigger \"" + rs->IdxField(1).StringValue() + "\" could not be made again: "});
+  // A read that stopped part way does not know them all.
+  if (mDBController->Error()) return std::nullopt;
+  return statements;
+}
+
 bool ViewEditorWindow::CreateView(bool dropFirst) {
   std::vector<SchemaStatement> change;
-  // A failed drop is not an error of its own: the create that follows decides.
-  if (dropFirst) change.push_back({"DROP VIEW " + StringExtensions::SQLNameWrap(mView->Name), true});
+  // The engine drops a view's triggers with it: they are made again on the new definition. Without
+  // knowing them the view is not replaced.
+  std::vector<SchemaStatement> triggers;
+  if (dropFirst) {
+    auto read = TriggerStatements();
+    if (!read) return ShowError(mDBController->ErrorMessage());
+    triggers = std::move(*read);
+    // A failed drop is not an error of its own: the create that follows decides.
+    change.push_back({"DROP VIEW " + StringExtensions::SQLNameWrap(mView->Name), true});
+  }
   const std::string columns = dropFirst ? mColumnList : std::string();
   change.push_back(
       {"CREATE VIEW " + StringExtensions::SQLNameWrap(ViewNameField.Text()) + columns + " AS " + ViewSQLField.Text()});
+  change.insert(change.end(), triggers.begin(), triggers.end());
   auto failure = RunSchemaChange(*mDBController, change, AutoCommitPreference());
-  if (failure) {
-    ErrorArea.Text(*failure);
-    ErrorArea.Visible(true);
-  }
-  return !failure;
+  return failure ? ShowError(*failure) : true;
+}
+
+bool ViewEditorWindow::ShowError(const std::string& message) {
+  ErrorArea.Text(message);
+  ErrorArea.Visible(true);
+  return false;
 }

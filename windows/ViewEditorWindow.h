@@ -1,16 +1,20 @@
 // ViewEditorWindow: the sheet of a database window in which the user creates a view, or replaces
 // one (View) with a new definition: a name field, the code editor with the query, a message area
-// for the engine's error, and Create (or Alter) / Cancel. A replacement drops the old view and
-// creates the new one inside a savepoint, so a definition the engine refuses leaves the old view
-// and the window's other pending work as they were, and the sheet stays open with the message.
+// for the engine's error, and Create (or Alter) / Cancel. A replacement drops the old view,
+// creates the new one and makes the old view's triggers again, all inside a savepoint, so a
+// definition (or a trigger) the engine refuses leaves the old view with its triggers and the
+// window's other pending work as they were, and the sheet stays open with the message.
 // The query goes to the engine as typed (UTF-8). Success commits only while the "AutoCommit"
 // preference is on. The database window reads Cancelled after the sheet has closed.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "controls/OKCancelControl.h"
+#include "data/SchemaChange.h"
 #include "editor/control/CodeEditField.h"
 #include "framework/Label.h"
 #include "framework/ScrollBar.h"
@@ -50,6 +54,11 @@ private:
   void AddEditMenuHandlers();
 
   bool CreateView(bool dropFirst);
+  // The statements that make the replaced view's triggers again, as they are stored; none when
+  // they could not be read.
+  std::optional<std::vector<SchemaStatement>> TriggerStatements() const;
+  // The engine's message in the message area; answers false.
+  bool ShowError(const std::string& message);
 
   std::shared_ptr<DatabaseController> mDBController;
   std::shared_ptr<DBObject> mView;

@@ -1,18 +1,26 @@
-// Start-up as the user waits for it: from starting the orvane executable (offscreen, with a
-// database file) to its first window being shown, and its resident memory at that moment, beside
-// the same two figures for an empty Qt widgets program run the same way.
-// Targets: within 1.5 times the empty program's time, and under 100 MB.
+// Start-up as the user waits for it, whole process: from starting an executable to its first window
+// mapped on the X server, the CPU time its threads used up to then, and its resident memory then,
+// half a second later (at rest, before the silent update check) and four seconds later (after the
+// check has run, against a closed port on this machine). Four programs, each run the same way in a
+// fresh process: the empty Qt Widgets program built beside this benchmark (empty_qt_window: one
+// empty main window), the same with a menu bar (so it loads the fonts before it is shown, as any
+// window with text does), orvane on a small database file (its database window), and orvane
+// without a file (the database chooser). Rounds are interleaved, the order turning each round; the
+// first run of each program is reported apart from the warm rounds; ratios are the median of
+// per-round ratios, with their range.
+// Targets: orvane's time to its first window at most 1.2x the empty program's; idle memory under
+// 40 MB.
 //
-// This executable is also the empty program: run with --empty-qt-window it shows one QMainWindow.
+// Needs an X server:  xvfb-run -a -s "-screen 0 1280x1024x24" bench_Startup_bench [--rounds=N]
+// [--also=PATH]: another orvane executable (an earlier build, say) run on the database file beside them.
 #include "framework/FolderItem.h"
 #include "framework/SQLiteDatabase.h"
 
-#include <QApplication>
-#include <QMainWindow>
-#include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -20,36 +28,75 @@
 #include <poll.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
+#ifdef ORVANE_BENCH_XCB
+#include <xcb/xcb.h>
+
 namespace {
 
-class EmptyWindow : public QMainWindow {
-protected:
-  void showEvent(QShowEvent* e) override {
-    QMainWindow::showEvent(e);
-    if (const char* fd = std::getenv("ORVANE_FIRST_WINDOW_FD")) {
-      [[maybe_unused]] auto n = ::write(std::atoi(fd), "shown\n", 6);
-    }
+using Clock = std::chrono::steady_clock;
+
+// Watches the X server for top-level windows being mapped.
+class MapWatcher {
+public:
+  bool Open() {
+    mConnection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(mConnection)) return false;
+    mRoot = xcb_setup_roots_iterator(xcb_get_setup(mConnection)).data->root;
+    uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(mConnection, mRoot, XCB_CW_EVENT_MASK, &mask);
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(mConnection, xcb_intern_atom(mConnection, 0, 11, "_NET_WM_PID"), nullptr);
+    mPidAtom = atom ? atom->atom : XCB_NONE;
+    free(atom);
+    xcb_flush(mConnection);
+    return true;
   }
+  ~MapWatcher() {
+    if (mConnection) xcb_disconnect(mConnection);
+  }
+  void Drain() {
+    while (xcb_generic_event_t* e = xcb_poll_for_event(mConnection)) free(e);
+  }
+  // Waits for a window of process pid to be mapped; false after limitSeconds.
+  bool WaitForWindowOf(pid_t pid, int limitSeconds) {
+    auto limit = Clock::now() + std::chrono::seconds(limitSeconds);
+    while (Clock::now() < limit) {
+      while (xcb_generic_event_t* e = xcb_poll_for_event(mConnection)) {
+        bool mapped = false;
+        if ((e->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+          auto* map = reinterpret_cast<xcb_map_notify_event_t*>(e);
+          mapped = !map->override_redirect && OwnerOf(map->window) == pid;
+        }
+        free(e);
+        if (mapped) return true;
+      }
+      pollfd p{xcb_get_file_descriptor(mConnection), POLLIN, 0};
+      ::poll(&p, 1, 5);
+    }
+    return false;
+  }
+
+private:
+  pid_t OwnerOf(xcb_window_t window) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        mConnection, xcb_get_property(mConnection, 0, window, mPidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+    pid_t pid = 0;
+    if (reply && xcb_get_property_value_length(reply) == 4) pid = pid_t(*static_cast<uint32_t*>(xcb_get_property_value(reply)));
+    free(reply);
+    return pid;
+  }
+
+  xcb_connection_t* mConnection = nullptr;
+  xcb_window_t mRoot = 0;
+  xcb_atom_t mPidAtom = XCB_NONE;
 };
 
-int EmptyQtProgram(int argc, char** argv) {
-  QApplication app(argc, argv);
-  EmptyWindow window;
-  window.resize(700, 480);
-  window.show();
-  return app.exec();
-}
-
-std::string gSelf;
+MapWatcher gWatcher;
 std::string gWorkFolder;
-std::string gDatabase;
-
-std::string OrvaneExecutable() {
-  return std::filesystem::path(gSelf).parent_path().parent_path().parent_path() / "bundle/bin/orvane";
-}
 
 double ResidentMB(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -59,95 +106,178 @@ double ResidentMB(pid_t pid) {
   return 0;
 }
 
+// The time all threads of the process have spent on a CPU, in milliseconds.
+double CpuMilliseconds(pid_t pid) {
+  double total = 0;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream stat(task.path() / "schedstat");
+    double nanoseconds = 0;
+    if (stat >> nanoseconds) total += nanoseconds / 1e6;
+  }
+  return total;
+}
+
 struct Launch {
-  double seconds = 0;
-  double residentMB = 0;
+  double ms = -1;  // to the first window mapped; -1 when none came
+  double cpuMs = 0;
+  double mappedMB = 0;
+  double restMB = 0;     // half a second later
+  double checkedMB = 0;  // four seconds later, the update check done
 };
 
-// Starts the program, waits for its first window, measures, and ends it with SIGTERM.
 Launch Run(const std::vector<std::string>& args) {
-  int report[2];
-  if (::pipe(report) != 0) std::abort();
-  auto start = std::chrono::steady_clock::now();
+  gWatcher.Drain();
+  auto start = Clock::now();
   pid_t pid = ::fork();
   if (pid == 0) {
-    ::close(report[0]);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::unsetenv("QT_QPA_PLATFORM");
     ::setenv("XDG_DATA_HOME", gWorkFolder.c_str(), 1);
-    ::setenv("ORVANE_FIRST_WINDOW_FD", std::to_string(report[1]).c_str(), 1);
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
-  ::close(report[1]);
-  char buffer[16];
-  pollfd p{report[0], POLLIN, 0};
-  bool shown = ::poll(&p, 1, 60000) > 0 && ::read(report[0], buffer, sizeof buffer) > 0;
   Launch launch;
-  launch.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  launch.residentMB = ResidentMB(pid);
-  ::close(report[0]);
+  if (gWatcher.WaitForWindowOf(pid, 60)) {
+    launch.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    launch.cpuMs = CpuMilliseconds(pid);
+    launch.mappedMB = ResidentMB(pid);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    launch.restMB = ResidentMB(pid);
+    std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+    launch.checkedMB = ResidentMB(pid);
+  }
   ::kill(pid, SIGTERM);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (!shown) launch.seconds = -1;
   return launch;
 }
 
-// The two programs start in turn, so a machine whose load changes affects both alike. The
-// benchmark's time is orvane's; the counters give both programs' means and their ratio.
-void BM_FirstWindowOrvaneBesideEmptyQt(benchmark::State& state) {
-  const std::vector<std::string> empty{gSelf, "--empty-qt-window"};
-  const std::vector<std::string> orvane{OrvaneExecutable(), gDatabase};
-  Run(empty);  // warm: the settings folder exists and the files are in the page cache
-  Run(orvane);
-  double emptySeconds = 0, emptyMB = 0, orvaneSeconds = 0, orvaneMB = 0;
-  int runs = 0;
-  for (auto _ : state) {
-    Launch e = Run(empty);
-    Launch o = Run(orvane);
-    if (e.seconds < 0 || o.seconds < 0) {
-      state.SkipWithError("a program showed no window");
-      break;
-    }
-    state.SetIterationTime(o.seconds);
-    emptySeconds += e.seconds;
-    emptyMB += e.residentMB;
-    orvaneSeconds += o.seconds;
-    orvaneMB += o.residentMB;
-    ++runs;
-  }
-  if (!runs) return;
-  state.counters["empty_ms"] = 1000 * emptySeconds / runs;
-  state.counters["orvane_ms"] = 1000 * orvaneSeconds / runs;
-  state.counters["ratio"] = orvaneSeconds / emptySeconds;
-  state.counters["empty_MB"] = emptyMB / runs;
-  state.counters["orvane_MB"] = orvaneMB / runs;
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-BENCHMARK(BM_FirstWindowOrvaneBesideEmptyQt)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+std::string LoadAverage() {
+  std::ifstream load("/proc/loadavg");
+  std::string one, five;
+  load >> one >> five;
+  return one + " (1 min), " + five + " (5 min) on " + std::to_string(std::thread::hardware_concurrency()) + " CPUs";
+}
+
+struct Program {
+  std::string name;
+  std::vector<std::string> args;
+  Launch first;
+  std::vector<Launch> warm;
+};
+
+template <class F>
+std::vector<double> Each(const std::vector<Launch>& runs, F f) {
+  std::vector<double> values;
+  for (const Launch& l : runs) values.push_back(f(l));
+  return values;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "--empty-qt-window") == 0) return EmptyQtProgram(argc, argv);
-  gSelf = std::filesystem::canonical("/proc/self/exe");
+  int rounds = 15;
+  std::string also;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--rounds=", 9) == 0) rounds = std::max(1, std::atoi(argv[i] + 9));
+    if (std::strncmp(argv[i], "--also=", 7) == 0) also = argv[i] + 7;
+  }
+  if (!std::getenv("DISPLAY") || !gWatcher.Open()) {
+    std::printf("No X server: run under xvfb-run -a -s \"-screen 0 1280x1024x24\".\n");
+    return 1;
+  }
+  std::filesystem::path bin = std::filesystem::canonical("/proc/self/exe").parent_path();
+  std::string empty = bin / "empty_qt_window";
+  std::string orvane = bin.parent_path().parent_path() / "bundle/bin/orvane";
   char name[] = "/tmp/orvane-startup-XXXXXX";
   gWorkFolder = ::mkdtemp(name);
-  gDatabase = gWorkFolder + "/sample.sqlite";
+  std::string database = gWorkFolder + "/sample.sqlite";
   {
     SQLiteDatabase db;
-    db.DatabaseFile(FolderItem::Create(gDatabase));
+    db.DatabaseFile(FolderItem::Create(database));
     db.CreateDatabaseFile();
     db.SQLExecute("CREATE TABLE t (x)");
     db.Commit();
   }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  // The silent update check asks a port on this machine where nothing listens.
+  std::filesystem::create_directories(gWorkFolder + "/orvane");
+  std::ofstream(gWorkFolder + "/orvane/Orvane.plist")
+      << "<plist version=\"1.0\"><dict><key>UpdateServer</key><string>https://127.0.0.1:9/Download</string>"
+         "</dict></plist>";
+
+  std::vector<Program> programs{{"empty Qt program", {empty}, {}, {}},
+                                {"empty + menu bar", {empty, "--menu-bar"}, {}, {}},
+                                {"orvane, database", {orvane, database}, {}, {}},
+                                {"orvane, chooser", {orvane}, {}, {}}};
+  if (!also.empty()) programs.push_back({"also, database", {also, database}, {}, {}});
+  std::string loadBefore = LoadAverage();
+  for (Program& p : programs) p.first = Run(p.args);
+  for (int r = 0; r < rounds; ++r)
+    for (size_t k = 0; k < programs.size(); ++k) {
+      Program& p = programs[(k + size_t(r)) % programs.size()];
+      p.warm.push_back(Run(p.args));
+    }
+  std::string loadAfter = LoadAverage();
+
+  std::printf("Start-up to the first window mapped (X server %s), %d interleaved warm rounds.\n",
+              std::getenv("DISPLAY"), rounds);
+  std::printf("Machine load before: %s; after: %s.\n\n", loadBefore.c_str(), loadAfter.c_str());
+  std::printf("%-18s %9s | %8s %8s %8s | %8s | %8s %8s %8s\n", "", "first ms", "p50 ms", "min ms", "max ms", "cpu ms",
+              "map MB", "rest MB", "check MB");
+  for (const Program& p : programs) {
+    for (const Launch& l : p.warm)
+      if (l.ms < 0) {
+        std::printf("%s showed no window.\n", p.name.c_str());
+        return 1;
+      }
+    auto ms = Each(p.warm, [](const Launch& l) { return l.ms; });
+    std::printf("%-18s %9.0f | %8.0f %8.0f %8.0f | %8.0f | %8.1f %8.1f %8.1f\n", p.name.c_str(), p.first.ms,
+                Median(ms), *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()),
+                Median(Each(p.warm, [](const Launch& l) { return l.cpuMs; })),
+                Median(Each(p.warm, [](const Launch& l) { return l.mappedMB; })),
+                Median(Each(p.warm, [](const Launch& l) { return l.restMB; })),
+                Median(Each(p.warm, [](const Launch& l) { return l.checkedMB; })));
+  }
+  std::printf("\n");
+  // Each of the others beside each empty program, round by round.
+  for (size_t reference : {size_t(0), size_t(1)})
+    for (size_t k = reference + 1; k < programs.size(); ++k) {
+      std::vector<double> time, cpu;
+      for (int r = 0; r < rounds; ++r) {
+        time.push_back(programs[k].warm[r].ms / programs[reference].warm[r].ms);
+        cpu.push_back(programs[k].warm[r].cpuMs / programs[reference].warm[r].cpuMs);
+      }
+      std::printf("%-16s / %-16s: time %.2fx (range %.2f-%.2f%s), cpu %.2fx (range %.2f-%.2f)\n",
+                  programs[k].name.c_str(), programs[reference].name.c_str(), Median(time),
+                  *std::min_element(time.begin(), time.end()), *std::max_element(time.begin(), time.end()),
+                  reference == 0 && k > 1 ? "; target at most 1.20x" : "", Median(cpu),
+                  *std::min_element(cpu.begin(), cpu.end()), *std::max_element(cpu.begin(), cpu.end()));
+    }
+  for (size_t k = 2; k < programs.size(); ++k)
+    std::printf("%s: memory at rest %.1f MB (target under 40 MB); after the update check %.1f MB\n",
+                programs[k].name.c_str(), Median(Each(programs[k].warm, [](const Launch& l) { return l.restMB; })),
+                Median(Each(programs[k].warm, [](const Launch& l) { return l.checkedMB; })));
   std::filesystem::remove_all(gWorkFolder);
   return 0;
 }
+
+#else
+
+#include <cstdio>
+
+int main() {
+  std::printf("Built without xcb (libxcb1-dev): the start-up benchmark cannot watch the X server.\n");
+  return 1;
+}
+
+#endif

@@ -2,7 +2,7 @@
 // key dispatch and its drawing (median and instructions per key), Left and Right over brackets in
 // a 10 MB text, and a click, a drag-select step and the End and Ctrl+Right keys on a 200,000-
 // character line. Runs offscreen; run by hand.
-#include "editor/control/CodeEditField.h"
+#include "EditorBench.h"
 #include "editor/highlight/HighlightDefinition.h"
 #include "editor/model/LineManager.h"
 #include "editor/model/TextLine.h"
@@ -35,27 +35,6 @@
 
 namespace {
 
-class BenchField : public CodeEditField {
-public:
-  using CodeEditField::CodeEditField;
-  using CodeEditField::HandleKeyDown;
-  using CodeEditField::lines;
-  using CodeEditField::OnMouseDown;
-  using CodeEditField::OnMouseDrag;
-  using CodeEditField::OnMouseUp;
-  using CodeEditField::XYAtCharPos;
-};
-
-std::shared_ptr<HighlightDefinition> SqlDefinition() {
-  static std::shared_ptr<HighlightDefinition> definition = [] {
-    auto def = std::make_shared<HighlightDefinition>();
-    auto resources = BundleResources::GetApplicationBundleResources();
-    if (!resources || !def->loadFromXmlFile(resources->Child("SQL.xmldata")->NativePath())) def.reset();
-    return def;
-  }();
-  return definition;
-}
-
 // About 52 characters a line, a bracket pair on each.
 std::string Sql(int lines) {
   std::string text;
@@ -63,11 +42,6 @@ std::string Sql(int lines) {
   for (int i = 0; i < lines; ++i)
     text += "INSERT INTO customer VALUES (" + std::to_string(i) + ", 'Name " + std::to_string(i % 97) + "', 12.5);\n";
   return text;
-}
-
-void RunHighlighter() {
-  while (Thread::RunNextSlice()) {
-  }
 }
 
 // Instructions this thread runs in user space, from the kernel's counter; -1 when not allowed (in a

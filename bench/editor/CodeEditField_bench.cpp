@@ -2,7 +2,7 @@
 // highlighter then takes), one full repaint of a 1920x1080 editor, a blink redraw with 99,000 lines
 // folded under the top line, mapping at the end of a 200,000-character line, and adding 10,000
 // highlighted ranges with one paint. Runs offscreen; run by hand.
-#include "editor/control/CodeEditField.h"
+#include "EditorBench.h"
 #include "editor/highlight/HighlightDefinition.h"
 #include "editor/model/LineManager.h"
 #include "framework/Clock.h"
@@ -21,24 +21,6 @@
 
 namespace {
 
-class BenchField : public CodeEditField {
-public:
-  using CodeEditField::CodeEditField;
-  using CodeEditField::lines;
-  using CodeEditField::offsetForXPos;
-  using CodeEditField::XYAtCharPos;
-};
-
-std::shared_ptr<HighlightDefinition> SqlDefinition() {
-  static std::shared_ptr<HighlightDefinition> definition = [] {
-    auto def = std::make_shared<HighlightDefinition>();
-    auto resources = BundleResources::GetApplicationBundleResources();
-    if (!resources || !def->loadFromXmlFile(resources->Child("SQL.xmldata")->NativePath())) def.reset();
-    return def;
-  }();
-  return definition;
-}
-
 // About 50 characters a line: schema now and then, INSERTs otherwise.
 std::string Sql(int lines, bool foldAllButFirstThousand = false) {
   std::string text;
@@ -56,11 +38,6 @@ std::string Sql(int lines, bool foldAllButFirstThousand = false) {
     add("INSERT INTO customer VALUES (" + std::to_string(i) + ", 'Name " + std::to_string(i % 97) + "', 12.5);");
   }
   return text;
-}
-
-void RunHighlighter() {
-  while (Thread::RunNextSlice()) {
-  }
 }
 
 void BM_SetText(benchmark::State& state) {

@@ -4,7 +4,7 @@
 // (a frequent word, a rare one, and one that is nowhere so each call reads the text twice and
 // wraps). Runs offscreen; run by hand.
 #include "editor/control/AutocompleteOptions.h"
-#include "editor/control/CodeEditField.h"
+#include "EditorBench.h"
 #include "editor/highlight/HighlightDefinition.h"
 #include "framework/FolderItem.h"
 #include "framework/Strings.h"
@@ -23,22 +23,6 @@
 
 namespace {
 
-class BenchField : public CodeEditField {
-public:
-  using CodeEditField::CodeEditField;
-  using CodeEditField::fetchAutocompleteOptions;
-};
-
-std::shared_ptr<HighlightDefinition> SqlDefinition() {
-  static std::shared_ptr<HighlightDefinition> definition = [] {
-    auto def = std::make_shared<HighlightDefinition>();
-    auto resources = BundleResources::GetApplicationBundleResources();
-    if (!resources || !def->loadFromXmlFile(resources->Child("SQL.xmldata")->NativePath())) def.reset();
-    return def;
-  }();
-  return definition;
-}
-
 // About 5 MB: 100,000 lines of about 50 characters.
 std::string Sql() {
   std::string text;
@@ -48,11 +32,6 @@ std::string Sql() {
     text += "INSERT INTO customer VALUES (" + std::to_string(i) + ", 'Name " + std::to_string(i % 97) + "', 12.5);\n";
   }
   return text;
-}
-
-void RunHighlighter() {
-  while (Thread::RunNextSlice()) {
-  }
 }
 
 // The SQL editor page's way: the words of its list that begin with the prefix, in list order.

@@ -1,11 +1,17 @@
 // Highlighting speed and memory of the real SQL definition.
 // In-process (Google Benchmark): a dump highlighted line by line through the text model, and
 // single-line INSERTs of growing length (the time must grow linearly).
-// Fresh processes (after the benchmarks; --no_reference skips them, --runs=N sets how many): the whole open and first
-// highlight of a 50,000-line, 7 MB dump and of one 200,000-character INSERT, each run five times as
-// a child process of this program, beside KSyntaxHighlighting (the optional ksyntax_reference beside
-// this executable) on the same files. Targets: at least the reference's lines per second; peak
-// memory under 64 MB above the process's baseline; the long line within 1.5x of the reference.
+// Fresh processes (after the benchmarks; --no_reference skips them, --runs=N sets how many rounds): the
+// whole open and first highlight of a 50,000-line, 7 MB dump and of one 200,000-character INSERT,
+// beside KSyntaxHighlighting (the optional ksyntax_reference beside this executable) on the same
+// files, in rounds of one child of each (ours, reference, ours, reference ...). Both sides do the
+// same work in their timers: the file is read and split into lines and the SQL definition loaded
+// whole before it; the timer covers highlighting every line from the top and keeping each line's
+// runs; comment and string characters are counted after it. The ratio printed is the median of
+// the rounds' ratios (reference time / ours) with their range. Targets: at least the reference's
+// lines per second; peak memory under 64 MB above the process's baseline; the long line within
+// 1.5x of the reference.
+#include "EditorBench.h"
 #include "editor/highlight/HighlightDefinition.h"
 #include "editor/model/GapBuffer.h"
 #include "editor/model/LineManager.h"
@@ -32,16 +38,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::shared_ptr<HighlightDefinition> SqlDefinition() {
-  static std::shared_ptr<HighlightDefinition> definition = [] {
-    auto def = std::make_shared<HighlightDefinition>();
-    auto resources = BundleResources::GetApplicationBundleResources();
-    if (!resources || !def->loadFromXmlFile(resources->Child("SQL.xmldata")->NativePath())) def.reset();
-    return def;
-  }();
-  return definition;
-}
 
 std::string Row(int i) {
   const std::string n = std::to_string(i);
@@ -230,15 +226,6 @@ struct Series {
   }
 };
 
-Series RunSeries(const std::string& command, int times) {
-  Series series;
-  for (int i = 0; i < times; ++i) {
-    Figures f;
-    if (RunChild(command, f)) series.runs.push_back(std::move(f));
-  }
-  return series;
-}
-
 void Compare(const char* self, int times) {
   const std::filesystem::path bin = std::filesystem::canonical("/proc/self/exe").parent_path();
   const std::filesystem::path reference = bin / "ksyntax_reference";
@@ -250,9 +237,21 @@ void Compare(const char* self, int times) {
   std::ofstream(longLine, std::ios::binary) << LongInsert(200000);
   const bool haveReference = std::filesystem::exists(reference);
 
-  std::printf("\nFresh processes, %d runs each (p50 / worst)\n", times);
+  std::printf("\nFresh processes, %d rounds of one child each, ours then the reference (p50 / worst)\n", times);
+  std::printf("Both sides: file read, split into lines and the SQL definition loaded before the timer; timed: every\n"
+              "line highlighted from the top, its runs kept (ours packed in each line, the reference a vector of\n"
+              "format spans per line); comment and string characters counted after the timer.\n");
   for (const auto& [name, file] : {std::pair{"50,000-line dump", dump}, std::pair{"200,000-character line", longLine}}) {
-    const Series ours = RunSeries(std::string(self) + " --child_open " + file, times);
+    Series ours, ksh;
+    std::vector<double> ratios;
+    for (int round = 0; round < times; ++round) {
+      Figures mine, theirs;
+      if (!RunChild(std::string(self) + " --child_open " + file, mine)) continue;
+      ours.runs.push_back(mine);
+      if (!haveReference || !RunChild(reference.string() + " " + file, theirs)) continue;
+      ksh.runs.push_back(theirs);
+      ratios.push_back(theirs.at("highlight_s") / mine.at("highlight_s"));
+    }
     if (ours.runs.empty()) {
       std::printf("%s: the child failed\n", name);
       continue;
@@ -268,7 +267,6 @@ void Compare(const char* self, int times) {
       std::printf("  (no ksyntax_reference beside this program: install libkf5syntaxhighlighting-dev and rebuild)\n");
       continue;
     }
-    const Series ksh = RunSeries(reference.string() + " " + file, times);
     if (ksh.runs.empty()) {
       std::printf("  ksyntax_reference failed\n");
       continue;
@@ -278,8 +276,9 @@ void Compare(const char* self, int times) {
                 ksh.Percentile("highlight_s", 0.5), ksh.Percentile("highlight_s", 1), ksh.Percentile("lines_per_s", 0.5),
                 ksh.Percentile("lines_per_s", 0), ksh.Percentile("open_s", 0.5), ksh.AboveBaselineMB(0.5),
                 ksh.AboveBaselineMB(1));
-    std::printf("  ratio (reference time / ours, p50): %.2f\n",
-                ksh.Percentile("highlight_s", 0.5) / ours.Percentile("highlight_s", 0.5));
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("  ratio, reference time / ours: median of %zu rounds %.2f (range %.2f to %.2f)\n", ratios.size(),
+                ratios[ratios.size() / 2], ratios.front(), ratios.back());
     const bool alike = ours.Percentile("comment_chars", 0.5) == ksh.Percentile("comment_chars", 0.5) &&
                        ours.Percentile("string_chars", 0.5) == ksh.Percentile("string_chars", 0.5);
     std::printf("  %s: comment characters %.0f vs %.0f, string characters %.0f vs %.0f\n",

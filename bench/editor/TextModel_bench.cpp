@@ -13,6 +13,11 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -162,7 +167,9 @@ int ChildLoad() {
   keys.reserve(10000);
   for (int i = 0; i < 10000; ++i) {
     const auto k0 = Clock::now();
+    CALLGRIND_TOGGLE_COLLECT;
     model.Type(0);
+    CALLGRIND_TOGGLE_COLLECT;
     keys.push_back(std::chrono::duration<double, std::micro>(Clock::now() - k0).count());
   }
   std::printf("lines=%d\nload_s=%.6f\nload_cpu_s=%.6f\nmodel_mib=%.1f\n", model.lines->Count(),

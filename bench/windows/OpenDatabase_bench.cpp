@@ -1,7 +1,9 @@
 // Opening a file of 5,000 tables of 20 columns into a database window, until the tree is filled,
 // the "Database" page loaded and the window shown, beside the bare schema read of the same file in
-// the same run (names and types from sqlite_master, then PRAGMA table_info of every table).
-// Target: the window within twice the bare read.
+// the same run (names and types from sqlite_master, then PRAGMA table_info of every table). Each
+// side reports its first iteration (the first window of the process: widgets, fonts and the
+// statement caches made) apart from the mean of the warm ones after it; the ratio compares the
+// warm means. Target: the window within twice the bare read.
 #include "app/OrvaneApp.h"
 #include "framework/FolderItem.h"
 #include "framework/RecordSet.h"
@@ -11,7 +13,12 @@
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <numeric>
+#include <vector>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -22,6 +29,34 @@ constexpr int kTables = 5000;
 constexpr int kColumns = 20;
 
 std::string gFile;
+
+// Each benchmark's iterations in milliseconds, in order.
+std::map<std::string, std::vector<double>> gTimes;
+
+// Times one iteration's work and reports the first iteration apart from the warm mean.
+class IterationTimer {
+public:
+  IterationTimer(benchmark::State& state, const char* name) : mState(state), mTimes(gTimes[name]) { mTimes.clear(); }
+  ~IterationTimer() {
+    if (mTimes.empty()) return;
+    mState.counters["first_ms"] = mTimes.front();
+    if (mTimes.size() > 1)
+      mState.counters["warm_mean_ms"] = std::accumulate(mTimes.begin() + 1, mTimes.end(), 0.0) / (mTimes.size() - 1);
+  }
+  void Start() { mStart = std::chrono::steady_clock::now(); }
+  void Stop() {
+    mTimes.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - mStart).count());
+  }
+
+private:
+  benchmark::State& mState;
+  std::vector<double>& mTimes;
+  std::chrono::steady_clock::time_point mStart;
+};
+
+double WarmMean(const std::vector<double>& v) {
+  return v.size() < 2 ? 0 : std::accumulate(v.begin() + 1, v.end(), 0.0) / (v.size() - 1);
+}
 
 void MakeFile(const std::string& path) {
   std::filesystem::remove(path);
@@ -39,7 +74,9 @@ void MakeFile(const std::string& path) {
 }
 
 void BareSchemaRead(benchmark::State& state) {
+  IterationTimer timer(state, "bare");
   for (auto _ : state) {
+    timer.Start();
     SQLiteDatabase db;
     db.DatabaseFile(FolderItem::Create(gFile));
     db.Connect();
@@ -53,16 +90,20 @@ void BareSchemaRead(benchmark::State& state) {
         columns += rs->IdxField(2).StringValue().size() > 0;
     if (columns != int64_t(kTables) * kColumns) state.SkipWithError("schema read incomplete");
     db.Close();
+    timer.Stop();
   }
 }
-BENCHMARK(BareSchemaRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareSchemaRead)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void OpenIntoWindow(benchmark::State& state) {
+  IterationTimer timer(state, "window");
   for (auto _ : state) {
+    timer.Start();
     auto window = std::make_shared<MainWindow>();
     if (!window->OpenDatabase(FolderItem::Create(gFile))) state.SkipWithError("open failed");
     window->Show();
     QApplication::processEvents();
+    timer.Stop();
     state.PauseTiming();
     window->Close();
     window.reset();
@@ -70,7 +111,21 @@ void OpenIntoWindow(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(OpenIntoWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenIntoWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void Summary() {
+  const auto& bare = gTimes["bare"];
+  const auto& window = gTimes["window"];
+  if (bare.size() < 2 || window.size() < 2) return;
+  std::printf("\nOpening %d tables of %d columns, first iteration apart from the warm mean of the %zu after it\n",
+              kTables, kColumns, window.size() - 1);
+  std::printf("  window (new MainWindow, OpenDatabase, Show, events until idle): first %.1f ms, warm mean %.1f ms\n",
+              window.front(), WarmMean(window));
+  std::printf("  bare read (connect, sqlite_master, PRAGMA table_info of each table, close): first %.1f ms, warm "
+              "mean %.1f ms\n",
+              bare.front(), WarmMean(bare));
+  std::printf("  ratio of the warm means, window / bare read: %.2f (target at most 2)\n", WarmMean(window) / WarmMean(bare));
+}
 
 }  // namespace
 
@@ -87,6 +142,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    Summary();
   }
   std::filesystem::remove_all(folder);
   return 0;

@@ -87,18 +87,11 @@ int32_t CodeEditField::offsetForXPos(TextLine& line, int32_t x) {
 }
 
 // The run under a pixel is found from the widths the runs cache when they are painted; a line
-// highlighted anew since its last paint has none. Painting it far left of the scratch picture
-// measures every run (and the line's total width) without drawing anything.
+// edited or highlighted anew since its last paint lacks the widths of the runs that changed.
+// Painting it far left of the scratch picture measures just those, drawing nothing.
 void CodeEditField::MeasureLine(TextLine& line) {
-  bool measured = line.length() == 0 || !line.Words().empty();
-  for (const auto& run : line.Words()) {
-    if (run->width < 0) {
-      measured = false;
-      break;
-    }
-  }
-  if (measured) return;
   Graphics& g = tmpPicture()->Graphics();
+  if (line.AllRunsMeasured(g, mDisplayInvisibleCharacters)) return;
   line.Paint(*TextStorage(), g, -1e9, -1e6, mTextColor, mDisplayInvisibleCharacters, -1, 0, true);
 }
 

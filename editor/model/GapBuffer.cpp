@@ -2,6 +2,7 @@
 
 #include "editor/model/TextUnits.h"
 #include "framework/Exceptions.h"
+#include "framework/Invariants.h"
 #include "framework/Numbers.h"
 
 #include <algorithm>
@@ -80,6 +81,7 @@ void GapBuffer::replace(int32_t position, int32_t count, std::string_view text) 
   gapEnd(static_cast<int32_t>(std::min<int64_t>(int64_t(gapEnd()) + count, buffer->Size())));
   buffer->StringValue(position, n, text);
   gapStart += n;
+  ORVANE_CHECK_INVARIANTS(CheckInvariants("replace at " + std::to_string(position)));
 }
 
 void GapBuffer::insert(int32_t position, std::string_view text) { replace(position, 0, text); }
@@ -100,6 +102,15 @@ void GapBuffer::setText(std::string_view text) {
   buffer = getBufferStorage(n + room);
   buffer->StringValue(room, n, text);
   gapEnd(room);
+  ORVANE_CHECK_INVARIANTS(CheckInvariants("setText"));
+}
+
+// The gap lies inside the storage, and the text is what is left of it.
+void GapBuffer::CheckInvariants(const std::string& edit) const {
+  if (gapStart < 0 || gapStart > mgapEnd || mgapEnd > buffer->Size())
+    Invariants::Fail("the gap lies inside the storage", "GapBuffer " + edit,
+                     "gap " + std::to_string(gapStart) + ".." + std::to_string(mgapEnd) + " in " +
+                         std::to_string(buffer->Size()) + " slots");
 }
 
 std::pair<std::u32string_view, std::u32string_view> GapBuffer::Spans(int32_t position, int32_t count) const {

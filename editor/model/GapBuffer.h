@@ -60,6 +60,8 @@ protected:
   double lastOpMicros = 0;
 
 private:
+  // Test builds, after each change (framework/Invariants.h).
+  void CheckInvariants(const std::string& edit) const;
   int32_t SlotOf(int32_t position) const { return position < gapStart ? position : position + GapLength(); }
   // The room a gap keeps in a text of the length: an eighth of it (0 while that is not above 256).
   static int32_t ProportionalRoom(int32_t length);

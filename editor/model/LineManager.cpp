@@ -6,6 +6,7 @@
 #include "editor/model/ModifiedLineRangeManager.h"
 #include "editor/model/TextUnits.h"
 #include "framework/Dictionary.h"
+#include "framework/Invariants.h"
 
 #include <algorithm>
 
@@ -42,7 +43,7 @@ TextLine& LineManager::Made(int32_t index) const {
   LineEntry& entry = lines[static_cast<size_t>(index)];
   if (!entry.line) {
     LineBlock* block = blocks[BlockAt(index)].get();
-    entry.line = std::make_shared<TextLine>(entry.start + block->delta, entry.length, entry.delimiter, mTabwidth);
+    entry.line = std::make_shared<TextLine>(entry.start + block->Delta(), entry.length, entry.delimiter, mTabwidth);
     entry.line->isDirty = entry.dirty;
     entry.line->MoveToBlock(block);
   }
@@ -51,7 +52,7 @@ TextLine& LineManager::Made(int32_t index) const {
 
 int32_t LineManager::StartOf(int32_t index) const {
   const LineEntry& entry = lines[static_cast<size_t>(index)];
-  return entry.line ? entry.line->offset() : entry.start + blocks[BlockAt(index)]->delta;
+  return entry.line ? entry.line->offset() : entry.start + blocks[BlockAt(index)]->Delta();
 }
 
 int32_t LineManager::LengthOf(int32_t index) const {
@@ -65,6 +66,12 @@ int32_t LineManager::DelimiterOf(int32_t index) const {
 }
 
 void LineManager::SetLength(int32_t index, int32_t length) {
+  LineBlock& block = *blocks[BlockAt(index)];
+  if (length >= block.longest) {
+    if (block.longest >= 0) block.longest = length;
+  } else if (LengthOf(index) == block.longest) {
+    block.longest = -1;
+  }
   LineEntry& entry = lines[static_cast<size_t>(index)];
   if (entry.line) {
     entry.line->length(length);
@@ -89,7 +96,7 @@ void LineManager::SetStart(int32_t index, int32_t start, const LineBlock& block)
   if (entry.line) {
     entry.line->offset(start);
   } else {
-    entry.start = start - block.delta;
+    entry.start = start - block.Delta();
   }
 }
 
@@ -141,6 +148,7 @@ void LineManager::clear() {
   LinesMoved(0, -Count());
   lines.clear();
   blocks.clear();
+  mPending = PendingShift();
   longestLineIndex = -1;
   longestLineLength = 0;
   lineEnding.assign(1, '\n');
@@ -159,6 +167,7 @@ void LineManager::setText(int32_t length) {
   NotifyLineChangedRange(0, made);
   NotifyLineCountChanged();
   NotifyMaxLineLengthChanged(longestLineIndex);
+  ORVANE_CHECK_INVARIANTS(CheckInvariants("setText(" + std::to_string(length) + ")", 0));
 }
 
 void LineManager::InsertLines(int32_t index, std::vector<LineEntry>& made) {
@@ -166,17 +175,19 @@ void LineManager::InsertLines(int32_t index, std::vector<LineEntry>& made) {
   if (k == 0) return;
   index = std::min(index, Count());
   // New lines join the block of the line before them (of the first line at the top).
-  if (blocks.empty()) blocks.push_back(std::make_unique<LineBlock>());
+  if (blocks.empty()) blocks.push_back(NewBlock());
   const size_t position = BlockAt(std::max(index - 1, 0));
   LineBlock* block = blocks[position].get();
   for (auto& entry : made) {
     if (entry.line) {
       entry.line->MoveToBlock(block);
     } else {
-      entry.start -= block->delta;
+      entry.start -= block->Delta();
     }
   }
   block->count += k;
+  if (block->longest >= 0)
+    for (const auto& entry : made) block->longest = std::max(block->longest, entry.line ? entry.line->length() : entry.length);
   for (size_t p = position + 1; p < blocks.size(); ++p) blocks[p]->first += k;
   // The longest line keeps naming the same line when lines go in before it.
   if (index <= longestLineIndex) longestLineIndex += k;
@@ -259,6 +270,7 @@ void LineManager::SplitBlock(size_t position) {
   LineBlock& big = *blocks[position];
   const int32_t pieces = big.count / linesPerBlock;
   if (pieces < 2) return;
+  SettleShift();
   // Pieces of linesPerBlock lines, the last one taking the rest; all keep the same delta, so the
   // lines that move keep their stored starts.
   std::vector<std::unique_ptr<LineBlock>> made;
@@ -266,8 +278,9 @@ void LineManager::SplitBlock(size_t position) {
   const int32_t end = big.first + big.count;
   big.count = linesPerBlock;
   for (int32_t piece = 1; piece < pieces; ++piece) {
-    auto block = std::make_unique<LineBlock>();
+    auto block = NewBlock();
     block->delta = big.delta;
+    big.longest = -1;
     block->first = at;
     block->count = piece + 1 == pieces ? end - at : linesPerBlock;
     for (int32_t i = at; i < at + block->count; ++i)
@@ -277,6 +290,7 @@ void LineManager::SplitBlock(size_t position) {
   }
   blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(position) + 1, std::make_move_iterator(made.begin()),
                 std::make_move_iterator(made.end()));
+  Renumber(position + 1);
 }
 
 void LineManager::MergeSmallBlock(size_t position) {
@@ -286,6 +300,7 @@ void LineManager::MergeSmallBlock(size_t position) {
   LineBlock& small = *blocks[position];
   LineBlock& into = *blocks[intoPrevious ? position - 1 : position + 1];
   if (into.count + small.count > 2 * linesPerBlock) return;
+  SettleShift();
   for (int32_t i = small.first; i < small.first + small.count; ++i) {
     LineEntry& entry = lines[static_cast<size_t>(i)];
     if (entry.line) {
@@ -296,7 +311,9 @@ void LineManager::MergeSmallBlock(size_t position) {
   }
   if (!intoPrevious) into.first = small.first;
   into.count += small.count;
+  into.longest = into.longest >= 0 && small.longest >= 0 ? std::max(into.longest, small.longest) : -1;
   blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(position));
+  Renumber(position);
 }
 
 void LineManager::EraseLines(int32_t from, int32_t to) {
@@ -306,11 +323,13 @@ void LineManager::EraseLines(int32_t from, int32_t to) {
     LineBlock& block = *blocks[past];
     const int32_t end = std::min(to, block.first + block.count);
     block.count -= end - i;
+    block.longest = -1;
     for (; i < end; ++i)
       if (lines[static_cast<size_t>(i)].line) lines[static_cast<size_t>(i)].line->MoveToBlock(nullptr);
   }
   lines.erase(lines.begin() + from, lines.begin() + to);
   LinesMoved(from, from - to);
+  SettleShift();
   blocks.erase(std::remove_if(blocks.begin() + static_cast<std::ptrdiff_t>(first),
                               blocks.begin() + static_cast<std::ptrdiff_t>(past),
                               [](const std::unique_ptr<LineBlock>& b) { return b->count == 0; }),
@@ -318,6 +337,7 @@ void LineManager::EraseLines(int32_t from, int32_t to) {
   int32_t start = first > 0 ? blocks[first - 1]->first + blocks[first - 1]->count : 0;
   for (size_t p = first; p < blocks.size(); ++p) {
     blocks[p]->first = start;
+    blocks[p]->position = static_cast<int32_t>(p);
     start += blocks[p]->count;
   }
   // The cut leaves at most two partly emptied blocks, at first and just after it.
@@ -348,23 +368,66 @@ void LineManager::RemoveLineSlice(int32_t from, int32_t to) {
   EraseLines(from, to);
 }
 
+// Lines after an edit are untouched by it and keep their distances, so they all move by one amount:
+// within the edited block the side with fewer lines is visited (the whole block moves and the lines
+// before the first one are moved back), and the later blocks take the move through the pending shift.
 void LineManager::fixOffsets(int32_t first, int32_t offset) {
-  const int32_t count = Count();
   first = std::max(first, 0);
-  if (first >= count) return;
+  if (first >= Count()) return;
+  const int32_t shift = offset - StartOf(first);
+  if (shift == 0) return;
   const size_t position = BlockAt(first);
   const LineBlock& block = *blocks[position];
   const int32_t blockEnd = block.first + block.count;
-  for (int32_t i = first; i < blockEnd; ++i) {
-    SetStart(i, offset, block);
-    offset += LengthOf(i);
+  if (first - block.first < blockEnd - first) {
+    for (int32_t i = block.first; i < first; ++i) ShiftStoredStart(i, -shift);
+    ShiftBlocksFrom(position, shift);
+  } else {
+    for (int32_t i = first; i < blockEnd; ++i) ShiftStoredStart(i, shift);
+    ShiftBlocksFrom(position + 1, shift);
   }
-  if (blockEnd >= count) return;
-  // The lines of later blocks are untouched by the edit and keep their distances: each whole block
-  // moves by the same amount.
-  const int32_t shift = offset - StartOf(blockEnd);
-  if (shift == 0) return;
-  for (size_t p = position + 1; p < blocks.size(); ++p) blocks[p]->delta += shift;
+}
+
+void LineManager::ShiftStoredStart(int32_t index, int32_t shift) {
+  LineEntry& entry = lines[static_cast<size_t>(index)];
+  if (entry.line) {
+    entry.line->ShiftStoredStart(shift);
+  } else {
+    entry.start += shift;
+  }
+}
+
+void LineManager::ShiftBlocksFrom(size_t position, int32_t shift) {
+  const auto from = static_cast<int32_t>(position);
+  const auto end = static_cast<int32_t>(blocks.size());
+  if (shift == 0 || from >= end) return;
+  if (mPending.amount == 0) mPending.from = from;
+  if (from <= mPending.from) {
+    // The blocks between the two places take this move at once; the pending one grows.
+    for (int32_t p = from; p < mPending.from; ++p) blocks[static_cast<size_t>(p)]->delta += shift;
+  } else {
+    // The blocks between take what was pending; the pending move starts at this edit from now on.
+    for (int32_t p = mPending.from; p < from; ++p) blocks[static_cast<size_t>(p)]->delta += mPending.amount;
+    mPending.from = from;
+  }
+  mPending.amount += shift;
+}
+
+void LineManager::SettleShift() {
+  if (mPending.amount != 0) {
+    for (size_t p = static_cast<size_t>(mPending.from); p < blocks.size(); ++p) blocks[p]->delta += mPending.amount;
+  }
+  mPending = PendingShift();
+}
+
+void LineManager::Renumber(size_t from) {
+  for (size_t p = from; p < blocks.size(); ++p) blocks[p]->position = static_cast<int32_t>(p);
+}
+
+std::unique_ptr<LineBlock> LineManager::NewBlock() {
+  auto block = std::make_unique<LineBlock>();
+  block->pending = &mPending;
+  return block;
 }
 
 int32_t LineManager::findLineNumberForOffset(int32_t offset) const {
@@ -416,22 +479,29 @@ void LineManager::replace(int32_t offset, int32_t removedLength, std::string_vie
     setText(TextLength());
     return;
   }
-  const std::u32string inserted = TextUnits::ToUnits(insertedText);
+  const auto insertedLength = static_cast<int32_t>(TextUnits::CountChars(insertedText));
+  const bool insertsLineEnd = insertedText.find_first_of("\r\n") != std::string_view::npos;
   const int32_t textEnd = EndOf(line) - DelimiterOf(line);
-  // One character typed or deleted keeps the lines as they are when it is no line end and does not
-  // split or join a CR LF pair; anything else rebuilds the touched lines.
-  bool oneCharTyped = removedLength == 0 && inserted.size() == 1 && inserted[0] != CR && inserted[0] != LF &&
-                      offset <= textEnd;
-  bool oneCharDeleted = false;
+  // An edit inside one line's text that neither puts in nor takes out a line end (nor splits or
+  // joins a CR LF pair) keeps the line and its runs; so does deleting a one-character line end,
+  // which joins the next line to it. Anything else rebuilds the touched lines.
+  // A folded line keeps its fold only through single characters typed or deleted.
+  const bool oneCharacter = insertedLength + removedLength == 1;
+  const bool inPlace = !insertsLineEnd && offset + removedLength <= textEnd && (removedLength > 0 || insertedLength > 0) &&
+                       (oneCharacter || !IsFolded(line));
+  bool lineEndDeleted = false;
   std::shared_ptr<HighlightContext> keptContext;
   if (removedLength > 0) {
     int32_t n = getNumberOfAffectedLines(line, offset, removedLength);
     n = std::max(1, std::min(n, Count() - line));
-    if (removedLength == 1 && inserted.empty()) {
-      oneCharDeleted = (n == 1 && offset < textEnd) || (n == 2 && DelimiterOf(line) == 1);
-    }
+    lineEndDeleted = removedLength == 1 && insertedLength == 0 && n == 2 && DelimiterOf(line) == 1;
     const int32_t last = line + n - 1;
     if (const TextLine* lastLine = Peek(last)) keptContext = lastLine->Context;
+    if (lineEndDeleted) {
+      // The joined line's text follows where the line end was.
+      if (TextLine* joined = lines[static_cast<size_t>(line)].line.get())
+        joined->TextEdited(textEnd - StartOf(line), 1, EndOf(last) - StartOf(last));
+    }
     SetLength(line, EndOf(last) - StartOf(line));
     SetDelimiter(line, DelimiterOf(last));
     // The merged line ends where the last touched line ended, so it leaves open what that one did.
@@ -441,29 +511,16 @@ void LineManager::replace(int32_t offset, int32_t removedLength, std::string_vie
     keptContext = first->Context;
   }
   const bool joinsPrevious = JoinsPreviousLineEnd(line, offset);
-  if (oneCharTyped) {
+  if ((inPlace || lineEndDeleted) && !joinsPrevious) {
     RemoveLineSymbols(line, line);
-    SetLength(line, LengthOf(line) + 1);
+    if (inPlace) {
+      if (TextLine* edited = lines[static_cast<size_t>(line)].line.get())
+        edited->TextEdited(offset - StartOf(line), removedLength, insertedLength);
+    }
+    SetLength(line, LengthOf(line) + insertedLength - removedLength);
     fixOffsets(line + 1, EndOf(line));
     NotifyLineChangedRange(line, 1);
-    if (longestLineLength < LengthOf(line)) {
-      longestLineIndex = line;
-      longestLineLength = LengthOf(line);
-      NotifyMaxLineLengthChanged(line);
-    }
-  } else if (oneCharDeleted && !joinsPrevious) {
-    RemoveLineSymbols(line, line);
-    SetLength(line, LengthOf(line) - 1);
-    fixOffsets(line + 1, EndOf(line));
-    NotifyLineChangedRange(line, 1);
-    if (line == longestLineIndex) {
-      needsLongestRescan = true;
-    } else if (LengthOf(line) > longestLineLength) {
-      // Deleting a line end joins two lines into one that may outgrow the longest.
-      longestLineIndex = line;
-      longestLineLength = LengthOf(line);
-      NotifyMaxLineLengthChanged(line);
-    }
+    LengthChanged(line);
   } else {
     const int32_t start = joinsPrevious ? line - 1 : line;
     // A folded line that is rebuilt would leave its hidden lines without a fold marker.
@@ -472,7 +529,7 @@ void LineManager::replace(int32_t offset, int32_t removedLength, std::string_vie
     }
     const int32_t regionOffset = StartOf(start);
     const int32_t oldLength = EndOf(line) - regionOffset;
-    const int32_t newLength = oldLength + static_cast<int32_t>(inserted.size()) - removedLength;
+    const int32_t newLength = oldLength + insertedLength - removedLength;
     for (int32_t i = line; i >= start; --i) removeLine(i);
     const int32_t made = createLines(start, regionOffset, newLength);
     for (int32_t i = start; i < start + made; ++i) {
@@ -496,15 +553,47 @@ void LineManager::replace(int32_t offset, int32_t removedLength, std::string_vie
     ForgetVisibleRows();
     NotifyLineCountChanged();
   }
+  ORVANE_CHECK_INVARIANTS(CheckInvariants("replace(offset " + std::to_string(offset) + ", removed " +
+                                              std::to_string(removedLength) + ", inserted \"" +
+                                              std::string(insertedText.substr(0, 40)) + "\")",
+                                          std::min(line, Count() - 1)));
 }
 
+// A line edited in place: a line that outgrows the longest takes its place (reported only when it
+// is another line: the editor follows the longest line's own changes through the lines-changed
+// message), and the longest line that shrinks has the table measured again.
+void LineManager::LengthChanged(int32_t line) {
+  if (LengthOf(line) > longestLineLength) {
+    const bool another = line != longestLineIndex;
+    longestLineIndex = line;
+    longestLineLength = LengthOf(line);
+    if (another) NotifyMaxLineLengthChanged(line);
+  } else if (line == longestLineIndex && LengthOf(line) < longestLineLength) {
+    needsLongestRescan = true;
+  }
+}
+
+// The first of the longest lines: the blocks know their longest line (counted again only where an
+// edit shortened it), so only the first block that reaches the longest length is walked line by line.
 void LineManager::rescanLenghts() {
   longestLineIndex = -1;
   longestLineLength = -1;
-  for (int32_t i = 0; i < Count(); ++i) {
-    if (LengthOf(i) > longestLineLength) {
+  const LineBlock* first = nullptr;
+  for (const auto& block : blocks) {
+    if (block->longest < 0) {
+      block->longest = 0;
+      for (int32_t i = block->first; i < block->first + block->count; ++i)
+        block->longest = std::max(block->longest, LengthOf(i));
+    }
+    if (block->longest > longestLineLength) {
+      longestLineLength = block->longest;
+      first = block.get();
+    }
+  }
+  for (int32_t i = first ? first->first : 0; first && i < first->first + first->count; ++i) {
+    if (LengthOf(i) == longestLineLength) {
       longestLineIndex = i;
-      longestLineLength = LengthOf(i);
+      break;
     }
   }
   needsLongestRescan = false;

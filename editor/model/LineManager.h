@@ -4,9 +4,12 @@
 // editor by messages whose type is the table itself:
 //   kind 1 line count changed (2: Count)      kind 2 lines changed (2: first line, 3: number of lines)
 //   kind 3 longest line (2: index, maybe -1)   kind 4 symbols removed (2: Dictionary of TextLine keys)
+// Kind 3 comes when another line becomes the longest or the table measured all lines again; the
+// longest line's own growth is reported only as kind 2 for it.
 // The editor changes the buffer first and then tells the table; nothing else changes line offsets.
-// Lines are grouped in blocks (LineBlock) whose starts move together, so an edit costs one block's
-// lines plus one addition per later block, not a visit to every later line. The table keeps a few
+// Lines are grouped in blocks (LineBlock) whose starts move together, so an edit costs at most half
+// a block's lines, and typing at one place adds to one pending shift of the later blocks instead of
+// visiting them (an edit elsewhere settles it, one addition per block in between). The table keeps a few
 // numbers per line and makes a line's TextLine the first time anyone asks for it (getLine): opening
 // a large text makes no line objects; from then on the object holds the line's place.
 #pragma once
@@ -136,6 +139,10 @@ protected:
   TextLine& Made(int32_t index) const;
 
 private:
+  // Test builds: the table's promises after an edit, checked around the touched line (all of them
+  // in a small table); a broken one ends the process naming it and the edit
+  // (LineManagerInvariants.cpp).
+  void CheckInvariants(const std::string& edit, int32_t touchedLine) const;
   void Notify(int kind, const Variant& first, const Variant& second = Variant()) const;
   // Puts in lines whose starts are given in the text (not relative to a block).
   void InsertLines(int32_t index, std::vector<LineEntry>& made);
@@ -147,6 +154,15 @@ private:
   void EraseLines(int32_t from, int32_t to);
   // Position in blocks of the block that holds the line.
   size_t BlockAt(int32_t line) const;
+  // Moves the line's start as stored in its block.
+  void ShiftStoredStart(int32_t index, int32_t shift);
+  // Moves the lines of the blocks from the position on, through the pending shift.
+  void ShiftBlocksFrom(size_t position, int32_t shift);
+  // Adds the pending shift to the blocks it waits for: every change of the list of blocks does
+  // this first, as it renumbers them.
+  void SettleShift();
+  void Renumber(size_t from);
+  std::unique_ptr<LineBlock> NewBlock();
   void SplitBlock(size_t position);
   // Joins a block that has become small to a neighbour.
   void MergeSmallBlock(size_t position);
@@ -155,6 +171,8 @@ private:
   // before: the two then make one line end, so the edit reaches back into that line.
   bool JoinsPreviousLineEnd(int32_t line, int32_t offset) const;
 
+  // Follows the longest line after the line's length changed in place.
+  void LengthChanged(int32_t line);
   // Tells the changed-line queue that count lines were put in (or taken out, below 0) at a line.
   void LinesMoved(int32_t at, int32_t count);
 
@@ -163,4 +181,5 @@ private:
   std::weak_ptr<ModifiedLineRangeManager> mChangedLines;
   // In line order; together they hold every line of the table exactly once.
   std::vector<std::unique_ptr<LineBlock>> blocks;
+  PendingShift mPending;
 };

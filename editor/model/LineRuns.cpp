@@ -42,7 +42,7 @@ int32_t LineRuns::Count() const {
 }
 
 void LineRuns::Assign(const std::vector<Run>& runs) {
-  mBlock.reset();
+  Clear();
   if (runs.empty()) return;
   // At most three varints of five bytes per run.
   thread_local std::vector<uint8_t> packed;
@@ -50,9 +50,12 @@ void LineRuns::Assign(const std::vector<Run>& runs) {
   uint8_t* out = packed.data() + sizeof(int32_t);
   int32_t count = 0;
   int32_t end = 0;
+  // Long lines get their marks as they are packed, off the keystroke's path.
+  const bool marking = runs.size() > static_cast<size_t>(4 * kMarkEvery);
   for (size_t i = 0; i < runs.size(); ++i) {
     Run run = runs[i];
     while (i + 1 < runs.size() && Joinable(run, runs[i + 1])) run.length += runs[++i].length;
+    if (marking && count % kMarkEvery == 0) mMarks.push_back({static_cast<uint32_t>(out - packed.data()), end, run.offset});
     const int32_t gap = run.offset - end;
     out = PutVarint(out, (run.style << 1) | (gap != 0 ? 1u : 0u));
     if (gap != 0) out = PutVarint(out, ZigZag(gap));
@@ -76,6 +79,7 @@ LineRuns::Iterator LineRuns::begin() const {
 }
 
 void LineRuns::Iterator::Read() {
+  mRunAt = mAt;
   const uint32_t head = GetVarint(mAt);
   const int32_t gap = (head & 1) ? UnZigZag(GetVarint(mAt)) : 0;
   mRun.offset = mRun.offset + mRun.length + gap;
@@ -84,8 +88,117 @@ void LineRuns::Iterator::Read() {
 }
 
 LineRuns::Iterator& LineRuns::Iterator::operator++() {
+  ++mIndex;
   if (--mLeft > 0) Read();
   return *this;
+}
+
+const std::vector<LineRuns::Mark>& LineRuns::Marks() const {
+  // A line of one mark's runs is walked from its start and keeps no marks.
+  if (mMarks.empty() && mBlock && Count() > kMarkEvery) {
+    mMarks.reserve(static_cast<size_t>(Count() / kMarkEvery + 1));
+    int32_t previousEnd = 0;
+    for (auto it = begin(); it != end(); ++it) {
+      if (it.Index() % kMarkEvery == 0)
+        mMarks.push_back({static_cast<uint32_t>(it.mRunAt - mBlock.get()), previousEnd, it->offset});
+      previousEnd = it->EndOffset();
+    }
+  }
+  return mMarks;
+}
+
+std::string LineRuns::MarksProblem() const {
+  if (mMarks.empty()) return {};
+  size_t m = 0;
+  int32_t previousEnd = 0;
+  for (auto it = begin(); it != end(); ++it) {
+    if (it.Index() % kMarkEvery == 0) {
+      if (m >= mMarks.size()) return "a mark is missing at run " + std::to_string(it.Index());
+      const Mark& mark = mMarks[m++];
+      if (mark.byte != static_cast<uint32_t>(it.mRunAt - mBlock.get()) || mark.previousEnd != previousEnd ||
+          mark.start != it->offset)
+        return "the mark of run " + std::to_string(it.Index()) + " is stale";
+    }
+    previousEnd = it->EndOffset();
+  }
+  return m == mMarks.size() ? std::string() : "marks past the runs";
+}
+
+bool LineRuns::AnyBackground() const {
+  if (mAnyBackground < 0) {
+    mAnyBackground = 0;
+    for (const auto& run : *this) {
+      if (RunStyles::Get(run.style).HasBackground()) {
+        mAnyBackground = 1;
+        break;
+      }
+    }
+  }
+  return mAnyBackground == 1;
+}
+
+int32_t LineRuns::MarkCount() const {
+  if (Count() <= kMarkEvery && mMarks.empty()) return mBlock ? 1 : 0;
+  return static_cast<int32_t>(Marks().size());
+}
+
+int32_t LineRuns::MarkBefore(int32_t offset) const {
+  if (Count() <= kMarkEvery && mMarks.empty()) return 0;
+  const auto& marks = Marks();
+  auto after = std::upper_bound(marks.begin(), marks.end(), offset,
+                                [](int32_t o, const Mark& m) { return o < m.start; });
+  return after == marks.begin() ? 0 : static_cast<int32_t>(after - marks.begin()) - 1;
+}
+
+LineRuns::Iterator LineRuns::FromMark(int32_t mark) const {
+  if (mark <= 0) return begin();
+  const auto& marks = Marks();
+  if (marks.empty()) return begin();
+  const Mark& m = marks[static_cast<size_t>(std::min<size_t>(static_cast<size_t>(mark), marks.size() - 1))];
+  const int32_t index = static_cast<int32_t>(&m - marks.data()) * kMarkEvery;
+  Iterator it;
+  it.mAt = mBlock.get() + m.byte;
+  it.mLeft = Count() - index;
+  it.mIndex = index;
+  it.mRun.offset = m.previousEnd;
+  it.mRun.length = 0;
+  if (it.mLeft > 0) it.Read();
+  return it;
+}
+
+void LineRuns::SetLength(int32_t index, int32_t length) {
+  if (index < 0 || index >= Count()) return;
+  auto it = FromMark(index / kMarkEvery);
+  while (it.Index() < index) ++it;
+  const int32_t delta = length - it->length;
+  if (delta == 0) return;
+  // The length is the run's last number: find where it starts.
+  const uint8_t* at = it.mRunAt;
+  const uint32_t head = GetVarint(at);
+  if (head & 1) GetVarint(at);
+  const uint8_t* oldLength = at;
+  GetVarint(at);
+  const size_t oldSize = static_cast<size_t>(at - oldLength);
+  uint8_t encoded[5];
+  const size_t newSize = static_cast<size_t>(PutVarint(encoded, static_cast<uint32_t>(length)) - encoded);
+  const size_t lengthAt = static_cast<size_t>(oldLength - mBlock.get());
+  if (newSize == oldSize) {
+    std::memcpy(mBlock.get() + lengthAt, encoded, newSize);
+  } else {
+    // The block grows or shrinks by a byte or so: copied once around the new number.
+    size_t total = sizeof(int32_t);
+    for (auto r = FromMark(MarkCount() - 1); r != end(); ++r) total = static_cast<size_t>(r.mAt - mBlock.get());
+    std::unique_ptr<uint8_t[]> resized(new uint8_t[total - oldSize + newSize]);
+    std::memcpy(resized.get(), mBlock.get(), lengthAt);
+    std::memcpy(resized.get() + lengthAt, encoded, newSize);
+    std::memcpy(resized.get() + lengthAt + newSize, mBlock.get() + lengthAt + oldSize, total - lengthAt - oldSize);
+    mBlock = std::move(resized);
+  }
+  for (size_t m = static_cast<size_t>(index / kMarkEvery) + 1; m < mMarks.size(); ++m) {
+    mMarks[m].byte = static_cast<uint32_t>(mMarks[m].byte + newSize - oldSize);
+    mMarks[m].previousEnd += delta;
+    mMarks[m].start += delta;
+  }
 }
 
 void RunCollector::CutAt(int32_t length) {

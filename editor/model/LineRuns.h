@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class LineRuns {
@@ -19,15 +20,27 @@ public:
     int32_t EndOffset() const { return offset + length; }
   };
 
+  // Every kMarkEvery-th run is marked (its place in the block kept), so a walk can start near any
+  // offset of a long line instead of at its start.
+  static constexpr int32_t kMarkEvery = 64;
+
   LineRuns() = default;
   LineRuns(LineRuns&&) = default;
   LineRuns& operator=(LineRuns&&) = default;
 
   bool Empty() const { return !mBlock; }
   int32_t Count() const;
-  void Clear() { mBlock.reset(); }
+  void Clear() {
+    mBlock.reset();
+    mMarks.clear();
+    mAnyBackground = -1;
+  }
+  // Whether a run has a background colour (found on first asking, off the highlighter's path).
+  bool AnyBackground() const;
   // Packs the runs, in order, joining adjacent text runs of one style.
   void Assign(const std::vector<Run>& runs);
+  // Gives the run at the index another length in place; the runs after it move with it.
+  void SetLength(int32_t index, int32_t length);
 
   class Iterator {
   public:
@@ -35,19 +48,39 @@ public:
     const Run* operator->() const { return &mRun; }
     Iterator& operator++();
     bool operator!=(const Iterator& other) const { return mLeft != other.mLeft; }
+    // The index of the current run.
+    int32_t Index() const { return mIndex; }
 
   private:
     friend class LineRuns;
     void Read();
     const uint8_t* mAt = nullptr;
+    const uint8_t* mRunAt = nullptr;  // where the current run's bytes start
     int32_t mLeft = 0;
+    int32_t mIndex = 0;
     Run mRun;
   };
   Iterator begin() const;
   Iterator end() const { return Iterator(); }
+  // A walk from the mark-th marked run (index mark * kMarkEvery) on.
+  Iterator FromMark(int32_t mark) const;
+  int32_t MarkCount() const;
+  // What is wrong with the marks made so far, against a walk of the runs ("" when nothing).
+  std::string MarksProblem() const;
+  // The last mark whose run starts at or before the offset (0 when none does).
+  int32_t MarkBefore(int32_t offset) const;
 
 private:
+  struct Mark {
+    uint32_t byte = 0;     // where the run's bytes start in the block
+    int32_t previousEnd = 0;  // where the run before it ends
+    int32_t start = 0;     // where it starts
+  };
+  const std::vector<Mark>& Marks() const;
+
   std::unique_ptr<uint8_t[]> mBlock;  // run count (4 bytes), then the packed runs
+  mutable std::vector<Mark> mMarks;   // made on first use, for lines of more than one mark's runs
+  mutable int8_t mAnyBackground = -1;  // -1 until asked
 };
 
 // The runs and placeholders of one scan, in text order; a placeholder's run has a style of kind 4

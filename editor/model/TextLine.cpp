@@ -37,7 +37,9 @@ void TextLine::TabWidth(int32_t n) {
 }
 
 void TextLine::ForgetWidths() {
-  if (mWidths) std::fill(mWidths->of.begin(), mWidths->of.end(), -1.0);
+  if (!mWidths) return;
+  std::fill(mWidths->of.begin(), mWidths->of.end(), -1.0);
+  mWidths->Recount();
 }
 
 TextLine::RunWidths& TextLine::WidthsFor(const Graphics& g) {
@@ -46,7 +48,10 @@ TextLine::RunWidths& TextLine::WidthsFor(const Graphics& g) {
   const int resolution = g.Resolution();
   const size_t count = static_cast<size_t>(words.Count());
   if (!mWidths) mWidths = std::make_unique<RunWidths>();
-  if (mWidths->of.size() != count) mWidths->of.assign(count, -1.0);
+  if (mWidths->of.size() != count) {
+    mWidths->of.assign(count, -1.0);
+    mWidths->Recount();
+  }
   if (mWidths->font != font || mWidths->size != size || mWidths->resolution != resolution) {
     ForgetWidths();
     mWidths->font = font;
@@ -113,8 +118,11 @@ void TextLine::ParseLine(const GapBuffer& buffer, Color textColor) {
 std::shared_ptr<HighlightContext> TextLine::Highlight(HighlightDefinition* definition, const GapBuffer& buffer,
                                                       const std::shared_ptr<HighlightContext>& context,
                                                       Color textColor) {
+  // The runs found before keep their widths where the new ones are the same.
+  LineRuns oldRuns = std::move(words);
+  std::unique_ptr<RunWidths> oldWidths = std::move(mWidths);
   words.Clear();
-  mWidths.reset();
+  width = -1;
   placeholders.reset();
   LineSymbols = nullptr;
   highlighted = false;
@@ -136,10 +144,12 @@ std::shared_ptr<HighlightContext> TextLine::Highlight(HighlightDefinition* defin
     LineSymbols = definition->ScanSymbols(text);
     highlighted = true;
     mIncoming = context;
+    CarryWidths(oldRuns, std::move(oldWidths));
     return Context;
   }
   mIncoming = nullptr;
   ParseLine(buffer, textColor);
+  CarryWidths(oldRuns, std::move(oldWidths));
   return nullptr;
 }
 
@@ -197,9 +207,15 @@ std::shared_ptr<TextSegment> TextLine::LocalSegmentForXPos(int32_t x) const {
     segment->width = mWidths && at < mWidths->of.size() ? mWidths->of[at] : -1;
     return segment;
   };
+  // The runs before the last mark left of x are stepped over by their summed width.
+  double before = 0;
+  const int32_t mark = HasPlaceholders() ? 0 : MarkAtX(x, before);
+  sum = static_cast<float>(before);
   LineRuns::Run last;
   size_t lastIndex = 0, lastPlaceholder = 0;
-  for (const auto& run : words) {
+  for (auto it = words.FromMark(mark); it != words.end(); ++it) {
+    const auto& run = *it;
+    index = static_cast<size_t>(it.Index());
     const bool isPlaceholder = RunStyles::Get(run.style).kind == KindPlaceholder;
     const double runWidth = mWidths && index < mWidths->of.size() ? mWidths->of[index] : -1;
     const float next = sum + static_cast<float>(runWidth);
@@ -209,12 +225,12 @@ std::shared_ptr<TextSegment> TextLine::LocalSegmentForXPos(int32_t x) const {
     lastIndex = index;
     lastPlaceholder = placeholder;
     if (isPlaceholder) ++placeholder;
-    ++index;
   }
   return segmentOf(last, lastIndex, lastPlaceholder);
 }
 
 void TextLine::AppendHighlightedWords(std::vector<std::shared_ptr<CharSelection>>& ranges, int32_t lineIndex) const {
+  if (!words.AnyBackground()) return;
   for (const auto& run : words) {
     const RunStyle& style = RunStyles::Get(run.style);
     if (!style.HasBackground()) continue;

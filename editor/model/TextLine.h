@@ -14,6 +14,7 @@
 #include "editor/model/TextPlaceholder.h"
 #include "editor/model/TextSegment.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,8 +38,8 @@ public:
   TextLine& operator=(const TextLine&) = delete;
 
   // The start in the text; in the line table it is stored relative to the line's block.
-  int32_t offset() const override { return DataRange::offset() + (mBlock ? mBlock->delta : 0); }
-  void offset(int32_t value) override { DataRange::offset(mBlock ? value - mBlock->delta : value); }
+  int32_t offset() const override { return DataRange::offset() + (mBlock ? mBlock->Delta() : 0); }
+  void offset(int32_t value) override { DataRange::offset(mBlock ? value - mBlock->Delta() : value); }
 
   // n spaces stand for one tab (none for n <= 0); every run must be measured again.
   void TabWidth(int32_t n);
@@ -74,6 +75,16 @@ public:
   // Draws with word wrap; returns the number of rows used.
   int32_t PrinterPaint(const GapBuffer& buffer, Graphics& g, double x, double y, int32_t wrapWidth, Color textColor,
                        bool showInvisibles, bool wrap);
+
+  // Keeps the runs and their widths in step with an edit of the line's text (line-relative: removed
+  // characters at `at` replaced by inserted ones) until it is highlighted again; only the runs the
+  // edit touched need measuring (TextLineEdits.cpp). Only the line table calls it.
+  void TextEdited(int32_t at, int32_t removed, int32_t inserted);
+  // What is wrong with the runs, their marks or their widths ("" when nothing): the line table's
+  // consistency checks ask.
+  std::string RunsProblem() const;
+  // Whether every run knows its width in the graphics' font, size and resolution.
+  bool AllRunsMeasured(const Graphics& g, bool showInvisibles) const;
 
   // The runs as segments, made afresh: changing them changes nothing in the line. A placeholder
   // run is the line's own placeholder.
@@ -112,8 +123,38 @@ private:
     double size = 0;
     int resolution = 0;
     std::vector<double> of;
+    // The summed width of the runs before each marked run (LineRuns::kMarkEvery), the first
+    // `valid` of them known; made and extended when a long line is walked.
+    std::vector<double> before;
+    int32_t valid = 0;
+    int32_t unknown = 0;  // runs not measured
+    // A run was measured: the sums after its mark are summed again.
+    void Measured(size_t run) {
+      --unknown;
+      valid = std::min(valid, static_cast<int32_t>(run / LineRuns::kMarkEvery) + 1);
+    }
+    void Forget(size_t run) {
+      if (of[run] >= 0) ++unknown;
+      of[run] = -1;
+      valid = std::min(valid, static_cast<int32_t>(run / LineRuns::kMarkEvery) + 1);
+    }
+    // After the widths were set wholesale.
+    void Recount() {
+      unknown = static_cast<int32_t>(std::count_if(of.begin(), of.end(), [](double w) { return w < 0; }));
+      before.clear();
+    }
   };
 
+  // TextEdited's usual case, the edit inside one run (or a text run it touches); false otherwise.
+  bool EditOneRun(int32_t at, int32_t removed, int32_t inserted);
+  // After highlighting anew: each new run equal to an old one (place, length, style) keeps its width.
+  void CarryWidths(const LineRuns& old, std::unique_ptr<RunWidths> oldWidths);
+  // The summed width of the runs before the mark-th marked run; false when one is not measured.
+  bool WidthBeforeMark(int32_t mark, double& sum) const;
+  // The last mark at or left of x whose runs before are all measured, and their summed width.
+  int32_t MarkAtX(double x, double& sum) const;
+  // Measures the runs that lack a width (styled as they are drawn), walking only to them.
+  void MeasureMissing(const GapBuffer& buffer, Graphics& g, Color textColor, bool showInvisibles);
   // The width cache, made for the runs when missing, emptied when the context's font, size or
   // resolution differs from the one the widths were measured in.
   RunWidths& WidthsFor(const Graphics& g);
@@ -139,5 +180,7 @@ private:
     mBlock = block;
     offset(start);
   }
+  // Moves the start as stored, relative to the block, by n characters.
+  void ShiftStoredStart(int32_t n) { DataRange::offset(DataRange::offset() + n); }
   LineBlock* mBlock = nullptr;  // nil outside the table
 };

@@ -10,6 +10,7 @@
 #include "framework/Picture.h"
 #include "framework/SystemColors.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -101,23 +102,46 @@ std::string TextLine::StyleAndMeasure(const GapBuffer& buffer, Graphics& g, cons
 void TextLine::Paint(const GapBuffer& buffer, Graphics& g, double x, double y, Color textColor, bool showInvisibles,
                      int32_t selectionStart, int32_t selectionLength, bool drawLeadingBlanks) {
   if (words.Empty() && length() > 0) ParseLine(buffer, textColor);
-  width = 0;
-  bool seenText = false;
-  double cx = x;
   RunWidths& widths = WidthsFor(g);
   // Line ends measure differently with invisible characters shown.
   if (showInvisibles != showInvisible) ForgetWidths();
-  size_t index = 0, placeholders = 0;
-  for (const auto& packed : words) {
+  showInvisible = showInvisibles;
+  MeasureMissing(buffer, g, textColor, showInvisibles);
+  width = 0;
+  bool seenText = false;
+  double cx = x;
+  // With every run measured, the runs left of the picture are stepped over a mark at a time and the
+  // walk ends at its right edge: a long line costs what shows of it.
+  const bool skipping = drawLeadingBlanks && !HasPlaceholders();
+  double before = 0;
+  const int32_t startMark = skipping ? MarkAtX(-x, before) : 0;
+  cx += before;
+  bool cutShort = false;
+  size_t placeholders = 0;
+  for (auto it = words.FromMark(startMark); it != words.end(); ++it) {
+    const auto& packed = *it;
+    if (skipping && cx >= g.Width()) {
+      cutShort = true;
+      break;
+    }
     RunView run{packed.offset, packed.length, RunStyles::Get(packed.style), nullptr};
-    double& runWidth = widths.of[index++];
+    double& runWidth = widths.of[static_cast<size_t>(it.Index())];
     if (run.style.kind == KindPlaceholder) run.placeholder = PlaceholderAt(placeholders++);
     if (IsBlank(run.style.kind)) {
       if (!drawLeadingBlanks && !seenText) continue;
     } else {
       seenText = true;
     }
+    if (runWidth >= 0 && (cx + runWidth < 0 || cx >= g.Width())) {
+      // Measured and out of sight: walked, not styled or drawn.
+      if (run.placeholder) const_cast<TextPlaceholder*>(run.placeholder)->width = runWidth;
+      width += runWidth;
+      cx += runWidth;
+      continue;
+    }
+    const bool measuring = runWidth < 0;
     std::string text = StyleAndMeasure(buffer, g, run, runWidth, textColor, showInvisibles);
+    if (measuring) widths.Measured(static_cast<size_t>(it.Index()));
     if (run.placeholder) const_cast<TextPlaceholder*>(run.placeholder)->width = runWidth;
     if (Visible(run.style.kind, runWidth, showInvisibles, cx, y, g)) {
       if (run.style.kind == KindTab) text = TabArrow;
@@ -134,6 +158,21 @@ void TextLine::Paint(const GapBuffer& buffer, Graphics& g, double x, double y, C
     width += runWidth;
     cx += runWidth;
   }
+  if (skipping) {
+    // The whole line's width, from the sums kept per mark and the runs after the last mark.
+    const int32_t last = std::max(words.MarkCount() - 1, 0);
+    double total = 0;
+    if (WidthBeforeMark(last, total)) {
+      for (size_t i = static_cast<size_t>(last) * LineRuns::kMarkEvery; i < widths.of.size(); ++i)
+        total += widths.of[i];
+      width = total;
+    } else if (cutShort) {
+      width = -1;
+    } else {
+      width += before;
+    }
+    cx = x + width;
+  }
   if (folded) {
     // A missing marker picture draws nothing rather than failing the whole paint.
     if (auto marker = EditFieldGlobals::BlockFoldedTrailImage()) {
@@ -141,7 +180,29 @@ void TextLine::Paint(const GapBuffer& buffer, Graphics& g, double x, double y, C
                     Px((y - g.TextAscent()) + (g.TextHeight() - marker->Height()) / 2.0 + 1));
     }
   }
-  showInvisible = showInvisibles;
+}
+
+void TextLine::MeasureMissing(const GapBuffer& buffer, Graphics& g, Color textColor, bool showInvisibles) {
+  RunWidths& widths = *mWidths;
+  if (widths.unknown == 0) return;
+  auto missing = std::find_if(widths.of.begin(), widths.of.end(), [](double w) { return w < 0; });
+  if (missing == widths.of.end()) return;
+  // Placeholder runs are told apart by counting them from the start.
+  const bool fromStart = HasPlaceholders();
+  size_t placeholders = 0;
+  auto it = words.begin();
+  while (missing != widths.of.end()) {
+    const auto index = static_cast<int32_t>(missing - widths.of.begin());
+    if (!fromStart && (index < it.Index() || index - it.Index() > LineRuns::kMarkEvery))
+      it = words.FromMark(index / LineRuns::kMarkEvery);
+    for (; it.Index() < index; ++it)
+      if (RunStyles::Get(it->style).kind == KindPlaceholder) ++placeholders;
+    RunView run{it->offset, it->length, RunStyles::Get(it->style), nullptr};
+    if (run.style.kind == KindPlaceholder) run.placeholder = PlaceholderAt(placeholders);
+    StyleAndMeasure(buffer, g, run, *missing, textColor, showInvisibles);
+    widths.Measured(static_cast<size_t>(index));
+    missing = std::find_if(missing + 1, widths.of.end(), [](double w) { return w < 0; });
+  }
 }
 
 float TextLine::TextWidth(const GapBuffer& buffer, Graphics& g, bool showInvisibles, int32_t n) {
@@ -150,8 +211,9 @@ float TextLine::TextWidth(const GapBuffer& buffer, Graphics& g, bool showInvisib
   const double size = g.TextSize();
   if (n < 0) {
     n = length();
-    if (lastFont != font || lastSize != size) width = 0;
-    if (TotalWidth() > 0) return static_cast<float>(TotalWidth());
+    // The width of the last paint, unless the line changed since (below 0) or the font differs.
+    if (lastFont != font || lastSize != size) width = -1;
+    if (width >= 0 && TotalWidth() > 0) return static_cast<float>(TotalWidth());
   }
   lastFont = font;
   lastSize = size;
@@ -162,12 +224,17 @@ float TextLine::TextWidth(const GapBuffer& buffer, Graphics& g, bool showInvisib
   const bool cached = mWidths != nullptr && mWidths->resolution == g.Resolution();
   if (cached) WidthsFor(g);
   float sum = 0;
-  size_t index = 0, placeholders = 0;
-  for (const auto& packed : words) {
+  size_t placeholders = 0;
+  // The runs before the last mark that starts before n count whole: their summed width is kept.
+  int32_t mark = cached && !HasPlaceholders() ? words.MarkBefore(n - 1) : 0;
+  double before = 0;
+  if (!WidthBeforeMark(mark, before)) mark = 0, before = 0;
+  sum = static_cast<float>(before);
+  for (auto it = words.FromMark(mark); it != words.end(); ++it) {
+    const auto& packed = *it;
     RunView run{packed.offset, packed.length, RunStyles::Get(packed.style), nullptr};
     if (run.style.kind == KindPlaceholder) run.placeholder = PlaceholderAt(placeholders++);
-    const double runWidth = cached ? mWidths->of[index] : -1;
-    ++index;
+    const double runWidth = cached ? mWidths->of[static_cast<size_t>(it.Index())] : -1;
     int32_t count = run.length;
     if (run.style.kind == KindText && n < packed.EndOffset()) count = n - run.offset;
     if (runWidth < 0 || count < run.length) {

@@ -1,6 +1,6 @@
 // The real orvane executable, started as a desktop would start it: it opens the database file it
-// is given, shows its window, quits cleanly on SIGTERM (saving its preferences), and its bundle
-// carries the desktop entry and the MIME package.
+// is given, shows its window, quits cleanly on SIGTERM (saving its preferences), maps nothing of the
+// network before its first window, and its bundle carries the desktop entry and the MIME package.
 #include "app/DesktopFiles.h"
 #include "framework/Application.h"
 #include "framework/DatabaseField.h"
@@ -9,10 +9,12 @@
 #include "framework/SQLiteDatabase.h"
 #include "prefs/ProjectFileTypes.h"
 #include "support/TempFolder.h"
+#include "support/Wait.h"
 
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -36,6 +38,51 @@ std::string ReadLine(int fd) {
   }
 }
 
+// Starts the executable offscreen with its program folder in data; its first window is reported on
+// the descriptor answered.
+int Launch(const std::string& data, const std::vector<std::string>& args, pid_t& pid) {
+  std::string exe = BuildFolder() + "/bundle/bin/orvane";
+  EXPECT_TRUE(std::filesystem::exists(exe)) << exe;
+  int report[2];
+  if (::pipe(report) != 0) return -1;
+  pid = ::fork();
+  if (pid == 0) {
+    ::close(report[0]);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    ::setenv("ORVANE_FIRST_WINDOW_FD", std::to_string(report[1]).c_str(), 1);
+    std::vector<char*> argv{const_cast<char*>("orvane")};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(exe.c_str(), argv.data());
+    ::_exit(127);
+  }
+  ::close(report[1]);
+  return report[0];
+}
+
+// SIGTERM, and the status it ended with.
+int Terminate(pid_t pid) {
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
+// Whether the process has a library mapped whose file name holds part.
+bool Maps(pid_t pid, const std::string& part) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    size_t slash = line.rfind('/');
+    if (slash != std::string::npos && line.find(".so", slash) != std::string::npos &&
+        line.find(part, slash) != std::string::npos)
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 TEST(Executable, OpensTheFileItIsGivenAndQuitsCleanlyOnRequest) {
@@ -46,25 +93,14 @@ TEST(Executable, OpensTheFileItIsGivenAndQuitsCleanlyOnRequest) {
     db.DatabaseFile(FolderItem::Create(file));
     ASSERT_TRUE(db.CreateDatabaseFile());
   }
-  std::string exe = BuildFolder() + "/bundle/bin/orvane";
-  ASSERT_TRUE(std::filesystem::exists(exe)) << exe;
   std::string data = folder / "data";
   std::filesystem::create_directories(data);
 
-  int report[2];
-  ASSERT_EQ(::pipe(report), 0);
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(report[0]);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
-    ::setenv("ORVANE_FIRST_WINDOW_FD", std::to_string(report[1]).c_str(), 1);
-    ::execl(exe.c_str(), "orvane", file.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(report[1]);
-  EXPECT_EQ(ReadLine(report[0]), "shown");
-  ::close(report[0]);
+  pid_t pid = -1;
+  int report = Launch(data, {file}, pid);
+  ASSERT_GE(report, 0);
+  EXPECT_EQ(ReadLine(report), "shown");
+  ::close(report);
 
   // The window is there: the file has been recorded in the settings database.
   SQLiteDatabase settings;
@@ -77,14 +113,33 @@ TEST(Executable, OpensTheFileItIsGivenAndQuitsCleanlyOnRequest) {
   rows.reset();
   settings.Close();
 
-  ::kill(pid, SIGTERM);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  int status = Terminate(pid);
   ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   EXPECT_EQ(WEXITSTATUS(status), 0);
   std::string prefs = TempFolder::Read(data + "/orvane/Orvane.plist");
   EXPECT_NE(prefs.find("<key>AutoCommit</key>"), std::string::npos) << prefs;
+}
+
+TEST(Executable, MapsNothingOfTheNetworkBeforeItsFirstWindow) {
+  TempFolder folder;
+  std::string data = folder / "data";
+  std::filesystem::create_directories(data + "/orvane");
+  // The silent update check asks a port on this machine where nothing listens.
+  TempFolder::Write(data + "/orvane/Orvane.plist",
+                    "<plist version=\"1.0\"><dict><key>UpdateServer</key><string>https://127.0.0.1:9/Download"
+                    "</string></dict></plist>");
+  pid_t pid = -1;
+  int report = Launch(data, {}, pid);
+  ASSERT_GE(report, 0);
+  ASSERT_EQ(ReadLine(report), "shown");
+  ::close(report);
+  for (const char* library : {"libQt6Network", "libssl", "libcrypto", "libkrb5", "libsodium", "liborvane_network"})
+    EXPECT_FALSE(Maps(pid, library)) << library << " is mapped at the first window";
+  EXPECT_TRUE(Maps(pid, "libQt6Widgets"));
+  // The check comes a moment later, and the network with it.
+  EXPECT_TRUE(WaitUntil([&] { return Maps(pid, "liborvane_network") && Maps(pid, "libQt6Network"); }, 30));
+  int status = Terminate(pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST(Executable, TheBundleCarriesTheDesktopEntryAndTheMimePackage) {

@@ -56,8 +56,8 @@ public slots:
 
 TEST_F(MenuTest, TheMenuBarHoldsEveryItemByNameWithItsCaptionAndShortcut) {
   auto bar = MainMenu::Shared();
-  EXPECT_EQ(EntryTexts(bar), (std::vector<std::string>{"&File", "&Edit", "&Database", "Data", "SQL", "Tools", "Window",
-                                                       "Help"}));
+  EXPECT_EQ(EntryTexts(bar), (std::vector<std::string>{"&File", "&Edit", "&Database", "D&ata", "&SQL", "&Tools",
+                                                       "&Window", "&Help"}));
   struct Case {
     const char* name;
     const char* caption;
@@ -99,6 +99,26 @@ TEST_F(MenuTest, TheMenuBarHoldsEveryItemByNameWithItsCaptionAndShortcut) {
                              {FileOpenRecent(), "FileOpenRecent"}})
     EXPECT_EQ(found, Item(name)) << name;
   EXPECT_EQ(EntryTexts(WindowMenu()), (std::vector<std::string>{"Minimize", "Zoom", "-"}));
+}
+
+TEST_F(MenuTest, EveryMenuOfTheBarOpensWithAnAltLetterOfItsOwn) {
+  const std::pair<const char*, Qt::Key> cases[] = {
+      {"FileMenu", Qt::Key_F},  {"EditMenu", Qt::Key_E},  {"DatabaseMenu", Qt::Key_D}, {"TablesMenu", Qt::Key_A},
+      {"SQLMenu", Qt::Key_S},   {"ToolsMenu", Qt::Key_T}, {"WindowMenu", Qt::Key_W},   {"HelpMenu", Qt::Key_H},
+  };
+  ASSERT_EQ(MainMenu::Shared()->Count(), int(std::size(cases)));  // one letter per menu, none shared
+  for (auto [name, key] : cases) {
+    TestWindow w;  // a window of its own for each key: nothing the last menu left behind is in the way
+    w.Show();
+    QMenu* menu = Item(name)->NativeMenu();
+    Press(w, key, Qt::AltModifier);
+    EXPECT_TRUE(menu->isVisible()) << name;
+    for (auto [other, unused] : cases)
+      if (other != name) EXPECT_FALSE(Item(other)->NativeMenu()->isVisible()) << name << " opened " << other;
+    menu->hide();
+    w.Close();
+    UiEvents::Process();
+  }
 }
 
 TEST_F(MenuTest, TheEnablingStepDisablesWhatNothingInFrontAnswers) {

@@ -10,7 +10,9 @@
 
 #include <QAction>
 #include <QMainWindow>
+#include <QMenu>
 #include <QRect>
+#include <QTest>
 
 namespace {
 
@@ -114,6 +116,49 @@ TEST_F(WindowBaseTest, WindowMenuEntriesFollowWindowsOpeningClosingAndActivating
   a.Close();
   c.Close();
   EXPECT_TRUE(Entries().empty());
+}
+
+TEST_F(WindowBaseTest, ChoosingAMinimisedWindowFromTheMenuBringsItBackAndTheCheckFollowsTheFrontWindow) {
+  Doc a("A"), b("B");
+  b.Show();
+  a.Show();
+  auto entries = Entries();
+  ASSERT_EQ(entries.size(), 2u);
+  WindowMenuItem* entryB = entries[0];
+  WindowMenuItem* entryA = entries[1];
+  auto checks = [&] { return std::vector<bool>{entryA->Checked(), entryB->Checked()}; };
+  // What the Window menu shows when the user opens it in the front window.
+  QMenu* menu = WindowMenu()->NativeMenu();
+  auto openMenu = [&](Window& in) {
+    menu->popup(in.NativeWidget()->mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+  };
+
+  ASSERT_TRUE(QTest::qWaitForWindowActive(a.NativeWidget()));
+  QTest::keyClick(a.NativeWidget(), Qt::Key_M, Qt::ControlModifier);
+  ASSERT_TRUE(a.Minimized());
+  // Whether or not the desktop has activated B yet, it is the window in front.
+  openMenu(b);
+  EXPECT_EQ(checks(), (std::vector<bool>{false, true})) << "the minimised window is not the front one";
+
+  // Choosing A with the mouse restores it, raises it and makes it the active window.
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entryA->NativeAction()).center());
+  EXPECT_FALSE(menu->isVisible());
+  EXPECT_FALSE(a.Minimized());
+  EXPECT_TRUE(QTest::qWaitForWindowActive(a.NativeWidget()));
+  EXPECT_EQ(Window::Front(), &a);
+  openMenu(a);
+  EXPECT_EQ(checks(), (std::vector<bool>{true, false}));
+  menu->hide();
+
+  // A window minimised from a maximised size comes back maximised.
+  a.Maximize();
+  a.Minimize();
+  entryA->NativeAction()->trigger();
+  EXPECT_FALSE(a.Minimized());
+  EXPECT_TRUE(a.Maximized());
+  a.Close();
+  b.Close();
 }
 
 TEST_F(WindowBaseTest, GeometryIsSavedUnderTheTitleAndAppliedToTheNextWindowOfThatTitle) {

@@ -15,6 +15,23 @@ TEST(Dialogs, MessageBoxIsRecordedAsAnApplicationModalBox) {
   EXPECT_EQ(shown.kind, Kind::MessageBox);
   EXPECT_EQ(shown.message, "The database has errors: \nrow 1");
   EXPECT_EQ(shown.parent, nullptr);
+  EXPECT_EQ(shown.icon, DialogRequest::Icon::None);
+}
+
+TEST(Dialogs, GoodNewsCarriesTheInformationIconAndAQuestionWarnsUnlessToldOtherwise) {
+  DialogResponder responder;
+  MsgBox("The tables have been analyzed.", DialogRequest::Icon::Information);
+  MessageDialog ask;
+  ask.Message = "Would you like to drop table 'x'?";
+  ask.ShowModal();
+  MessageDialog report;
+  report.Icon = DialogRequest::Icon::Information;
+  report.Message = "The database is OK.";
+  report.ShowModal();
+  ASSERT_EQ(responder.Shown().size(), 3u);
+  EXPECT_EQ(responder.Shown()[0].icon, DialogRequest::Icon::Information);
+  EXPECT_EQ(responder.Shown()[1].icon, DialogRequest::Icon::Warning);
+  EXPECT_EQ(responder.Shown()[2].icon, DialogRequest::Icon::Information);
 }
 
 TEST(Dialogs, MessageDialogAnswersTheButtonPressed) {

@@ -1,9 +1,13 @@
 // The HTTPS client against a real local HTTPS server: answers, refusals (plain http, redirects to
-// it, an unknown certificate), time-outs and deadlines, downloads into files and what is left of
-// them after a failure or a Disconnect.
+// it or off the host, an unknown certificate), time-outs, deadlines, size and stall limits,
+// downloads into files, the memory a large one takes, and what is left of them after a failure or
+// a Disconnect.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "framework/FolderItem.h"
 #include "framework/HTTPSocket.h"
@@ -21,10 +25,7 @@ protected:
 
   // Records every event of the socket.
   void Record() {
-    socket.ReceiveProgress = [this](int64_t received, int64_t total, const std::string& data) {
-      progress.push_back({received, total});
-      arrived += data;
-    };
+    socket.ReceiveProgress = [this](int64_t received, int64_t total) { progress.push_back({received, total}); };
     socket.PageReceived = [this](const std::string&, int status, const HTTPHeaders&, const std::string& body) {
       events.push_back("page " + std::to_string(status) + " " + body);
     };
@@ -39,7 +40,6 @@ protected:
   LocalHttpsServer server;
   HTTPSocket socket;
   std::vector<std::pair<int64_t, int64_t>> progress;
-  std::string arrived;
   std::vector<std::string> events;
   TempFolder temp;
 };
@@ -120,7 +120,6 @@ TEST_F(HTTPSocketTest, AsynchronousPageReportsProgressWithTheAnnouncedTotal) {
   server.Serve("/unknown", unannounced);
   for (auto [path, total] : {std::pair{"/known", 6}, std::pair{"/unknown", 0}}) {
     progress.clear();
-    arrived.clear();
     events.clear();
     socket.Get(server.Url(path));
     EXPECT_TRUE(socket.IsConnected());
@@ -129,7 +128,6 @@ TEST_F(HTTPSocketTest, AsynchronousPageReportsProgressWithTheAnnouncedTotal) {
     EXPECT_EQ(events, std::vector<std::string>{"page 200 abcdef"}) << path;
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back(), (std::pair<int64_t, int64_t>{6, total})) << path;
-    EXPECT_EQ(arrived, "abcdef");
     EXPECT_FALSE(socket.IsConnected());
   }
 }
@@ -206,6 +204,134 @@ TEST_F(HTTPSocketTest, ASocketMayBeDestroyedByItsOwnHandler) {
   owned->Get(server.Url("/a"));
   ASSERT_TRUE(WaitUntil([&] { return handled; }));
   EXPECT_EQ(owned, nullptr);
+}
+
+TEST_F(HTTPSocketTest, AnAnswerLongerThanTheLimitIsNotRead) {
+  const int64_t limit = 1 << 20;
+  HttpReply unannounced = HttpReply::Streamed(3 << 20);
+  unannounced.announceLength = false;
+  server.Serve("/announced", HttpReply::Streamed(50 << 20));
+  server.Serve("/unannounced", unannounced);
+  server.Serve("/endless", HttpReply::Streamed(HttpReply::kEndless));
+  server.Serve("/just-over", HttpReply::Body(std::string(limit + 1, 'o')));
+  server.Serve("/at-limit", HttpReply::Body(std::string(limit, 'a')));
+  socket.MaximumSize = limit;
+  for (const char* path : {"/announced", "/unannounced", "/endless", "/just-over"}) {
+    EXPECT_EQ(socket.Get(server.Url(path), 5), "") << path;
+    EXPECT_EQ(socket.LastErrorCode(), HTTPSocket::TooLarge) << path;
+    EXPECT_EQ(socket.LastErrorMessage(), "The answer is larger than 1 MB.") << path;
+  }
+  EXPECT_EQ(socket.Get(server.Url("/at-limit"), 5).size(), size_t(limit));
+  EXPECT_EQ(socket.LastErrorCode(), HTTPSocket::NoError);
+
+  // The same limit holds for a page read asynchronously and for a download into a file.
+  Record();
+  socket.Get(server.Url("/endless"));
+  ASSERT_TRUE(WaitForEvent());
+  EXPECT_EQ(events, std::vector<std::string>{"error " + std::to_string(HTTPSocket::TooLarge)});
+  events.clear();
+  auto file = FolderItem::Create(temp / "endless.bin");
+  socket.Get(server.Url("/endless"), file);
+  ASSERT_TRUE(WaitForEvent());
+  EXPECT_EQ(events, std::vector<std::string>{"error " + std::to_string(HTTPSocket::TooLarge)});
+  EXPECT_FALSE(file->Exists());
+}
+
+TEST_F(HTTPSocketTest, ATrickleSlowerThanTheStallLimitEndsTheDownloadAndRemovesTheFile) {
+  Record();
+  HttpReply trickle = HttpReply::Body(std::string(1000, 't'));
+  trickle.delivery = HttpReply::Delivery::Trickle;
+  trickle.trickleMilliseconds = 50;  // 20 bytes a second: the idle time-out never comes
+  server.Serve("/trickle", trickle);
+  socket.StallSeconds = 1;
+  socket.StallBytes = 100;
+  auto file = FolderItem::Create(temp / "trickle.bin");
+  socket.Get(server.Url("/trickle"), file);
+  ASSERT_TRUE(WaitForEvent());
+  EXPECT_EQ(events, std::vector<std::string>{"error " + std::to_string(HTTPSocket::Stalled)});
+  EXPECT_EQ(socket.LastErrorMessage(), "Less than 100 bytes arrived in 1 second.");
+  EXPECT_FALSE(progress.empty());  // it had begun
+  EXPECT_FALSE(file->Exists());
+}
+
+TEST_F(HTTPSocketTest, RedirectsMayBeKeptOnTheHostAskedFor) {
+  // Both names are this machine and the server's certificate carries both, so only the host
+  // rule tells them apart.
+  const std::string port = std::to_string(server.Port());
+  server.Serve("/a", HttpReply::Body("fine"));
+  server.Serve("/to-other-name", HttpReply::Redirect("https://localhost:" + port + "/a"));
+  server.Serve("/to-same-host", HttpReply::Redirect("/a"));
+  LocalHttpsServer other;
+  other.Serve("/a", HttpReply::Body("elsewhere"));
+  server.Serve("/to-other-port", HttpReply::Redirect(other.Url("/a")));
+
+  EXPECT_EQ(socket.Get(server.Url("/to-other-name"), 5), "fine");  // followed unless asked not to
+  socket.RedirectsStayOnHost = true;
+  for (const char* path : {"/to-other-name", "/to-other-port"}) {
+    EXPECT_EQ(socket.Get(server.Url(path), 5), "") << path;
+    EXPECT_EQ(socket.LastErrorCode(), HTTPSocket::RedirectRefused) << path;
+    EXPECT_EQ(socket.LastErrorMessage().rfind("The server redirected to another host: https://", 0), 0u)
+        << socket.LastErrorMessage();
+  }
+  EXPECT_EQ(other.RequestCount("/a"), 0);
+  EXPECT_EQ(server.RequestCount("/a"), 1);
+  EXPECT_EQ(socket.Get(server.Url("/to-same-host"), 5), "fine");
+}
+
+namespace {
+
+// The process's resident memory and its peak, in bytes.
+int64_t StatusBytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field, 0) == 0) return std::stoll(line.substr(std::strlen(field))) * 1024;
+  return 0;
+}
+
+}  // namespace
+
+TEST_F(HTTPSocketTest, ALargeDownloadKeepsMemoryFlat) {
+  const int64_t size = int64_t(200) << 20;
+  server.Serve("/large", HttpReply::Streamed(size));
+  socket.MaximumSize = 0;
+  int64_t received = 0;
+  int progressEvents = 0;
+  int64_t peak = 0;
+  socket.ReceiveProgress = [&](int64_t bytes, int64_t) {
+    received = bytes;
+    ++progressEvents;
+    peak = std::max(peak, StatusBytes("VmRSS:"));
+  };
+  bool done = false;
+  socket.DownloadComplete = [&](const std::string&, int, const HTTPHeaders&, std::shared_ptr<FolderItem>) {
+    done = true;
+  };
+  socket.Error = [&](int, const std::string& message) { FAIL() << message; };
+  {
+    std::ofstream reset("/proc/self/clear_refs");
+    reset << "5";  // the peak starts again from here
+  }
+  int64_t baseline = StatusBytes("VmRSS:");
+  auto file = FolderItem::Create(temp / "large.bin");
+  socket.Get(server.Url("/large"), file);
+  ASSERT_TRUE(WaitUntil([&] { return done; }, 300));
+  peak = std::max(peak, StatusBytes("VmHWM:"));
+  EXPECT_EQ(received, size);
+  EXPECT_EQ(int64_t(std::filesystem::file_size(file->NativePath())), size);
+  EXPECT_GT(progressEvents, 0);
+  RecordProperty("above_baseline_MB", int((peak - baseline) >> 20));
+  EXPECT_LT(peak - baseline, int64_t(32) << 20) << "peak " << (peak >> 20) << " MB, baseline " << (baseline >> 20)
+                                                  << " MB, " << progressEvents << " progress events";
+}
+
+TEST(HTTPSocketSizeText, SaysWholeUnitsWhereItCan) {
+  struct Case {
+    int64_t bytes;
+    std::string text;
+  } cases[] = {{1, "1 byte"},         {300, "300 bytes"},     {1024, "1 KB"},  {4 << 10, "4 KB"},
+               {(4 << 10) + 1, "4097 bytes"}, {2 << 20, "2 MB"}, {int64_t(1) << 30, "1 GB"}, {0, "0 bytes"}};
+  for (const Case& c : cases) EXPECT_EQ(HTTPSocket::SizeText(c.bytes), c.text) << c.bytes;
 }
 
 TEST(PrivateFolderTest, IsOnlyTheUsersAndGoesWithItsContentsUnlessKept) {

@@ -10,8 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <tuple>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -70,6 +74,144 @@ TEST_F(SQLiteDatabaseTest, ConnectOpensOnlyRealDatabasesAndCreatesNothing) {
   keyed->DatabaseFile(FolderItem::Create(folder / "t.sqlite"));
   keyed->EncryptionKey("secret");
   EXPECT_FALSE(keyed->Connect());
+}
+
+// The files of a file that crashed in the middle of a big transaction: the database with some new
+// pages written and its hot journal holding the old ones.
+struct CrashedFiles {
+  std::string database, journal;
+};
+
+CrashedFiles Crash(const TempFolder& folder) {
+  const std::string path = folder / "crashing.sqlite";
+  auto db = Open(path, true);
+  db->SQLExecuteScript("PRAGMA page_size = 1024; CREATE TABLE big(id INTEGER PRIMARY KEY, v BLOB);"
+                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)"
+                       " INSERT INTO big(v) SELECT zeroblob(300) FROM n;");
+  EXPECT_FALSE(db->Error()) << db->ErrorMessage();
+  db->AutoCommit(false);
+  // A tiny cache spills changed pages into the file once the journal is on disk.
+  db->SQLExecute("PRAGMA cache_size = 2");
+  db->SQLExecute("UPDATE big SET v = randomblob(300)");
+  EXPECT_FALSE(db->Error()) << db->ErrorMessage();
+  CrashedFiles files{TempFolder::Read(path), TempFolder::Read(path + "-journal")};
+  db->Rollback();
+  db->Close();
+  EXPECT_GT(files.journal.size(), 1024u);
+  return files;
+}
+
+// Every file of the folder with its bytes.
+std::map<std::string, std::string> Files(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    files[e.path().filename().string()] = TempFolder::Read(e.path().string());
+  return files;
+}
+
+TEST_F(SQLiteDatabaseTest, AFailedOpenChangesNothingOnDiskNotEvenAHotJournalOrAWal) {
+  const CrashedFiles crash = Crash(folder);
+  std::string walBytes, shmBytes;
+  {
+    // Frames in a -wal that no checkpoint has moved into the file yet.
+    auto wal = Open(folder / "wal.sqlite", true);
+    wal->SQLExecuteScript("PRAGMA journal_mode = WAL; CREATE TABLE w(x); INSERT INTO w VALUES (1), (2);");
+    walBytes = TempFolder::Read(folder / "wal.sqlite-wal");
+    shmBytes = TempFolder::Read(folder / "wal.sqlite-shm");
+    wal->Close();
+  }
+  ASSERT_FALSE(walBytes.empty());
+  auto patched = [&](size_t at, char value) {
+    std::string bytes = crash.database;
+    bytes[at] = value;
+    return bytes;
+  };
+  struct Case {
+    const char* name;
+    std::string database;
+    std::map<std::string, std::string> companions;
+    int code;
+  };
+  const std::string notes = "These are plain notes, certainly not a database file.\n";
+  const Case cases[] = {
+      {"not a database", notes, {{"-journal", crash.journal}}, 26},
+      {"damaged header", patched(16, '\x03'), {{"-journal", crash.journal}}, 26},
+      {"newer format", patched(19, '\x03'), {{"-journal", crash.journal}}, 26},
+      {"too short", crash.database.substr(0, 60), {{"-journal", crash.journal}}, 26},
+      {"not a database beside a wal", notes, {{"-wal", walBytes}, {"-shm", shmBytes}}, 26},
+  };
+  for (const Case& c : cases) {
+    TempFolder place;
+    const std::string path = place / "file.sqlite";
+    TempFolder::Write(path, c.database);
+    for (const auto& [suffix, bytes] : c.companions) TempFolder::Write(path + suffix, bytes);
+    const auto before = Files(place.Path());
+
+    SQLiteDatabase db;
+    db.DatabaseFile(FolderItem::Create(path));
+    EXPECT_FALSE(db.Connect()) << c.name;
+    EXPECT_EQ(db.ErrorCode(), c.code) << c.name << ": " << db.ErrorMessage();
+    EXPECT_EQ(db.ErrorMessage(), "file is not a database") << c.name;
+    EXPECT_EQ(Files(place.Path()), before) << c.name;
+  }
+}
+
+TEST_F(SQLiteDatabaseTest, ALockedFileFailsToOpenWithoutTouchingItOrTheOtherProgramsJournal) {
+  db->Close();
+  // Another program in the middle of a write: it holds the file's lock and its live journal.
+  int ready[2], go[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    SQLiteDatabase writer;
+    writer.DatabaseFile(FolderItem::Create(folder / "t.sqlite"));
+    bool ok = writer.Connect();
+    writer.SQLExecute("BEGIN EXCLUSIVE");
+    writer.SQLExecute("INSERT INTO t(name) VALUES ('pending')");
+    char byte = ok && !writer.Error() ? 'y' : 'n';
+    [[maybe_unused]] auto w = ::write(ready[1], &byte, 1);
+    [[maybe_unused]] auto r = ::read(go[0], &byte, 1);
+    writer.SQLExecute("COMMIT");
+    ::_exit(writer.Error() ? 1 : 0);
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  ASSERT_EQ(byte, 'y');
+  const auto before = Files(folder.Path());
+  EXPECT_EQ(before.count("t.sqlite-journal"), 1u);
+
+  SQLiteDatabase locked;
+  locked.DatabaseFile(FolderItem::Create(folder / "t.sqlite"));
+  EXPECT_FALSE(locked.Connect());
+  EXPECT_EQ(locked.ErrorCode(), 5) << locked.ErrorMessage();  // SQLITE_BUSY
+  EXPECT_EQ(Files(folder.Path()), before);
+
+  [[maybe_unused]] auto w = ::write(go[1], "c", 1);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(locked.Connect()) << locked.ErrorMessage();
+  EXPECT_EQ(Count(Open(folder / "t.sqlite")), 3);
+  for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+}
+
+TEST_F(SQLiteDatabaseTest, ASoundFileWithAHotJournalIsStillRecoveredWhenItOpens) {
+  const CrashedFiles crash = Crash(folder);
+  const std::string path = folder / "recovering.sqlite";
+  TempFolder::Write(path, crash.database);
+  TempFolder::Write(path + "-journal", crash.journal);
+
+  auto recovered = Open(path);
+  ASSERT_TRUE(recovered->IsConnected());
+  EXPECT_FALSE(std::filesystem::exists(path + "-journal")) << "the journal was rolled back";
+  auto other = Open(path);
+  auto rs = other->SQLSelect("SELECT count(*), sum(v = zeroblob(300)) FROM big");
+  ASSERT_TRUE(rs) << other->ErrorMessage();
+  EXPECT_EQ(rs->IdxField(1).Int64Value(), 400);
+  EXPECT_EQ(rs->IdxField(2).Int64Value(), 400) << "every row has its value from before the crash";
+  EXPECT_EQ(other->SQLSelect("PRAGMA integrity_check")->IdxField(1).StringValue(), "ok");
 }
 
 TEST_F(SQLiteDatabaseTest, ChangesStayInOneTransactionUntilCommit) {

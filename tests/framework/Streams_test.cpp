@@ -7,9 +7,13 @@
 #include "framework/TextOutputStream.h"
 
 #include <csignal>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 TEST(TextStreams, WriteLinesThenReadThemBackWithAnyLineEnd) {
   TempFolder tmp;
@@ -120,6 +124,85 @@ TEST(AtomicWrite, ReplacesTheFileKeepingItsModeAndSymlink) {
   ::stat(real.c_str(), &st);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_THROW(AtomicWrite::WriteAll(tmp / "missing/x", "y"), IOException);
+}
+
+// Every entry of the folder with its bytes ("->" and the link's target for a symbolic link, "/"
+// for a folder).
+std::map<std::string, std::string> Entries(const TempFolder& folder) {
+  std::map<std::string, std::string> entries;
+  for (const auto& e : std::filesystem::directory_iterator(folder.Path())) {
+    const std::string name = e.path().filename().string();
+    if (e.is_symlink())
+      entries[name] = "->" + std::filesystem::read_symlink(e.path()).string();
+    else if (e.is_directory())
+      entries[name] = "/";
+    else
+      entries[name] = TempFolder::Read(e.path().string());
+  }
+  return entries;
+}
+
+TEST(AtomicWrite, AWriteKilledHalfWayLeavesTheTargetWholeAndTheNextWriteClearsItsLeftover) {
+  TempFolder tmp;
+  const std::string target = tmp / "prefs.plist";
+  TempFolder::Write(target, "old");
+  for (int round = 0; round < 2; ++round) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      AtomicWrite w(target, false);
+      std::fputs("half of the new", w.File());
+      std::fflush(w.File());
+      ::kill(::getpid(), SIGKILL);
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+  }
+  auto before = Entries(tmp);
+  ASSERT_EQ(before.size(), 3u) << "two killed writes left their temporary files";
+  EXPECT_EQ(before["prefs.plist"], "old");
+
+  AtomicWrite::WriteAll(target, "new");
+  EXPECT_EQ(Entries(tmp), (std::map<std::string, std::string>{{"prefs.plist", "new"}}));
+}
+
+TEST(AtomicWrite, OnlyTheTargetsOwnLeftoversGoAndNeverAWriteStillRunning) {
+  TempFolder tmp;
+  const std::string target = tmp / "prefs.plist";
+  TempFolder::Write(target, "old");
+  TempFolder::Write(tmp / "other.sql", "other");
+  // Names that look like leftovers but are not this target's (or are not files).
+  const char* kept[] = {
+      ".other.sql.tmp-Ab12Cd",      // another target's
+      ".prefs.plist.tmp-Ab12C",     // one character short
+      ".prefs.plist.tmp-Ab12Cde",   // one character long
+      ".prefs.plist.tmp-Ab_2Cd",    // a character mkstemp never uses
+      "prefs.plist.tmp-Ab12Cd",     // not hidden
+      ".prefs.plist.bak-Ab12Cd",    // another mark
+      ".Prefs.plist.tmp-Ab12Cd",    // another name in another case
+  };
+  for (const char* name : kept) TempFolder::Write(tmp / name, name);
+  std::filesystem::create_directory(tmp / ".prefs.plist.tmp-Folder");
+  std::filesystem::create_symlink(tmp / "other.sql", tmp / ".prefs.plist.tmp-Linked");
+  TempFolder::Write(tmp / ".prefs.plist.tmp-Zz9Yy8", "a leftover");
+
+  // A write of the same target still running, by this program or another.
+  AtomicWrite running(target, false);
+  std::fputs("running", running.File());
+  auto before = Entries(tmp);
+
+  AtomicWrite::WriteAll(target, "new");
+  auto after = Entries(tmp);
+  auto expected = before;
+  expected.erase(".prefs.plist.tmp-Zz9Yy8");
+  expected["prefs.plist"] = "new";
+  EXPECT_EQ(after, expected);
+
+  running.Commit();
+  EXPECT_EQ(TempFolder::Read(target), "running");
+  EXPECT_EQ(Entries(tmp).size(), expected.size() - 1) << "the running write's file became the target";
 }
 
 TEST(BinaryStream, SavingInPlaceIsAtomicToo) {

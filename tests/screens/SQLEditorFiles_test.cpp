@@ -28,18 +28,20 @@ TEST_F(SQLEditorTest, AFileOpenedAndSavedKeepsEveryCharacter) {
   page->SQLField().SelLength(3);
 
   DialogResponder responder;
+  responder.PressAlternate();  // the text typed before is not to be saved
   responder.ChooseFile(FolderItem::Create(opened));
   page->ProcessCommand("OpenSQL");
-  ASSERT_EQ(responder.Shown().size(), 1u);
-  EXPECT_EQ(responder.Shown()[0].kind, Kind::OpenFile);
-  EXPECT_EQ(responder.Shown()[0].filter, "SQL");
-  EXPECT_EQ(responder.Shown()[0].parent, &window);
+  ASSERT_EQ(responder.Shown().size(), 2u);
+  EXPECT_EQ(responder.Shown()[0].kind, Kind::MessageDialog);
+  EXPECT_EQ(responder.Shown()[1].kind, Kind::OpenFile);
+  EXPECT_EQ(responder.Shown()[1].filter, "SQL");
+  EXPECT_EQ(responder.Shown()[1].parent, &window);
   EXPECT_EQ(page->SQLCommand(), text);  // the whole text replaced, selection or not
 
   responder.ChooseFile(FolderItem::Create(saved));
   page->ProcessCommand("SaveSQL");
-  ASSERT_EQ(responder.Shown().size(), 2u);
-  const DialogRequest& save = responder.Shown()[1];
+  ASSERT_EQ(responder.Shown().size(), 3u);
+  const DialogRequest& save = responder.Shown()[2];
   EXPECT_EQ(save.kind, Kind::SaveFile);
   EXPECT_EQ(save.title, "Save SQL to file");
   EXPECT_EQ(save.message, "Select a file to save your SQL");
@@ -50,6 +52,7 @@ TEST_F(SQLEditorTest, AFileOpenedAndSavedKeepsEveryCharacter) {
   EXPECT_EQ(folder.EntryCount(), 3u);  // page.sqlite, in.sql, out.sql: no temporary file left
 
   page->SQLCommand("");
+  responder.PressAlternate();
   responder.ChooseFile(FolderItem::Create(saved));
   page->ProcessCommand("OpenSQL");
   EXPECT_EQ(page->SQLCommand(), text + "\n");
@@ -76,8 +79,10 @@ TEST_F(SQLEditorTest, ACancelledOrFailedFileActionChangesNothing) {
   EXPECT_EQ(page->SQLCommand(), "SELECT 1");
 
   // A file that cannot be read: nothing changes and nothing is said.
+  responder.PressAlternate();
   responder.ChooseFile(FolderItem::Create(folder / "missing.sql"));
   page->ProcessCommand("OpenSQL");
+  responder.PressAlternate();
   responder.ChooseFile(FolderItem::Create(folder.Path()));
   page->ProcessCommand("OpenSQL");
   EXPECT_EQ(page->SQLCommand(), "SELECT 1");

@@ -7,6 +7,7 @@
 #include <QTcpServer>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <future>
 #include <stdexcept>
@@ -26,7 +27,9 @@ std::string Reason(int status) {
 
 QByteArray Head(const HttpReply& r) {
   std::string head = "HTTP/1.1 " + std::to_string(r.status) + " " + Reason(r.status) + "\r\n";
-  if (r.announceLength) head += "Content-Length: " + std::to_string(r.body.size()) + "\r\n";
+  bool streamed = r.delivery == HttpReply::Delivery::Stream;
+  int64_t length = streamed ? r.streamBytes : int64_t(r.body.size());
+  if (r.announceLength && length >= 0) head += "Content-Length: " + std::to_string(length) + "\r\n";
   head += "Connection: close\r\n";
   for (const auto& [name, value] : r.headers) head += name + ": " + value + "\r\n";
   head += "\r\n";
@@ -40,6 +43,7 @@ public:
         mKey(QByteArray::fromStdString(certificate.keyPem), QSsl::Ec, QSsl::Pem) {}
 
   std::function<HttpReply(const std::string&)> replyFor;
+  std::atomic<int>* openConnections = nullptr;
 
 protected:
   void incomingConnection(qintptr descriptor) override {
@@ -48,6 +52,8 @@ protected:
       delete socket;
       return;
     }
+    ++*openConnections;
+    QObject::connect(socket, &QObject::destroyed, [count = openConnections] { --*count; });
     socket->setLocalCertificate(mCertificate);
     socket->setPrivateKey(mKey);
     socket->setPeerVerifyMode(QSslSocket::VerifyNone);
@@ -100,6 +106,29 @@ private:
         timer->start(r.trickleMilliseconds);
         return;
       }
+      case HttpReply::Delivery::Stream: {
+        socket->write(Head(r));
+        // Only a little is ever waiting to be sent, so the server's memory stays flat.
+        auto sent = std::make_shared<int64_t>(0);
+        int64_t total = r.streamBytes;
+        constexpr qint64 kChunk = 64 * 1024;
+        QByteArray pattern(kChunk + 26, Qt::Uninitialized);
+        for (qint64 i = 0; i < pattern.size(); ++i) pattern[i] = HttpReply::StreamedByte(i);
+        auto more = [socket, sent, total, pattern] {
+          while (socket->bytesToWrite() + socket->encryptedBytesToWrite() < 4 * kChunk) {
+            if (total >= 0 && *sent >= total) {
+              socket->disconnectFromHost();
+              return;
+            }
+            qint64 n = total >= 0 ? std::min<int64_t>(kChunk, total - *sent) : kChunk;
+            socket->write(pattern.constData() + *sent % 26, n);
+            *sent += n;
+          }
+        };
+        QObject::connect(socket, &QSslSocket::encryptedBytesWritten, socket, more);
+        more();
+        return;
+      }
     }
   }
 
@@ -114,6 +143,7 @@ struct LocalHttpsServer::Worker : QThread {
   void run() override {
     Server server(certificate);
     server.replyFor = [this](const std::string& path) { return owner.ReplyFor(path); };
+    server.openConnections = &owner.mOpenConnections;
     bool listening = server.listen(QHostAddress::LocalHost, 0);
     port.set_value(listening ? int(server.serverPort()) : 0);
     if (listening) exec();
@@ -127,6 +157,13 @@ HttpReply HttpReply::Body(std::string body, int status) {
   HttpReply r;
   r.status = status;
   r.body = std::move(body);
+  return r;
+}
+
+HttpReply HttpReply::Streamed(int64_t bytes) {
+  HttpReply r;
+  r.delivery = Delivery::Stream;
+  r.streamBytes = bytes;
   return r;
 }
 

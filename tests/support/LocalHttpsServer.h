@@ -1,9 +1,12 @@
 // A real HTTPS server on 127.0.0.1 for tests, on its own thread, with a certificate made at test
 // time (TestCertificates). Each path is served as the test set it up: whole, without a length,
-// cut off midway, held open after a part, trickled a byte at a time, never answered, or as a
-// redirect; unknown paths answer 404. Every answer closes its connection. Tests only.
+// cut off midway, held open after a part, trickled a byte at a time, streamed without end or at
+// a length no test would hold in memory, never answered, or as a redirect; unknown paths answer
+// 404. Every answer closes its connection. Tests only.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,7 +23,9 @@ struct HttpReply {
     Trickle,      // headers at once, then one byte of the body every trickleMilliseconds
     CutOff,       // the full length announced, partBytes of the body sent, then the connection closed
     Hold,         // the full length announced, partBytes of the body sent, then nothing more
+    Stream,       // streamBytes of StreamedByte, made as the connection takes them; the body is unused
   };
+  static constexpr int64_t kEndless = -1;
   int status = 200;
   std::string body;
   std::vector<std::pair<std::string, std::string>> headers;
@@ -28,6 +33,11 @@ struct HttpReply {
   Delivery delivery = Delivery::Whole;
   int trickleMilliseconds = 1000;
   size_t partBytes = 0;
+  int64_t streamBytes = kEndless;
+
+  // The byte a streamed body has at offset i.
+  static char StreamedByte(int64_t i) { return char('a' + i % 26); }
+  static HttpReply Streamed(int64_t bytes);
 
   static HttpReply Body(std::string body, int status = 200);
   static HttpReply Redirect(const std::string& location, int status = 302);
@@ -48,6 +58,8 @@ public:
   int Port() const { return mPort; }
   // How often path was requested so far.
   int RequestCount(const std::string& path) const;
+  // The connections the server holds open now.
+  int OpenConnections() const { return mOpenConnections; }
 
   struct Worker;  // the server thread's side
 
@@ -60,4 +72,5 @@ private:
   std::map<std::string, int> mCounts;
   std::unique_ptr<Worker> mWorker;
   int mPort = 0;
+  std::atomic<int> mOpenConnections = 0;
 };

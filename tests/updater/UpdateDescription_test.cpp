@@ -14,7 +14,8 @@ TEST(UpdateDescriptionTest, ReadsTheProgramsEntriesInOrderCarryingValuesOver) {
       "<X AppName=\"Other\"><CurrentBuildVersion>999</CurrentBuildVersion></X>"
       "<Y AppName=\"Orvane\"><CurrentMajorVersion>2</CurrentMajorVersion><CurrentMinorVersion>1</CurrentMinorVersion>"
       "<CurrentBugVersion>3</CurrentBugVersion><CurrentBuildVersion>58</CurrentBuildVersion>"
-      "<OSXDownload SHA256=\"aa\">https://h/Mac.dmg</OSXDownload><Changes>First &amp; best.\nLine two.</Changes>"
+      "<OSXDownload SHA256=\"aa\" Length=\"1234\">https://h/Mac.dmg</OSXDownload>"
+      "<Changes>First &amp; best.\nLine two.</Changes>"
       "<CurrentBuildVersion>59</CurrentBuildVersion></Y>"
       "<!-- a comment is no entry --><Z>no name</Z>"
       "<Y AppName=\"orvane\"><CurrentBuildVersion>70</CurrentBuildVersion></Y>"
@@ -26,6 +27,7 @@ TEST(UpdateDescriptionTest, ReadsTheProgramsEntriesInOrderCarryingValuesOver) {
   EXPECT_EQ(offers[0].VersionText(), "2.1.3.59");  // a repeated element overwrites
   EXPECT_EQ(offers[0].downloadURL, "https://h/Mac.dmg");
   EXPECT_EQ(offers[0].downloadSHA256, "aa");
+  EXPECT_EQ(offers[0].downloadLength, 1234);
   EXPECT_FALSE(offers[0].linuxDownload);
   EXPECT_EQ(offers[0].changes, "First & best.\nLine two.");
   // The second entry keeps what it does not name; an empty element reads as empty text; the Linux
@@ -34,6 +36,7 @@ TEST(UpdateDescriptionTest, ReadsTheProgramsEntriesInOrderCarryingValuesOver) {
   EXPECT_EQ(offers[1].changes, "");
   EXPECT_EQ(offers[1].downloadURL, "https://h/orvane.deb");
   EXPECT_EQ(offers[1].downloadSHA256, "bb");
+  EXPECT_EQ(offers[1].downloadLength, 0);  // the Linux download states none
   EXPECT_TRUE(offers[1].linuxDownload);
 }
 
@@ -50,6 +53,15 @@ TEST(UpdateDescriptionTest, WholeNumbers) {
                {"2147483647", INT32_MAX}, {"-2147483648", INT32_MIN}, {"2147483648", 0}, {"99999999999999999999", 0},
                {"12abc", 0},        {"1.5", 0},          {"", 0},      {"-", 0},     {"5 5", 0}};
   for (const Case& c : cases) EXPECT_EQ(ReadWholeNumber(c.text), c.value) << c.text;
+}
+
+TEST(UpdateDescriptionTest, Lengths) {
+  struct Case {
+    const char* text;
+    int64_t value;
+  } cases[] = {{"300000", 300000}, {"0", 0},  {"007", 7},  {"999999999999999999", 999999999999999999},
+               {"1000000000000000000", 0}, {"", 0}, {" 5", 0}, {"-5", 0}, {"+5", 0}, {"1e6", 0}, {"5 MB", 0}};
+  for (const Case& c : cases) EXPECT_EQ(ReadLength(c.text), c.value) << c.text;
 }
 
 TEST(UpdateDescriptionTest, TheInstallerMustBeSecureOnTheUpdateServerWithAChecksum) {

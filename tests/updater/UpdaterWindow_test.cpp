@@ -1,6 +1,6 @@
 // The update window against a real local HTTPS server: what it shows, the download into a private
-// folder, the checksum, handing the file to the desktop, and what is left after every way a
-// download can end.
+// folder, the checksum, handing the file to the desktop, the download's limits (length, pace,
+// host), and what is left after every way a download can end.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -30,12 +30,13 @@ protected:
     server.Serve("/Download/orvane.deb", HttpReply::Body(installer));
   }
 
-  std::unique_ptr<UpdaterWindow> Make(const std::string& url, const std::string& sha256, bool actualName = false) {
+  std::unique_ptr<UpdaterWindow> Make(const std::string& url, const std::string& sha256, bool actualName = false,
+                                      int64_t length = 0) {
     auto logo = std::make_shared<Picture>(32, 32);
     logo->Graphics().ForeColor(Color(200, 0, 0));
     logo->Graphics().FillRect(0, 0, 32, 32);
     auto w = std::make_unique<UpdaterWindow>("2.1.0.58", "Faster.\nSmaller.", url, "Orvane", logo,
-                                             FolderItem::Create(downloads.Path()), actualName, sha256);
+                                             FolderItem::Create(downloads.Path()), actualName, sha256, length);
     w->Show();
     return w;
   }
@@ -130,8 +131,8 @@ TEST_F(UpdaterWindowTest, ProgressFollowsTheAnnouncedLengthAndStaysAtZeroWithout
     // measure: its last bytes may wait in the file's write buffer while the server holds.)
     int64_t arrived = 0;
     auto shows = w->DownloadSocket.ReceiveProgress;
-    w->DownloadSocket.ReceiveProgress = [&arrived, shows](int64_t received, int64_t total, const std::string& data) {
-      shows(received, total, data);
+    w->DownloadSocket.ReceiveProgress = [&arrived, shows](int64_t received, int64_t total) {
+      shows(received, total);
       arrived = received;
     };
     PressDownload(*w);
@@ -191,6 +192,56 @@ TEST_F(UpdaterWindowTest, ATransferErrorResetsTheProgressAndDownloadCanBeTriedAg
   ASSERT_TRUE(WaitUntil([&] { return w->OKCancelControl1.ActionButtonEnabled(); }));
   EXPECT_TRUE(desktop.Opened().empty());
   server.Serve("/Download/cut.deb", HttpReply::Body(installer));
+  PressDownload(*w);
+  ASSERT_TRUE(WaitUntil([&] { return !desktop.Opened().empty(); }));
+  EXPECT_EQ(TempFolder::Read(desktop.Opened()[0]), installer);
+}
+
+TEST_F(UpdaterWindowTest, ADownloadPastItsLengthTooSlowOrOffTheServerStopsLeavesNothingAndSaysWhy) {
+  const std::string sha = Crypto::SHA256Hex(installer);
+  EXPECT_EQ(MakeForInstaller()->DownloadSocket.MaximumSize, UpdaterWindow::kInstallerSizeCap);
+  HttpReply trickle = HttpReply::Body(installer);
+  trickle.delivery = HttpReply::Delivery::Trickle;
+  trickle.trickleMilliseconds = 50;  // never idle long enough for the time-out
+  server.Serve("/Download/trickle.deb", trickle);
+  // Both names are this machine, and the certificate is good for both: only the host differs.
+  server.Serve("/Download/moved.deb",
+               HttpReply::Redirect("https://localhost:" + std::to_string(server.Port()) + "/Download/orvane.deb"));
+  struct Case {
+    std::string name;
+    std::string url;
+    int64_t length;
+    std::string message;
+  } cases[] = {
+      {"longer than stated", server.Url("/Download/orvane.deb"), 1000,
+       "The installer is larger than 1000 bytes and was not downloaded."},
+      {"endless", server.Url("/Download/endless.deb"), 64 << 10,
+       "The installer is larger than 64 KB and was not downloaded."},
+      {"trickle", server.Url("/Download/trickle.deb"), 0,
+       "The download stalled. Less than 1 KB arrived in 2 seconds."},
+      {"another host", server.Url("/Download/moved.deb"), 0,
+       "The download failed: The server redirected to another host: https://localhost:" +
+           std::to_string(server.Port()) + "/Download/orvane.deb"},
+  };
+  server.Serve("/Download/endless.deb", HttpReply::Streamed(HttpReply::kEndless));
+  for (const Case& c : cases) {
+    auto w = Make(c.url, sha, false, c.length);
+    w->DownloadSocket.StallSeconds = 2;
+    w->DownloadSocket.StallBytes = 1 << 10;
+    PressDownload(*w);
+    ASSERT_TRUE(WaitUntil([&] { return w->OKCancelControl1.ActionButtonEnabled(); })) << c.name;
+    EXPECT_EQ(w->DownloadLabel.Text(), c.message) << c.name;
+    EXPECT_EQ(w->DownloadProgress.Value(), 0) << c.name;
+    EXPECT_EQ(downloads.EntryCount(), 0u) << c.name;
+    if (const char* folder = std::getenv("ORVANE_SNAPSHOTS"))
+      w->NativeWidget()->grab().save(QString(folder) + "/UpdaterWindow " + QString::fromStdString(c.name) + ".png");
+  }
+  EXPECT_TRUE(desktop.Opened().empty());
+  EXPECT_FALSE(App().Quitting());
+
+  // A redirect on the update server itself is followed.
+  server.Serve("/Download/latest.deb", HttpReply::Redirect(server.Url("/Download/orvane.deb")));
+  auto w = Make(server.Url("/Download/latest.deb"), sha, false, int64_t(installer.size()));
   PressDownload(*w);
   ASSERT_TRUE(WaitUntil([&] { return !desktop.Opened().empty(); }));
   EXPECT_EQ(TempFolder::Read(desktop.Opened()[0]), installer);

@@ -1,5 +1,6 @@
 // The update check against a real local HTTPS server: what each description leads to, asked for
-// and silent, and how failures are told apart from being up to date.
+// and silent, how failures (an oversized or endless answer among them) are told apart from being
+// up to date, the one deadline of a check, and a silent check let go of when it is cancelled.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 #include <QWidget>
 
 #include "framework/DialogResponder.h"
+#include "support/UiEvents.h"
 #include "support/Wait.h"
 #include "updater/UpdaterWindow.h"
 #include "updater/VersionChecker.h"
@@ -25,8 +27,12 @@ protected:
     w.Show();
     mLog.push_back("window " + w.NewVersionText.Text() + " | " + w.CurrentVersionText.Text() + " | " +
                    w.ChangesArea.Text() + " | " + w.UpdateLabel.Text() + " | " + w.DownloadFileName());
+    installerLimit = w.DownloadSocket.MaximumSize;
     w.Close();
   }
+
+public:
+  int64_t installerLimit = 0;
 
 private:
   std::vector<std::string>& mLog;
@@ -38,6 +44,7 @@ protected:
     UpdaterTest::SetUp();
     responder.Respond = [this](const DialogRequest& r) {
       log.push_back("message " + r.message + (r.explanation.empty() ? "" : " | " + r.explanation));
+      icons.push_back(r.icon);
       return DialogAnswer{};
     };
   }
@@ -57,6 +64,7 @@ protected:
   const std::string sha = std::string(64, 'a');
   DialogResponder responder;
   std::vector<std::string> log;
+  std::vector<DialogRequest::Icon> icons;
 };
 
 }  // namespace
@@ -104,13 +112,15 @@ TEST_F(VersionCheckerTest, EveryEntryForTheProgramGivesItsOwnOutcomeInOrder) {
   EXPECT_TRUE(log.empty());  // no entry for the program: nothing to say
 }
 
-TEST_F(VersionCheckerTest, ALinuxPackageIsNamedAfterItsAddress) {
+TEST_F(VersionCheckerTest, ALinuxPackageIsNamedAfterItsAddressAndLimitedToItsStatedLength) {
   Publish(Description("<P AppName=\"Orvane\"><CurrentBuildVersion>58</CurrentBuildVersion><OSXDownload SHA256=\"" +
-                      sha + "\">" + Installer("Mac.dmg") + "</OSXDownload><LinuxDownload SHA256=\"" + sha + "\">" +
-                      Installer("orvane_2.1_amd64.deb") + "</LinuxDownload></P>"));
-  Check(false);
+                      sha + "\" Length=\"999\">" + Installer("Mac.dmg") + "</OSXDownload><LinuxDownload SHA256=\"" +
+                      sha + "\" Length=\"300000\">" + Installer("orvane_2.1_amd64.deb") + "</LinuxDownload></P>"));
+  auto checker = std::make_shared<RecordingChecker>(ServerAddress(), log);
+  checker->CheckForNewVersion(false);
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].substr(log[0].rfind("| ")), "| orvane_2.1_amd64.deb");
+  EXPECT_EQ(checker->installerLimit, 300000);
 }
 
 TEST_F(VersionCheckerTest, FailuresSayUnableToCheckWhenAskedForAndNothingWhenSilent) {
@@ -150,6 +160,21 @@ TEST_F(VersionCheckerTest, FailuresSayUnableToCheckWhenAskedForAndNothingWhenSil
       {"unknown certificate", [&] { stranger.Serve("/Download/Rollwise.xml", HttpReply::Body(newer)); },
        stranger.Url("/Download"), "The server's certificate could not be verified: "},
       {"plain http server", [] {}, "http://127.0.0.1:1/Download", "Only secure (https) addresses are allowed: "},
+      {"50 MB description", [&] { server.Serve("/Download/Rollwise.xml", HttpReply::Streamed(50 << 20)); },
+       ServerAddress(), "The update description is larger than 4 MB and was not read."},
+      {"endless description",
+       [&] {
+         HttpReply endless = HttpReply::Streamed(HttpReply::kEndless);
+         endless.announceLength = false;
+         server.Serve("/Download/Rollwise.xml", endless);
+       },
+       ServerAddress(), "The update description is larger than 4 MB and was not read."},
+      {"oversized signature",
+       [&] {
+         Publish(newer);
+         server.Serve("/Download/Rollwise.xml.sig", HttpReply::Streamed(1 << 20));
+       },
+       ServerAddress(), "The update signature is larger than 4 KB and was not read."},
   };
   for (const Case& c : cases) {
     c.arrange();
@@ -171,6 +196,17 @@ TEST_F(VersionCheckerTest, FailuresSayUnableToCheckWhenAskedForAndNothingWhenSil
   }
 }
 
+TEST_F(VersionCheckerTest, BeingUpToDateIsToldAsGoodNewsAndAFailureAsAWarning) {
+  Publish(Description(Entry("Orvane", 2, 57, Installer(), sha)));
+  Check(false);
+  server.Serve("/Download/Rollwise.xml", HttpReply::Body("Not Found", 404));
+  Check(false);
+  EXPECT_EQ(log, (std::vector<std::string>{"message You have the most recent version of Orvane.",
+                                           "message Unable to check for updates. | The update server answered "
+                                           "with status 404."}));
+  EXPECT_EQ(icons, (std::vector<DialogRequest::Icon>{DialogRequest::Icon::Information, DialogRequest::Icon::Warning}));
+}
+
 TEST_F(VersionCheckerTest, AServerThatNeverAnswersIsNotTakenForUpToDate) {
   HttpReply silent;
   silent.delivery = HttpReply::Delivery::NeverAnswer;
@@ -187,6 +223,42 @@ TEST_F(VersionCheckerTest, AServerTricklingAByteEverySecondMeetsTheDeadline) {
   Check(false);
   EXPECT_EQ(log,
             std::vector<std::string>{"message Unable to check for updates. | The server took too long to answer."});
+}
+
+TEST_F(VersionCheckerTest, OneDeadlineCoversTheDescriptionAndTheSignatureTogether) {
+  // Each of the two takes about 6 seconds, within the deadline on its own and past it together.
+  const std::string xml = Description(Entry("Orvane", 2, 58, Installer(), sha));
+  HttpReply description = HttpReply::Body(xml);
+  description.delivery = HttpReply::Delivery::Trickle;
+  description.trickleMilliseconds = int(6000 / xml.size());
+  HttpReply signature = HttpReply::Body(Sign(xml));
+  signature.delivery = HttpReply::Delivery::Trickle;
+  signature.trickleMilliseconds = int(6000 / signature.body.size());
+  server.Serve("/Download/Rollwise.xml", description);
+  server.Serve("/Download/Rollwise.xml.sig", signature);
+  Check(false);
+  EXPECT_EQ(log,
+            std::vector<std::string>{"message Unable to check for updates. | The server took too long to answer."});
+  EXPECT_EQ(server.RequestCount("/Download/Rollwise.xml.sig"), 1);
+}
+
+TEST_F(VersionCheckerTest, CancelLetsASilentCheckGoAlsoWhenItsFailureWasNeverDelivered) {
+  HttpReply silent;
+  silent.delivery = HttpReply::Delivery::NeverAnswer;
+  server.Serve("/Download/Rollwise.xml", silent);
+  // Waiting for a server that never answers; and failed at once, its failure still queued for an
+  // event loop that, at the program's end, no longer runs.
+  for (const std::string& address : {ServerAddress(), std::string("http://127.0.0.1:1/Download")}) {
+    auto checker = std::make_shared<RecordingChecker>(address, log);
+    checker->CheckForNewVersion(true);
+    std::weak_ptr<RecordingChecker> running = checker;
+    checker.reset();
+    ASSERT_FALSE(running.expired()) << address;  // it holds itself while it runs
+    running.lock()->Cancel();
+    EXPECT_TRUE(running.expired()) << address;
+  }
+  UiEvents::Process(200);
+  EXPECT_TRUE(log.empty());
 }
 
 TEST_F(VersionCheckerTest, TheSilentCheckReturnsAtOnceAndStaysQuietWhenTheServerStalls) {

@@ -86,7 +86,10 @@ TEST_F(MainWindowFailuresTest, ACommitThatFailsAnywhereIsToldAndWhatItKeepsCanBe
         if (StatusShows(*w, "Command completed successfully")) {
           EXPECT_EQ(stored, "1,10") << point << ": reported as committed";
         } else {
-          const std::string error = DatabaseExtensions::ErrorText(*db);
+          // When the engine undid the work, the window reloads the schema (which clears the error
+          // state) after telling the user; the message box carries the error then.
+          std::string error = DatabaseExtensions::ErrorText(*db);
+          if (error.empty() && !mDialogs->Shown().empty()) error = mDialogs->Shown().back().explanation;
           EXPECT_FALSE(error.empty()) << point;
           EXPECT_TRUE(StatusShows(*w, error)) << point << ": the status line does not show " << error;
           EXPECT_EQ(stored, "1") << point;

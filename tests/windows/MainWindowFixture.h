@@ -26,6 +26,8 @@ protected:
     ASSERT_EQ(SettingsDatabase::InitializeTrevast().State, SettingsDatabase::Health::Usable);
   }
   void TearDown() override {
+    // As the system ends the program: text a test typed into an SQL editor goes without a question.
+    if (!mApp.Quitting()) mApp.RequestQuit(true);
     for (auto& window : mWindows)
       if (!window->IsClosed()) window->Close();
     mWindows.clear();

@@ -168,7 +168,7 @@ TEST_F(MainWindowObjectMenuTest, AlterOpensTheDesignerForATableAndTheViewEditorF
   RightClick(w, "A");
   EXPECT_EQ(responder.Messages(), Texts{"Would you like to drop table 'A'?"});
   EXPECT_EQ(Items(w, 0), (Texts{"Database", "Order Details", "Sales19", "b", "sqlite_sequence"}));
-  EXPECT_EQ(w.Tabs().tabCount(), 2);
+  EXPECT_EQ(TabCaptions(w), Texts{"Database"}) << "the dropped table's tab closes";
 
   // A view: the view editor on that view; the new text replaces it and the tree is read again.
   Click(w, "BigOrders");

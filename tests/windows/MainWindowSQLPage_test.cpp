@@ -76,6 +76,7 @@ TEST_F(MainWindowSQLPageTest, FilesAndTheExportGoThroughThePageInFront) {
   EXPECT_EQ(responder.Shown().back().suggestedName, "SQLCommand.sql");
 
   page->SQLCommand("");
+  responder.PressAlternate();  // the emptied editor is not to be saved
   responder.ChooseFile(FolderItem::Create(sql));
   EXPECT_TRUE(Command("FileOpenSQL"));
   EXPECT_EQ(responder.Shown().back().filter, "SQL");

@@ -1,9 +1,13 @@
 // The database window's schema actions on real files: drop and rename with their texts and
-// statements, refusals that show the engine's message, the integrity check and analyse with their
+// statements, the details tabs that follow them (and a commit or rollback that changes the
+// schema), refusals that show the engine's message, the integrity check and analyse with their
 // reports, and the schema export replayed into an empty file. Nothing of these is committed.
 #include "WindowCommandTesting.h"
 
+#include "screens/SQLEditorScreen.h"
+#include "screens/TableDetailsScreen.h"
 #include "windows/RenameTableWindow.h"
+#include "windows/TableDesignerWindow.h"
 
 #include <filesystem>
 #include <fstream>
@@ -60,7 +64,7 @@ TEST_F(MainWindowSchemaTest, DropAsksWithTheObjectsTypeAndDropsWithoutCommitting
   }
   EXPECT_EQ(ran, (Texts{"BEGIN", "DROP VIEW [BigOrders]"}));
   EXPECT_TRUE(Items(w, 1).empty()) << "the tree is read again";
-  EXPECT_EQ(TabCaptions(w), (Texts{"Database", "BigOrders"})) << "its tab stays with its last content";
+  EXPECT_EQ(TabCaptions(w), Texts{"Database"}) << "the dropped view's tab closes";
   EXPECT_EQ(Scalar(outside, "SELECT count(*) FROM sqlite_master WHERE name = 'BigOrders'"), "1");
   EXPECT_EQ(EnabledItems(), std::set<std::string>{}) << "nothing acts on the dropped view any more";
 
@@ -113,6 +117,78 @@ TEST_F(MainWindowSchemaTest, RenameRetitlesTheTablesTabButNeverTheDatabaseTab) {
   EXPECT_EQ(responder.Shown().size(), 1u);
 }
 
+TEST_F(MainWindowSchemaTest, TheDetailsTabsFollowRenamesAndCloseWhenTheirObjectIsGone) {
+  std::string path = SampleFile();
+  MainWindow& w = Open(path);
+  for (const char* name : {"A", "b", "Sales19", "BigOrders"}) DoubleClick(w, name);
+  DialogResponder responder;
+  auto details = [&](int index) { return std::dynamic_pointer_cast<TableDetailsScreen>(w.Tabs().Screen(index)); };
+
+  // Renamed through the table designer, also when only the letter case changes.
+  Click(w, "A");
+  WhenShown<TableDesignerWindow>([&](TableDesignerWindow& s) {
+    s.TableNameField.Text("Alpha");
+    UiEvents::Click(s.OKCancelControl1.RightButton(), 5, 5);
+  });
+  EXPECT_TRUE(Command("TablesAlterTable"));
+  Click(w, "b");
+  WhenShown<RenameTableWindow>([&](RenameTableWindow& s) {
+    Type(s.NameField, "B");
+    Return(s.NameField);
+  });
+  EXPECT_TRUE(Command("TablesRenameTable"));
+  EXPECT_TRUE(responder.Shown().empty()) << responder.Shown()[0].message;
+  EXPECT_EQ(TabCaptions(w), (Texts{"Database", "Alpha", "B", "Sales19", "BigOrders"}));
+  EXPECT_EQ(details(1)->Table()->Name, "Alpha") << "the page shows the table under its new name";
+  EXPECT_EQ(details(2)->Table()->Name, "B");
+
+  // Dropped through the designer's Drop Table.
+  Click(w, "Sales19");
+  WhenShown<TableDesignerWindow>([&](TableDesignerWindow& s) { UiEvents::Click(s.DropButton, 5, 5); });
+  responder.PressAction();
+  EXPECT_TRUE(Command("TablesAlterTable"));
+  EXPECT_EQ(TabCaptions(w), (Texts{"Database", "Alpha", "B", "BigOrders"}));
+
+  // SQL typed in an editor drops a table and a view; the commit makes it for good.
+  w.WinToolbar().SQLEditorButton->Push();
+  auto editor = std::dynamic_pointer_cast<SQLEditorScreen>(w.Tabs().Screen(w.Tabs().value()));
+  ASSERT_TRUE(editor);
+  editor->SQLCommand("DROP VIEW BigOrders; DROP TABLE Alpha");
+  PreferencesModule::Preferences->Set("AutoCommit", false);
+  EXPECT_TRUE(Command("SQLRunSQL"));
+  EXPECT_EQ(TabCaptions(w), (Texts{"Database", "Alpha", "B", "BigOrders", "SQL Editor 1"}));
+  EXPECT_TRUE(Command("SQLCommit"));
+  EXPECT_EQ(TabCaptions(w), (Texts{"Database", "B", "SQL Editor 1"}));
+  EXPECT_EQ(Items(w, 1), Texts{}) << "the tree follows too";
+  EXPECT_EQ(Scalar(Outside(path), "SELECT count(*) FROM sqlite_master WHERE name IN ('Alpha', 'BigOrders')"), "0");
+  EXPECT_TRUE(StatusShows(w, "Command completed successfully"));
+  editor->SQLCommand("");
+}
+
+TEST_F(MainWindowSchemaTest, ARollbackThatUndoesATableClosesItsTabAndBringsBackWhatWasDropped) {
+  PreferencesModule::Preferences->Set("AutoCommit", false);
+  std::string path = SampleFile();
+  MainWindow& w = Open(path);
+  DialogResponder responder;
+  WhenShown<TableDesignerWindow>([&](TableDesignerWindow& s) {
+    s.TableNameField.Text("fresh");
+    Type(s.ColumnNameField, "x");
+    Return(s.ColumnNameField);
+    UiEvents::Click(s.OKCancelControl1.RightButton(), 5, 5);
+  });
+  EXPECT_TRUE(Command("TablesAddTable"));
+  EXPECT_EQ(TabCaptions(w), (Texts{"Database", "fresh"}));
+  Click(w, "Sales19");
+  responder.PressAction();
+  EXPECT_TRUE(Command("TablesDropTable"));
+  EXPECT_EQ(Items(w, 0), (Texts{"A", "Database", "Order Details", "b", "fresh", "sqlite_sequence"}));
+
+  EXPECT_TRUE(Command("SQLRollback"));
+  EXPECT_EQ(TabCaptions(w), Texts{"Database"});
+  EXPECT_EQ(Items(w, 0), (Texts{"A", "Database", "Order Details", "Sales19", "b", "sqlite_sequence"}));
+  EXPECT_TRUE(StatusShows(w, "Command completed successfully"));
+}
+
 TEST_F(MainWindowSchemaTest, IntegrityCheckReportsASoundFileADamagedOneAndACheckThatCannotRun) {
   DialogResponder responder;
   MainWindow& sound = Open(SampleFile());
@@ -120,6 +196,7 @@ TEST_F(MainWindowSchemaTest, IntegrityCheckReportsASoundFileADamagedOneAndACheck
   ASSERT_EQ(responder.Shown().size(), 1u);
   EXPECT_EQ(responder.Shown()[0].kind, DialogRequest::Kind::MessageDialog);
   EXPECT_EQ(responder.Shown()[0].message, "The database is OK.");
+  EXPECT_EQ(responder.Shown()[0].icon, DialogRequest::Icon::Information) << "good news, not a warning";
   EXPECT_EQ(responder.Shown()[0].parent, &sound);
   sound.Close();
 
@@ -161,6 +238,8 @@ TEST_F(MainWindowSchemaTest, AnalyseReportsSuccessOnlyWhenTheStatementRan) {
             (Texts{"The database could not be analyzed.\n5: database is locked",
                    "The tables and indices in the database have been analyzed to optimize performance."}));
   EXPECT_EQ(responder.Shown()[1].parent, nullptr);
+  EXPECT_NE(responder.Shown()[0].icon, DialogRequest::Icon::Information);
+  EXPECT_EQ(responder.Shown()[1].icon, DialogRequest::Icon::Information);
   EXPECT_TRUE(w.SqliteDB()->InTransaction()) << "not committed";
 }
 

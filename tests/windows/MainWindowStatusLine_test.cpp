@@ -149,7 +149,9 @@ TEST_F(StatusLineTest, AnSQLEditorKeepsItsReportAndAClosedTabHandsTheLineToTheNe
   EXPECT_TRUE(StatusShows(w, "25 rows"));
   ClickTab(w, 2);
   EXPECT_TRUE(StatusShows(w, "3 rows found"));
-  // Closing the editor's tab brings Genre to the front with its own count.
+  // Closing the editor's tab (its typed SQL not kept) brings Genre to the front with its own count.
+  DialogResponder responder;
+  responder.PressAlternate();
   w.Tabs().removeTab(2);
   ASSERT_EQ(w.Tabs().value(), 1);
   EXPECT_TRUE(StatusShows(w, "25 rows"));

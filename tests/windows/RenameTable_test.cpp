@@ -1,5 +1,6 @@
 // The rename dialog and the rename the database window runs after it: what the dialog hands back,
-// the rename itself, a refused rename that says why, and a name from the file kept as a name.
+// an empty name it refuses, the rename itself (also of the letter case alone), a refused rename
+// that says why, and a name from the file kept as a name.
 #include "SheetTesting.h"
 
 #include "framework/DialogResponder.h"
@@ -21,7 +22,6 @@ TEST_F(RenameTableTest, TheDialogHandsBackWhatWasTypedOrTheOldNameAfterCancel) {
   const Case cases[] = {
       {nullptr, false, "Straße"},   // Rename without editing gives the old name
       {"  new  ", false, "  new  "},  // typing replaces the selected name; blanks are kept
-      {"", false, ""},                // an emptied field gives the empty name
       {"other", true, "Straße"},      // Cancel keeps the name handed in
   };
   for (const Case& c : cases) {
@@ -86,4 +86,46 @@ TEST_F(RenameTableTest, OnlyATableIsOfferedForRenaming) {
   WhenShown<RenameTableWindow>([&](RenameTableWindow& s) { Click(s.OKCancelControl1.LeftButton()); });
   EXPECT_EQ(SchemaDialogs::RenameTable(parent, db, Object("t")), std::nullopt);
   EXPECT_EQ(Seen("SELECT count(*) FROM sqlite_master WHERE name = 't'"), "1");
+}
+
+TEST_F(RenameTableTest, AnEmptyOrBlankNameIsRefusedWhileTheSheetStaysOpen) {
+  OpenDatabase("CREATE TABLE t (x);");
+  for (const char* typed : {"", "   ", "\t"}) {
+    DialogResponder responder;
+    WhenShown<RenameTableWindow>([&](RenameTableWindow& s) {
+      executed.clear();
+      QTest::keyClick(s.NameField.NativeWidget(), Qt::Key_Backspace);
+      s.NameField.Text(typed);
+      Return(s.NameField);
+      EXPECT_FALSE(s.IsClosed()) << "'" << typed << "'";
+      EXPECT_EQ(responder.Messages(), std::vector<std::string>{"The table name cannot be empty or only blanks."});
+      EXPECT_TRUE(s.NameField.HasFocus());
+      Escape(s.NameField);
+    });
+    EXPECT_EQ(SchemaDialogs::RenameTable(parent, db, Object("t")), std::nullopt);
+    EXPECT_TRUE(executed.empty()) << "nothing reaches the engine";
+  }
+  EXPECT_EQ(Seen("SELECT group_concat(name) FROM sqlite_master"), "t");
+}
+
+TEST_F(RenameTableTest, AChangeOfLetterCaseAloneRenamesTheTableAndTheSameNameDoesNothing) {
+  OpenDatabase("CREATE TABLE orders (x); CREATE VIEW big AS SELECT x FROM orders WHERE x > 10;");
+  DialogResponder responder;
+  WhenShown<RenameTableWindow>([&](RenameTableWindow& s) {
+    Type(s.NameField, "Orders");
+    Return(s.NameField);
+  });
+  EXPECT_EQ(SchemaDialogs::RenameTable(parent, db, Object("orders")), "Orders");
+  EXPECT_TRUE(responder.Messages().empty()) << responder.Messages()[0];
+  db->Commit();
+  EXPECT_EQ(Committed("SELECT group_concat(name) FROM (SELECT name FROM sqlite_master ORDER BY name)"), "Orders,big");
+  EXPECT_EQ(CommittedSchema("big"), "CREATE VIEW big AS SELECT x FROM \"Orders\" WHERE x > 10");
+
+  WhenShown<RenameTableWindow>([&](RenameTableWindow& s) {
+    executed.clear();
+    Return(s.NameField);
+  });
+  EXPECT_EQ(SchemaDialogs::RenameTable(parent, db, Object("Orders")), std::nullopt);
+  EXPECT_TRUE(executed.empty());
+  EXPECT_TRUE(responder.Messages().empty());
 }

@@ -9,7 +9,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QMainWindow>
+#include <QPixmap>
 #include <QScrollBar>
+#include <cstdlib>
 #include <gmock/gmock.h>
 
 using ::testing::Contains;
@@ -18,6 +21,14 @@ using ::testing::HasSubstr;
 namespace {
 
 std::string Page(const std::string& body) { return "<html><body>" + body + "</body></html>"; }
+
+std::string Nested(const std::string& open, const std::string& close, int depth, const std::string& inside) {
+  std::string page;
+  for (int i = 0; i < depth; ++i) page += open;
+  page += inside;
+  for (int i = 0; i < depth; ++i) page += close;
+  return Page(page);
+}
 
 }  // namespace
 
@@ -196,6 +207,10 @@ TEST_F(HelpWindowTest, APageThatCannotBeHadShowsAShortErrorPageWithTheReason) {
   server.Serve("/logo.png", HttpReply{200, "\x89PNG\r\n", {{"Content-Type", "image/png"}}});
   LocalHttpsServer stranger(TestCertificates::Untrusted());
   stranger.Serve("/", HttpReply::Body(Page("<p>Not to be shown.</p>")));
+  server.Serve("/huge.html", HttpReply::Streamed(50 << 20));
+  HttpReply endless = HttpReply::Streamed(HttpReply::kEndless);
+  endless.announceLength = false;
+  server.Serve("/endless.html", endless);
   RunProgram({}, [&](OrvaneApp& app) {
     UseServer();
     app.ShowSQLiteReference("");
@@ -210,6 +225,8 @@ TEST_F(HelpWindowTest, APageThatCannotBeHadShowsAShortErrorPageWithTheReason) {
         {stranger.Url("/"), "certificate"},
         {server.Url("/logo.png"), "cannot be shown here (image/png)"},
         {server.Url("/slow.html"), "did not answer in time"},
+        {server.Url("/huge.html"), "The page is larger than 2 MB and was not read."},
+        {server.Url("/endless.html"), "The page is larger than 2 MB and was not read."},
     };
     for (const Case& c : cases) {
       Help().LoadPage(c.page);
@@ -226,6 +243,45 @@ TEST_F(HelpWindowTest, APageThatCannotBeHadShowsAShortErrorPageWithTheReason) {
     for (size_t i = 0; i < std::size(cases); ++i) ClickTool("BackButton");
     EXPECT_EQ(View().URL(), server.Url("/"));
     EXPECT_TRUE(Shows("SQLite Home Page"));
+  });
+}
+
+TEST_F(HelpWindowTest, APageNestedTooDeeplyShowsItsTextUnderANote) {
+  std::string open;
+  for (int i = 0; i < 20000; ++i) open += "<div>";
+  struct Case {
+    std::string path, page, text;
+    bool tooDeep;
+  } cases[] = {
+      {"/lists.html", Nested("<ul><li>", "</li></ul>", 20000, "Deep in lists."), "Deep in lists.", true},
+      {"/tables.html", Nested("<table><tr><td>", "</td></tr></table>", 2000, "Deep in tables."), "Deep in tables.",
+       true},
+      {"/divs.html", Nested("<div>", "</div>", 100000, "Deep in divisions."), "Deep in divisions.", true},
+      {"/open.html", Page(open + "Never closed."), "Never closed.", true},
+      {"/shallow.html",
+       Nested("<ul><li>", "</li></ul>", 100, "<table><tr><td><table><tr><td>Deep enough.</td></tr></table></td></tr>"
+                                             "</table>"),
+       "Deep enough.", false},
+  };
+  for (const Case& c : cases) server.Serve(c.path, HttpReply::Body(c.page));
+  RunProgram({}, [&](OrvaneApp& app) {
+    UseServer();
+    app.ShowSQLiteReference("");
+    ASSERT_TRUE(Loaded());
+    for (const Case& c : cases) {
+      Help().LoadPage(c.path);
+      ASSERT_TRUE(Loaded()) << c.path;
+      EXPECT_EQ(View().URL(), server.Url(c.path));
+      EXPECT_FALSE(Shows("could not be shown")) << c.path;
+      EXPECT_EQ(Shows(HTMLViewer::kTooDeepNote), c.tooDeep) << c.path;
+      EXPECT_TRUE(Shows(c.text)) << c.path;
+      if (const char* folder = std::getenv("ORVANE_SNAPSHOTS"))
+        Help().NativeWidget()->grab().save(QString(folder) + "/HelpWindow " + QString::fromStdString(c.path.substr(1)) + ".png");
+    }
+    // Back shows the flattened page again as it was.
+    ClickTool("BackButton");
+    EXPECT_EQ(View().URL(), server.Url("/open.html"));
+    EXPECT_TRUE(Shows(HTMLViewer::kTooDeepNote));
   });
 }
 

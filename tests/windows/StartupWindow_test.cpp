@@ -13,7 +13,11 @@
 #include "support/UiEvents.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMainWindow>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -43,6 +47,26 @@ std::vector<std::string> Tables(const std::string& path) {
 }
 
 bool Exists(const std::string& path) { return std::filesystem::exists(std::filesystem::symlink_status(path)); }
+
+// Presses the button as the user does and reads the menu it pops up (none: no entries); with an
+// index, clicks that entry, else puts the menu away.
+std::vector<std::string> PopUp(PictureButton& button, int choose = -1) {
+  std::vector<std::string> entries;
+  QObject scope;
+  QTimer::singleShot(0, &scope, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    for (QAction* action : menu->actions()) entries.push_back(action->text().section('\t', 0, 0).toStdString());
+    if (choose >= 0 && choose < int(menu->actions().size()))
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions()[choose]).center());
+    else
+      menu->close();
+  });
+  UiEvents::Press(button, button.Width() / 2, button.Height() / 2);
+  UiEvents::Release(button, button.Width() / 2, button.Height() / 2);
+  UiEvents::Process();
+  return entries;
+}
 
 }  // namespace
 
@@ -277,26 +301,38 @@ TEST_F(ChooserTest, OpenAnExistingFileOpensTheChosenFile) {
   EXPECT_EQ(Tables(a), std::vector<std::string>{"t"});
 }
 
-TEST_F(ChooserTest, OpenRecentOffersTheRecentFilesAsTheyWereWhenTheChooserWasMade) {
+TEST_F(ChooserTest, OpenRecentOffersTheRecentFilesAsTheyAreEachTimeTheChooserComesUp) {
   std::string a = NewDatabase("a.sqlite"), b = NewDatabase("b.sqlite"), c = NewDatabase("c.sqlite");
-  RunProgram({}, [&](OrvaneApp&) {
-    auto menu = Named<PictureButton>(Chooser(), "RecentDatabaseButton").Menu();
-    ASSERT_TRUE(menu);
-    EXPECT_EQ(menu->Count(), 0);  // an empty menu with an empty list
-  });
-  RunProgram({a, b}, nullptr);
   RunProgram({}, [&](OrvaneApp& app) {
     PictureButton& recent = Named<PictureButton>(Chooser(), "RecentDatabaseButton");
     EXPECT_TRUE(recent.HasMenu());
-    EXPECT_EQ(EntryTexts(recent.Menu()), (std::vector<std::string>{"b.sqlite", "a.sqlite"}));
-    recent.Menu()->Item(1)->NativeAction()->trigger();
+    EXPECT_EQ(PopUp(recent), std::vector<std::string>{});  // nothing to offer yet
+
+    app.OpenDocument(FolderItem::Create(a));
+    app.OpenDocument(FolderItem::Create(b));
+    ASSERT_FALSE(Chooser().Visible());
+    // Ctrl+N in the database window brings the chooser back, with both files on its menu.
+    auto* front = dynamic_cast<MainWindow*>(Window::Front());
+    ASSERT_TRUE(front);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(front->NativeWidget()));
+    QTest::keyClick(front->NativeWidget(), Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(Chooser().Visible());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Chooser().NativeWidget()));
+    EXPECT_EQ(&Named<PictureButton>(Chooser(), "RecentDatabaseButton"), &recent);
+    EXPECT_EQ(PopUp(recent), (std::vector<std::string>{"b.sqlite", "a.sqlite"}));
+  });
+  RunProgram({}, [&](OrvaneApp& app) {
+    // A new run starts from the files of the last; choosing one opens it and puts the chooser away.
+    PictureButton& recent = Named<PictureButton>(Chooser(), "RecentDatabaseButton");
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Chooser().NativeWidget()));
+    EXPECT_EQ(PopUp(recent, 1), (std::vector<std::string>{"b.sqlite", "a.sqlite"}));
     EXPECT_EQ(WindowTitles(), (std::vector<std::string>{"a.sqlite"}));
     EXPECT_FALSE(Chooser().Visible());
 
     app.OpenDocument(FolderItem::Create(c));
     EXPECT_EQ(EntryTexts(FileOpenRecent()), (std::vector<std::string>{"c.sqlite", "a.sqlite", "b.sqlite"}));
     app.NewDocument();
-    EXPECT_EQ(&Named<PictureButton>(Chooser(), "RecentDatabaseButton"), &recent);
-    EXPECT_EQ(EntryTexts(recent.Menu()), (std::vector<std::string>{"b.sqlite", "a.sqlite"}));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Chooser().NativeWidget()));
+    EXPECT_EQ(PopUp(recent), (std::vector<std::string>{"c.sqlite", "a.sqlite", "b.sqlite"}));
   });
 }

@@ -231,6 +231,35 @@ TEST_F(TableDesignerTest, AFailingAlterStopsShowsTheMessageUndoesItsStatementsAn
   EXPECT_EQ(Committed("SELECT count(*) FROM items"), "0");
 }
 
+TEST_F(TableDesignerTest, TabGoesThroughTheAddColumnGroupAsItsControlsStand) {
+  OpenDatabase("CREATE TABLE t (x);");
+  WhenShown<TableDesignerWindow>([&](TableDesignerWindow& s) {
+    // Left to right along the group, then the sheet's action button.
+    const std::vector<std::pair<std::string, QWidget*>> controls = {
+        {"Name", s.ColumnNameField.NativeWidget()},       {"Type", s.ColumnTypeCombo.NativeWidget()},
+        {"PK", s.PrimaryKeyCheck.NativeWidget()},         {"Not Null", s.NotNullCheck.NativeWidget()},
+        {"Default", s.DefaultValueField.NativeWidget()},  {"Add Column", s.AddColumnButton.NativeWidget()},
+        {"Create", s.OKCancelControl1.RightButton().NativeWidget()},
+    };
+    auto focused = [&] {
+      QWidget* focus = QApplication::focusWidget();
+      for (const auto& [name, widget] : controls)
+        if (focus && (focus == widget || widget->isAncestorOf(focus))) return name;
+      return std::string("something else");
+    };
+    s.ColumnNameField.SetFocus();
+    std::vector<std::string> order{focused()}, expected;
+    for (size_t i = 1; i < controls.size(); ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      order.push_back(focused());
+    }
+    for (const auto& control : controls) expected.push_back(control.first);
+    EXPECT_EQ(order, expected);
+    Click(s.OKCancelControl1.LeftButton());
+  });
+  EXPECT_TRUE(SchemaDialogs::ShowTableDesigner(parent, db, nullptr).Cancelled);
+}
+
 TEST_F(TableDesignerTest, CancelEscapeAndTheCloseBoxRunNothing) {
   OpenDatabase("CREATE TABLE t (x);");
   for (int way = 0; way < 3; ++way) {
@@ -285,4 +314,45 @@ TEST_F(TableDesignerTest, ANameFromTheFileIsAlteredAsJustAName) {
   EXPECT_EQ(Committed("SELECT group_concat(name, '|') FROM pragma_table_info('" + std::string("v]; DROP TABLE t; --x") +
                       "')"),
             "a|b]; DROP TABLE t; --");
+}
+
+TEST_F(TableDesignerTest, AnEmptyOrBlankTableNameIsRefusedInBothModesWithNothingSent) {
+  OpenDatabase("CREATE TABLE items (x);");
+  for (bool alter : {false, true}) {
+    for (const char* name : {"", "  ", " \t "}) {
+      DialogResponder responder;
+      WhenShown<TableDesignerWindow>([&](TableDesignerWindow& s) {
+        s.TableNameField.Text(name);
+        if (!alter) AddColumn(s, "a", "TEXT", false, false, "", true);
+        executed.clear();
+        Click(s.OKCancelControl1.RightButton());
+        EXPECT_FALSE(s.IsClosed()) << alter << " '" << name << "'";
+        EXPECT_EQ(responder.Messages(), std::vector<std::string>{"The table name cannot be empty or only blanks."});
+        EXPECT_TRUE(s.TableNameField.HasFocus());
+        EXPECT_TRUE(executed.empty()) << "nothing reaches the engine";
+        Escape(s.TableNameField);
+      });
+      EXPECT_TRUE(SchemaDialogs::ShowTableDesigner(parent, db, alter ? Object("items") : nullptr).Cancelled);
+    }
+  }
+  EXPECT_EQ(Committed("SELECT group_concat(quote(name)) FROM sqlite_master"), "'items'");
+}
+
+TEST_F(TableDesignerTest, AlteringOnlyTheLetterCaseOfTheNameRenamesTheTable) {
+  OpenDatabase("CREATE TABLE items (x); CREATE TABLE orvane_renaming_1 (y);");
+  DialogResponder responder;
+  WhenShown<TableDesignerWindow>([&](TableDesignerWindow& s) {
+    s.TableNameField.SelectAll();
+    Type(s.TableNameField, "Items");
+    AddColumn(s, "memo", "TEXT", false, false, "", true);
+    Click(s.OKCancelControl1.RightButton());
+  });
+  auto outcome = SchemaDialogs::ShowTableDesigner(parent, db, Object("items"));
+  EXPECT_FALSE(outcome.Cancelled);
+  EXPECT_EQ(outcome.RenamedFrom, "items");
+  EXPECT_TRUE(responder.Messages().empty());
+  EXPECT_EQ(Committed("SELECT group_concat(name) FROM (SELECT name FROM sqlite_master ORDER BY name)"),
+            "Items,orvane_renaming_1");
+  EXPECT_EQ(Committed("SELECT group_concat(name) FROM pragma_table_info('Items')"), "x,memo");
+  EXPECT_EQ(Committed("SELECT count(*) FROM orvane_renaming_1"), "0") << "a table of that name is left alone";
 }

@@ -32,7 +32,9 @@ TEST_F(ViewEditorTest, ReplacingAViewKeepsItsColumnListCteAndNonAsciiText) {
     Return(s.ViewNameField);
   });
   EXPECT_TRUE(SchemaDialogs::ShowViewDesigner(parent, db, Object("SELECTED"), ""));
-  std::vector<std::string> expected = {"BEGIN",
+  std::vector<std::string> expected = {"SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = "
+                                       "'SELECTED' COLLATE NOCASE AND sql IS NOT NULL ORDER BY rowid",
+                                       "BEGIN",
                                        "SAVEPOINT orvane_schema_change",
                                        "DROP VIEW [SELECTED]",
                                        "CREATE VIEW [SELECTED] ([place], [num]) AS " + query,
@@ -166,4 +168,53 @@ TEST_F(ViewEditorTest, TheEditShortcutsWorkOnTheEditorWhileTheSheetIsUp) {
     Click(s.OKCancelControl1.LeftButton());
   });
   SchemaDialogs::ShowViewDesigner(parent, db, nullptr, "SELECT x\nFROM t");
+}
+
+TEST_F(ViewEditorTest, ReplacingAViewKeepsItsTriggersSoWritesThroughItStillWork) {
+  OpenDatabase(
+      "CREATE TABLE t (x, note);"
+      "CREATE VIEW v AS SELECT x FROM t;"
+      "CREATE TRIGGER v_insert INSTEAD OF INSERT ON V BEGIN INSERT INTO t (x) VALUES (new.x); END;"
+      "CREATE TRIGGER v_delete INSTEAD OF DELETE ON v BEGIN DELETE FROM t WHERE x = old.x; END;");
+  const std::string triggersBefore =
+      Committed("SELECT group_concat(sql, ' | ') FROM (SELECT sql FROM sqlite_master WHERE type = 'trigger' "
+                "ORDER BY name)");
+  WhenShown<ViewEditorWindow>([&](ViewEditorWindow& s) {
+    s.ViewSQLField.Text("SELECT x, note FROM t");
+    Click(s.OKCancelControl1.RightButton());
+  });
+  EXPECT_TRUE(SchemaDialogs::ShowViewDesigner(parent, db, Object("v"), ""));
+  EXPECT_EQ(CommittedSchema("v"), "CREATE VIEW [v] AS SELECT x, note FROM t");
+  EXPECT_EQ(Committed("SELECT group_concat(sql, ' | ') FROM (SELECT sql FROM sqlite_master WHERE type = 'trigger' "
+                      "ORDER BY name)"),
+            triggersBefore);
+  outside->SQLExecute("INSERT INTO v (x) VALUES (5)");
+  EXPECT_FALSE(outside->Error()) << outside->ErrorMessage();
+  outside->Commit();
+  EXPECT_EQ(Committed("SELECT group_concat(x) FROM t"), "5");
+}
+
+TEST_F(ViewEditorTest, AReplacementWhoseTriggersCannotBeMadeAgainIsUndoneWholeWithTheReason) {
+  OpenDatabase(
+      "CREATE TABLE t (x);"
+      "CREATE VIEW v AS SELECT x FROM t;"
+      "CREATE TRIGGER v_insert INSTEAD OF INSERT ON v BEGIN INSERT INTO t VALUES (new.x); END;");
+  AutoCommit(false);
+  WhenShown<ViewEditorWindow>([&](ViewEditorWindow& s) {
+    // Under another name the trigger, made for "v", has no view to belong to.
+    s.ViewNameField.Text("w");
+    Click(s.OKCancelControl1.RightButton());
+    ASSERT_FALSE(s.IsClosed()) << "the sheet stays open";
+    EXPECT_TRUE(s.ErrorArea.Visible());
+    EXPECT_EQ(s.ErrorArea.Text(), "The view's trigger \"v_insert\" could not be made again: no such table: main.v");
+    EXPECT_EQ(Seen("SELECT group_concat(type || ':' || name) FROM sqlite_master"), "table:t,view:v,trigger:v_insert");
+    SavePicture(s, "view-editor-trigger-error");
+    Escape(s.ViewNameField);
+  });
+  EXPECT_FALSE(SchemaDialogs::ShowViewDesigner(parent, db, Object("v"), ""));
+  db->Commit();
+  EXPECT_EQ(Committed("SELECT group_concat(type || ':' || name) FROM sqlite_master"),
+            "table:t,view:v,trigger:v_insert");
+  outside->SQLExecute("INSERT INTO v VALUES (3)");
+  EXPECT_FALSE(outside->Error()) << outside->ErrorMessage();
 }

@@ -30,7 +30,9 @@ protected:
     PopupMenu::SetResponderForTests(nullptr);
     mExpected.reset();
     mProbe.reset();
-    // Windows the application made (File > Open, the sample) go too.
+    // Windows the application made (File > Open, the sample) go too, as the system ends the
+    // program: without a question about text a test typed.
+    if (!mApp.Quitting()) mApp.RequestQuit(true);
     for (auto* window : WindowsOf<MainWindow>()) window->Close();
     UiEvents::Process();
     for (auto& db : mOutside) db->Close();

@@ -1,8 +1,10 @@
 // The measured reference for the SQL highlighting benchmark: KSyntaxHighlighting (KDE's highlighter
 // library, Qt 5) highlights a file line by line, keeping each line's formats as an editor would, and
 // prints its figures as "key=value" lines for bench_HighlightSql_bench, which starts it as a child
-// process on the same text. Built apart from the program (never linked with our Qt 6 code) and only
-// when the library is installed.
+// process on the same text. Like the benchmark's own side it loads its definition whole before its
+// timer and counts comment and string characters after it, so the timer holds the highlighting
+// alone. Built apart from the program (never linked with our Qt 6 code) and only when the library
+// is installed.
 #include <KSyntaxHighlighting/AbstractHighlighter>
 #include <KSyntaxHighlighting/Definition>
 #include <KSyntaxHighlighting/Format>
@@ -16,6 +18,7 @@
 #include <QVector>
 
 #include <chrono>
+#include <map>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -51,31 +54,51 @@ class Highlighter : public KSyntaxHighlighting::AbstractHighlighter {
 public:
   KSyntaxHighlighting::State Line(QStringView text, const KSyntaxHighlighting::State& state, std::vector<Span>& spans) {
     mSpans = &spans;
-    mText = text;
     return highlightLine(text, state);
   }
-  long commentChars = 0;
-  long stringChars = 0;
 
 protected:
+  // Keeps each line's formats, as the benchmark's own side keeps each line's runs; nothing else.
   void applyFormat(int offset, int length, const KSyntaxHighlighting::Format& format) override {
     mSpans->push_back({offset, length, format.id()});
-    // Blanks aside, as the benchmark counts its own: an escaped quote ('') counts as string.
-    const auto style = format.textStyle();
-    long* count = style == KSyntaxHighlighting::Theme::Comment ? &commentChars
-                  : (style == KSyntaxHighlighting::Theme::String || style == KSyntaxHighlighting::Theme::SpecialChar ||
-                     style == KSyntaxHighlighting::Theme::Char || style == KSyntaxHighlighting::Theme::SpecialString)
-                      ? &stringChars
-                      : nullptr;
-    if (!count) return;
-    for (const QChar c : mText.mid(offset, length))
-      if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n') ++*count;
   }
 
 private:
   std::vector<Span>* mSpans = nullptr;
-  QStringView mText;
 };
+
+// The text style of every format the definition and the ones it includes can give.
+std::map<quint16, KSyntaxHighlighting::Theme::TextStyle> StylesOf(const KSyntaxHighlighting::Definition& definition) {
+  std::map<quint16, KSyntaxHighlighting::Theme::TextStyle> styles;
+  auto add = [&](const KSyntaxHighlighting::Definition& d) {
+    for (const auto& format : d.formats()) styles[format.id()] = format.textStyle();
+  };
+  add(definition);
+  for (const auto& included : definition.includedDefinitions()) add(included);
+  return styles;
+}
+
+// Characters other than blanks in comments and in strings, counted after the timer as the
+// benchmark's own side counts them: an escaped quote ('') counts as string.
+void CountStyled(const QVector<QString>& lines, const std::vector<std::vector<Span>>& formats,
+                 const std::map<quint16, KSyntaxHighlighting::Theme::TextStyle>& styles, long& comment, long& string) {
+  using KSyntaxHighlighting::Theme;
+  for (int i = 0; i < lines.size(); ++i) {
+    for (const Span& span : formats[static_cast<size_t>(i)]) {
+      const auto found = styles.find(span.format);
+      if (found == styles.end()) continue;
+      const auto style = found->second;
+      long* count = style == Theme::Comment ? &comment
+                    : (style == Theme::String || style == Theme::SpecialChar || style == Theme::Char ||
+                       style == Theme::SpecialString)
+                        ? &string
+                        : nullptr;
+      if (!count) continue;
+      for (const QChar c : QStringView(lines[i]).mid(span.offset, span.length))
+        if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n') ++*count;
+    }
+  }
+}
 
 }  // namespace
 
@@ -93,6 +116,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no SQL definition\n");
     return 3;
   }
+  // The definition loads lazily: it is loaded whole here, with the ones it includes, before the
+  // timer, as the benchmark's own side loads its definition before its timer.
+  const auto styles = StylesOf(definition);
   Highlighter highlighter;
   highlighter.setDefinition(definition);
   highlighter.setTheme(repository.defaultTheme());
@@ -113,7 +139,10 @@ int main(int argc, char** argv) {
   const double seconds = std::chrono::duration<double>(t2 - t1).count();
   std::printf("lines=%lld\nopen_s=%.6f\nhighlight_s=%.6f\nlines_per_s=%.1f\n", static_cast<long long>(lines.size()),
               open, seconds, lines.size() / seconds);
-  std::printf("baseline_kib=%ld\npeak_kib=%ld\ncomment_chars=%ld\nstring_chars=%ld\n", baseline, PeakKiB(),
-              highlighter.commentChars, highlighter.stringChars);
+  const long peak = PeakKiB();
+  long comment = 0, string = 0;
+  CountStyled(lines, formats, styles, comment, string);
+  std::printf("baseline_kib=%ld\npeak_kib=%ld\ncomment_chars=%ld\nstring_chars=%ld\n", baseline, peak, comment,
+              string);
   return 0;
 }

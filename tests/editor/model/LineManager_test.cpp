@@ -108,6 +108,81 @@ TEST(LineManager, TypingOneCharacterOnlyLengthensItsLine) {
   EXPECT_FALSE(before->isDirty);
 }
 
+TEST(LineManager, TheLongestLinesOwnGrowthIsReportedAsAChangeOfItsLineAlone) {
+  TestEditor editor;
+  editor.SetText("short\nthe longest line\nend");
+  editor.received.clear();
+  editor.Insert(8, "x");
+  // The editor measures the longest line on the lines-changed message for it.
+  EXPECT_EQ(editor.Kinds(), (std::vector<std::string>{"2:1:1"}));
+  editor.received.clear();
+  editor.Insert(2, "a much longer line");
+  EXPECT_EQ(editor.Kinds(), (std::vector<std::string>{"2:0:1", "3:0"}));
+  EXPECT_EQ(editor.lines()->LongestLineIdx(), 0);
+}
+
+TEST(LineManager, AnEditInsideALineWithoutLineEndsKeepsTheLine) {
+  struct Case {
+    const char* what;
+    int32_t offset, removed;
+    const char* inserted;
+  };
+  for (const Case& c : {Case{"a paste", 6, 0, "pasted "}, Case{"a word deleted", 4, 4, ""},
+                        Case{"a selection typed over", 4, 3, "xy"}, Case{"the line's whole text", 4, 8, "z"}}) {
+    TestEditor editor;
+    editor.SetText("one\ntwo three\nfour, the longest line");
+    auto kept = editor.lines()->getLine(1);
+    auto after = editor.lines()->getLine(2);
+    editor.received.clear();
+    editor.Replace(c.offset, c.removed, c.inserted, -1);
+    EXPECT_EQ(editor.lines()->getLine(1), kept) << c.what;
+    EXPECT_EQ(editor.lines()->getLine(2), after) << c.what;
+    EXPECT_EQ(editor.Kinds(), (std::vector<std::string>{"2:1:1"})) << c.what;
+    EXPECT_EQ(Facts(*editor.lines()), Rebuilt(editor.TextStorage())) << c.what;
+  }
+}
+
+TEST(LineManager, TypingAtOnePlaceAndThenAnotherKeepsEveryLineStartRight) {
+  // Small blocks, so the keys at one place leave a move pending for many blocks.
+  auto buffer = std::make_shared<GapBuffer>();
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + "\n";
+  buffer->setText(text);
+  LineManager lines(buffer, 4, 4);
+  lines.setText(buffer->Length());
+  auto type = [&](int32_t offset, const char* key) {
+    buffer->insert(offset, key);
+    lines.insert(offset, key);
+  };
+  for (int i = 0; i < 30; ++i) type(3, "x");
+  const int32_t far = lines.getLine(150)->offset() + 2;
+  type(far, "y");
+  type(lines.getLine(40)->offset(), "z");
+  for (int i = 0; i < 5; ++i) type(lines.getLine(190)->offset(), "w");
+  EXPECT_EQ(Facts(lines), Rebuilt(buffer));
+}
+
+TEST(LineManagerDeathTest, ABrokenLineTableStopsTheTestNamingThePromiseAndTheEdit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // A line table whose line lengths no longer add up, as a fault in an edit would leave it.
+  class Corrupted : public LineManager {
+  public:
+    using LineManager::LineManager;
+    void Break() { lines[1].length += 3; }
+  };
+  EXPECT_DEATH(
+      {
+        auto buffer = std::make_shared<GapBuffer>();
+        buffer->setText("one\ntwo\nthree");
+        Corrupted lines(buffer, 4);
+        lines.setText(buffer->Length());
+        lines.Break();
+        buffer->insert(0, "x");
+        lines.insert(0, "x");
+      },
+      "invariant broken: .*, after replace\\(offset 0, removed 0, inserted \"x\"\\)");
+}
+
 TEST(LineManager, TypingALineEndSplitsTheLine) {
   TestEditor editor;
   editor.SetText("a\nlongest line\nb");

@@ -13,6 +13,7 @@
 #include "editor/model/TextUnits.h"
 #include "editor/model/UndoManager.h"
 #include "editor/model/UndoableAction.h"
+#include "framework/Dictionary.h"
 
 #include <algorithm>
 #include <string>

@@ -310,3 +310,51 @@ TEST(TextLinePaint, PrintingAfterScreenPaintMeasuresInThePagesResolution) {
   shown.line->Paint(shown.buffer, screen->Graphics(), 0, 20, kInk, false, 0, 0, true);
   EXPECT_EQ(shown.line->TotalWidth(), screenWidth);
 }
+
+namespace {
+
+// The widths the runs know, in order (below 0: not measured).
+std::vector<double> Widths(const TextLine& line) {
+  std::vector<double> out;
+  for (const auto& run : line.Words()) out.push_back(run->width);
+  return out;
+}
+
+}  // namespace
+
+TEST(TextLineWidths, AKeyTypedInARunForgetsOnlyThatRunsWidthUntilHighlightingKeepsTheRest) {
+  OneLine l("alpha beta gamma delta");
+  auto picture = Canvas();
+  l.line->Highlight(nullptr, l.buffer, nullptr, kInk);
+  l.line->Paint(l.buffer, picture->Graphics(), 0, 20, kInk, false, -1, 0, true);
+  const auto measured = Widths(*l.line);
+  ASSERT_EQ(measured.size(), 7u);
+  ASSERT_TRUE(l.line->AllRunsMeasured(picture->Graphics(), false));
+
+  // "beta" becomes "bexta": its run grows and forgets its width, the runs after it move.
+  l.buffer.insert(8, "x");
+  l.line->length(l.line->length() + 1);
+  l.line->TextEdited(8, 0, 1);
+  auto edited = Widths(*l.line);
+  EXPECT_FALSE(l.line->AllRunsMeasured(picture->Graphics(), false));
+  EXPECT_LT(edited[2], 0);
+  edited[2] = measured[2];
+  EXPECT_EQ(edited, measured);
+  EXPECT_EQ(l.line->Words()[4]->offset(), 12);
+
+  // Highlighting again makes the same runs but the edited one: they keep their widths.
+  l.line->Highlight(nullptr, l.buffer, nullptr, kInk);
+  auto again = Widths(*l.line);
+  EXPECT_LT(again[2], 0);
+  again[2] = measured[2];
+  EXPECT_EQ(again, measured);
+
+  // Painting measures the one run, as a line painted afresh does.
+  l.line->Paint(l.buffer, picture->Graphics(), 0, 20, kInk, false, -1, 0, true);
+  OneLine fresh("alpha bexta gamma delta");
+  auto freshPicture = Canvas();
+  fresh.line->Highlight(nullptr, fresh.buffer, nullptr, kInk);
+  fresh.line->Paint(fresh.buffer, freshPicture->Graphics(), 0, 20, kInk, false, -1, 0, true);
+  EXPECT_EQ(Widths(*l.line), Widths(*fresh.line));
+  EXPECT_EQ(l.line->TotalWidth(), fresh.line->TotalWidth());
+}
