@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang into build-fuzz/ and runs each for a while on a scratch copy of
-# its seed corpus; stops at the first finding, whose input libFuzzer leaves in build-fuzz/fuzz/.
+# its seed corpus; stops at the first finding, whose input libFuzzer leaves in build-fuzz/testbundle/bin/.
 #   bash tests/fuzz/run.sh [seconds per target, 60] [target names, all by default: Preferences ...]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -26,7 +26,7 @@ for name in "${names[@]}"; do
   scratch=$(mktemp -d)
   cp tests/fuzz/corpus/"$name"/* "$scratch"/
   echo "== $name: $SECONDS_EACH s"
-  (cd "$BUILD_DIR/fuzz" && "./fuzz_$name" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=4096 \
+  (cd "$BUILD_DIR/testbundle/bin" && "./fuzz_$name" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=4096 \
     -print_final_stats=1 "$scratch")
   rm -rf "$scratch"
 done
