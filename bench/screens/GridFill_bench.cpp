@@ -4,9 +4,12 @@
 // holds. Every figure is a first run in a fresh process: each round starts the bare loop, the SQL
 // page and the details page in processes of their own, in a rotating order; the report gives the
 // median of the per-round ratios with their range (by the wall clock, and by the processes' own
-// processor time, which a loaded machine disturbs less), and each process's own figures.
+// processor time, which a loaded machine disturbs less), and each process's own figures. With
+// --instructions it counts instead the instructions each of the three runs (under callgrind, only
+// the measured part): a figure that no load on the machine changes.
 //
 //   bench_GridFill_bench [rounds]      (default 5)
+//   bench_GridFill_bench --instructions
 #include <QApplication>
 #include <QFont>
 #include <sqlite3.h>
@@ -75,16 +78,14 @@ double TextMegabytes(const Listbox& list) {
   return bytes / (1024.0 * 1024.0);
 }
 
-// The bare loop: the same query, every field read as text, as the engine gives it; the connection
-// opened as the program opens it.
-Figures BareLoop(const std::string& path) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-  const auto start = Clock::now();
-  const double cpu = CpuMillis();
+// The measured parts are functions of their own, named Measured..., which the instruction count
+// collects alone.
+
+// The bare loop: the same query, every field read as text, as the engine gives it.
+[[gnu::noinline]] size_t MeasuredBareLoop(sqlite3* db, size_t& rows) {
   sqlite3_stmt* stmt = nullptr;
   sqlite3_prepare_v2(db, kQuery, -1, &stmt, nullptr);
-  size_t bytes = 0, rows = 0;
+  size_t bytes = 0;
   while (sqlite3_step(stmt) == SQLITE_ROW) {
     for (int c = 0; c < 5; ++c) {
       const unsigned char* text = sqlite3_column_text(stmt, c);
@@ -93,6 +94,17 @@ Figures BareLoop(const std::string& path) {
     ++rows;
   }
   sqlite3_finalize(stmt);
+  return bytes;
+}
+
+// The bare loop over a connection opened as the program opens it.
+Figures BareLoop(const std::string& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const auto start = Clock::now();
+  const double cpu = CpuMillis();
+  size_t rows = 0;
+  const size_t bytes = MeasuredBareLoop(db, rows);
   Figures f;
   f.ms = Millis(start);
   f.cpuMs = CpuMillis() - cpu;
@@ -114,6 +126,14 @@ public:
   std::unique_ptr<SQLEditorScreen> page;
 };
 
+// The run fills the grid; then the rows reach the view.
+[[gnu::noinline]] Clock::time_point MeasuredSQLPage(SQLPageWindow& window) {
+  window.page->ProcessCommand("RunSQL");
+  const auto filled = Clock::now();
+  QApplication::processEvents();
+  return filled;
+}
+
 Figures SQLPage(const std::string& path) {
   SQLPageWindow window(path);
   window.Show();
@@ -122,9 +142,7 @@ Figures SQLPage(const std::string& path) {
   const double idle = ResidentMegabytes();
   const auto start = Clock::now();
   const double cpu = CpuMillis();
-  window.page->ProcessCommand("RunSQL");
-  const auto filled = Clock::now();
-  QApplication::processEvents();  // the rows reach the view
+  const auto filled = MeasuredSQLPage(window);
   Figures f;
   f.ms = Millis(start);
   f.cpuMs = CpuMillis() - cpu;
@@ -145,6 +163,15 @@ public:
   StatusBar Status;
 };
 
+// Columns, indexes, triggers, then every row into the grid; then the rows reach the view.
+[[gnu::noinline]] Clock::time_point MeasuredDetailsPage(DetailsWindow& window, const std::shared_ptr<DBObject>& table,
+                                                        const DBObjectList& objects) {
+  window.Page.Load(table, objects);
+  const auto filled = Clock::now();
+  QApplication::processEvents();
+  return filled;
+}
+
 Figures DetailsPage(const std::string& path) {
   auto controller = std::make_shared<DatabaseController>();
   controller->ConnectToSQLite(FolderItem::Create(path));
@@ -160,9 +187,7 @@ Figures DetailsPage(const std::string& path) {
   const double idle = ResidentMegabytes();
   const auto start = Clock::now();
   const double cpu = CpuMillis();
-  window.Page.Load(table, objects);  // columns, indexes, triggers, then every row
-  const auto filled = Clock::now();
-  QApplication::processEvents();
+  const auto filled = MeasuredDetailsPage(window, table, objects);
   Figures f;
   f.ms = Millis(start);
   f.cpuMs = CpuMillis() - cpu;
@@ -202,6 +227,41 @@ struct Spread {
   double median, low, high;
 };
 
+// The instructions of the measured part of one run in a fresh process under callgrind; 0 when
+// valgrind is missing or the run failed.
+double CountInstructions(const std::string& self, const std::string& which, const std::string& path,
+                         const std::string& dir) {
+  const std::string out = dir + "/callgrind." + which;
+  const std::string command = "valgrind --tool=callgrind --toggle-collect='*Measured*' --callgrind-out-file='" + out +
+                              "' '" + self + "' --child " + which + " '" + path + "' >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) return 0;
+  double count = 0;
+  if (std::FILE* f = std::fopen(out.c_str(), "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f))
+      if (std::sscanf(line, "summary: %lf", &count) == 1 || std::sscanf(line, "totals: %lf", &count) == 1) break;
+    std::fclose(f);
+  }
+  return count;
+}
+
+int Instructions(const std::string& self, const std::string& path, const std::string& dir) {
+  std::map<std::string, double> count;
+  for (const char* which : {"bare", "sql", "details"}) {
+    count[which] = CountInstructions(self, which, path, dir);
+    std::printf("%-7s %14.0f instructions\n", which, count[which]);
+    std::fflush(stdout);
+  }
+  if (count["bare"] <= 0) {
+    std::printf("no count: is valgrind installed?\n");
+    return 1;
+  }
+  std::printf("\ninstructions of the measured part, query %s over %d rows (callgrind)\n", kQuery, kRows);
+  for (const auto& [name, key] : {std::pair{"SQL page", "sql"}, std::pair{"details page", "details"}})
+    std::printf("%-13s fill / bare loop: %.2fx\n", name, count[key] / count["bare"]);
+  return 0;
+}
+
 Spread Of(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const size_t n = values.size();
@@ -213,13 +273,19 @@ Spread Of(std::vector<double> values) {
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--child") == 0) return Child(argc, argv, argv[2], argv[3]);
-  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const bool instructions = argc > 1 && std::strcmp(argv[1], "--instructions") == 0;
+  const int rounds = argc > 1 && !instructions ? std::max(1, std::atoi(argv[1])) : 5;
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   char folder[] = "/tmp/orvane-gridfill-XXXXXX";
   const std::string dir = mkdtemp(folder);
   const std::string path = dir + "/rows.sqlite";
   MakeOrderRows(path, kRows);
   BareLoop(path);  // the file's pages in the system's cache for every process alike
+  if (instructions) {
+    const int result = Instructions(self, path, dir);
+    std::filesystem::remove_all(dir);
+    return result;
+  }
 
   const std::vector<std::string> kinds = {"bare", "sql", "details"};
   std::map<std::string, std::vector<Figures>> runs;
