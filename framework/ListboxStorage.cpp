@@ -19,6 +19,28 @@ constexpr size_t kHugePage = size_t(2) << 20;
 // Replaced texts stay in the pool as garbage until it passes both limits; then the pool is rebuilt.
 constexpr size_t kCompactAfterBytes = size_t(1) << 20;
 
+// Copies a text without a call for the few bytes most cells hold; the copies of 4 to 16 bytes
+// overlap in the middle rather than loop.
+inline void CopyText(char* to, const char* from, size_t size) {
+  if (size > 16) {
+    std::memcpy(to, from, size);
+  } else if (size >= 8) {
+    uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + size - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + size - 8, &tail, 8);
+  } else if (size >= 4) {
+    uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + size - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + size - 4, &tail, 4);
+  } else {
+    for (size_t i = 0; i < size; ++i) to[i] = from[i];
+  }
+}
+
 }  // namespace
 
 // Blocks.
@@ -157,19 +179,18 @@ uint64_t ListboxStorage::LayOut(Block& pool, const std::string_view* texts, int 
   pool.Extend(size_t(start) + end);
   char* run = pool.Data() + start;
   end = 0;
-  for (int c = 0; c < columns; ++c) {
+  for (int c = 0; c < count; ++c) {
+    const std::string_view text = texts[c];
     CellWord word = 0;
-    if (c < count) {
-      const size_t size = texts[c].size();
-      if (size > kEndMask - end) {
-        word = kApart;
-      } else if (size) {
-        std::memcpy(run + end, texts[c].data(), size);
-        end += size;
-      }
+    if (text.size() > kEndMask - end) {
+      word = kApart;
+    } else {
+      CopyText(run + end, text.data(), text.size());
+      end += text.size();
     }
     words[c] = CellWord(word | end);
   }
+  for (int c = std::max(count, 0); c < columns; ++c) words[c] = CellWord(end);
   if (someApart)
     for (int c = 0; c < count; ++c)
       if (words[c] & kApart) {
@@ -234,8 +255,9 @@ int ListboxStorage::AddRowRoom() {
 
 void ListboxStorage::AppendRow(const std::string_view* cells, int count) {
   count = std::max(0, std::min(count, mColumns));
+  const auto pool = reinterpret_cast<uintptr_t>(mPool.Data());
   for (int c = 0; c < count; ++c)
-    if (InPool(cells[c])) {
+    if (reinterpret_cast<uintptr_t>(cells[c].data()) - pool < mPool.Size() && !cells[c].empty()) {
       // Texts of this list itself: the pool may move while it grows.
       std::vector<std::string> copies(cells, cells + count);
       std::vector<std::string_view> views(copies.begin(), copies.end());

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QFont>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <time.h>
@@ -69,6 +70,29 @@ double ResidentMegabytes() {
 struct Figures {
   double ms = 0, grownMB = 0, textMB = 0, rows = 0, cpuMs = 0;
   double viewMs = 0;  // of ms: the view taking the rows in, after the page filled the grid
+  double faults = 0, kernelMs = 0;  // page faults, and the kernel's share of cpuMs (mostly theirs)
+};
+
+// The clock, the processor time, the page faults and the resident memory from its making to Stop.
+class Meter {
+public:
+  Meter() : mResident(ResidentMegabytes()), mStart(Clock::now()), mCpu(CpuMillis()) { getrusage(RUSAGE_SELF, &mUsage); }
+  void Stop(Figures& f) const {
+    f.ms = Millis(mStart);
+    f.cpuMs = CpuMillis() - mCpu;
+    rusage now{};
+    getrusage(RUSAGE_SELF, &now);
+    f.faults = double(now.ru_minflt - mUsage.ru_minflt + now.ru_majflt - mUsage.ru_majflt);
+    f.kernelMs = Milliseconds(now.ru_stime) - Milliseconds(mUsage.ru_stime);
+    f.grownMB = ResidentMegabytes() - mResident;
+  }
+
+private:
+  static double Milliseconds(timeval t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; }
+  double mResident;
+  Clock::time_point mStart;
+  double mCpu;
+  rusage mUsage{};
 };
 
 double TextMegabytes(const Listbox& list) {
@@ -101,13 +125,11 @@ double TextMegabytes(const Listbox& list) {
 Figures BareLoop(const std::string& path) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-  const auto start = Clock::now();
-  const double cpu = CpuMillis();
+  const Meter meter;
   size_t rows = 0;
   const size_t bytes = MeasuredBareLoop(db, rows);
   Figures f;
-  f.ms = Millis(start);
-  f.cpuMs = CpuMillis() - cpu;
+  meter.Stop(f);
   f.rows = double(rows);
   f.textMB = double(bytes) / (1024.0 * 1024.0);
   sqlite3_close(db);
@@ -139,15 +161,11 @@ Figures SQLPage(const std::string& path) {
   window.Show();
   QApplication::processEvents();
   window.page->SQLCommand(kQuery);
-  const double idle = ResidentMegabytes();
-  const auto start = Clock::now();
-  const double cpu = CpuMillis();
+  const Meter meter;
   const auto filled = MeasuredSQLPage(window);
   Figures f;
-  f.ms = Millis(start);
-  f.cpuMs = CpuMillis() - cpu;
+  meter.Stop(f);
   f.viewMs = Millis(filled);
-  f.grownMB = ResidentMegabytes() - idle;
   f.rows = window.page->ResultList().ListCount();
   f.textMB = TextMegabytes(window.page->ResultList());
   return f;
@@ -184,15 +202,11 @@ Figures DetailsPage(const std::string& path) {
   window.Page.FilterCheck().Value(false);
   window.Show();
   QApplication::processEvents();
-  const double idle = ResidentMegabytes();
-  const auto start = Clock::now();
-  const double cpu = CpuMillis();
+  const Meter meter;
   const auto filled = MeasuredDetailsPage(window, table, objects);
   Figures f;
-  f.ms = Millis(start);
-  f.cpuMs = CpuMillis() - cpu;
+  meter.Stop(f);
   f.viewMs = Millis(filled);
-  f.grownMB = ResidentMegabytes() - idle;
   f.rows = window.Page.TableDataList().ListCount();
   f.textMB = TextMegabytes(window.Page.TableDataList());
   controller->Close();
@@ -208,7 +222,8 @@ int Child(int argc, char** argv, const std::string& which, const std::string& pa
   PreferencesModule::Initialize();
   PreferencesModule::Preferences->Set("AutoCommit", true);
   const Figures f = which == "bare" ? BareLoop(path) : which == "sql" ? SQLPage(path) : DetailsPage(path);
-  std::printf("%.3f %.3f %.3f %.0f %.3f %.3f\n", f.ms, f.grownMB, f.textMB, f.rows, f.viewMs, f.cpuMs);
+  std::printf("%.3f %.3f %.3f %.0f %.3f %.3f %.0f %.3f\n", f.ms, f.grownMB, f.textMB, f.rows, f.viewMs, f.cpuMs,
+              f.faults, f.kernelMs);
   return 0;
 }
 
@@ -216,7 +231,8 @@ Figures RunChild(const std::string& self, const std::string& which, const std::s
   const std::string command = "'" + self + "' --child " + which + " '" + path + "' 2>/dev/null";
   Figures f;
   if (std::FILE* pipe = popen(command.c_str(), "r")) {
-    if (std::fscanf(pipe, "%lf %lf %lf %lf %lf %lf", &f.ms, &f.grownMB, &f.textMB, &f.rows, &f.viewMs, &f.cpuMs) != 6)
+    if (std::fscanf(pipe, "%lf %lf %lf %lf %lf %lf %lf %lf", &f.ms, &f.grownMB, &f.textMB, &f.rows, &f.viewMs,
+                    &f.cpuMs, &f.faults, &f.kernelMs) != 8)
       f = Figures();
     pclose(pipe);
   }
@@ -296,9 +312,10 @@ int main(int argc, char** argv) {
       const std::string& which = kinds[(k + size_t(round)) % kinds.size()];
       now[which] = RunChild(self, which, path);
       runs[which].push_back(now[which]);
-      std::printf("round %d %-7s %8.0f ms (view %4.0f ms, processor %5.0f ms)  %6.1f MB added  %5.1f MB of cell text  %.0f rows\n",
-                  round + 1, which.c_str(), now[which].ms, now[which].viewMs, now[which].cpuMs, now[which].grownMB,
-                  now[which].textMB, now[which].rows);
+      const Figures& f = now[which];
+      std::printf("round %d %-7s %5.0f ms (view %3.0f, processor %4.0f, kernel %3.0f, %5.0f faults)  %5.1f MB added  "
+                  "%4.1f MB of cell text  %.0f rows\n",
+                  round + 1, which.c_str(), f.ms, f.viewMs, f.cpuMs, f.kernelMs, f.faults, f.grownMB, f.textMB, f.rows);
       std::fflush(stdout);
     }
     sqlRatios.push_back(now["sql"].ms / now["bare"].ms);
