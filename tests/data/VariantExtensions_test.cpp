@@ -3,6 +3,7 @@
 // text under a locale with a decimal comma.
 #include "data/VariantExtensions.h"
 
+#include "framework/DatabaseRecord.h"
 #include "framework/Date.h"
 #include "framework/FolderItem.h"
 #include "framework/RecordSet.h"
@@ -107,6 +108,51 @@ TEST(VariantExtensionsTest, RealsShowAsTheShortestTextThatReadsBack) {
                                                                           : std::chars_format::scientific).ptr;
       ASSERT_EQ(DisplayValue(Variant(v)), std::string(text, end)) << std::hexfloat << v;
     }
+}
+
+// The reals a file holds, read as a grid's fill reads them, show as the shortest text that reads
+// back: whole numbers stored as reals, the edges of the plain form and of the double's range.
+TEST(VariantExtensionsTest, AFillShowsStoredRealsAsTheirShortestText) {
+  const std::vector<std::pair<Variant, std::string>> cases = {
+      {Variant(0.1), "0.1"},
+      {Variant(1e-7), "1e-07"},
+      {Variant(1e21), "1e+21"},
+      {Variant(-0.0), "0"},  // the file keeps a whole real as an integer: the zero's sign is gone
+      {Variant(int64_t(3)), "3"},  // an integer stored in a REAL column
+      {Variant(int64_t(9007199254740993)), "9007199254740992"},
+      {Variant(1125899906842624.0), "1125899906842624"},
+      {Variant(1125899906842623.5), "1125899906842623.5"},
+      {Variant(999999999999999.9), "999999999999999.9"},
+      {Variant(9999999999999998.0), "9999999999999998"},
+      {Variant(0.00009999), "9.999e-05"},
+      {Variant(0.000123456789012345), "0.000123456789012345"},
+      {Variant(12.34), "12.34"},
+      {Variant(-98765.4321), "-98765.4321"},
+      {Variant(1.7976931348623157e308), "1.7976931348623157e+308"},
+      {Variant(-2.2250738585072014e-308), "-2.2250738585072014e-308"},
+      {Variant(5e-324), "5e-324"},
+  };
+  TempFolder folder;
+  auto db = std::make_shared<SQLiteDatabase>();
+  db->DatabaseFile(FolderItem::Create(folder / "reals.sqlite"));
+  ASSERT_TRUE(db->CreateDatabaseFile());
+  db->SQLExecute("CREATE TABLE r (v REAL)");
+  for (const auto& [value, text] : cases) {
+    DatabaseRecord record;
+    record.ColumnValue("v", value);
+    db->InsertRecord("r", record);
+    ASSERT_FALSE(db->Error()) << db->ErrorMessage();
+  }
+  auto rs = db->SQLSelect("SELECT v, typeof(v) FROM r ORDER BY rowid");
+  ASSERT_TRUE(rs) << db->ErrorMessage();
+  VariantExtensions::DisplayRow row(2, 1);
+  for (const auto& [value, text] : cases) {
+    ASSERT_FALSE(rs->EOF());
+    row.Read(*rs);
+    EXPECT_EQ(row.Texts()[1], "real") << text;
+    EXPECT_EQ(row.Texts()[0], text);
+    rs->MoveNext();
+  }
 }
 
 // A record set's field shows as the same rule says, but a BLOB as a marked hexadecimal literal of
