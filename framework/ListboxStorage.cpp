@@ -229,27 +229,26 @@ void ListboxStorage::Rebuild(int columns) {
 // Rows and columns.
 
 void ListboxStorage::ResizeRows() {
-  const size_t rows = size_t(mRows), cells = rows * size_t(mColumns);
-  mRowStarts.Resize(rows * sizeof(uint64_t));
-  mCells.Resize(cells * sizeof(CellWord));
-  if (mChecksOn) mChecks.Resize(cells);
+  mRowStarts.Resize(size_t(mRows) * sizeof(uint64_t));
+  mCells.Resize(size_t(mRows) * size_t(mColumns) * sizeof(CellWord));
+  ResizeLazyArrays();
+}
+
+// The check marks and row values, one per cell and one per row once one is set; new ones cleared.
+void ListboxStorage::ResizeLazyArrays() {
+  if (mChecksOn) mChecks.Resize(size_t(mRows) * size_t(mColumns));
   if (mRowValuesOn) {
-    mRowKinds.Resize(rows);
-    mRowValues.Resize(rows * sizeof(int64_t));
+    mRowKinds.Resize(size_t(mRows));
+    mRowValues.Resize(size_t(mRows) * sizeof(int64_t));
   }
 }
 
 int ListboxStorage::AddRowRoom() {
   const int row = mRows++;
-  const size_t rows = size_t(mRows), cells = rows * size_t(mColumns);
-  // The new row's start and words are written at once; its check marks and value start cleared.
-  mRowStarts.Extend(rows * sizeof(uint64_t));
-  mCells.Extend(cells * sizeof(CellWord));
-  if (mChecksOn) mChecks.Resize(cells);
-  if (mRowValuesOn) {
-    mRowKinds.Resize(rows);
-    mRowValues.Resize(rows * sizeof(int64_t));
-  }
+  // The new row's start and words are written at once.
+  mRowStarts.Extend(size_t(mRows) * sizeof(uint64_t));
+  mCells.Extend(size_t(mRows) * size_t(mColumns) * sizeof(CellWord));
+  ResizeLazyArrays();
   return row;
 }
 

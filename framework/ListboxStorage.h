@@ -98,6 +98,7 @@ private:
   // Makes room for one more row, the new row's check marks and value cleared.
   int AddRowRoom();
   void ResizeRows();
+  void ResizeLazyArrays();
   // Lays every row's texts out again as one run each, dropping the garbage; with another column
   // count, the columns that stay keep their texts and check marks.
   void Rebuild(int columns);
