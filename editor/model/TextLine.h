@@ -138,6 +138,12 @@ private:
       of[run] = -1;
       valid = std::min(valid, static_cast<int32_t>(run / LineRuns::kMarkEvery) + 1);
     }
+    // A run was put in at the index, unmeasured: the runs after it are counted one further on.
+    void Inserted(size_t run) {
+      of.insert(of.begin() + static_cast<ptrdiff_t>(run), -1.0);
+      ++unknown;
+      valid = std::min(valid, static_cast<int32_t>(run / LineRuns::kMarkEvery) + 1);
+    }
     // After the widths were set wholesale.
     void Recount() {
       unknown = static_cast<int32_t>(std::count_if(of.begin(), of.end(), [](double w) { return w < 0; }));
@@ -145,7 +151,8 @@ private:
     }
   };
 
-  // TextEdited's usual case, the edit inside one run (or a text run it touches); false otherwise.
+  // TextEdited's usual cases, in place: the edit inside one run (or a text run it touches), or text
+  // typed where no text run touches, which becomes a text run of its own; false otherwise.
   bool EditOneRun(int32_t at, int32_t removed, int32_t inserted);
   // After highlighting anew: each new run equal to an old one (place, length, style) keeps its width.
   void CarryWidths(const LineRuns& old, std::unique_ptr<RunWidths> oldWidths);
