@@ -7,7 +7,8 @@
 // The class is one object split over several files by family of operations (CodeEditField*.cpp).
 // Every selection change goes through changeSelection, every scroll through changeScrollValues,
 // every text change through Replace or Remove; each state change ends in InvalidateLine or
-// InvalidateAllLines (record only) and Redraw (draw now, never from a fiber, never inside a draw).
+// InvalidateAllLines (record only) and Redraw (draw now; from a fiber a paint is asked of the event
+// loop; never inside a draw).
 #pragma once
 
 #include "editor/control/DrawnRows.h"
@@ -571,6 +572,9 @@ private:
   double redrawTime = 0;
   int32_t selectedLine = -1;
   std::shared_ptr<Picture> sharedTmpPicture;
+  // Measures the line count for the gutter's width in the line numbers' bold font, which it keeps:
+  // the width is measured again whenever the count changes, and a font made afresh is costly.
+  std::shared_ptr<Picture> mGutterMeasure;
   // True while DrawContents runs: a Redraw asked for meanwhile is dropped, never nested.
   bool mDrawing = false;
   DrawnRows<TextRow> mTextRows;

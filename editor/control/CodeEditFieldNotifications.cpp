@@ -104,8 +104,8 @@ void CodeEditField::OnMaxLineLengthChanged(int32_t index) {
 }
 
 void CodeEditField::LineHighlighted(int32_t index) {
-  InvalidateLine(index);
   auto line = lines()->getLine(index);
+  if (!line || line->Restyled()) InvalidateLine(index);
   if (line && line->LineSymbols && line->LineSymbols->Count() > 0) {
     if (!CurrentDocumentSymbols) CurrentDocumentSymbols = Dictionary::Create();
     CurrentDocumentSymbols->Value(Variant(line), Variant());

@@ -92,6 +92,10 @@ public:
   int32_t RunCount() const { return words.Count(); }
   const Placeholders& PlaceholderList() const;
   bool Highlighted() const { return highlighted; }
+  // Whether the last Highlight changed how the line looks: its text was edited since the one
+  // before, or it comes out in other runs, placeholders or block marks. A line that looks as it
+  // did needs no repaint (the highlighter styles the lines on screen again after every scroll).
+  bool Restyled() const { return restyled; }
 
   std::shared_ptr<HighlightContext> Context;
   std::shared_ptr<Picture> icon;
@@ -110,6 +114,8 @@ protected:
   std::string TABCHAR() const { return std::string(mTabWidth > 0 ? static_cast<size_t>(mTabWidth) : 0, ' '); }
 
   bool highlighted = false;
+  bool restyled = true;
+  bool editedSinceHighlight = false;
   bool showInvisible = false;
   int32_t mTabWidth = 0;
   LineRuns words;

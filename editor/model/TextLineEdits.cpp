@@ -38,6 +38,7 @@ Scratch& TheScratch() {
 
 void TextLine::TextEdited(int32_t at, int32_t removed, int32_t inserted) {
   width = -1;
+  editedSinceHighlight = true;
   if (words.Empty()) return;
   if (placeholders) {
     for (auto& p : *placeholders) {

@@ -233,6 +233,12 @@ TEST_F(RowMovesTest, EditsThatMoveLinesDrawAsAFullRepaintAndAFreshEditor) {
          Settle();
          field.ScrollPosition(31);
        }},
+      {"A word on another line replaced by one that styles alike", 10,
+       [&] {
+         caretAt(12, 0);
+         field.Replace(Start(13) + 7, 4, "nick", 0);
+         field.Redraw(false);
+       }},
       {"Typing after a Return", 10,
        [&] {
          caretAt(12, 5);
@@ -285,4 +291,20 @@ TEST_F(RowMovesTest, GutterMarksFollowTheirRulesWhenLinesMove) {
   ExpectDrawnAsAfresh("gutter marks after a scroll", false);
   field.Undo();
   ExpectDrawnAsAfresh("gutter marks after Undo", false);
+}
+
+// The highlighter styles the lines on screen again after a scroll; lines that come out as they were
+// are not painted again, so the next key paints little more than its own row.
+TEST_F(RowMovesTest, AKeyAfterAScrollPaintsOnlyItsOwnRow) {
+  Load(Script(), 0);
+  field.ScrollPosition(30);
+  Settle();
+  field.CaretPos(Start(36) + 7);
+  Settle();
+  Graphics::ResetCounts();
+  Key("x");
+  Settle();
+  // The row typed in (a few runs) and its line number; the screen holds 15 rows of several runs.
+  EXPECT_LE(Graphics::DrawStringCount(), 12);
+  ExpectDrawnAsAfresh("a key after a scroll");
 }
