@@ -27,6 +27,9 @@ void CodeEditField::Redraw(bool blink) {
 
 void CodeEditField::InvalidateLine(int32_t line) {
   fullRefresh = fullRefresh || line < 0;
+  // A line no row shows is painted whenever it comes into view: recording it would only grow the
+  // set (the highlighter reports every line of a text it colours again).
+  if (line >= 0 && !mTextRows.MayShow(line)) return;
   mInvalidlines.insert(line);
 }
 

@@ -4,6 +4,7 @@
 // only its draw changes them, and it paints every row these do not vouch for.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -43,6 +44,13 @@ public:
     mRows[static_cast<size_t>(row)] = drawn;
   }
   void Forget(int32_t row) { Set(row, Row{}); }
+  // Whether a row may show the line: rows hold rising lines, so their lowest and highest bound it.
+  bool MayShow(int32_t line) const {
+    auto low = std::find_if(mRows.begin(), mRows.end(), [](const Row& r) { return r.line >= 0; });
+    if (low == mRows.end()) return false;
+    auto high = std::find_if(mRows.rbegin(), mRows.rend(), [](const Row& r) { return r.line >= 0; });
+    return line >= low->line && line <= high->line;
+  }
   // Rows from `count` on show nothing.
   void Truncate(int32_t count) {
     if (count < Count()) mRows.resize(static_cast<size_t>(count));

@@ -66,6 +66,13 @@ void GapBuffer::ensureBufferSize(int32_t needed) {
   resized->Copy(*buffer, gapEnd(), newSize - tail, tail);
   buffer = std::move(resized);
   gapEnd(gapEnd() + delta);
+  TouchGap();
+}
+
+void GapBuffer::TouchGap() {
+  static const std::u32string zeros(4096, U'\0');
+  for (int32_t at = gapStart; at < gapEnd(); at += static_cast<int32_t>(zeros.size()))
+    buffer->SetUnits(at, std::u32string_view(zeros).substr(0, static_cast<size_t>(gapEnd() - at)));
 }
 
 void GapBuffer::replace(int32_t position, int32_t count, std::string_view text) {
@@ -102,6 +109,7 @@ void GapBuffer::setText(std::string_view text) {
   buffer = getBufferStorage(n + room);
   buffer->StringValue(room, n, text);
   gapEnd(room);
+  TouchGap();
   ORVANE_CHECK_INVARIANTS(CheckInvariants("setText"));
 }
 

@@ -65,6 +65,9 @@ private:
   int32_t SlotOf(int32_t position) const { return position < gapStart ? position : position + GapLength(); }
   // The room a gap keeps in a text of the length: an eighth of it (0 while that is not above 256).
   static int32_t ProportionalRoom(int32_t length);
+  // Writes the gap's slots once, when a storage is made: the pages behind them are then taken while
+  // the text loads, not by the first edit far from the gap, which moves text into all of them.
+  void TouchGap();
 
   int32_t mgapEnd = 0;
 };
