@@ -35,6 +35,8 @@ std::shared_ptr<CodeEditorHost> LineHighlighter::owner() {
 
 void LineHighlighter::Event_Run() {
   if (!owner()) return;
+  // Between keystrokes, not in one: the buffer's gap, left untaken by a load, is written now.
+  while (buffer && buffer->TouchGapPart()) YieldPoint();
   while (changedLines->RangeCount() > 0) {
     auto range = changedLines->NextRange();
     DoneLines done;
