@@ -56,8 +56,15 @@ MainMenu::MainMenu() {
 }
 
 std::shared_ptr<MainMenu> MainMenu::Shared() {
-  static std::shared_ptr<MainMenu> instance = std::make_shared<MainMenu>();
-  return instance;
+  // Kept by the framework until the Qt application ends, not by a static that would outlive it.
+  static std::weak_ptr<MainMenu> instance;
+  std::shared_ptr<MainMenu> menu = instance.lock();
+  if (!menu) {
+    menu = std::make_shared<MainMenu>();
+    instance = menu;
+    KeepUntilApplicationEnds(menu);
+  }
+  return menu;
 }
 
 void MainMenu::FileMenu() {

@@ -14,7 +14,7 @@ class MainMenu : public MenuBar {
 public:
   MainMenu();
   MainMenu(const MainMenu& other) = default;
-  // The one instance of the run, made on first use.
+  // The one instance of the run, made on first use and freed as the Qt application ends.
   static std::shared_ptr<MainMenu> Shared();
 
 protected:

@@ -1,26 +1,73 @@
 #include "data/VariantExtensions.h"
 
 #include "framework/Numbers.h"
+#include "framework/RecordSet.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <type_traits>
 
 namespace VariantExtensions {
 
 namespace {
 
+// A real with few decimals (a price, a measure: most reals a table holds) as the first n / 10^k,
+// k = 0, 1, ..., 8, that reads back as the value: found without the general algorithm, and the same
+// text, since up to 2^50 after scaling no other text of k decimals lies within the value's rounding
+// interval. Null when the value needs more decimals or is too large; out has room for 24 chars.
+char* WriteFewDecimals(double value, char* out) {
+  static constexpr double kScale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+  const double magnitude = std::fabs(value);
+  for (int decimals = 0; decimals < 9; ++decimals) {
+    const double scaled = magnitude * kScale[decimals];
+    if (!(scaled < 0x1p50)) return nullptr;
+    uint64_t digits = uint64_t(scaled + 0.5);  // exact: below 2^50 a half is added without rounding
+    if (double(digits) / kScale[decimals] != magnitude) continue;
+    int places = decimals;
+    while (places > 0 && digits % 10 == 0) digits /= 10, --places;
+    char text[20];
+    const int length = int(std::to_chars(text, text + sizeof text, digits).ptr - text);
+    if (std::signbit(value)) *out++ = '-';
+    if (length <= places) {
+      *out++ = '0';
+      *out++ = '.';
+      out = std::fill_n(out, places - length, '0');
+      return std::copy(text, text + length, out);
+    }
+    out = std::copy(text, text + length - places, out);
+    if (places == 0) return out;
+    *out++ = '.';
+    return std::copy(text + length - places, text + length, out);
+  }
+  return nullptr;
+}
+
 // Shortest text that reads back to the same value, in plain decimals from 1e-4 up to 1e16 (every
 // whole double there keeps all its digits) and in exponent form beyond, where plain digits would
-// only be long runs of zeros. The shortest form alone writes 1000000 as "1e+06".
+// only be long runs of zeros. The shortest form alone writes 1000000 as "1e+06". Out has room for
+// kRealRoom chars; answers the end of the text.
+constexpr size_t kRealRoom = 40;
 template <typename Real>
-std::string RealText(Real value) {
-  if (!std::isfinite(value)) return Numbers::DoubleText(value);
+char* WriteReal(Real value, char* out) {
+  if (!std::isfinite(value)) {
+    const std::string text = Numbers::DoubleText(double(value));
+    return std::copy(text.begin(), text.begin() + std::min(text.size(), kRealRoom), out);
+  }
   const Real magnitude = std::fabs(value);
   const bool plain = magnitude == 0 || (magnitude >= Real(1e-4) && magnitude < Real(1e16));
-  char buf[400];
-  auto r = std::to_chars(buf, buf + sizeof buf, value,
-                         plain ? std::chars_format::fixed : std::chars_format::scientific);
-  return std::string(buf, r.ptr);
+  if constexpr (std::is_same_v<Real, double>)
+    if (plain)
+      if (char* end = WriteFewDecimals(value, out)) return end;
+  return std::to_chars(out, out + kRealRoom, value, plain ? std::chars_format::fixed : std::chars_format::scientific)
+      .ptr;
+}
+
+template <typename Real>
+std::string RealText(Real value) {
+  char text[kRealRoom];
+  return std::string(text, WriteReal(value, text));
 }
 
 }  // namespace
@@ -60,17 +107,45 @@ std::string DisplayBlob(std::string_view bytes) {
 std::string_view DisplayText(const DatabaseField& field, std::string& scratch) {
   const DatabaseField::Stored value = field.StoredValue();
   switch (value.storage) {
-    case DatabaseField::Storage::Null: return "NULL";
     case DatabaseField::Storage::Text: return value.bytes;
     case DatabaseField::Storage::Blob: scratch = DisplayBlob(value.bytes); return scratch;
-    case DatabaseField::Storage::Integer: {
-      char digits[24];
-      scratch.assign(digits, std::to_chars(digits, digits + sizeof digits, value.integer).ptr);
+    default: {
+      char text[kRealRoom];
+      scratch.assign(text, WriteNumber(value, text));
       return scratch;
     }
-    case DatabaseField::Storage::Real: scratch = RealText(value.real); return scratch;
   }
-  return {};
+}
+
+// Null, integer and real, into room for kRealRoom chars; answers the end of the text.
+char* WriteNumber(const DatabaseField::Stored& value, char* out) {
+  switch (value.storage) {
+    case DatabaseField::Storage::Integer: return std::to_chars(out, out + kRealRoom, value.integer).ptr;
+    case DatabaseField::Storage::Real: return WriteReal(value.real, out);
+    default: return std::copy_n("NULL", 4, out);
+  }
+}
+
+DisplayRow::DisplayRow(int fields, int firstShown)
+    : mFirstShown(std::max(firstShown, 1)),
+      mValues(size_t(std::max(fields, 0))),
+      mTexts(size_t(std::max(fields - mFirstShown + 1, 0))),
+      mRooms(mTexts.size()),
+      mBlobs(mTexts.size()) {}
+
+void DisplayRow::Read(const RecordSet& rs) {
+  rs.StoredRow(1, int(mValues.size()), mValues.data());
+  for (size_t i = 0; i < mTexts.size(); ++i) {
+    const DatabaseField::Stored& value = mValues[size_t(mFirstShown - 1) + i];
+    switch (value.storage) {
+      case DatabaseField::Storage::Text: mTexts[i] = value.bytes; break;
+      case DatabaseField::Storage::Blob:
+        mBlobs[i] = DisplayBlob(value.bytes);
+        mTexts[i] = mBlobs[i];
+        break;
+      default: mTexts[i] = std::string_view(mRooms[i].text, size_t(WriteNumber(value, mRooms[i].text) - mRooms[i].text));
+    }
+  }
 }
 
 std::string DisplayValue(const DatabaseField& field) {

@@ -11,6 +11,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
+
+class RecordSet;
 
 namespace VariantExtensions {
 
@@ -29,7 +32,36 @@ std::string DisplayBlob(std::string_view bytes);
 // A record set field's display text: as DisplayValue of its Value, but a BLOB as DisplayBlob.
 std::string DisplayValue(const DatabaseField& field);
 // The same without a copy where the field holds its text (valid until the record set moves on), or
-// in scratch. For big fills: it neither makes a Variant nor copies a text.
+// in scratch. It neither makes a Variant nor copies a text.
 std::string_view DisplayText(const DatabaseField& field, std::string& scratch);
+// A stored null, integer or real's display text, written at out (room for 40 chars); answers
+// its end.
+char* WriteNumber(const DatabaseField::Stored& value, char* out);
+
+// The display texts of a record set's rows, one row after another, for the grids' fills: each
+// field read once as the engine stores it, a text viewed where the engine holds it, a number or a
+// blob's literal written into room reused from row to row. Reads fields 1 to `fields` and shows
+// those from `firstShown` on.
+class DisplayRow {
+public:
+  DisplayRow(int fields, int firstShown);
+  // Reads the record set's current row: the texts and values stay valid until the next Read or
+  // until the record set moves on.
+  void Read(const RecordSet& rs);
+  const std::string_view* Texts() const { return mTexts.data(); }
+  int Shown() const { return int(mTexts.size()); }
+  // A field read (1-based), as the engine stores it.
+  const DatabaseField::Stored& Value(int field) const { return mValues[size_t(field - 1)]; }
+
+private:
+  struct Room {
+    char text[40];
+  };
+  int mFirstShown;
+  std::vector<DatabaseField::Stored> mValues;
+  std::vector<std::string_view> mTexts;
+  std::vector<Room> mRooms;
+  std::vector<std::string> mBlobs;
+};
 
 }  // namespace VariantExtensions

@@ -60,7 +60,8 @@ QString ErrorPage(const std::string& url, const std::string& reason) {
 // A page too deep for the view: its text alone, a paragraph per line, under the note.
 QString FlatPage(const QString& html) {
   QString page = "<html><body><p><i>" + QString(HTMLViewer::kTooDeepNote).toHtmlEscaped() + "</i></p>";
-  for (QStringView line : QStringView(HTMLNesting::PlainText(html)).split('\n', Qt::SkipEmptyParts))
+  const QString text = HTMLNesting::PlainText(html);  // the views below point into it
+  for (QStringView line : QStringView(text).split('\n', Qt::SkipEmptyParts))
     page += "<p>" + line.toString().toHtmlEscaped() + "</p>";
   return page + "</body></html>";
 }

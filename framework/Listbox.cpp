@@ -253,6 +253,11 @@ void Listbox::AddRow(const std::string_view* cells, int count) {
   mLastIndex = mModel->Rows() - 1;
 }
 
+void Listbox::AddRow(const std::string_view* cells, int count, int64_t rowTag) {
+  mModel->AppendRow(cells, count, rowTag);
+  mLastIndex = mModel->Rows() - 1;
+}
+
 void Listbox::AddRow(std::string_view text) { AddRow(&text, 1); }
 
 void Listbox::AddRow(std::initializer_list<std::string_view> cells) { AddRow(cells.begin(), int(cells.size())); }

@@ -65,6 +65,8 @@ public:
   void AddRow(std::initializer_list<std::string_view> cells);
   void AddRow(const std::vector<std::string>& cells);
   void AddRow(const std::string_view* cells, int count);
+  // The same with the row's tag, an integer, set at once: for big fills, no Variant made.
+  void AddRow(const std::string_view* cells, int count, int64_t rowTag);
   void RemoveRow(int row);
   void DeleteAllRows();
 

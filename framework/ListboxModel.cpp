@@ -35,6 +35,15 @@ void ListboxModel::SetColumns(int count) {
 
 void ListboxModel::AppendRow(const std::string_view* cells, int count) {
   mStore.AppendRow(cells, count);
+  RowAppended();
+}
+
+void ListboxModel::AppendRow(const std::string_view* cells, int count, int64_t rowTag) {
+  mStore.AppendRow(cells, count, kIntegerTag, rowTag);
+  RowAppended();
+}
+
+void ListboxModel::RowAppended() {
   if (!mPending) {
     mPending = true;
     if (RowsPending) RowsPending();

@@ -30,6 +30,8 @@ public:
   // Appends a row whose first cells are the given texts (texts past the last column are dropped).
   void AppendRow(const std::string_view* cells, int count);
   void AppendRow(std::string_view first) { AppendRow(&first, 1); }
+  // The same with an integer row tag, stored without a Variant (big fills).
+  void AppendRow(const std::string_view* cells, int count, int64_t rowTag);
   void RemoveRow(int row);
   void RemoveAllRows();
 
@@ -75,6 +77,7 @@ public:
 private:
   enum RowTagKind : uint8_t { kNoTag, kIntegerTag, kOtherTag };
   void ResizeColumnSettings();
+  void RowAppended();
   void FreeOtherRowTag(int row);
   // Consistency checks of test builds, after each edit.
   void CheckCounts(const char* edit) const;

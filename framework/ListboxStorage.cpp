@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "framework/Invariants.h"
 
@@ -18,11 +19,34 @@ constexpr size_t kHugePage = size_t(2) << 20;
 // Replaced texts stay in the pool as garbage until it passes both limits; then the pool is rebuilt.
 constexpr size_t kCompactAfterBytes = size_t(1) << 20;
 
+// Copies a text without a call for the few bytes most cells hold; the copies of 4 to 16 bytes
+// overlap in the middle rather than loop.
+inline void CopyText(char* to, const char* from, size_t size) {
+  if (size > 16) {
+    std::memcpy(to, from, size);
+  } else if (size >= 8) {
+    uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + size - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + size - 8, &tail, 8);
+  } else if (size >= 4) {
+    uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + size - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + size - 4, &tail, 4);
+  } else {
+    for (size_t i = 0; i < size; ++i) to[i] = from[i];
+  }
+}
+
 }  // namespace
 
 // Blocks.
 
-void ListboxStorage::Block::Reserve(size_t capacity) {
+void ListboxStorage::Block::Reserve(size_t size) {
+  size_t capacity = std::max({size, mCapacity * 2, size_t(4096)});
   if (!mMapped && capacity < kMapFrom) {
     char* grown = static_cast<char*>(std::realloc(mData, capacity));
     if (!grown) throw std::bad_alloc();
@@ -45,14 +69,9 @@ void ListboxStorage::Block::Reserve(size_t capacity) {
 }
 
 void ListboxStorage::Block::Resize(size_t size) {
-  if (size > mCapacity) Reserve(std::max({size, mCapacity * 2, size_t(4096)}));
+  if (size > mCapacity) Reserve(size);
   if (size > mSize) std::memset(mData + mSize, 0, size - mSize);
   mSize = size;
-}
-
-void ListboxStorage::Block::Extend(size_t size) {
-  if (size > mCapacity) Reserve(std::max({size, mCapacity * 2, size_t(4096)}));
-  mSize = std::max(mSize, size);
 }
 
 void ListboxStorage::Block::Release() {
@@ -75,10 +94,10 @@ void ListboxStorage::Block::Swap(Block& other) {
 // Texts.
 
 ListboxStorage::Span ListboxStorage::Where(int row, int column) const {
-  const uint32_t word = Word(row, column);
-  if (word & kMoved) return mMoved.at(Index(row, column));
-  const uint32_t begin = column ? (Word(row, column - 1) & kEndMask) : 0;
-  return {RowStarts()[row] + begin, (word & kEndMask) - begin};
+  const CellWord word = Word(row, column);
+  if (word & kApart) return mMoved.at(Index(row, column));
+  const CellWord begin = column ? (Word(row, column - 1) & kEndMask) : 0;
+  return {RowStarts()[row] + begin, uint64_t((word & kEndMask) - begin)};
 }
 
 std::string_view ListboxStorage::Text(int row, int column) const {
@@ -104,13 +123,13 @@ uint64_t ListboxStorage::Append(std::string_view text) {
 }
 
 void ListboxStorage::Move(int row, int column, Span span) {
-  Word(row, column) |= kMoved;
+  Word(row, column) |= kApart;
   mMoved[Index(row, column)] = span;
 }
 
 void ListboxStorage::SetText(int row, int column, std::string_view text) {
   const Span old = Where(row, column);
-  const bool moved = Word(row, column) & kMoved;
+  const bool moved = Word(row, column) & kApart;
   if (text.size() <= old.length && (moved || text.size() == old.length)) {
     // Where it was: a text of the same length in the row's run, or a moved one no longer than before.
     if (!text.empty()) std::memmove(mPool.Data() + old.offset, text.data(), text.size());
@@ -131,8 +150,12 @@ void ListboxStorage::SetText(int row, int column, std::string_view text) {
 }
 
 void ListboxStorage::SetChecked(int row, int column, bool value) {
-  uint32_t& word = Word(row, column);
-  word = value ? (word | kChecked) : (word & ~kChecked);
+  if (!mChecksOn) {
+    if (!value) return;
+    mChecksOn = true;
+    ResizeRows();
+  }
+  mChecks.Data()[Index(row, column)] = value;
 }
 
 void ListboxStorage::CompactIfWasteful() {
@@ -141,42 +164,63 @@ void ListboxStorage::CompactIfWasteful() {
   ORVANE_CHECK_INVARIANTS(CheckAll("the pool's compaction"));
 }
 
+uint64_t ListboxStorage::LayOut(Block& pool, const std::string_view* texts, int count, int columns, CellWord* words,
+                               size_t firstIndex, std::unordered_map<size_t, Span>& apart) {
+  // The run takes every text that still fits; a text apart adds nothing to it.
+  size_t end = 0;
+  bool someApart = false;
+  for (int c = 0; c < count; ++c) {
+    if (texts[c].size() > kEndMask - end)
+      someApart = true;
+    else
+      end += texts[c].size();
+  }
+  const uint64_t start = pool.Size();
+  pool.Extend(size_t(start) + end);
+  char* run = pool.Data() + start;
+  end = 0;
+  for (int c = 0; c < count; ++c) {
+    const std::string_view text = texts[c];
+    CellWord word = 0;
+    if (text.size() > kEndMask - end) {
+      word = kApart;
+    } else {
+      CopyText(run + end, text.data(), text.size());
+      end += text.size();
+    }
+    words[c] = CellWord(word | end);
+  }
+  for (int c = std::max(count, 0); c < columns; ++c) words[c] = CellWord(end);
+  if (someApart)
+    for (int c = 0; c < count; ++c)
+      if (words[c] & kApart) {
+        const uint64_t offset = pool.Size();
+        pool.Extend(size_t(offset + texts[c].size()));
+        std::memcpy(pool.Data() + offset, texts[c].data(), texts[c].size());
+        apart[firstIndex + size_t(c)] = {offset, texts[c].size()};
+      }
+  return start;
+}
+
 void ListboxStorage::Rebuild(int columns) {
-  Block pool, cells;
-  cells.Resize(size_t(mRows) * size_t(columns) * sizeof(uint32_t));
-  auto* words = reinterpret_cast<uint32_t*>(cells.Data());
+  Block pool, cells, checks;
+  cells.Resize(size_t(mRows) * size_t(columns) * sizeof(CellWord));
+  if (mChecksOn) checks.Resize(size_t(mRows) * size_t(columns));
+  auto* words = reinterpret_cast<CellWord*>(cells.Data());
   std::unordered_map<size_t, Span> moved;
   const int keep = std::min(mColumns, columns);
+  std::vector<std::string_view> texts(size_t(std::max(keep, 0)));
   for (int r = 0; r < mRows; ++r) {
-    uint64_t total = 0;
-    for (int c = 0; c < keep; ++c) total += Where(r, c).length;
-    const uint64_t start = pool.Size();
-    uint32_t* row = words + size_t(r) * size_t(columns);
-    if (total > kEndMask) {  // too long for one run: every text stands apart
-      for (int c = 0; c < keep; ++c) {
-        const Span from = Where(r, c);
-        const uint64_t offset = pool.Size();
-        pool.Extend(size_t(offset + from.length));
-        if (from.length) std::memcpy(pool.Data() + offset, mPool.Data() + from.offset, size_t(from.length));
-        row[c] = (Word(r, c) & kChecked) | kMoved;
-        moved[size_t(r) * size_t(columns) + size_t(c)] = {offset, from.length};
-      }
-    } else {
-      pool.Extend(size_t(start + total));
-      uint32_t end = 0;
-      for (int c = 0; c < columns; ++c) {
-        if (c < keep) {
-          const Span from = Where(r, c);
-          if (from.length) std::memcpy(pool.Data() + start + end, mPool.Data() + from.offset, size_t(from.length));
-          end += uint32_t(from.length);
-        }
-        row[c] = (c < keep ? Word(r, c) & kChecked : 0) | end;
-      }
+    for (int c = 0; c < keep; ++c) {
+      texts[size_t(c)] = Text(r, c);
+      if (mChecksOn) checks.Data()[size_t(r) * size_t(columns) + size_t(c)] = mChecks.Data()[Index(r, c)];
     }
-    RowStarts()[r] = start;
+    const size_t first = size_t(r) * size_t(columns);
+    RowStarts()[r] = columns ? LayOut(pool, texts.data(), keep, columns, words + first, first, moved) : 0;
   }
   mPool.Swap(pool);
   mCells.Swap(cells);
+  mChecks.Swap(checks);
   mMoved = std::move(moved);
   mColumns = columns;
   mGarbage = 0;
@@ -186,49 +230,48 @@ void ListboxStorage::Rebuild(int columns) {
 
 void ListboxStorage::ResizeRows() {
   mRowStarts.Resize(size_t(mRows) * sizeof(uint64_t));
-  mCells.Resize(size_t(mRows) * size_t(mColumns) * sizeof(uint32_t));
+  mCells.Resize(size_t(mRows) * size_t(mColumns) * sizeof(CellWord));
+  ResizeLazyArrays();
+}
+
+// The check marks and row values, one per cell and one per row once one is set; new ones cleared.
+void ListboxStorage::ResizeLazyArrays() {
+  if (mChecksOn) mChecks.Resize(size_t(mRows) * size_t(mColumns));
   if (mRowValuesOn) {
     mRowKinds.Resize(size_t(mRows));
     mRowValues.Resize(size_t(mRows) * sizeof(int64_t));
   }
 }
 
+int ListboxStorage::AddRowRoom() {
+  const int row = mRows++;
+  // The new row's start and words are written at once.
+  mRowStarts.Extend(size_t(mRows) * sizeof(uint64_t));
+  mCells.Extend(size_t(mRows) * size_t(mColumns) * sizeof(CellWord));
+  ResizeLazyArrays();
+  return row;
+}
+
 void ListboxStorage::AppendRow(const std::string_view* cells, int count) {
   count = std::max(0, std::min(count, mColumns));
-  uint64_t total = 0;
-  bool fromPool = false;
-  for (int c = 0; c < count; ++c) {
-    total += cells[c].size();
-    fromPool |= InPool(cells[c]);
-  }
-  const int row = mRows++;
-  ResizeRows();
-  const uint64_t start = mPool.Size();
-  RowStarts()[row] = start;
-  if (mColumns == 0) {  // nothing to write, nor a cell array to point into
-    ORVANE_CHECK_INVARIANTS(CheckRow(row, "AppendRow"));
-    return;
-  }
-  uint32_t* words = &Word(row, 0);
-  if (fromPool || total > kEndMask) {
-    // Texts of this list itself (the pool may move while it grows), or too long for one run:
-    // each stands apart. The row's run is empty.
-    for (int c = 0; c < count; ++c)
-      if (!cells[c].empty()) Move(row, c, {Append(cells[c]), cells[c].size()});
-    ORVANE_CHECK_INVARIANTS(CheckRow(row, "AppendRow"));
-    return;
-  }
-  // The row's texts go to the end of the pool in one step, each cell's end after the one before.
-  mPool.Extend(size_t(start + total));
-  uint32_t end = 0;
-  for (int c = 0; c < mColumns; ++c) {
-    if (c < count && !cells[c].empty()) {
-      std::memcpy(mPool.Data() + start + end, cells[c].data(), cells[c].size());
-      end += uint32_t(cells[c].size());
+  const auto pool = reinterpret_cast<uintptr_t>(mPool.Data());
+  for (int c = 0; c < count; ++c)
+    if (reinterpret_cast<uintptr_t>(cells[c].data()) - pool < mPool.Size() && !cells[c].empty()) {
+      // Texts of this list itself: the pool may move while it grows.
+      std::vector<std::string> copies(cells, cells + count);
+      std::vector<std::string_view> views(copies.begin(), copies.end());
+      AppendRow(views.data(), count);
+      return;
     }
-    words[c] = end;
-  }
+  const int row = AddRowRoom();
+  RowStarts()[row] =
+      mColumns ? LayOut(mPool, cells, count, mColumns, &Word(row, 0), Index(row, 0), mMoved) : mPool.Size();
   ORVANE_CHECK_INVARIANTS(CheckRow(row, "AppendRow"));
+}
+
+void ListboxStorage::AppendRow(const std::string_view* cells, int count, uint8_t kind, int64_t value) {
+  AppendRow(cells, count);
+  SetRowValue(mRows - 1, kind, value);
 }
 
 void ListboxStorage::RemoveRow(int row) {
@@ -246,7 +289,11 @@ void ListboxStorage::RemoveRow(int row) {
   // Without columns, or for the last row, nothing moves (and there may be no array to move in).
   if (row + 1 < mRows) {
     const size_t after = size_t(mRows - row - 1);
-    if (mColumns) std::memmove(&Word(row, 0), &Word(row + 1, 0), after * size_t(mColumns) * sizeof(uint32_t));
+    if (mColumns) {
+      std::memmove(&Word(row, 0), &Word(row + 1, 0), after * size_t(mColumns) * sizeof(CellWord));
+      if (mChecksOn)
+        std::memmove(mChecks.Data() + Index(row, 0), mChecks.Data() + Index(row + 1, 0), after * size_t(mColumns));
+    }
     std::memmove(RowStarts() + row, RowStarts() + row + 1, after * sizeof(uint64_t));
     if (mRowValuesOn) {
       std::memmove(RowKinds() + row, RowKinds() + row + 1, after);
@@ -276,7 +323,8 @@ void ListboxStorage::SetRowValue(int row, uint8_t kind, int64_t value) {
 }
 
 void ListboxStorage::Clear() {
-  for (Block* block : {&mPool, &mRowStarts, &mCells, &mRowKinds, &mRowValues}) block->Release();
+  for (Block* block : {&mPool, &mRowStarts, &mCells, &mChecks, &mRowKinds, &mRowValues}) block->Release();
+  mChecksOn = false;
   mRowValuesOn = false;
   mMoved.clear();
   mGarbage = 0;
@@ -291,7 +339,7 @@ void ListboxStorage::Fail(const char* invariant, const char* edit, const std::st
 }
 
 void ListboxStorage::CheckCounts(const char* edit) const {
-  if (mRows < 0 || mColumns < 0 || mCells.Size() != size_t(mRows) * size_t(mColumns) * sizeof(uint32_t) ||
+  if (mRows < 0 || mColumns < 0 || mCells.Size() != size_t(mRows) * size_t(mColumns) * sizeof(CellWord) ||
       mRowStarts.Size() != size_t(mRows) * sizeof(uint64_t))
     Fail("one start per row and one word per cell", edit,
          std::to_string(mRows) + " rows, " + std::to_string(mColumns) + " columns, " + std::to_string(mCells.Size()) +
@@ -300,16 +348,19 @@ void ListboxStorage::CheckCounts(const char* edit) const {
                    : (mRowKinds.Size() || mRowValues.Size()))
     Fail("no row values, or one per row", edit,
          std::to_string(mRowKinds.Size()) + " kinds for " + std::to_string(mRows) + " rows");
+  if (mChecksOn ? mChecks.Size() != size_t(mRows) * size_t(mColumns) : mChecks.Size() != 0)
+    Fail("no check marks, or one per cell", edit,
+         std::to_string(mChecks.Size()) + " check marks for " + std::to_string(mRows) + " x " + std::to_string(mColumns));
   if (mGarbage > mPool.Size())
     Fail("replaced text is part of the pool", edit,
          std::to_string(mGarbage) + " bytes of garbage in a pool of " + std::to_string(mPool.Size()));
 }
 
 void ListboxStorage::CheckCell(int row, int column, const char* edit) const {
-  const uint32_t word = Word(row, column);
-  if ((word & kMoved) && !mMoved.count(Index(row, column)))
-    Fail("a moved text is in the side table", edit, "cell " + std::to_string(row) + ", " + std::to_string(column));
-  const uint32_t begin = column ? (Word(row, column - 1) & kEndMask) : 0;
+  const CellWord word = Word(row, column);
+  if ((word & kApart) && !mMoved.count(Index(row, column)))
+    Fail("a text apart is in the side table", edit, "cell " + std::to_string(row) + ", " + std::to_string(column));
+  const CellWord begin = column ? (Word(row, column - 1) & kEndMask) : 0;
   if ((word & kEndMask) < begin || RowStarts()[row] + (word & kEndMask) > mPool.Size())
     Fail("a row's run lies in the pool, each cell's part after the one before", edit,
          "cell " + std::to_string(row) + ", " + std::to_string(column) + " ends at " + std::to_string(word & kEndMask) +
@@ -326,20 +377,20 @@ void ListboxStorage::CheckRow(int row, const char* edit) const {
   for (int c = 0; c < mColumns; ++c) CheckCell(row, c, edit);
 }
 
-// Every byte of the pool is a cell's text or garbage: a row's run counts its moved texts' old
-// places as garbage, and a moved text holds its own bytes.
+// Every byte of the pool is a cell's text or garbage: a row's run counts the old places of texts
+// that moved apart as garbage, and a text apart holds its own bytes.
 void ListboxStorage::CheckAll(const char* edit) const {
   CheckCounts(edit);
   uint64_t live = 0, moved = 0;
   for (int r = 0; r < mRows; ++r)
     for (int c = 0; c < mColumns; ++c) {
       CheckCell(r, c, edit);
-      moved += (Word(r, c) & kMoved) != 0;
+      moved += (Word(r, c) & kApart) != 0;
       live += Where(r, c).length;
     }
   if (moved != mMoved.size())
-    Fail("one side-table entry per moved text", edit,
-         std::to_string(moved) + " moved texts, " + std::to_string(mMoved.size()) + " entries");
+    Fail("one side-table entry per text apart", edit,
+         std::to_string(moved) + " texts apart, " + std::to_string(mMoved.size()) + " entries");
   if (live + mGarbage != mPool.Size())
     Fail("the pool holds the cells' texts and the garbage, nothing else", edit,
          std::to_string(live) + " bytes of text + " + std::to_string(mGarbage) + " of garbage, pool " +

@@ -1,9 +1,10 @@
 // ListboxStorage: the cell texts of a list box, row after row. Texts are UTF-8 kept back to back in
 // one pool, a row's texts one after the other: a row holds where its texts start (8 bytes) and each
-// cell where its text ends within the row (4 bytes, with its check mark). A text replaced by one of
-// another length moves out of that run into a side table. Large arrays live in memory that grows
-// in place and asks for huge pages, so a million-row fill neither copies on growth nor takes a page
-// fault per 4 KB. Only ListboxModel uses it; it knows nothing of Qt.
+// cell where its text ends within the row (2 bytes). A text replaced by one of another length, or
+// one that would carry its row's texts past 32 KB, lies apart in a side table. Check marks and row
+// values take room only once one is set. Large arrays live in memory that grows in place and asks
+// for huge pages, so a million-row fill neither copies on growth nor takes a page fault per 4 KB.
+// Only ListboxModel uses it; it knows nothing of Qt.
 #pragma once
 
 #include <cstddef>
@@ -23,13 +24,15 @@ public:
   void SetColumns(int count);
   // The first cells of the new row take the texts; texts past the last column are dropped.
   void AppendRow(const std::string_view* cells, int count);
+  // The same with the row's value set at once (see SetRowValue).
+  void AppendRow(const std::string_view* cells, int count, uint8_t kind, int64_t value);
   void RemoveRow(int row);
   void Clear();
 
   // Callers check the bounds.
   std::string_view Text(int row, int column) const;
   void SetText(int row, int column, std::string_view text);
-  bool Checked(int row, int column) const { return Word(row, column) & kChecked; }
+  bool Checked(int row, int column) const { return mChecksOn && mChecks.Data()[Index(row, column)]; }
   void SetChecked(int row, int column, bool value);
 
   size_t PoolBytes() const { return mPool.Size(); }
@@ -50,40 +53,52 @@ private:
     // New bytes are zero.
     void Resize(size_t size);
     // Grows to size with the new bytes left as they are, for a caller that writes them at once.
-    void Extend(size_t size);
+    void Extend(size_t size) {
+      if (size > mCapacity) Reserve(size);
+      if (size > mSize) mSize = size;
+    }
     void Release();
     void Swap(Block& other);
 
   private:
-    void Reserve(size_t capacity);
+    // Room for at least size bytes, at least doubled.
+    void Reserve(size_t size);
     char* mData = nullptr;
     size_t mSize = 0, mCapacity = 0;
     bool mMapped = false;
   };
 
-  // A cell's word: its check mark, whether its text moved out of the row's run, and where its part
-  // of the run ends (from the row's start; the cell before it ends where it begins). A moved cell
-  // keeps its end, so the cells after it still find theirs.
-  static constexpr uint32_t kChecked = uint32_t(1) << 31;
-  static constexpr uint32_t kMoved = uint32_t(1) << 30;
-  static constexpr uint32_t kEndMask = kMoved - 1;
-  // Where a moved text lies in the pool.
+  // A cell's word: whether its text lies apart, and where its part of the row's run ends (from the
+  // row's start; the cell before it ends where it begins). A cell whose text lies apart keeps its
+  // end, so the cells after it still find theirs.
+  using CellWord = uint16_t;
+  static constexpr CellWord kApart = CellWord(1) << 15;
+  static constexpr CellWord kEndMask = kApart - 1;
+  // Where a text apart lies in the pool.
   struct Span {
     uint64_t offset = 0, length = 0;
   };
 
-  uint32_t* Words() const { return reinterpret_cast<uint32_t*>(mCells.Data()); }
+  CellWord* Words() const { return reinterpret_cast<CellWord*>(mCells.Data()); }
   uint64_t* RowStarts() const { return reinterpret_cast<uint64_t*>(mRowStarts.Data()); }
   uint8_t* RowKinds() const { return reinterpret_cast<uint8_t*>(mRowKinds.Data()); }
   int64_t* RowValues() const { return reinterpret_cast<int64_t*>(mRowValues.Data()); }
   size_t Index(int row, int column) const { return size_t(row) * size_t(mColumns) + size_t(column); }
-  uint32_t& Word(int row, int column) const { return Words()[Index(row, column)]; }
+  CellWord& Word(int row, int column) const { return Words()[Index(row, column)]; }
   // Where the cell's text lies: in its row's run, or where it moved to.
   Span Where(int row, int column) const;
   bool InPool(std::string_view text) const;
   uint64_t Append(std::string_view text);
+  // Writes a row's texts at the end of pool as the row's run and each cell's word (columns of them,
+  // the first count with a text); a text that would carry the run past kEndMask lies apart, listed
+  // in apart by its cell index from firstIndex on. Answers where the run starts.
+  static uint64_t LayOut(Block& pool, const std::string_view* texts, int count, int columns, CellWord* words,
+                         size_t firstIndex, std::unordered_map<size_t, Span>& apart);
   void Move(int row, int column, Span span);
+  // Makes room for one more row, the new row's check marks and value cleared.
+  int AddRowRoom();
   void ResizeRows();
+  void ResizeLazyArrays();
   // Lays every row's texts out again as one run each, dropping the garbage; with another column
   // count, the columns that stay keep their texts and check marks.
   void Rebuild(int columns);
@@ -98,10 +113,12 @@ private:
 
   Block mPool;
   Block mRowStarts;  // uint64_t per row: the pool offset of its run
-  Block mCells;      // uint32_t words, mColumns per row
+  Block mCells;      // a CellWord per cell, mColumns per row
+  Block mChecks;     // a byte per cell while mChecksOn
   Block mRowKinds, mRowValues;  // one per row while mRowValuesOn
+  bool mChecksOn = false;
   bool mRowValuesOn = false;
-  std::unordered_map<size_t, Span> mMoved;  // by cell index
+  std::unordered_map<size_t, Span> mMoved;  // the texts apart, by cell index
   size_t mGarbage = 0;
   int mRows = 0;
   int mColumns = 1;

@@ -13,6 +13,20 @@
 
 namespace {
 
+std::vector<std::shared_ptr<MenuItem>>& KeptItems() {
+  static std::vector<std::shared_ptr<MenuItem>> items;
+  return items;
+}
+
+// Runs first thing as the Qt application ends, while its widgets still exist.
+void ReleaseKeptItems() {
+  std::vector<std::shared_ptr<MenuItem>> items;
+  items.swap(KeptItems());
+  items.clear();
+  // No event loop runs again: the deletions the items left for later happen now.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 int ModifierBit(std::string word) {
   for (char& c : word) c = char(std::tolower(static_cast<unsigned char>(c)));
   if (word == "cmd" || word == "command") return 1;
@@ -220,6 +234,11 @@ void MenuItem::Choose() {
 bool QuitMenuItem::OnAction() {
   if (AppExists()) App().RequestQuit();
   return true;
+}
+
+void MenuItem::KeepUntilApplicationEnds(std::shared_ptr<MenuItem> item) {
+  if (KeptItems().empty()) qAddPostRoutine(ReleaseKeptItems);
+  KeptItems().push_back(std::move(item));
 }
 
 AppleMenuItem::AppleMenuItem(const std::string& name, const std::string& text, const std::string& shortcut)

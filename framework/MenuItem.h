@@ -74,6 +74,10 @@ public:
 
   // The platform's form of a framework shortcut text ("Cmd+Cmd+M" gives "Ctrl+M").
   static std::string PortableShortcutText(const std::string& shortcut);
+  // Holds the item until the Qt application starts to end, then lets it go while its actions and
+  // menus can still be deleted: for a menu bar shared for the whole run, which would otherwise
+  // outlive the application and leave its native objects behind.
+  static void KeepUntilApplicationEnds(std::shared_ptr<MenuItem> item);
 
 protected:
   virtual std::shared_ptr<MenuItem> CloneItem() const { return std::make_shared<MenuItem>(*this); }

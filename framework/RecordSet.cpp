@@ -264,32 +264,46 @@ std::string RecordSet::ColumnText(int column) const {
 }
 
 DatabaseField::Stored RecordSet::ColumnStored(int column) const {
+  if (EOF() || column < 0 || column >= FieldCount()) return {};
+  return Stored(sqlite3_column_value(mStmt, column));
+}
+
+void RecordSet::StoredRow(int first, int count, DatabaseField::Stored* values) const {
+  const int fields = EOF() ? 0 : FieldCount();
+  for (int i = 0; i < count; ++i) {
+    const int column = first - 1 + i;
+    values[i] = column >= 0 && column < fields ? Stored(sqlite3_column_value(mStmt, column)) : DatabaseField::Stored();
+  }
+}
+
+// A value of the current row, read through the engine's own value: one lookup of the column rather
+// than one per call.
+DatabaseField::Stored RecordSet::Stored(sqlite3_value* value) {
   using Storage = DatabaseField::Storage;
-  DatabaseField::Stored value;
-  if (EOF() || column >= FieldCount()) return value;
+  DatabaseField::Stored stored;
   const void* bytes = nullptr;
-  switch (sqlite3_column_type(mStmt, column)) {
+  switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
-      value.storage = Storage::Integer;
-      value.integer = sqlite3_column_int64(mStmt, column);
-      return value;
+      stored.storage = Storage::Integer;
+      stored.integer = sqlite3_value_int64(value);
+      return stored;
     case SQLITE_FLOAT:
-      value.storage = Storage::Real;
-      value.real = sqlite3_column_double(mStmt, column);
-      return value;
+      stored.storage = Storage::Real;
+      stored.real = sqlite3_value_double(value);
+      return stored;
     case SQLITE_TEXT:
-      value.storage = Storage::Text;
-      bytes = sqlite3_column_text(mStmt, column);
+      stored.storage = Storage::Text;
+      bytes = sqlite3_value_text(value);
       break;
     case SQLITE_BLOB:
-      value.storage = Storage::Blob;
-      bytes = sqlite3_column_blob(mStmt, column);
+      stored.storage = Storage::Blob;
+      bytes = sqlite3_value_blob(value);
       break;
-    default: return value;
+    default: return stored;
   }
-  const int size = bytes ? sqlite3_column_bytes(mStmt, column) : 0;
-  if (size > 0) value.bytes = std::string_view(static_cast<const char*>(bytes), size_t(size));
-  return value;
+  const int size = bytes ? sqlite3_value_bytes(value) : 0;
+  if (size > 0) stored.bytes = std::string_view(static_cast<const char*>(bytes), size_t(size));
+  return stored;
 }
 
 std::string RecordSet::StoredText(int column, int type) const {

@@ -21,6 +21,7 @@
 
 class SQLiteDatabase;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 class RecordSet : public Object {
 public:
@@ -41,6 +42,10 @@ public:
   DatabaseField IdxField(int index);
   // The first field with that name, compared ignoring case; a nil field when there is none.
   DatabaseField Field(const std::string& name);
+  // The current row's fields first to first + count - 1 (1-based) as the engine stores them, as
+  // DatabaseField::StoredValue reads each (Null past the last field or past the rows): for walking
+  // big results, the row checked once rather than once a field.
+  void StoredRow(int first, int count, DatabaseField::Stored* values) const;
 
   // Starts changing the current row: set field values, then Update writes them. Fails (error on
   // the database) when there is no current row.
@@ -65,6 +70,7 @@ private:
   Variant ColumnValue(int column) const;
   std::string ColumnText(int column) const;
   DatabaseField::Stored ColumnStored(int column) const;
+  static DatabaseField::Stored Stored(sqlite3_value* value);
   // The bytes of a TEXT or BLOB value (type, the engine's) of a live row.
   std::string StoredText(int column, int type) const;
   void SetPending(int column, const Variant& value);

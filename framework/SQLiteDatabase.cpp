@@ -294,9 +294,11 @@ std::shared_ptr<RecordSet> SQLiteDatabase::Run(const std::string& text, bool scr
       return nullptr;
     }
     if (!tail || tail <= p) tail = end;
+    const std::string_view statement(p, static_cast<size_t>(tail - p));
     p = tail;
     if (!stmt) continue;  // blanks, comments or a lone ";"
-    if (nul != std::string::npos && tail == end && tail[-1] != ';') {
+    // Only the engine knows whether a ";" ends the statement or sits in a comment or a trigger body.
+    if (nul != std::string::npos && tail == end && !sqlite3_complete(std::string(statement).c_str())) {
       sqlite3_finalize(stmt);
       break;
     }

@@ -77,7 +77,7 @@ std::string DocumentLevelError(const pugi::xml_document& doc, ptrdiff_t& offset)
 
 // Depth of nesting no real document comes near; a deeper one is refused as malformed, so that no
 // reader or writer walking it by recursion can exhaust the stack.
-constexpr int kMaxDepth = 256;
+constexpr int kMaxDepth = XmlDocument::MaxDepth;
 
 // Offset of the first element nested deeper than kMaxDepth, or -1. A loop, not recursion.
 ptrdiff_t TooDeepAt(const pugi::xml_document& doc) {

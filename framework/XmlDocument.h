@@ -11,6 +11,9 @@ class FolderItem;
 
 class XmlDocument : public XmlNode {
 public:
+  // The deepest nesting of elements a parsed document may have, the document element at depth 1.
+  static constexpr int MaxDepth = 256;
+
   // An empty document.
   XmlDocument();
   // Parses the text; raises XmlException when it is not well-formed. Whitespace-only text
@@ -22,7 +25,7 @@ public:
   void SetPreserveWhitespace(bool preserve) const;
 
   // Replaces the document's contents by the parsed text; raises XmlException ("line L, column C:
-  // reason") when it is not well-formed or nests elements more than 256 deep, leaving the document
+  // reason") when it is not well-formed or nests elements more than MaxDepth deep, leaving the document
   // empty. Comments, processing instructions and a DOCTYPE become nodes; the XML declaration does not.
   void LoadXml(const std::string& text) const;
   // The same for a file's text (UTF-8); raises IOException when the file cannot be read.

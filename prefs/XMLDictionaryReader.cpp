@@ -11,6 +11,8 @@
 #include "framework/Numbers.h"
 #include "framework/TextInputStream.h"
 
+#include <algorithm>
+
 namespace XMLDictionary {
 
 namespace {
@@ -55,6 +57,22 @@ bool ElementValue(const XmlNode& element, const Variant& container, const Varian
   }
   return true;
 }
+
+// Element levels from a container down to its deepest value, the container included: the levels
+// the writer nests below wherever it puts the container.
+int ValueHeight(const XmlNode& container) {
+  int below = 0;
+  for (XmlNode child = container.FirstChild(); child; child = child.NextSibling()) {
+    if (child.Type() != XmlNodeType::Element) continue;
+    const std::string name = child.Name();
+    below = std::max(below, name == "dict" || name == "array" ? ValueHeight(child) : 1);
+  }
+  return 1 + below;
+}
+
+// Whether the entries, saved in the property-list form (one level deeper than the xmldict form),
+// would still be read again: a document that could not be saved is refused whole, before any merge.
+bool Saveable(const XmlNode& entries) { return 1 + ValueHeight(entries) <= XmlDocument::MaxDepth; }
 
 }  // namespace
 
@@ -101,14 +119,14 @@ bool LoadXML(const std::shared_ptr<Dictionary>& dict, const XmlDocument& doc) {
     const XmlNode root = doc.DocumentElement();
     if (!root) return false;
     if (root.Name() != "plist") {
-      if (Numbers::Val(root.GetAttribute("version")) > 1.1) return false;
+      if (Numbers::Val(root.GetAttribute("version")) > 1.1 || !Saveable(root)) return false;
       ParseXML(root, Variant(dict));
       return true;
     }
     XmlNode top = root.FirstChild();
     while (top && top.Type() != XmlNodeType::Element) top = top.NextSibling();
     if (!top || top.Name() != "dict") return false;
-    if (Numbers::Val(root.GetAttribute("version")) > 1.0) return false;
+    if (Numbers::Val(root.GetAttribute("version")) > 1.0 || !Saveable(top)) return false;
     ParseXML(top, Variant(dict));
     return true;
   } catch (const XmlException&) {

@@ -14,8 +14,6 @@
 #include "framework/Thread.h"
 #include "prefs/Preferences.h"
 
-#include <string_view>
-#include <vector>
 
 namespace {
 
@@ -139,19 +137,11 @@ int64_t SQLEditorScreen::FillResultList(RecordSet& rs) {
   }
   list.ColumnWidths(widths);
 
-  // A field reads the current row, so one per column serves every row; a text goes from the
-  // engine into the grid without a copy between.
-  std::vector<DatabaseField> columns;
-  for (int i = 1; i <= fields; ++i) columns.push_back(rs.IdxField(i));
-  std::vector<std::string> scratch(static_cast<size_t>(fields));
-  std::vector<std::string_view> cells(static_cast<size_t>(fields));
+  VariantExtensions::DisplayRow row(fields, 1);
   int64_t rows = 0;
   while (!rs.EOF()) {
-    for (size_t i = 0; i < size_t(fields); ++i) {
-      cells[i] = VariantExtensions::DisplayText(columns[i], scratch[i]);
-      Thread::YieldPoint();
-    }
-    list.AddRow(cells.data(), fields);
+    row.Read(rs);
+    list.AddRow(row.Texts(), fields);
     ++rows;
     rs.MoveNext();
     Thread::YieldPoint();

@@ -3,8 +3,6 @@
 #include "screens/TableDetailsScreen.h"
 
 #include <algorithm>
-#include <string_view>
-#include <vector>
 
 #include "controls/StatusLine.h"
 #include "data/DatabaseExtensions.h"
@@ -87,24 +85,17 @@ std::string TableDetailsScreen::ShownColumns() const {
 }
 
 // One row of the grid per record, fields 2 to `fields` as its cells and field 1, the rowid, as its
-// tag. A field reads the current record, so one per column serves every record, and a text goes
-// from the engine into the grid without a copy between.
+// tag. A text goes from the engine into the grid without a copy between.
 void TableDetailsScreen::FillRows(RecordSet& rs, int fields) {
-  const DatabaseField id = rs.IdxField(1);
-  std::vector<DatabaseField> columns;
-  for (int i = 2; i <= fields; ++i) columns.push_back(rs.IdxField(i));
-  std::vector<std::string> scratch(columns.size());
-  std::vector<std::string_view> views(columns.size());
+  VariantExtensions::DisplayRow row(fields, 2);
   while (!rs.EOF()) {
-    for (size_t c = 0; c < columns.size(); ++c) {
-      views[c] = VariantExtensions::DisplayText(columns[c], scratch[c]);
-      Thread::YieldPoint();
-    }
-    mTableDataList.AddRow(views.data(), int(views.size()));
-    const int row = mTableDataList.LastIndex();
+    row.Read(rs);
     // A view's rows have no rowid: their tag stays nil and nothing addresses them.
-    const DatabaseField::Stored rowid = id.StoredValue();
-    if (rowid.storage == DatabaseField::Storage::Integer) mTableDataList.RowTag(row, Variant(rowid.integer));
+    const DatabaseField::Stored& rowid = row.Value(1);
+    if (rowid.storage == DatabaseField::Storage::Integer)
+      mTableDataList.AddRow(row.Texts(), row.Shown(), rowid.integer);
+    else
+      mTableDataList.AddRow(row.Texts(), row.Shown());
     rs.MoveNext();
     Thread::YieldPoint();
   }

@@ -3,7 +3,8 @@
 // user changed the text: a value the grid shows through a stand-in (a BLOB, a text that is no
 // UTF-8) is written only when the user replaced all of it. A new row (at most one, the last) is its
 // own state, inserted as a whole when the selection leaves it, before another row is added, before
-// a reload and before the page goes; a stored row is deleted after the user confirms.
+// a reload and before the page goes, once something is typed in it; a stored row is deleted after
+// the user confirms.
 #include "screens/TableDetailsScreen.h"
 
 #include <algorithm>
@@ -34,6 +35,12 @@ bool TableDetailsScreen::RowsEditable() const { return mSqliteDB && mTable && !I
 
 bool TableDetailsScreen::IsNewRow(int row) const {
   return row >= 0 && row < mTableDataList.ListCount() && mTableDataList.RowTag(row).As<NewRowMarker>() != nullptr;
+}
+
+bool TableDetailsScreen::HoldsText(int row) const {
+  for (int column = 0; column < mTableDataList.ColumnCount(); ++column)
+    if (!mTableDataList.CellView(row, column).empty()) return true;
+  return false;
 }
 
 bool TableDetailsScreen::IsStoredRow(int row, int64_t& rowid) const {
@@ -97,8 +104,9 @@ bool TableDetailsScreen::TableDataList_CellKeyDown(int row, int column, const st
 void TableDetailsScreen::TableDataList_CellAction(int row, int column) {
   if (!RowsEditable()) return;
   if (IsNewRow(row)) {
-    // Its cells go in together with the insert.
-    mSaveRow = row;
+    // Its cells go in together with the insert; a row with nothing typed in it is never written,
+    // however it is left.
+    mSaveRow = HoldsText(row) ? row : -1;
     mSaveFailed = false;
     ORVANE_CHECK_INVARIANTS(CheckSaveRow("the end of a new row's cell edit"));
     return;
@@ -289,8 +297,6 @@ void TableDetailsScreen::CheckSaveRow(const char* edit) const {
     if (IsNewRow(row)) fail("only the last row is a new row");
   if (mSaveRow != -1 && (mSaveRow != rows - 1 || !IsNewRow(mSaveRow))) fail("the waiting row is the new row");
   if (mSaveFailed && mSaveRow < 0) fail("a failed insert is the waiting row's");
-  if (mSaveRow < 0 && IsNewRow(rows - 1))
-    for (int column = 0; column < mTableDataList.ColumnCount(); ++column)
-      if (!mTableDataList.CellView(rows - 1, column).empty()) fail("a new row with typed text is the waiting row");
+  if (mSaveRow < 0 && IsNewRow(rows - 1) && HoldsText(rows - 1)) fail("a new row with typed text is the waiting row");
   if (mLastRow < -1 || mLastRow >= rows) fail("the row selected last exists");
 }

@@ -120,6 +120,8 @@ private:
   void EditDataButton_Action();
   bool RowsEditable() const;
   bool IsNewRow(int row) const;
+  // Whether any cell of the row shows text.
+  bool HoldsText(int row) const;
   bool IsStoredRow(int row, int64_t& rowid) const;
   void EndCellEdit();
   bool InsertWaitingRow();

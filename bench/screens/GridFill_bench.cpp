@@ -4,12 +4,16 @@
 // holds. Every figure is a first run in a fresh process: each round starts the bare loop, the SQL
 // page and the details page in processes of their own, in a rotating order; the report gives the
 // median of the per-round ratios with their range (by the wall clock, and by the processes' own
-// processor time, which a loaded machine disturbs less), and each process's own figures.
+// processor time, which a loaded machine disturbs less), and each process's own figures. With
+// --instructions it counts instead the instructions each of the three runs (under callgrind, only
+// the measured part): a figure that no load on the machine changes.
 //
 //   bench_GridFill_bench [rounds]      (default 5)
+//   bench_GridFill_bench --instructions
 #include <QApplication>
 #include <QFont>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <time.h>
@@ -66,6 +70,29 @@ double ResidentMegabytes() {
 struct Figures {
   double ms = 0, grownMB = 0, textMB = 0, rows = 0, cpuMs = 0;
   double viewMs = 0;  // of ms: the view taking the rows in, after the page filled the grid
+  double faults = 0, kernelMs = 0;  // page faults, and the kernel's share of cpuMs (mostly theirs)
+};
+
+// The clock, the processor time, the page faults and the resident memory from its making to Stop.
+class Meter {
+public:
+  Meter() : mResident(ResidentMegabytes()), mStart(Clock::now()), mCpu(CpuMillis()) { getrusage(RUSAGE_SELF, &mUsage); }
+  void Stop(Figures& f) const {
+    f.ms = Millis(mStart);
+    f.cpuMs = CpuMillis() - mCpu;
+    rusage now{};
+    getrusage(RUSAGE_SELF, &now);
+    f.faults = double(now.ru_minflt - mUsage.ru_minflt + now.ru_majflt - mUsage.ru_majflt);
+    f.kernelMs = Milliseconds(now.ru_stime) - Milliseconds(mUsage.ru_stime);
+    f.grownMB = ResidentMegabytes() - mResident;
+  }
+
+private:
+  static double Milliseconds(timeval t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; }
+  double mResident;
+  Clock::time_point mStart;
+  double mCpu;
+  rusage mUsage{};
 };
 
 double TextMegabytes(const Listbox& list) {
@@ -75,16 +102,14 @@ double TextMegabytes(const Listbox& list) {
   return bytes / (1024.0 * 1024.0);
 }
 
-// The bare loop: the same query, every field read as text, as the engine gives it; the connection
-// opened as the program opens it.
-Figures BareLoop(const std::string& path) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-  const auto start = Clock::now();
-  const double cpu = CpuMillis();
+// The measured parts are functions of their own, named Measured..., which the instruction count
+// collects alone.
+
+// The bare loop: the same query, every field read as text, as the engine gives it.
+[[gnu::noinline]] size_t MeasuredBareLoop(sqlite3* db, size_t& rows) {
   sqlite3_stmt* stmt = nullptr;
   sqlite3_prepare_v2(db, kQuery, -1, &stmt, nullptr);
-  size_t bytes = 0, rows = 0;
+  size_t bytes = 0;
   while (sqlite3_step(stmt) == SQLITE_ROW) {
     for (int c = 0; c < 5; ++c) {
       const unsigned char* text = sqlite3_column_text(stmt, c);
@@ -93,9 +118,18 @@ Figures BareLoop(const std::string& path) {
     ++rows;
   }
   sqlite3_finalize(stmt);
+  return bytes;
+}
+
+// The bare loop over a connection opened as the program opens it.
+Figures BareLoop(const std::string& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const Meter meter;
+  size_t rows = 0;
+  const size_t bytes = MeasuredBareLoop(db, rows);
   Figures f;
-  f.ms = Millis(start);
-  f.cpuMs = CpuMillis() - cpu;
+  meter.Stop(f);
   f.rows = double(rows);
   f.textMB = double(bytes) / (1024.0 * 1024.0);
   sqlite3_close(db);
@@ -114,22 +148,24 @@ public:
   std::unique_ptr<SQLEditorScreen> page;
 };
 
+// The run fills the grid; then the rows reach the view.
+[[gnu::noinline]] Clock::time_point MeasuredSQLPage(SQLPageWindow& window) {
+  window.page->ProcessCommand("RunSQL");
+  const auto filled = Clock::now();
+  QApplication::processEvents();
+  return filled;
+}
+
 Figures SQLPage(const std::string& path) {
   SQLPageWindow window(path);
   window.Show();
   QApplication::processEvents();
   window.page->SQLCommand(kQuery);
-  const double idle = ResidentMegabytes();
-  const auto start = Clock::now();
-  const double cpu = CpuMillis();
-  window.page->ProcessCommand("RunSQL");
-  const auto filled = Clock::now();
-  QApplication::processEvents();  // the rows reach the view
+  const Meter meter;
+  const auto filled = MeasuredSQLPage(window);
   Figures f;
-  f.ms = Millis(start);
-  f.cpuMs = CpuMillis() - cpu;
+  meter.Stop(f);
   f.viewMs = Millis(filled);
-  f.grownMB = ResidentMegabytes() - idle;
   f.rows = window.page->ResultList().ListCount();
   f.textMB = TextMegabytes(window.page->ResultList());
   return f;
@@ -145,6 +181,15 @@ public:
   StatusBar Status;
 };
 
+// Columns, indexes, triggers, then every row into the grid; then the rows reach the view.
+[[gnu::noinline]] Clock::time_point MeasuredDetailsPage(DetailsWindow& window, const std::shared_ptr<DBObject>& table,
+                                                        const DBObjectList& objects) {
+  window.Page.Load(table, objects);
+  const auto filled = Clock::now();
+  QApplication::processEvents();
+  return filled;
+}
+
 Figures DetailsPage(const std::string& path) {
   auto controller = std::make_shared<DatabaseController>();
   controller->ConnectToSQLite(FolderItem::Create(path));
@@ -157,17 +202,11 @@ Figures DetailsPage(const std::string& path) {
   window.Page.FilterCheck().Value(false);
   window.Show();
   QApplication::processEvents();
-  const double idle = ResidentMegabytes();
-  const auto start = Clock::now();
-  const double cpu = CpuMillis();
-  window.Page.Load(table, objects);  // columns, indexes, triggers, then every row
-  const auto filled = Clock::now();
-  QApplication::processEvents();
+  const Meter meter;
+  const auto filled = MeasuredDetailsPage(window, table, objects);
   Figures f;
-  f.ms = Millis(start);
-  f.cpuMs = CpuMillis() - cpu;
+  meter.Stop(f);
   f.viewMs = Millis(filled);
-  f.grownMB = ResidentMegabytes() - idle;
   f.rows = window.Page.TableDataList().ListCount();
   f.textMB = TextMegabytes(window.Page.TableDataList());
   controller->Close();
@@ -183,7 +222,8 @@ int Child(int argc, char** argv, const std::string& which, const std::string& pa
   PreferencesModule::Initialize();
   PreferencesModule::Preferences->Set("AutoCommit", true);
   const Figures f = which == "bare" ? BareLoop(path) : which == "sql" ? SQLPage(path) : DetailsPage(path);
-  std::printf("%.3f %.3f %.3f %.0f %.3f %.3f\n", f.ms, f.grownMB, f.textMB, f.rows, f.viewMs, f.cpuMs);
+  std::printf("%.3f %.3f %.3f %.0f %.3f %.3f %.0f %.3f\n", f.ms, f.grownMB, f.textMB, f.rows, f.viewMs, f.cpuMs,
+              f.faults, f.kernelMs);
   return 0;
 }
 
@@ -191,7 +231,8 @@ Figures RunChild(const std::string& self, const std::string& which, const std::s
   const std::string command = "'" + self + "' --child " + which + " '" + path + "' 2>/dev/null";
   Figures f;
   if (std::FILE* pipe = popen(command.c_str(), "r")) {
-    if (std::fscanf(pipe, "%lf %lf %lf %lf %lf %lf", &f.ms, &f.grownMB, &f.textMB, &f.rows, &f.viewMs, &f.cpuMs) != 6)
+    if (std::fscanf(pipe, "%lf %lf %lf %lf %lf %lf %lf %lf", &f.ms, &f.grownMB, &f.textMB, &f.rows, &f.viewMs,
+                    &f.cpuMs, &f.faults, &f.kernelMs) != 8)
       f = Figures();
     pclose(pipe);
   }
@@ -201,6 +242,41 @@ Figures RunChild(const std::string& self, const std::string& which, const std::s
 struct Spread {
   double median, low, high;
 };
+
+// The instructions of the measured part of one run in a fresh process under callgrind; 0 when
+// valgrind is missing or the run failed.
+double CountInstructions(const std::string& self, const std::string& which, const std::string& path,
+                         const std::string& dir) {
+  const std::string out = dir + "/callgrind." + which;
+  const std::string command = "valgrind --tool=callgrind --toggle-collect='*Measured*' --callgrind-out-file='" + out +
+                              "' '" + self + "' --child " + which + " '" + path + "' >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) return 0;
+  double count = 0;
+  if (std::FILE* f = std::fopen(out.c_str(), "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f))
+      if (std::sscanf(line, "summary: %lf", &count) == 1 || std::sscanf(line, "totals: %lf", &count) == 1) break;
+    std::fclose(f);
+  }
+  return count;
+}
+
+int Instructions(const std::string& self, const std::string& path, const std::string& dir) {
+  std::map<std::string, double> count;
+  for (const char* which : {"bare", "sql", "details"}) {
+    count[which] = CountInstructions(self, which, path, dir);
+    std::printf("%-7s %14.0f instructions\n", which, count[which]);
+    std::fflush(stdout);
+  }
+  if (count["bare"] <= 0) {
+    std::printf("no count: is valgrind installed?\n");
+    return 1;
+  }
+  std::printf("\ninstructions of the measured part, query %s over %d rows (callgrind)\n", kQuery, kRows);
+  for (const auto& [name, key] : {std::pair{"SQL page", "sql"}, std::pair{"details page", "details"}})
+    std::printf("%-13s fill / bare loop: %.2fx\n", name, count[key] / count["bare"]);
+  return 0;
+}
 
 Spread Of(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -213,13 +289,19 @@ Spread Of(std::vector<double> values) {
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--child") == 0) return Child(argc, argv, argv[2], argv[3]);
-  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const bool instructions = argc > 1 && std::strcmp(argv[1], "--instructions") == 0;
+  const int rounds = argc > 1 && !instructions ? std::max(1, std::atoi(argv[1])) : 5;
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   char folder[] = "/tmp/orvane-gridfill-XXXXXX";
   const std::string dir = mkdtemp(folder);
   const std::string path = dir + "/rows.sqlite";
   MakeOrderRows(path, kRows);
   BareLoop(path);  // the file's pages in the system's cache for every process alike
+  if (instructions) {
+    const int result = Instructions(self, path, dir);
+    std::filesystem::remove_all(dir);
+    return result;
+  }
 
   const std::vector<std::string> kinds = {"bare", "sql", "details"};
   std::map<std::string, std::vector<Figures>> runs;
@@ -230,9 +312,10 @@ int main(int argc, char** argv) {
       const std::string& which = kinds[(k + size_t(round)) % kinds.size()];
       now[which] = RunChild(self, which, path);
       runs[which].push_back(now[which]);
-      std::printf("round %d %-7s %8.0f ms (view %4.0f ms, processor %5.0f ms)  %6.1f MB added  %5.1f MB of cell text  %.0f rows\n",
-                  round + 1, which.c_str(), now[which].ms, now[which].viewMs, now[which].cpuMs, now[which].grownMB,
-                  now[which].textMB, now[which].rows);
+      const Figures& f = now[which];
+      std::printf("round %d %-7s %5.0f ms (view %3.0f, processor %4.0f, kernel %3.0f, %5.0f faults)  %5.1f MB added  "
+                  "%4.1f MB of cell text  %.0f rows\n",
+                  round + 1, which.c_str(), f.ms, f.viewMs, f.cpuMs, f.kernelMs, f.faults, f.grownMB, f.textMB, f.rows);
       std::fflush(stdout);
     }
     sqlRatios.push_back(now["sql"].ms / now["bare"].ms);

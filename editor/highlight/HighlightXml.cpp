@@ -36,7 +36,8 @@ std::string PatternOf(const XmlNode& element) {
 Color ColorFrom(const std::string& value) {
   std::string digits = Trim(value);
   if (!digits.empty() && digits[0] == '#') digits.erase(0, 1);
-  return Color::FromRGB(static_cast<uint32_t>(Numbers::Val("&h" + digits)) & 0xFFFFFF);
+  // More than eight digits exceed any 32-bit value: clamped as the preferences read a colour, then cut.
+  return Color::FromRGB(static_cast<uint32_t>(Numbers::RealToInt64(Numbers::Val("&h" + digits))) & 0xFFFFFF);
 }
 
 std::string ColorText(Color color) {

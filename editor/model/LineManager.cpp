@@ -236,7 +236,9 @@ void LineManager::InsertLines(int32_t index, std::vector<LineEntry>& made) {
 }
 
 int32_t LineManager::createLines(int32_t first, int32_t offset, int32_t length) {
-  auto [a, b] = TextStorage->Spans(offset, length);
+  // Named views, not a structured binding: the lambdas below capture them.
+  const auto spans = TextStorage->Spans(offset, length);
+  const std::u32string_view a = spans.first, b = spans.second;
   const size_t total = a.size() + b.size();
   auto at = [&](size_t i) { return i < a.size() ? a[i] : b[i - a.size()]; };
   // The next CR or LF at or after i (total when none), each part of the text searched in one go.

@@ -93,7 +93,9 @@ void TextLine::ParseLine(const GapBuffer& buffer, Color textColor) {
   auto run = [&](int32_t at, int32_t count, int32_t kind) {
     if (count != 0) made.Add(at, count, styles[kind]);
   };
-  auto [first, second] = buffer.Spans(offset(), length());
+  // Named views, not a structured binding: the lambda below captures them.
+  const auto spans = buffer.Spans(offset(), length());
+  const std::u32string_view first = spans.first, second = spans.second;
   const int32_t n = static_cast<int32_t>(first.size() + second.size());
   auto unit = [&](int32_t i) { return i < static_cast<int32_t>(first.size()) ? first[i] : second[i - first.size()]; };
   // The cut matches space, tab, LF, and CR with an optional LF, in that order.

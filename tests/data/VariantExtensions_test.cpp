@@ -3,6 +3,7 @@
 // text under a locale with a decimal comma.
 #include "data/VariantExtensions.h"
 
+#include "framework/DatabaseRecord.h"
 #include "framework/Date.h"
 #include "framework/FolderItem.h"
 #include "framework/RecordSet.h"
@@ -10,8 +11,13 @@
 #include "support/TempFolder.h"
 
 #include <QLocale>
-#include <clocale>
 #include <gtest/gtest.h>
+
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstring>
+#include <random>
 
 namespace {
 
@@ -73,6 +79,82 @@ TEST(VariantExtensionsTest, DisplayValueIgnoresADecimalCommaLocale) {
   QLocale::setDefault(savedQt);
 }
 
+// Reals with few decimals take a shorter way to their text than the general shortest-text rule:
+// the texts are the same, for values near that way's limits as for any other.
+TEST(VariantExtensionsTest, RealsShowAsTheShortestTextThatReadsBack) {
+  std::mt19937_64 rng(11);
+  std::vector<double> values = {0.1 + 0.2, 9.999999999999998, 0.30000000000000004, 1125899906842623.5,
+                                1125899906842624.0, 112589990684262.38, 0.0001, 0.00010000000000000002,
+                                999999999999999.9, 123456789.12345679, 0.5, 5e-324, 1e15};
+  const double scales[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+  for (int i = 0; i < 200000; ++i) {
+    // Few decimals at every magnitude, their neighbours, and any bits at all.
+    const uint64_t digits = rng() >> (11 + rng() % 50);
+    const double value = double(digits) / scales[rng() % 11];
+    values.push_back(value);
+    values.push_back(std::nextafter(value, 2 * value + 1));
+    double bits;
+    const uint64_t pattern = rng();
+    std::memcpy(&bits, &pattern, sizeof bits);
+    values.push_back(bits);
+  }
+  for (double value : values)
+    for (double v : {value, -value}) {
+      if (!std::isfinite(v)) continue;
+      const double magnitude = std::fabs(v);
+      const bool plain = magnitude == 0 || (magnitude >= 1e-4 && magnitude < 1e16);
+      char text[400];
+      const auto end = std::to_chars(text, text + sizeof text, v, plain ? std::chars_format::fixed
+                                                                          : std::chars_format::scientific).ptr;
+      ASSERT_EQ(DisplayValue(Variant(v)), std::string(text, end)) << std::hexfloat << v;
+    }
+}
+
+// The reals a file holds, read as a grid's fill reads them, show as the shortest text that reads
+// back: whole numbers stored as reals, the edges of the plain form and of the double's range.
+TEST(VariantExtensionsTest, AFillShowsStoredRealsAsTheirShortestText) {
+  const std::vector<std::pair<Variant, std::string>> cases = {
+      {Variant(0.1), "0.1"},
+      {Variant(1e-7), "1e-07"},
+      {Variant(1e21), "1e+21"},
+      {Variant(-0.0), "0"},  // the file keeps a whole real as an integer: the zero's sign is gone
+      {Variant(int64_t(3)), "3"},  // an integer stored in a REAL column
+      {Variant(int64_t(9007199254740993)), "9007199254740992"},
+      {Variant(1125899906842624.0), "1125899906842624"},
+      {Variant(1125899906842623.5), "1125899906842623.5"},
+      {Variant(999999999999999.9), "999999999999999.9"},
+      {Variant(9999999999999998.0), "9999999999999998"},
+      {Variant(0.00009999), "9.999e-05"},
+      {Variant(0.000123456789012345), "0.000123456789012345"},
+      {Variant(12.34), "12.34"},
+      {Variant(-98765.4321), "-98765.4321"},
+      {Variant(1.7976931348623157e308), "1.7976931348623157e+308"},
+      {Variant(-2.2250738585072014e-308), "-2.2250738585072014e-308"},
+      {Variant(5e-324), "5e-324"},
+  };
+  TempFolder folder;
+  auto db = std::make_shared<SQLiteDatabase>();
+  db->DatabaseFile(FolderItem::Create(folder / "reals.sqlite"));
+  ASSERT_TRUE(db->CreateDatabaseFile());
+  db->SQLExecute("CREATE TABLE r (v REAL)");
+  for (const auto& [value, text] : cases) {
+    DatabaseRecord record;
+    record.ColumnValue("v", value);
+    db->InsertRecord("r", record);
+    ASSERT_FALSE(db->Error()) << db->ErrorMessage();
+  }
+  auto rs = db->SQLSelect("SELECT v, typeof(v) FROM r ORDER BY rowid");
+  ASSERT_TRUE(rs) << db->ErrorMessage();
+  VariantExtensions::DisplayRow row(2, 1);
+  for (const auto& [value, text] : cases) {
+    ASSERT_FALSE(rs->EOF());
+    row.Read(*rs);
+    EXPECT_EQ(row.Texts()[1], "real") << text;
+    EXPECT_EQ(row.Texts()[0], text);
+    rs->MoveNext();
+  }
+}
+
 // A record set's field shows as the same rule says, but a BLOB as a marked hexadecimal literal of
 // every byte, or, once long, of its first bytes with its size; never its raw bytes.
 TEST(VariantExtensionsTest, AFieldShowsABlobAsAMarkedLiteral) {
@@ -94,10 +176,17 @@ TEST(VariantExtensionsTest, AFieldShowsABlobAsAMarkedLiteral) {
                                   "0.1",
                                   "x'636166C3A9'"};
   std::string scratch;
+  // A fill's row reader shows the same texts, from the field it is asked to.
+  VariantExtensions::DisplayRow row(10, 3);
+  row.Read(*rs);
+  ASSERT_EQ(row.Shown(), 8);
+  EXPECT_EQ(row.Value(1).storage, DatabaseField::Storage::Blob);
+  EXPECT_EQ(row.Value(1).bytes, std::string_view("\x00\xFF\x10\xFE", 4));
   for (int i = 0; i < 10; ++i) {
     const DatabaseField field = rs->IdxField(i + 1);
     const std::string shown(VariantExtensions::DisplayText(field, scratch));
     EXPECT_EQ(VariantExtensions::DisplayValue(field), shown) << i;
+    if (i >= 2) EXPECT_EQ(row.Texts()[i - 2], shown) << i;
     if (i == 4) {
       EXPECT_EQ(shown.substr(0, 23), "BLOB 104857600 bytes x'");
       EXPECT_EQ(shown.size(), 23 + 16 + 4u);  // eight bytes, the ellipsis and the quote

@@ -321,6 +321,10 @@ TEST_F(HTTPSocketTest, ALargeDownloadKeepsMemoryFlat) {
   EXPECT_EQ(int64_t(std::filesystem::file_size(file->NativePath())), size);
   EXPECT_GT(progressEvents, 0);
   RecordProperty("above_baseline_MB", int((peak - baseline) >> 20));
+#if defined(__SANITIZE_ADDRESS__)
+  // The address sanitizer holds up to 256 MB of freed blocks back on purpose: the bound says nothing there.
+  return;
+#endif
   EXPECT_LT(peak - baseline, int64_t(32) << 20) << "peak " << (peak >> 20) << " MB, baseline " << (baseline >> 20)
                                                   << " MB, " << progressEvents << " progress events";
 }

@@ -1,7 +1,9 @@
 // The list box's cell storage against a plain table of strings, through a long mixed run of
-// appends, replacements, removals and column changes (with texts past 8 MB and pool compaction).
+// appends, replacements, check marks, row values, removals and column changes (with texts about
+// the size a row's run holds, texts past 8 MB and pool compaction).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -10,14 +12,30 @@
 
 namespace {
 
-using Table = std::vector<std::vector<std::string>>;
+// What the store should hold: each row's texts and check marks, its kind and value.
+struct Row {
+  std::vector<std::string> texts;
+  std::vector<bool> checks;
+  uint8_t kind = 0;
+  int64_t value = 0;
+  void Columns(int n) {
+    texts.resize(size_t(n));
+    checks.resize(size_t(n));
+  }
+};
+using Table = std::vector<Row>;
 
 void ExpectSame(const ListboxStorage& store, const Table& table, int columns, int step) {
   ASSERT_EQ(store.Rows(), int(table.size())) << "step " << step;
   ASSERT_EQ(store.Columns(), columns) << "step " << step;
-  for (size_t r = 0; r < table.size(); ++r)
-    for (int c = 0; c < columns; ++c)
-      ASSERT_EQ(store.Text(int(r), c), table[r][size_t(c)]) << "step " << step << " cell " << r << "," << c;
+  for (size_t r = 0; r < table.size(); ++r) {
+    ASSERT_EQ(store.RowKind(int(r)), table[r].kind) << "step " << step << " row " << r;
+    ASSERT_EQ(store.RowValue(int(r)), table[r].value) << "step " << step << " row " << r;
+    for (int c = 0; c < columns; ++c) {
+      ASSERT_EQ(store.Text(int(r), c), table[r].texts[size_t(c)]) << "step " << step << " cell " << r << "," << c;
+      ASSERT_EQ(store.Checked(int(r), c), table[r].checks[size_t(c)]) << "step " << step << " cell " << r << "," << c;
+    }
+  }
 }
 
 }  // namespace
@@ -25,41 +43,60 @@ void ExpectSame(const ListboxStorage& store, const Table& table, int columns, in
 TEST(ListboxStorage, KeepsEveryTextThroughAMixedRunOfChanges) {
   std::mt19937 rng(7);
   auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  // Short texts, and long ones about the 32 KB a row's run holds, alone or several in a row.
   auto text = [&] {
-    switch (pick(6)) {
+    switch (pick(7)) {
     case 0: return std::string();
     case 1: return std::string("é") + std::to_string(rng());
     case 2: return std::string(size_t(pick(40000)), char('a' + pick(26)));
+    case 3: return std::string(size_t(32767 - 2 + pick(5)), char('A' + pick(26)));
     default: return std::to_string(rng() % 1000);
     }
   };
   ListboxStorage store;
   Table table;
   int columns = 1;
-  for (int step = 0; step < 3000; ++step) {
-    const int op = pick(10);
+  for (int step = 0; step < 4000; ++step) {
+    const int op = pick(12);
     if (op < 4 || table.empty()) {
-      std::vector<std::string> row(static_cast<size_t>(columns));
+      Row row;
+      row.Columns(columns);
       std::vector<std::string_view> cells;
       const int given = pick(columns + 2);
       for (int c = 0; c < given; ++c) {
         std::string t = text();
-        if (c < columns) row[size_t(c)] = t;
-        cells.push_back(c < columns ? std::string_view(row[size_t(c)]) : std::string_view("past the end"));
+        if (c < columns) row.texts[size_t(c)] = t;
+        cells.push_back(c < columns ? std::string_view(row.texts[size_t(c)]) : std::string_view("past the end"));
       }
-      store.AppendRow(cells.data(), int(cells.size()));
+      if (pick(2)) {
+        row.kind = uint8_t(1 + pick(2));
+        row.value = int64_t(rng()) * (pick(2) ? -1 : 1) << pick(30);
+        store.AppendRow(cells.data(), int(cells.size()), row.kind, row.value);
+      } else {
+        store.AppendRow(cells.data(), int(cells.size()));
+      }
       table.push_back(row);
     } else if (op < 8 && columns > 0) {
       const int r = pick(int(table.size())), c = pick(columns);
-      table[size_t(r)][size_t(c)] = text();
-      store.SetText(r, c, table[size_t(r)][size_t(c)]);
-    } else if (op == 8) {
+      table[size_t(r)].texts[size_t(c)] = text();
+      store.SetText(r, c, table[size_t(r)].texts[size_t(c)]);
+    } else if (op == 8 && columns > 0) {
+      const int r = pick(int(table.size())), c = pick(columns);
+      const bool value = pick(3) != 0;
+      table[size_t(r)].checks[size_t(c)] = value;
+      store.SetChecked(r, c, value);
+    } else if (op == 9) {
+      const int r = pick(int(table.size()));
+      table[size_t(r)].kind = uint8_t(pick(3));
+      table[size_t(r)].value = int64_t(rng()) - int64_t(rng());
+      store.SetRowValue(r, table[size_t(r)].kind, table[size_t(r)].value);
+    } else if (op == 10) {
       const int r = pick(int(table.size()));
       table.erase(table.begin() + r);
       store.RemoveRow(r);
     } else {
       columns = pick(5);
-      for (auto& row : table) row.resize(size_t(columns));
+      for (auto& row : table) row.Columns(columns);
       store.SetColumns(columns);
     }
     if (step % 100 == 0) ExpectSame(store, table, columns, step);

@@ -356,6 +356,9 @@ TEST_F(SQLiteDatabaseTest, ANulCharacterIsAnErrorAtItsPlaceAndNothingFromThereOn
       {"INSERT INTO u VALUES (1); -- fine\0\nDROP TABLE t"s, 1, "line 1, column 34"},
       {"\0INSERT INTO u VALUES (1)"s, 0, "line 1, column 1"},
       {"INSERT INTO u VALUES ('\xC3\xA9\0'); DROP TABLE t"s, 0, ""},  // inside a literal: the engine refuses it
+      // A ";" in a comment does not end the statement the NUL cuts off.
+      {"INSERT INTO u VALUES (1), (2); DELETE FROM u -- only where x;\0WHERE x = 2;"s, 2, "line 1, column 62"},
+      {"INSERT INTO u VALUES (1), (2); DELETE FROM u /* only where x;\0*/ WHERE x = 2;"s, 2, "line 1, column 62"},
   };
   for (bool select : {false, true}) {
     for (const auto& c : cases) {

@@ -272,6 +272,43 @@ TEST(XMLDictionaryReader, AcceptsAndRefusesRootsAndVersions) {
   }
 }
 
+// Containers nested levels deep under the root's entries, the innermost holding one string.
+std::string Nested(const std::string& container, int levels, bool plistForm) {
+  std::string open, close;
+  for (int i = 0; i < levels; ++i) {
+    open += "<key>k</key><" + container + ">";
+    close = "</" + container + ">" + close;
+  }
+  const std::string entries = open + "<key>k</key><string>leaf</string>" + close;
+  return plistForm ? "<plist version=\"1.0\"><dict>" + entries + "</dict></plist>"
+                   : "<xmldict version=\"1.1\">" + entries + "</xmldict>";
+}
+
+TEST(XMLDictionaryReader, WhatItReadsIsSavedInAFormItReadsAgain) {
+  // The plist form nests one level deeper than the xmldict form: 253 containers are the most
+  // either form can hold once saved; the xmldict text of 254 parses but could not be saved.
+  for (bool plistForm : {false, true}) {
+    for (const std::string container : {"dict", "array"}) {
+      for (int levels = 250; levels <= 256; ++levels) {
+        SCOPED_TRACE(container + " " + std::to_string(levels) + (plistForm ? " plist" : " xmldict"));
+        auto dict = Dict();
+        dict->Value("kept", "as it was");
+        const bool read = LoadXML(dict, Nested(container, levels, plistForm));
+        EXPECT_EQ(read, levels <= 253);
+        if (!read) {
+          EXPECT_EQ(dict->Count(), 1) << "nothing merged from a refused file";
+          continue;
+        }
+        for (bool saveForm : {false, true}) {
+          auto back = Dict();
+          EXPECT_TRUE(LoadXML(back, ExportXMLString(dict, saveForm)));
+          EXPECT_EQ(ExportXMLString(back, saveForm), ExportXMLString(dict, saveForm));
+        }
+      }
+    }
+  }
+}
+
 TEST(XMLDictionaryReader, PairsKeysWithValuesAsThePendingKeyRules) {
   auto dict = Dict();
   EXPECT_TRUE(LoadXML(dict, std::string("<xmldict>"

@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 
+#include <filesystem>
+#include <functional>
+
 #include "framework/PopupMenu.h"
 #include "prefs/Preferences.h"
 #include "screens/DetailsFixture.h"
@@ -134,6 +137,66 @@ TEST_F(DetailsEditingTest, TypedRowsAreInsertedBeforeAnotherRowAReloadOrTheClose
   EXPECT_TRUE(page().SaveWaitingRow());
   EXPECT_EQ(count(), "one,two,three,four,five");
   EXPECT_TRUE(page().SaveWaitingRow());  // nothing left
+}
+
+// A new row the user leaves without typing anything, however it is left, writes nothing: not an
+// empty row, not a row of defaults. Typing something into it afterwards still inserts it.
+TEST_F(DetailsEditingTest, ANewRowLeftWithoutTypingIsNeverInserted) {
+  struct Way {
+    const char* name;
+    std::function<void()> leave;
+  };
+  const std::vector<Way> ways = {
+      {"click on another row", [this] { ClickCell(grid(), 0, 1); }},
+      {"Return", [this] { TypeAndReturn(""); }},
+      {"Tab along the row, then another row",
+       [this] {
+         TypeAndTab("");
+         TypeAndTab("");
+         ClickCell(grid(), 0, 0);
+       }},
+      {"text typed, then taken out again",
+       [this] {
+         TypeAndTab("");
+         TypeAndTab("gone");
+         // Tab goes round through the stored row, unchanged, and back to the new one.
+         for (const char* text : {"", "1", "first", "1", ""}) TypeAndTab(text);
+         TypeAndTab("");
+         ClickCell(grid(), 0, 0);
+       }},
+      {"another new row", [this] { page().DataActionBar().AddButtonPressed(); }},
+      {"a reload", [this] { page().LoadDataButton().Push(); }},
+      {"the window closing", [this] { EXPECT_TRUE(page().SaveWaitingRow()); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    Open(R"(CREATE TABLE d (id INTEGER PRIMARY KEY, name TEXT, qty INTEGER DEFAULT 7);
+            INSERT INTO d VALUES (1, 'first', 1);)");
+    Show("d");
+    page().DataActionBar().AddButtonPressed();
+    ASSERT_NE(Editor(), nullptr);
+    way.leave();
+    UiEvents::Process();
+    EXPECT_TRUE(Ran("INSERT").empty());
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_TRUE(page().SaveWaitingRow());
+    controller->Commit();
+    EXPECT_EQ(Scalar(Outside(), "SELECT group_concat(id || name || qty) FROM d"), "1first1");
+    TearDown();
+    db.reset();
+    std::filesystem::remove(folder / "test.sqlite");
+  }
+
+  // The row left empty is still the new row: what is typed into it later goes in.
+  Open("CREATE TABLE d (id INTEGER PRIMARY KEY, name TEXT); INSERT INTO d VALUES (1, 'first');");
+  Show("d");
+  page().DataActionBar().AddButtonPressed();
+  ClickCell(grid(), 0, 1);
+  EXPECT_TRUE(IsUnsaved(1));
+  EditCellAt(1, 1);
+  TypeAndReturn("second");
+  ClickCell(grid(), 0, 1);
+  EXPECT_EQ(Scalar(Outside(), "SELECT group_concat(id || name) FROM d"), "1first,2second");
 }
 
 TEST_F(DetailsEditingTest, AFailedInsertKeepsTheRowAndARemovedUnsavedRowSendsNothing) {

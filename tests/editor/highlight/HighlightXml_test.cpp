@@ -129,6 +129,26 @@ TEST(HighlightXml, AcceptsVersionsUpToOnePointTwoAndEmptyElements) {
   EXPECT_EQ(def.Contexts()[0]->EntryRegEx(), "");
 }
 
+TEST(HighlightXml, ColoursOfMoreThanEightDigitsKeepTheirLowSixAndClampPastTheLargestInteger) {
+  // As the preferences read a colour: past 2^63 the value clamps, so the low digits are all F.
+  const struct {
+    const char* text;
+    uint32_t rgb;
+  } cases[] = {
+      {"#123456789", 0x456789},        {"123456789ABCD", 0x89ABCD},    {"#7FFFFFFFFFFFFFFF", 0xFFFFFF},
+      {"#8000000000000000", 0xFFFFFF}, {"#FFFFFFFFFFFFFFFF", 0xFFFFFF}, {"#10000000000000000", 0x000000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    HighlightDefinition def;
+    ASSERT_TRUE(def.loadFromXml(Definition("<contexts defaultColor=\"" + std::string(c.text) +
+                                           "\"><highlightContext name=\"c\" highlightColor=\"" + c.text +
+                                           "\"/></contexts>")));
+    EXPECT_EQ(def.DefaultColor(), Color::FromRGB(c.rgb));
+    EXPECT_EQ(def.Contexts()[0]->HighlightColor(), Color::FromRGB(c.rgb));
+  }
+}
+
 TEST(HighlightXml, WritesIndentedXmlThatReadsBackTheSame) {
   HighlightDefinition def;
   ASSERT_TRUE(def.loadFromXml(kFull));

@@ -1,0 +1,1 @@
+SELECT x, y, typeof(y), length(y) FROM t ORDER BY x DESC; SELECT 1.5, NULL, x'00ff', 'Zürich';
