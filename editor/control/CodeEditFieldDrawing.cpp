@@ -167,7 +167,8 @@ void CodeEditField::RowsToDraw(int32_t first, int32_t last, int rowHeight) {
 // are then compared with the line's.
 void CodeEditField::MoveRowsToTheirLines(Graphics& g) {
   MoveRows(*mBackBuffer, mTextRows.Plan(mRowLines, g.Height()), mTextRows.Pitch());
-  if (mDisplayLineNumbers && Gutter) MoveRows(*Gutter, mGutterRows.Plan(mRowLines, Gutter->Height()), mGutterRows.Pitch());
+  if (mDisplayLineNumbers && Gutter)
+    MoveRows(*Gutter, mGutterRows.Plan(mRowLines, Gutter->Height()), mGutterRows.Pitch());
 }
 
 void CodeEditField::MoveDrawnLines(int32_t first, int32_t next, int32_t added) {

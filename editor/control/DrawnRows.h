@@ -67,8 +67,9 @@ public:
 
   // Brings each wanted line (by row, lines rising; -1 for none) from the row it is drawn in to its
   // own: answers the moves in an order in which none overwrites a row another still reads, and
-  // records the rows as moved (a wanted row whose line is drawn nowhere shows line -1). A picture `height` pixels high shows its last row only in part: a row
-  // is taken only from a row that shows at least as much of it.
+  // records the rows as moved (a wanted row whose line is drawn nowhere shows line -1). A picture
+  // `height` pixels high shows its last row only in part: a row is taken only from a row that
+  // shows at least as much of it.
   std::vector<Move> Plan(const std::vector<int32_t>& wanted, int32_t height);
 
 private:
@@ -92,8 +93,7 @@ std::vector<RowMove> DrawnRows<Row>::Plan(const std::vector<int32_t>& wanted, in
   for (size_t to = 0; to < wanted.size(); ++to) {
     const int32_t line = wanted[to];
     if (line < 0) continue;
-    while (from < Count() && (mRows[static_cast<size_t>(from)].line < 0 || mRows[static_cast<size_t>(from)].line < line))
-      ++from;
+    while (from < Count() && mRows[static_cast<size_t>(from)].line < line) ++from;
     if (from >= Count() || mRows[static_cast<size_t>(from)].line != line) continue;
     const auto t = static_cast<int32_t>(to);
     if (shown(from) < shown(t)) continue;

@@ -316,6 +316,14 @@ void LineManager::SplitBlock(size_t position) {
   blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(position) + 1, std::make_move_iterator(made.begin()),
                 std::make_move_iterator(made.end()));
   Renumber(position + 1);
+  // The pieces are counted now, while their lines are at hand: a text just loaded is one block
+  // split here, and otherwise the first line that stops being the longest would count them all.
+  for (size_t p = position; p < position + static_cast<size_t>(pieces); ++p) {
+    LineBlock& piece = *blocks[p];
+    piece.longest = 0;
+    for (int32_t i = piece.first; i < piece.first + piece.count; ++i)
+      piece.longest = std::max(piece.longest, LengthOf(i));
+  }
 }
 
 void LineManager::MergeSmallBlock(size_t position) {

@@ -121,7 +121,8 @@ protected:
   }
   // Saves the pictures when ORVANE_EDITOR_SHOTS names a folder (for looking at them).
   static void Keep(const QImage& image, const std::string& name) {
-    if (const char* folder = std::getenv("ORVANE_EDITOR_SHOTS")) image.save(QString(folder) + "/rows-" + name.c_str() + ".png");
+    if (const char* folder = std::getenv("ORVANE_EDITOR_SHOTS"))
+      image.save(QString(folder) + "/rows-" + name.c_str() + ".png");
   }
 
   Window freshWindow{600, 300};
