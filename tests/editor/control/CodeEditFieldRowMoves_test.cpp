@@ -309,3 +309,17 @@ TEST_F(RowMovesTest, AKeyAfterAScrollPaintsOnlyItsOwnRow) {
   EXPECT_LE(Graphics::DrawStringCount(), 12);
   ExpectDrawnAsAfresh("a key after a scroll");
 }
+
+// The highlighter colours the lines on screen on its own fiber, where nothing may draw: it asks the
+// event loop for a paint, so an editor without the focus (no caret blinking) shows its colours
+// without waiting for a key.
+TEST_F(RowMovesTest, ColoursTheHighlighterFindsAreShownByTheEventLoop) {
+  field.Text(Script());
+  Show();
+  field.OnLostFocus();
+  UiEvents::Process();
+  Graphics::ResetCounts();
+  Settle();
+  EXPECT_GT(Graphics::DrawStringCount(), 0);
+  ExpectDrawnAsAfresh("coloured by the event loop", false);
+}
