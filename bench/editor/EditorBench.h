@@ -9,6 +9,8 @@
 #include "framework/Thread.h"
 #include "prefs/BundleResources.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 class BenchField : public CodeEditField {
@@ -24,12 +26,16 @@ public:
   using CodeEditField::XYAtCharPos;
 };
 
-// Loaded once per process; nil when the bundle has no SQL.xmldata.
+// Loaded once per process. Without it every figure would be of plain, uncoloured text: a bundle
+// without SQL.xmldata stops the benchmark.
 inline std::shared_ptr<HighlightDefinition> SqlDefinition() {
   static std::shared_ptr<HighlightDefinition> definition = [] {
     auto def = std::make_shared<HighlightDefinition>();
     auto resources = BundleResources::GetApplicationBundleResources();
-    if (!resources || !def->loadFromXmlFile(resources->Child("SQL.xmldata")->NativePath())) def.reset();
+    if (!resources || !def->loadFromXmlFile(resources->Child("SQL.xmldata")->NativePath())) {
+      std::fprintf(stderr, "The bundle beside the benchmark has no SQL.xmldata: nothing would be highlighted.\n");
+      std::exit(2);
+    }
     return def;
   }();
   return definition;

@@ -7,9 +7,11 @@
 // The class is one object split over several files by family of operations (CodeEditField*.cpp).
 // Every selection change goes through changeSelection, every scroll through changeScrollValues,
 // every text change through Replace or Remove; each state change ends in InvalidateLine or
-// InvalidateAllLines (record only) and Redraw (draw now, never from a fiber, never inside a draw).
+// InvalidateAllLines (record only) and Redraw (draw now; from a fiber a paint is asked of the event
+// loop; never inside a draw).
 #pragma once
 
+#include "editor/control/DrawnRows.h"
 #include "editor/model/CharSelection.h"
 #include "editor/model/CodeEditorHost.h"
 #include "framework/Canvas.h"
@@ -349,6 +351,11 @@ protected:
   // ---- Notifications (CodeEditFieldNotifications.cpp). The owner events of the same names are
   // raised from these.
   void OnLineCountChanged(int32_t count);
+  // Lines first..next-1 were rebuilt and the lines after them moved by `added`: rows already drawn
+  // keep their pixels under their lines' new numbers (see the drawing file).
+  void MoveDrawnLines(int32_t first, int32_t next, int32_t added);
+  // Empties invalidLines (once the draw or a move of the lines has taken them in).
+  void ForgetInvalidLines();
   void OnMaxLineLengthChanged(int32_t line);
   void LineHighlighted(int32_t line);
   void LineSymbolsRemoved(const std::shared_ptr<Dictionary>& removed);
@@ -430,7 +437,6 @@ protected:
   double keyDownTime = 0;
   int32_t lastClickTicks = 0;
   int32_t lastDragTicks = 0;
-  int32_t lastDrawnTopLine = 0;
   int32_t lastLongestLineLength = 0;
   float lastLongestLinePixels = 0;
   int32_t linesOnScreen = 0;
@@ -444,16 +450,38 @@ protected:
 
 private:
   void Shutdown();
+  // What a row of the back buffer and of the gutter was drawn from: a row that shows what the draw
+  // wants there keeps its pixels. A gutter row's number goes with its row, the rest with its line.
+  struct TextRow {
+    int32_t line = -1;
+  };
+  struct GutterRow {
+    int32_t line = -1;
+    bool caret = false;
+    bool dirty = false;
+    std::shared_ptr<Picture> bookmark, icon, marker;
+    bool operator==(const GutterRow&) const = default;
+  };
   // Gutter steps of one draw (CodeEditFieldGutter.cpp); h is the back buffer's text height.
   void PrepareGutter(Graphics& g);
-  void PaintGutterRow(int32_t index, TextLine& line, double bottom, int h);
+  GutterRow GutterRowFor(int32_t index, const TextLine& line);
+  void PaintGutterRow(const GutterRow& row, double bottom, int h);
+  // Gutter rows from `row` on show no line any more.
+  void ClearGutterRows(int32_t row);
+  void PaintGutterBackground(int top, int height);
   // One coloured range on one row of the back buffer.
   void PaintRange(Graphics& g, const CharSelection& range, int32_t index, int top);
   void PaintFoldedTrail(Graphics& g, int32_t index, TextLine& line, double x0, double baseline);
   void PaintMouseOverBlock(Graphics& G);
-  // The bottom of the draw: what the whole draw needs once the rows are done.
+  // The lines of the rows to draw, from `first` on, as many as start above the bottom edge;
+  // counts `linesOnScreen`.
+  void RowsToDraw(int32_t first, int32_t last, int rowHeight);
+  // Moves the rows of the back buffer and of the gutter that show lines now wanted in other rows.
+  void MoveRowsToTheirLines(Graphics& g);
+  // The bottom of the draw: what the whole draw needs once the rows are done; `below` is the top of
+  // the first row not drawn.
   void FinishDraw(Graphics& G, Graphics& g, const std::shared_ptr<CharSelection>& selection, int32_t first,
-                  double bottom);
+                  double below);
   // changeSelection's steps for folded lines and placeholders (CodeEditFieldSelection.cpp).
   bool StepOverFoldedLines(int32_t& start, int32_t& length, int32_t& L, std::shared_ptr<TextLine>& Q,
                            int32_t oldStart, int32_t oldLength);
@@ -544,8 +572,17 @@ private:
   double redrawTime = 0;
   int32_t selectedLine = -1;
   std::shared_ptr<Picture> sharedTmpPicture;
+  // Measures the line count for the gutter's width in the line numbers' bold font, which it keeps:
+  // the width is measured again whenever the count changes, and a font made afresh is costly.
+  std::shared_ptr<Picture> mGutterMeasure;
   // True while DrawContents runs: a Redraw asked for meanwhile is dropped, never nested.
   bool mDrawing = false;
+  DrawnRows<TextRow> mTextRows;
+  DrawnRows<GutterRow> mGutterRows;
+  // Where the text area started in the draw that made mTextRows (a move of it repaints every row).
+  int32_t mDrawnTextX = 0;
+  // The lines of the current draw's rows.
+  std::vector<int32_t> mRowLines;
 
   static CodeEditField* mCurrentfocusedfield;
 };

@@ -9,9 +9,14 @@
 
 void CodeEditField::Redraw(bool blink) {
   if (mIgnorerepaint) return;
-  // A fiber (the highlighter reporting) may not draw, and a draw already under way has the
-  // control's graphics: both calls are dropped, their invalidations wait for the next draw.
-  if (Thread::InFiber() || mDrawing) return;
+  // A draw already under way has the control's graphics: the call is dropped, its invalidations
+  // wait for the next draw. A fiber (the highlighter reporting) may not draw: it asks for a paint
+  // from the event loop, so lines it coloured show without waiting for the next key or blink.
+  if (mDrawing) return;
+  if (Thread::InFiber()) {
+    if (!blink) Refresh(false);
+    return;
+  }
   if (blink) {
     int32_t top = mscrollPosition;
     if (mEnablelinefoldings) top = lines()->getNumberOfLinesNeededToView(mscrollPosition);
@@ -22,6 +27,9 @@ void CodeEditField::Redraw(bool blink) {
 
 void CodeEditField::InvalidateLine(int32_t line) {
   fullRefresh = fullRefresh || line < 0;
+  // A line no row shows is painted whenever it comes into view: recording it would only grow the
+  // set (the highlighter reports every line of a text it colours again).
+  if (line >= 0 && !mTextRows.MayShow(line)) return;
   mInvalidlines.insert(line);
 }
 

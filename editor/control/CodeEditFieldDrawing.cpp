@@ -1,7 +1,10 @@
 // CodeEditField: drawing the control. Rows that need it are painted into the back buffer (and
 // their gutter rows into the gutter picture); the buffer is then copied to the screen and the
-// transient marks (bracket oval, right margin, caret, the owner's overlay, block frame) are drawn
-// over the copy, so they never soil the buffer.
+// transient marks (border, bracket oval, right margin, caret, the owner's overlay, block frame) are
+// drawn over the copy, so they never soil the buffer. Each buffer row remembers the line it shows:
+// when lines are put in or taken out above it, or the view scrolls, the row moves to its line's new
+// place with its pixels (an owner's marks on a line move with it), and only rows whose line has
+// nothing drawn are painted.
 #include "editor/control/CodeEditField.h"
 
 #include "editor/control/CharSelectionManager.h"
@@ -56,10 +59,15 @@ void CodeEditField::DrawContents(Graphics& G) {
   g.TextFont(mTextFont);
   G.TextSize(mTextSize);
   G.TextFont(mTextFont);
+  // Every row is placed in the plain style, whatever the row painted before it left on g: a row's
+  // place never depends on which rows this draw happens to paint.
+  g.Bold(false);
+  g.Italic(false);
+  g.Underline(false);
+  const int h = g.TextHeight(), ascent = g.TextAscent();
   const int32_t gutter = LineNumOffset();
   const int32_t H = TextHeight();
   const double x0 = gutter + mLeftMarginOffset - mScrollPositionX;
-  double bottom = g.TextHeight();
 
   int32_t first, last;
   if (mEnablelinefoldings) {
@@ -69,9 +77,68 @@ void CodeEditField::DrawContents(Graphics& G) {
     first = mscrollPosition;
     last = std::min(table->Count() - 1, mscrollPosition + MaxVisibleLines());
   }
-  linesOnScreen = 0;
+  RowsToDraw(first, last, h);
+  if (fullRefresh || mTextRows.Pitch() != H || mDrawnTextX != Px(x0)) mTextRows.Clear(H);
+  mDrawnTextX = Px(x0);
+  MoveRowsToTheirLines(g);
+
   auto ranges = HighlightedRanges();
   std::vector<std::shared_ptr<CharSelection>> coloured;
+  const auto rows = static_cast<int32_t>(mRowLines.size());
+  for (int32_t row = 0; row < rows; ++row) {
+    const int32_t i = mRowLines[static_cast<size_t>(row)];
+    auto line = table->getLine(i);
+    const double bottom = h + static_cast<double>(row) * H;
+    const bool needed = mTextRows.At(row).line != i || mInvalidlines.count(i) || selection->IsLineIndexInRange(i) ||
+                        (previouslyDrawnSelection && previouslyDrawnSelection->IsLineIndexInRange(i));
+    if (mDisplayLineNumbers) {
+      GutterRow wanted = GutterRowFor(i, *line);
+      if (needed || !(mGutterRows.At(row) == wanted)) {
+        PaintGutterRow(wanted, bottom, h);
+        mGutterRows.Set(row, wanted);
+      }
+    }
+    if (!needed) continue;
+    const double top = bottom - h;
+    const double baseline = bottom - (h - ascent);
+
+    Color background = mBackColor;
+    if (!RaiseBoolEvent(UseBackgroundColorForLine, i, background)) background = mBackColor;
+    g.ForeColor(background);
+    g.FillRect(gutter, Px(top), g.Width() - gutter, H);
+
+    coloured = ranges->SelectionsForLine(i);
+    line->AppendHighlightedWords(coloured, i);
+    coloured.push_back(selection);
+    if (MatchingBlockHighlight) coloured.push_back(MatchingBlockHighlight);
+    for (const auto& range : coloured) {
+      if (range->IsLineIndexInRange(i)) PaintRange(g, *range, i, Px(top));
+    }
+
+    const int rowWidth = g.Width() - gutter - 1;
+    RaiseEvent(PaintBelowLine, i, g, gutter, Px(top), rowWidth, H);
+    line->Paint(*buffer, g, x0, baseline, mTextColor, mDisplayInvisibleCharacters, mSelStart, mSelLength, true);
+    RaiseEvent(PaintAboveLine, i, g, gutter, Px(top), rowWidth, H);
+    if (line->folded) PaintFoldedTrail(g, i, *line, x0, baseline);
+    if (mSelLength == 0 && mCaretline == i && !trailingSuggestion.empty()) {
+      g.ForeColor(Color::FromRGB(0xAAAAAA));
+      g.DrawString(trailingSuggestion, AutocompleteSuggestionInsertionX, Px(baseline));
+    }
+    mTextRows.Set(row, TextRow{i});
+  }
+  // The rows below the last line are filled with the background at the end of the draw.
+  mTextRows.Truncate(rows);
+  if (mDisplayLineNumbers) ClearGutterRows(rows);
+  FinishDraw(G, g, selection, first, static_cast<double>(rows) * H);
+}
+
+void CodeEditField::RowsToDraw(int32_t first, int32_t last, int rowHeight) {
+  auto table = lines();
+  const int32_t H = TextHeight();
+  const int height = mBackBuffer->Height();
+  mRowLines.clear();
+  linesOnScreen = 0;
+  double bottom = rowHeight;
   for (int32_t i = first; i <= last; ++i) {
     ++linesOnScreen;
     auto line = table->getLine(i);
@@ -89,45 +156,53 @@ void CodeEditField::DrawContents(Graphics& G) {
       i = stop - 1;
       continue;
     }
-    const int h = g.TextHeight();
-    const bool needed = fullRefresh || mInvalidlines.count(i) || selection->IsLineIndexInRange(i) ||
-                        (previouslyDrawnSelection && previouslyDrawnSelection->IsLineIndexInRange(i));
-    if (needed) {
-      const double top = bottom - h;
-      const double baseline = bottom - (h - g.TextAscent());
-      if (mDisplayLineNumbers) PaintGutterRow(i, *line, bottom, h);
-
-      Color background = mBackColor;
-      if (!RaiseBoolEvent(UseBackgroundColorForLine, i, background)) background = mBackColor;
-      g.ForeColor(background);
-      g.FillRect(gutter, Px(top), g.Width() - gutter, H);
-
-      coloured = ranges->SelectionsForLine(i);
-      line->AppendHighlightedWords(coloured, i);
-      coloured.push_back(selection);
-      if (MatchingBlockHighlight) coloured.push_back(MatchingBlockHighlight);
-      for (const auto& range : coloured) {
-        if (range->IsLineIndexInRange(i)) PaintRange(g, *range, i, Px(top));
-      }
-
-      const int rowWidth = g.Width() - gutter - 1;
-      RaiseEvent(PaintBelowLine, i, g, gutter, Px(top), rowWidth, H);
-      line->Paint(*buffer, g, x0, baseline, mTextColor, mDisplayInvisibleCharacters, mSelStart, mSelLength, true);
-      RaiseEvent(PaintAboveLine, i, g, gutter, Px(top), rowWidth, H);
-      if (line->folded) PaintFoldedTrail(g, i, *line, x0, baseline);
-      if (mSelLength == 0 && mCaretline == i && !trailingSuggestion.empty()) {
-        g.ForeColor(Color::FromRGB(0xAAAAAA));
-        g.DrawString(trailingSuggestion, AutocompleteSuggestionInsertionX, Px(baseline));
-      }
-    }
+    mRowLines.push_back(i);
     bottom += H;
-    if (g.Height() < bottom - h) break;
+    if (height < bottom - rowHeight) break;
   }
-  FinishDraw(G, g, selection, first, bottom);
+}
+
+// A row whose line is now wanted in another row (lines put in or taken out above it, or a scroll)
+// is moved there with its pixels instead of being painted again; so is its gutter row, whose marks
+// are then compared with the line's.
+void CodeEditField::MoveRowsToTheirLines(Graphics& g) {
+  MoveRows(*mBackBuffer, mTextRows.Plan(mRowLines, g.Height()), mTextRows.Pitch());
+  if (mDisplayLineNumbers && Gutter)
+    MoveRows(*Gutter, mGutterRows.Plan(mRowLines, Gutter->Height()), mGutterRows.Pitch());
+}
+
+void CodeEditField::MoveDrawnLines(int32_t first, int32_t next, int32_t added) {
+  if (fullRefresh) return;
+  // Rows showing folded blocks or coloured ranges (which keep their line numbers) are not followed.
+  if ((mEnablelinefoldings && lines()->invisibleLines() > 0) || HighlightedRanges()->SelectionCount() > 0) {
+    InvalidateAllLines();
+    return;
+  }
+  // What is recorded for repainting names lines in the old numbering: the rows it names go now.
+  // The caret's old line is one of them, for the owner may have marked it.
+  for (int32_t row = 0; row < mTextRows.Count(); ++row) {
+    const int32_t line = mTextRows.At(row).line;
+    if (line < 0) continue;
+    if (line == mCaretline || mInvalidlines.count(line) ||
+        (previouslyDrawnSelection && previouslyDrawnSelection->IsLineIndexInRange(line)))
+      mTextRows.Forget(row);
+  }
+  ForgetInvalidLines();
+  previouslyDrawnSelection = nullptr;
+  mTextRows.LinesMoved(first, next, added);
+}
+
+void CodeEditField::ForgetInvalidLines() {
+  // Clearing a set keeps its buckets and wipes them all: once the highlighter has marked every line
+  // of a long text, each draw would wipe a table of that size. A large table is let go instead.
+  if (mInvalidlines.bucket_count() > 1024)
+    std::unordered_set<int32_t>().swap(mInvalidlines);
+  else
+    mInvalidlines.clear();
 }
 
 void CodeEditField::FinishDraw(Graphics& G, Graphics& g, const std::shared_ptr<CharSelection>& selection,
-                               int32_t first, double bottom) {
+                               int32_t first, double below) {
   auto visible = VisibleLineRange();
   if (visible->offset() != first) {
     visible->offset(first);
@@ -135,18 +210,12 @@ void CodeEditField::FinishDraw(Graphics& G, Graphics& g, const std::shared_ptr<C
   }
   visible->length(linesOnScreen);
 
-  bottom -= g.TextHeight();
-  if (bottom < g.Height()) {
+  if (below < g.Height()) {
     g.ForeColor(mBackColor);
-    g.FillRect(0, Px(bottom), g.Width(), g.Height() - Px(bottom));
+    g.FillRect(0, Px(below), g.Width(), g.Height() - Px(below));
   }
 
-  // Clearing a set keeps its buckets and wipes them all: once the highlighter has marked every line
-  // of a long text, each draw would wipe a table of that size. A large table is let go instead.
-  if (mInvalidlines.bucket_count() > 1024)
-    std::unordered_set<int32_t>().swap(mInvalidlines);
-  else
-    mInvalidlines.clear();
+  ForgetInvalidLines();
   fullRefresh = false;
   previouslyDrawnSelection = selection;
   if (MatchingBlockHighlight) {
@@ -156,11 +225,12 @@ void CodeEditField::FinishDraw(Graphics& G, Graphics& g, const std::shared_ptr<C
   }
 
   if (mDisplayLineNumbers && Gutter) g.DrawPicture(*Gutter, 0, 0);
-  if (mDrawFrame) {
-    g.ForeColor(mFrameColor);
-    g.DrawRect(0, 0, g.Width(), g.Height());
-  }
   G.DrawPicture(*mBackBuffer, 0, 0, Width(), Height(), 0, 0, Width(), Height());
+  // The border is drawn over the copy, like the marks below: rows that move keep no piece of it.
+  if (mDrawFrame) {
+    G.ForeColor(mFrameColor);
+    G.DrawRect(0, 0, G.Width(), G.Height());
+  }
 
   if (blockBeginPosX >= 0) {
     PaintHighlightedBlock(G);

@@ -25,6 +25,15 @@ void CodeEditField::receiveMessage(Message& message) {
   if (mLines && sender == mLines.get()) {
     switch (kind) {
       case LineManager::KindLineCountChanged:
+        // After an edit the message names the lines rebuilt: the rows drawn follow their lines.
+        // Anything else (a new text, a fold) repaints every row.
+        if (message.Info(5).IsNull()) {
+          InvalidateAllLines();
+        } else {
+          MoveDrawnLines(static_cast<int32_t>(message.Info(3).IntegerValue()),
+                         static_cast<int32_t>(message.Info(4).IntegerValue()),
+                         static_cast<int32_t>(message.Info(5).IntegerValue()));
+        }
         OnLineCountChanged(static_cast<int32_t>(message.Info(2).IntegerValue()));
         break;
       case LineManager::KindLinesChanged: {
@@ -70,11 +79,12 @@ void CodeEditField::receiveMessage(Message& message) {
   }
 }
 
+// What to repaint was recorded from the message (a gutter grown by a digit moves the text area,
+// which the draw sees for itself).
 void CodeEditField::OnLineCountChanged(int32_t) {
   mlineNumOffset = 0;
   RaiseEvent(LineCountChanged, lines()->Count());
   CalculateMaxVerticalSB();
-  InvalidateAllLines();
 }
 
 // The longest line is measured again only once its length has moved by two characters or more.
@@ -94,8 +104,8 @@ void CodeEditField::OnMaxLineLengthChanged(int32_t index) {
 }
 
 void CodeEditField::LineHighlighted(int32_t index) {
-  InvalidateLine(index);
   auto line = lines()->getLine(index);
+  if (!line || line->Restyled()) InvalidateLine(index);
   if (line && line->LineSymbols && line->LineSymbols->Count() > 0) {
     if (!CurrentDocumentSymbols) CurrentDocumentSymbols = Dictionary::Create();
     CurrentDocumentSymbols->Value(Variant(line), Variant());

@@ -194,7 +194,8 @@ int32_t CodeEditField::TextHeight() {
 int32_t CodeEditField::LineNumOffset() {
   if (!mDisplayLineNumbers) return 0;
   if (mlineNumOffset == 0) {
-    Graphics& g = tmpPicture()->Graphics();
+    if (!mGutterMeasure) mGutterMeasure = std::make_shared<Picture>(2, 2, 32);
+    Graphics& g = mGutterMeasure->Graphics();
     g.TextFont(mLinenumberstextfont);
     g.TextSize(mLinenumberstextsize);
     g.Bold(true);

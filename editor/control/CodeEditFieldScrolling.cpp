@@ -31,8 +31,8 @@ void CodeEditField::changeScrollValues(int32_t x, int32_t y) {
     auto table = lines();
     const int32_t shown = table->Count() - (mEnablelinefoldings ? table->invisibleLines() : 0);
     const int32_t limit = shown - MaxVisibleLines();
+    // Rows drawn before move to their lines' new places at the next draw (see the drawing file).
     const int32_t h = std::max(std::min(y, limit), 0);
-    if (h != mscrollPosition) InvalidateAllLines();
     mscrollPosition = h;
     if (verticalSB)
       verticalSB->Value(h);

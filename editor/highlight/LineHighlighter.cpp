@@ -35,9 +35,11 @@ std::shared_ptr<CodeEditorHost> LineHighlighter::owner() {
 
 void LineHighlighter::Event_Run() {
   if (!owner()) return;
+  // Between keystrokes, not in one: the buffer's gap, left untaken by a load, is written now.
+  while (buffer && buffer->TouchGapPart()) YieldPoint();
   while (changedLines->RangeCount() > 0) {
     auto range = changedLines->NextRange();
-    std::unordered_set<int32_t> done;
+    DoneLines done;
     int64_t moves = changedLines->Moves();
     bool screen = false;
     while (range->NextIndex()) {
@@ -45,7 +47,7 @@ void LineHighlighter::Event_Run() {
       if (!editor) return;
       // Lines put in or taken out meanwhile renumber the lines: what was done is not known by number.
       if (changedLines->Moves() != moves) {
-        done.clear();
+        done.Clear();
         moves = changedLines->Moves();
       }
       auto visible = editor->VisibleLineRange();
@@ -67,7 +69,7 @@ void LineHighlighter::Event_Run() {
   HighlightingDone();
 }
 
-void LineHighlighter::HighlightLine(int32_t a, std::unordered_set<int32_t>* done) {
+void LineHighlighter::HighlightLine(int32_t a, DoneLines* done) {
   bool folding;
   {
     auto editor = owner();
@@ -76,12 +78,12 @@ void LineHighlighter::HighlightLine(int32_t a, std::unordered_set<int32_t>* done
   }
   auto line = lines->getLine(a);
   if (!line) return;
-  if (done && done->count(a)) return;
+  if (done && done->Has(a)) return;
   std::shared_ptr<HighlightContext> incoming;
   if (auto previous = lines->getLine(a - 1)) incoming = previous->Context;
   const auto old = line->Context;
   auto ctx = line->Highlight(definition.get(), *buffer, incoming, Color());
-  if (done) done->insert(a);
+  if (done) done->Add(a);
 
   if (folding && (line->isBlockStart || line->folded)) {
     // A fold whose start line changed: refold or unfold so the block's lines agree with it.
@@ -104,7 +106,7 @@ void LineHighlighter::HighlightLine(int32_t a, std::unordered_set<int32_t>* done
       if (next->Context != ctx || next->IncomingContext() != ctx) {
         ctx = next->Highlight(definition.get(), *buffer, ctx, Color());
         LineHighlighted(a);
-        if (done) done->insert(a);
+        if (done) done->Add(a);
       }
       YieldPoint();
       if (!ctx) break;
@@ -115,7 +117,7 @@ void LineHighlighter::HighlightLine(int32_t a, std::unordered_set<int32_t>* done
     ++a;
     auto next = lines->getLine(a);
     while (next && next->Context == old) {
-      if (done) done->insert(a);
+      if (done) done->Add(a);
       ctx = next->Highlight(definition.get(), *buffer, ctx, Color());
       LineHighlighted(a);
       ++a;

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
+#include <vector>
 
 class CodeEditorHost;
 class GapBuffer;
@@ -27,9 +27,28 @@ public:
                   std::shared_ptr<LineManager> lines);
   ~LineHighlighter() override;
 
+  // The lines one pass has done, a bit per line number: a pass over a whole text marks every line,
+  // and a set of that many nodes would leave the allocator a heap of small pieces to sort out at the
+  // next key.
+  class DoneLines {
+  public:
+    bool Has(int32_t line) const {
+      return line >= 0 && static_cast<size_t>(line) < mBits.size() && mBits[static_cast<size_t>(line)];
+    }
+    void Add(int32_t line) {
+      if (line < 0) return;
+      if (static_cast<size_t>(line) >= mBits.size()) mBits.resize(static_cast<size_t>(line) + 1 + mBits.size() / 2);
+      mBits[static_cast<size_t>(line)] = true;
+    }
+    void Clear() { mBits.assign(mBits.size(), false); }
+
+  private:
+    std::vector<bool> mBits;
+  };
+
   // Highlights one line and what follows from it; with a done table, a line already in it is left
   // alone. The editor calls it on the main thread, without a table, for the caret line.
-  void HighlightLine(int32_t line, std::unordered_set<int32_t>* done);
+  void HighlightLine(int32_t line, DoneLines* done);
 
   // The definition in force; nil highlights plain text. The editor sets it only while stopped.
   std::shared_ptr<HighlightDefinition> definition;

@@ -6,7 +6,7 @@
 #include <cstring>
 
 // The slots are not cleared: the gap buffer writes every slot it reads, and a large storage then
-// takes memory only where text lies (the gap's pages are touched first when typed into).
+// takes memory only where text lies until the gap buffer writes its gap.
 MemoryBlockStorageWide::MemoryBlockStorageWide(int32_t size)
     : mSlots(new char32_t[static_cast<size_t>(std::max(size, 0))]), mSize(std::max(size, 0)) {}
 

@@ -66,6 +66,19 @@ void GapBuffer::ensureBufferSize(int32_t needed) {
   resized->Copy(*buffer, gapEnd(), newSize - tail, tail);
   buffer = std::move(resized);
   gapEnd(gapEnd() + delta);
+  mUntouchedFrom = gapStart;
+  mUntouchedTo = gapEnd();
+}
+
+bool GapBuffer::TouchGapPart() {
+  constexpr int32_t kPart = 64 * 1024;
+  static const std::u32string zeros(kPart, U'\0');
+  const int32_t from = std::max(mUntouchedFrom, gapStart);
+  const int32_t to = std::min({mUntouchedFrom + kPart, mUntouchedTo, gapEnd()});
+  // Slots of the range outside the gap now hold text moved there, so they are written already.
+  if (from < to) buffer->SetUnits(from, std::u32string_view(zeros).substr(0, static_cast<size_t>(to - from)));
+  mUntouchedFrom = std::min(mUntouchedFrom + kPart, mUntouchedTo);
+  return mUntouchedFrom < mUntouchedTo;
 }
 
 void GapBuffer::replace(int32_t position, int32_t count, std::string_view text) {
@@ -102,6 +115,8 @@ void GapBuffer::setText(std::string_view text) {
   buffer = getBufferStorage(n + room);
   buffer->StringValue(room, n, text);
   gapEnd(room);
+  mUntouchedFrom = 0;
+  mUntouchedTo = room;
   ORVANE_CHECK_INVARIANTS(CheckInvariants("setText"));
 }
 

@@ -38,6 +38,12 @@ public:
   int32_t Length() const { return buffer->Size() - GapLength(); }
   std::string Stats() const;
 
+  // A new storage leaves the gap's pages untaken, and the first edit far from the gap moves text
+  // into all of them at once (hundreds of page faults in one key). Each call writes the next part of
+  // the slots never written (only those in the gap now) and says whether any are left; the
+  // highlighter calls it between lines after a load, so the text loads as fast as before.
+  bool TouchGapPart();
+
   // The character's code, 0 outside the text.
   char32_t UnitAt(int32_t position) const;
   // The characters of a range as units: the part before the gap and the part after it, without a copy.
@@ -67,4 +73,6 @@ private:
   static int32_t ProportionalRoom(int32_t length);
 
   int32_t mgapEnd = 0;
+  // The storage slots never written since the storage was made: the gap it was made with.
+  int32_t mUntouchedFrom = 0, mUntouchedTo = 0;
 };

@@ -95,10 +95,10 @@ void LineManager::foldAll() {
 
 void LineManager::unfoldAll() {
   int32_t visibleBefore = Count() - invisibleLines();
-  for (auto& entry : lines) {
-    if (!entry.line) continue;
-    entry.line->folded = false;
-    entry.line->visible = true;
+  for (auto& line : madeLines) {
+    if (!line) continue;
+    line->folded = false;
+    line->visible = true;
   }
   ForgetVisibleRows();
   if (Count() - invisibleLines() != visibleBefore) NotifyLineCountChanged();

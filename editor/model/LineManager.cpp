@@ -28,7 +28,16 @@ LineManager::~LineManager() {
 
 void LineManager::DetachAllLines() {
   for (auto& entry : lines)
-    if (entry.line) entry.line->MoveToBlock(nullptr);
+    if (TextLine* line = LineOf(entry)) line->MoveToBlock(nullptr);
+}
+
+void LineManager::ReleaseLine(LineEntry& entry) {
+  if (entry.made < 0) return;
+  auto& made = madeLines[static_cast<size_t>(entry.made)];
+  made->MoveToBlock(nullptr);
+  made.reset();
+  freeMadeLines.push_back(entry.made);
+  entry.made = -1;
 }
 
 int32_t LineManager::TextLength() const { return TextStorage->Length(); }
@@ -36,33 +45,44 @@ int32_t LineManager::TextLength() const { return TextStorage->Length(); }
 std::shared_ptr<TextLine> LineManager::getLine(int32_t index) const {
   if (index < 0 || index >= Count()) return nullptr;
   Made(index);
-  return lines[static_cast<size_t>(index)].line;
+  return madeLines[static_cast<size_t>(lines[static_cast<size_t>(index)].made)];
 }
 
 TextLine& LineManager::Made(int32_t index) const {
   LineEntry& entry = lines[static_cast<size_t>(index)];
-  if (!entry.line) {
+  if (entry.made < 0) {
     LineBlock* block = blocks[BlockAt(index)].get();
-    entry.line = std::make_shared<TextLine>(entry.start + block->Delta(), entry.length, entry.delimiter, mTabwidth);
-    entry.line->isDirty = entry.dirty;
-    entry.line->MoveToBlock(block);
+    auto line = std::make_shared<TextLine>(entry.start + block->Delta(), entry.length, entry.delimiter, mTabwidth);
+    line->isDirty = entry.dirty;
+    line->MoveToBlock(block);
+    if (freeMadeLines.empty()) {
+      entry.made = static_cast<int32_t>(madeLines.size());
+      madeLines.push_back(std::move(line));
+    } else {
+      entry.made = freeMadeLines.back();
+      freeMadeLines.pop_back();
+      madeLines[static_cast<size_t>(entry.made)] = std::move(line);
+    }
   }
-  return *entry.line;
+  return *LineOf(entry);
 }
 
 int32_t LineManager::StartOf(int32_t index) const {
   const LineEntry& entry = lines[static_cast<size_t>(index)];
-  return entry.line ? entry.line->offset() : entry.start + blocks[BlockAt(index)]->Delta();
+  const TextLine* line = LineOf(entry);
+  return line ? line->offset() : entry.start + blocks[BlockAt(index)]->Delta();
 }
 
 int32_t LineManager::LengthOf(int32_t index) const {
   const LineEntry& entry = lines[static_cast<size_t>(index)];
-  return entry.line ? entry.line->length() : entry.length;
+  const TextLine* line = LineOf(entry);
+  return line ? line->length() : entry.length;
 }
 
 int32_t LineManager::DelimiterOf(int32_t index) const {
   const LineEntry& entry = lines[static_cast<size_t>(index)];
-  return entry.line ? entry.line->delimiterLength : entry.delimiter;
+  const TextLine* line = LineOf(entry);
+  return line ? line->delimiterLength : entry.delimiter;
 }
 
 void LineManager::SetLength(int32_t index, int32_t length) {
@@ -73,8 +93,8 @@ void LineManager::SetLength(int32_t index, int32_t length) {
     block.longest = -1;
   }
   LineEntry& entry = lines[static_cast<size_t>(index)];
-  if (entry.line) {
-    entry.line->length(length);
+  if (TextLine* line = LineOf(entry)) {
+    line->length(length);
   } else if (entry.length != length) {
     // As a line's own LengthChanged would: a line whose length changed is dirty.
     entry.length = length;
@@ -84,8 +104,8 @@ void LineManager::SetLength(int32_t index, int32_t length) {
 
 void LineManager::SetDelimiter(int32_t index, int32_t delimiter) {
   LineEntry& entry = lines[static_cast<size_t>(index)];
-  if (entry.line) {
-    entry.line->delimiterLength = delimiter;
+  if (TextLine* line = LineOf(entry)) {
+    line->delimiterLength = delimiter;
   } else {
     entry.delimiter = static_cast<int8_t>(delimiter);
   }
@@ -93,8 +113,8 @@ void LineManager::SetDelimiter(int32_t index, int32_t delimiter) {
 
 void LineManager::SetStart(int32_t index, int32_t start, const LineBlock& block) {
   LineEntry& entry = lines[static_cast<size_t>(index)];
-  if (entry.line) {
-    entry.line->offset(start);
+  if (TextLine* line = LineOf(entry)) {
+    line->offset(start);
   } else {
     entry.start = start - block.Delta();
   }
@@ -102,29 +122,35 @@ void LineManager::SetStart(int32_t index, int32_t start, const LineBlock& block)
 
 void LineManager::TabWidth(int32_t width) {
   mTabwidth = width;
-  for (auto& entry : lines)
-    if (entry.line) entry.line->TabWidth(width);
+  for (auto& line : madeLines)
+    if (line) line->TabWidth(width);
 }
 
-void LineManager::Notify(int kind, const Variant& first, const Variant& second) const {
+void LineManager::Notify(int kind, const Variant& first, const Variant& second, const Variant& third,
+                         const Variant& fourth) const {
   auto message = std::make_shared<Message>(this, this);
   message->addInfo(1, kind);
   if (!first.IsNull()) message->addInfo(2, first);
   if (!second.IsNull()) message->addInfo(3, second);
+  if (!third.IsNull()) message->addInfo(4, third);
+  if (!fourth.IsNull()) message->addInfo(5, fourth);
   MessageCenter::sendMessage(message);
 }
 
 void LineManager::NotifyLineCountChanged() { Notify(KindLineCountChanged, Count()); }
+void LineManager::NotifyLineCountChanged(int32_t first, int32_t next, int32_t added) {
+  Notify(KindLineCountChanged, Count(), first, next, added);
+}
 void LineManager::NotifyLineChangedRange(int32_t first, int32_t count) { Notify(KindLinesChanged, first, count); }
 void LineManager::NotifyMaxLineLengthChanged(int32_t index) { Notify(KindLongestLine, index); }
 
 void LineManager::RemoveLineSymbols(int32_t first, int32_t last) {
   std::shared_ptr<Dictionary> gone;
   for (int32_t i = std::max(first, 0); i <= last && i < Count(); ++i) {
-    const auto& line = lines[static_cast<size_t>(i)].line;
+    const TextLine* line = Peek(i);
     if (!line || !line->LineSymbols || line->LineSymbols->Count() == 0) continue;
     if (!gone) gone = Dictionary::Create();
-    gone->Value(Variant(line), Variant());
+    gone->Value(Variant(madeLines[static_cast<size_t>(lines[static_cast<size_t>(i)].made)]), Variant());
   }
   if (!gone) return;
   auto message = std::make_shared<Message>(this, this);
@@ -147,6 +173,8 @@ void LineManager::clear() {
   DetachAllLines();
   LinesMoved(0, -Count());
   lines.clear();
+  madeLines.clear();
+  freeMadeLines.clear();
   blocks.clear();
   mPending = PendingShift();
   longestLineIndex = -1;
@@ -178,16 +206,11 @@ void LineManager::InsertLines(int32_t index, std::vector<LineEntry>& made) {
   if (blocks.empty()) blocks.push_back(NewBlock());
   const size_t position = BlockAt(std::max(index - 1, 0));
   LineBlock* block = blocks[position].get();
-  for (auto& entry : made) {
-    if (entry.line) {
-      entry.line->MoveToBlock(block);
-    } else {
-      entry.start -= block->Delta();
-    }
-  }
+  // Made lines come without TextLines: their starts are stored relative to the block.
+  for (auto& entry : made) entry.start -= block->Delta();
   block->count += k;
   if (block->longest >= 0)
-    for (const auto& entry : made) block->longest = std::max(block->longest, entry.line ? entry.line->length() : entry.length);
+    for (const auto& entry : made) block->longest = std::max(block->longest, entry.length);
   for (size_t p = position + 1; p < blocks.size(); ++p) blocks[p]->first += k;
   // The longest line keeps naming the same line when lines go in before it.
   if (index <= longestLineIndex) longestLineIndex += k;
@@ -234,7 +257,9 @@ int32_t LineManager::createLines(int32_t first, int32_t offset, int32_t length) 
   for (auto part : {a, b})
     for (char32_t c : part) breaks += (c == CR || c == LF) ? 1 : 0;
   std::vector<LineEntry> made;
-  made.reserve(breaks + 1);
+  // A table made whole keeps a quarter more room: the first lines put in then move entries within
+  // it, instead of copying the table to new memory (and faulting all of it in) on the first Return.
+  made.reserve(Count() == 0 ? breaks + 1 + breaks / 4 + 64 : breaks + 1);
   int32_t sum = 0;
   size_t start = 0;
   auto add = [&](int32_t lineLength, int32_t delimiter) {
@@ -284,13 +309,21 @@ void LineManager::SplitBlock(size_t position) {
     block->first = at;
     block->count = piece + 1 == pieces ? end - at : linesPerBlock;
     for (int32_t i = at; i < at + block->count; ++i)
-      if (lines[static_cast<size_t>(i)].line) lines[static_cast<size_t>(i)].line->mBlock = block.get();
+      if (TextLine* line = LineOf(lines[static_cast<size_t>(i)])) line->mBlock = block.get();
     at += block->count;
     made.push_back(std::move(block));
   }
   blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(position) + 1, std::make_move_iterator(made.begin()),
                 std::make_move_iterator(made.end()));
   Renumber(position + 1);
+  // The pieces are counted now, while their lines are at hand: a text just loaded is one block
+  // split here, and otherwise the first line that stops being the longest would count them all.
+  for (size_t p = position; p < position + static_cast<size_t>(pieces); ++p) {
+    LineBlock& piece = *blocks[p];
+    piece.longest = 0;
+    for (int32_t i = piece.first; i < piece.first + piece.count; ++i)
+      piece.longest = std::max(piece.longest, LengthOf(i));
+  }
 }
 
 void LineManager::MergeSmallBlock(size_t position) {
@@ -303,8 +336,8 @@ void LineManager::MergeSmallBlock(size_t position) {
   SettleShift();
   for (int32_t i = small.first; i < small.first + small.count; ++i) {
     LineEntry& entry = lines[static_cast<size_t>(i)];
-    if (entry.line) {
-      entry.line->MoveToBlock(&into);
+    if (TextLine* line = LineOf(entry)) {
+      line->MoveToBlock(&into);
     } else {
       entry.start += small.delta - into.delta;
     }
@@ -324,8 +357,7 @@ void LineManager::EraseLines(int32_t from, int32_t to) {
     const int32_t end = std::min(to, block.first + block.count);
     block.count -= end - i;
     block.longest = -1;
-    for (; i < end; ++i)
-      if (lines[static_cast<size_t>(i)].line) lines[static_cast<size_t>(i)].line->MoveToBlock(nullptr);
+    for (; i < end; ++i) ReleaseLine(lines[static_cast<size_t>(i)]);
   }
   lines.erase(lines.begin() + from, lines.begin() + to);
   LinesMoved(from, from - to);
@@ -390,8 +422,8 @@ void LineManager::fixOffsets(int32_t first, int32_t offset) {
 
 void LineManager::ShiftStoredStart(int32_t index, int32_t shift) {
   LineEntry& entry = lines[static_cast<size_t>(index)];
-  if (entry.line) {
-    entry.line->ShiftStoredStart(shift);
+  if (TextLine* line = LineOf(entry)) {
+    line->ShiftStoredStart(shift);
   } else {
     entry.start += shift;
   }
@@ -499,7 +531,7 @@ void LineManager::replace(int32_t offset, int32_t removedLength, std::string_vie
     if (const TextLine* lastLine = Peek(last)) keptContext = lastLine->Context;
     if (lineEndDeleted) {
       // The joined line's text follows where the line end was.
-      if (TextLine* joined = lines[static_cast<size_t>(line)].line.get())
+      if (TextLine* joined = LineOf(lines[static_cast<size_t>(line)]))
         joined->TextEdited(textEnd - StartOf(line), 1, EndOf(last) - StartOf(last));
     }
     SetLength(line, EndOf(last) - StartOf(line));
@@ -511,10 +543,12 @@ void LineManager::replace(int32_t offset, int32_t removedLength, std::string_vie
     keptContext = first->Context;
   }
   const bool joinsPrevious = JoinsPreviousLineEnd(line, offset);
+  // The lines rebuilt (or edited in place), first..next-1, for the line-count message.
+  int32_t rebuiltFirst = line, rebuiltNext = line + 1;
   if ((inPlace || lineEndDeleted) && !joinsPrevious) {
     RemoveLineSymbols(line, line);
     if (inPlace) {
-      if (TextLine* edited = lines[static_cast<size_t>(line)].line.get())
+      if (TextLine* edited = LineOf(lines[static_cast<size_t>(line)]))
         edited->TextEdited(offset - StartOf(line), removedLength, insertedLength);
     }
     SetLength(line, LengthOf(line) + insertedLength - removedLength);
@@ -532,9 +566,11 @@ void LineManager::replace(int32_t offset, int32_t removedLength, std::string_vie
     const int32_t newLength = oldLength + insertedLength - removedLength;
     for (int32_t i = line; i >= start; --i) removeLine(i);
     const int32_t made = createLines(start, regionOffset, newLength);
+    rebuiltFirst = start;
+    rebuiltNext = start + made;
     for (int32_t i = start; i < start + made; ++i) {
-      if (lines[static_cast<size_t>(i)].line) {
-        lines[static_cast<size_t>(i)].line->isDirty = true;
+      if (TextLine* made = LineOf(lines[static_cast<size_t>(i)])) {
+        made->isDirty = true;
       } else {
         lines[static_cast<size_t>(i)].dirty = true;
       }
@@ -551,7 +587,7 @@ void LineManager::replace(int32_t offset, int32_t removedLength, std::string_vie
   if (needsLongestRescan) rescanLenghts();
   if (Count() != oldCount) {
     ForgetVisibleRows();
-    NotifyLineCountChanged();
+    NotifyLineCountChanged(rebuiltFirst, rebuiltNext, Count() - oldCount);
   }
   ORVANE_CHECK_INVARIANTS(CheckInvariants("replace(offset " + std::to_string(offset) + ", removed " +
                                               std::to_string(removedLength) + ", inserted \"" +
@@ -603,7 +639,7 @@ void LineManager::rescanLenghts() {
 void LineManager::clearDirtyLines() {
   for (auto& entry : lines) {
     entry.dirty = false;
-    if (entry.line) entry.line->isDirty = false;
+    if (TextLine* line = LineOf(entry)) line->isDirty = false;
   }
 }
 

@@ -2,7 +2,10 @@
 // little work as possible (after any edit the table equals the one setText would build), tracks the
 // longest line, folds code blocks and maps lines to visible rows (LineFolding.cpp). It reports to its
 // editor by messages whose type is the table itself:
-//   kind 1 line count changed (2: Count)      kind 2 lines changed (2: first line, 3: number of lines)
+//   kind 1 line count changed (2: Count; after an edit also 3: its first rebuilt line, 4: the line
+//          after the rebuilt ones, 5: lines added, below 0 taken out: the lines from 4 on are the
+//          lines that followed the edit, moved by 5)
+//   kind 2 lines changed (2: first line, 3: number of lines)
 //   kind 3 longest line (2: index, maybe -1)   kind 4 symbols removed (2: Dictionary of TextLine keys)
 // Kind 3 comes when another line becomes the longest or the table measured all lines again; the
 // longest line's own growth is reported only as kind 2 for it.
@@ -11,7 +14,9 @@
 // a block's lines, and typing at one place adds to one pending shift of the later blocks instead of
 // visiting them (an edit elsewhere settles it, one addition per block in between). The table keeps a few
 // numbers per line and makes a line's TextLine the first time anyone asks for it (getLine): opening
-// a large text makes no line objects; from then on the object holds the line's place.
+// a large text makes no line objects; from then on the object holds the line's place. The per-line
+// numbers are plain data, so putting a line in near the top of a long text moves them as one block of
+// memory, and the table keeps room to grow so the first lines put in do not copy it whole.
 #pragma once
 
 #include "editor/model/TextLine.h"
@@ -100,23 +105,29 @@ protected:
   void ForgetVisibleRows();
 
   void NotifyLineCountChanged();
+  // After an edit that rebuilt lines first..next-1 and added `added` lines (below 0: took out).
+  void NotifyLineCountChanged(int32_t first, int32_t next, int32_t added);
   void NotifyLineChangedRange(int32_t first, int32_t count);
   void NotifyMaxLineLengthChanged(int32_t index);
 
   int32_t TextLength() const;
 
-  // One line of the table: its TextLine once asked for, else its place (start relative to its
-  // block), whether an edit changed it, and its line end.
+  // One line of the table: its TextLine once asked for (a place in `madeLines`, -1 before), else its
+  // place (start relative to its block), whether an edit changed it, and its line end. Plain data:
+  // lines put in or taken out move the entries after them with one memory move.
   struct LineEntry {
-    std::shared_ptr<TextLine> line;
     int32_t start = 0;
     int32_t length = 0;
+    int32_t made = -1;
     int8_t delimiter = 0;
     bool dirty = false;
   };
 
   int32_t currentInvisibleLines = -1;
   mutable std::vector<LineEntry> lines;
+  // The TextLines made so far, at the places their entries name; free places are reused.
+  mutable std::vector<std::shared_ptr<TextLine>> madeLines;
+  mutable std::vector<int32_t> freeMadeLines;
   int32_t longestLineIndex = 0;
   int32_t longestLineLength = 0;
   std::unordered_map<int32_t, int32_t> neededCache;
@@ -130,7 +141,10 @@ protected:
   int32_t LengthOf(int32_t index) const;
   int32_t EndOf(int32_t index) const { return StartOf(index) + LengthOf(index); }
   int32_t DelimiterOf(int32_t index) const;
-  const TextLine* Peek(int32_t index) const { return lines[static_cast<size_t>(index)].line.get(); }
+  const TextLine* Peek(int32_t index) const { return LineOf(lines[static_cast<size_t>(index)]); }
+  TextLine* LineOf(const LineEntry& entry) const {
+    return entry.made < 0 ? nullptr : madeLines[static_cast<size_t>(entry.made)].get();
+  }
   bool IsVisible(int32_t index) const { return !Peek(index) || Peek(index)->visible; }
   bool IsBlockStart(int32_t index) const { return Peek(index) && Peek(index)->isBlockStart; }
   bool IsBlockEnd(int32_t index) const { return Peek(index) && Peek(index)->isBlockEnd; }
@@ -143,7 +157,10 @@ private:
   // in a small table); a broken one ends the process naming it and the edit
   // (LineManagerInvariants.cpp).
   void CheckInvariants(const std::string& edit, int32_t touchedLine) const;
-  void Notify(int kind, const Variant& first, const Variant& second = Variant()) const;
+  void Notify(int kind, const Variant& first, const Variant& second = Variant(), const Variant& third = Variant(),
+              const Variant& fourth = Variant()) const;
+  // Lets go of the entry's TextLine (taken out of the table; it keeps its last start).
+  void ReleaseLine(LineEntry& entry);
   // Puts in lines whose starts are given in the text (not relative to a block).
   void InsertLines(int32_t index, std::vector<LineEntry>& made);
   void SetLength(int32_t index, int32_t length);

@@ -66,7 +66,7 @@ void LineManager::CheckInvariants(const std::string& edit, int32_t touchedLine) 
     for (int32_t i = from; i < to; ++i) {
       const LineEntry& entry = lines[static_cast<size_t>(i)];
       const LineBlock* block = blocks[BlockAt(i)].get();
-      if (entry.line && entry.line->mBlock != block)
+      if (LineOf(entry) && LineOf(entry)->mBlock != block)
         fail("a line knows its block", "line " + Text(i));
       const int32_t length = LengthOf(i), delimiter = DelimiterOf(i), start = StartOf(i);
       if (length < delimiter || delimiter < 0 || delimiter > 2 || (delimiter == 0 && i != last))

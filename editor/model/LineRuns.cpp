@@ -28,6 +28,12 @@ uint32_t GetVarint(const uint8_t*& at) {
 uint32_t ZigZag(int32_t v) { return (static_cast<uint32_t>(v) << 1) ^ static_cast<uint32_t>(v >> 31); }
 int32_t UnZigZag(uint32_t v) { return static_cast<int32_t>(v >> 1) ^ -static_cast<int32_t>(v & 1); }
 
+// The distance from the run before, of the run whose bytes start there.
+int32_t GapAt(const uint8_t* at) {
+  const uint32_t head = GetVarint(at);
+  return (head & 1) ? UnZigZag(GetVarint(at)) : 0;
+}
+
 bool Joinable(const LineRuns::Run& a, const LineRuns::Run& b) {
   return a.style == b.style && a.EndOffset() == b.offset && RunStyles::Get(a.style).kind == TextSegment::KindText;
 }
@@ -52,9 +58,11 @@ void LineRuns::Assign(const std::vector<Run>& runs) {
   int32_t end = 0;
   // Long lines get their marks as they are packed, off the keystroke's path.
   const bool marking = runs.size() > static_cast<size_t>(4 * kMarkEvery);
+  bool background = false;
   for (size_t i = 0; i < runs.size(); ++i) {
     Run run = runs[i];
     while (i + 1 < runs.size() && Joinable(run, runs[i + 1])) run.length += runs[++i].length;
+    background = background || RunStyles::HasBackground(run.style);
     if (marking && count % kMarkEvery == 0) mMarks.push_back({static_cast<uint32_t>(out - packed.data()), end, run.offset});
     const int32_t gap = run.offset - end;
     out = PutVarint(out, (run.style << 1) | (gap != 0 ? 1u : 0u));
@@ -67,6 +75,7 @@ void LineRuns::Assign(const std::vector<Run>& runs) {
   const size_t size = static_cast<size_t>(out - packed.data());
   mBlock.reset(new uint8_t[size]);
   std::memcpy(mBlock.get(), packed.data(), size);
+  mAnyBackground = background;
 }
 
 LineRuns::Iterator LineRuns::begin() const {
@@ -124,19 +133,6 @@ std::string LineRuns::MarksProblem() const {
   return m == mMarks.size() ? std::string() : "marks past the runs";
 }
 
-bool LineRuns::AnyBackground() const {
-  if (mAnyBackground < 0) {
-    mAnyBackground = 0;
-    for (const auto& run : *this) {
-      if (RunStyles::Get(run.style).HasBackground()) {
-        mAnyBackground = 1;
-        break;
-      }
-    }
-  }
-  return mAnyBackground == 1;
-}
-
 int32_t LineRuns::MarkCount() const {
   if (Count() <= kMarkEvery && mMarks.empty()) return mBlock ? 1 : 0;
   return static_cast<int32_t>(Marks().size());
@@ -186,8 +182,7 @@ void LineRuns::SetLength(int32_t index, int32_t length) {
     std::memcpy(mBlock.get() + lengthAt, encoded, newSize);
   } else {
     // The block grows or shrinks by a byte or so: copied once around the new number.
-    size_t total = sizeof(int32_t);
-    for (auto r = FromMark(MarkCount() - 1); r != end(); ++r) total = static_cast<size_t>(r.mAt - mBlock.get());
+    const size_t total = BlockSize();
     std::unique_ptr<uint8_t[]> resized(new uint8_t[total - oldSize + newSize]);
     std::memcpy(resized.get(), mBlock.get(), lengthAt);
     std::memcpy(resized.get() + lengthAt, encoded, newSize);
@@ -198,6 +193,62 @@ void LineRuns::SetLength(int32_t index, int32_t length) {
     mMarks[m].byte = static_cast<uint32_t>(mMarks[m].byte + newSize - oldSize);
     mMarks[m].previousEnd += delta;
     mMarks[m].start += delta;
+  }
+}
+
+size_t LineRuns::BlockSize() const {
+  if (!mBlock) return 0;
+  size_t total = sizeof(int32_t);
+  for (auto r = FromMark(MarkCount() - 1); r != end(); ++r) total = static_cast<size_t>(r.mAt - mBlock.get());
+  return total;
+}
+
+void LineRuns::InsertRun(int32_t index, const Run& run) {
+  const int32_t count = Count();
+  if (index < 0 || index > count || run.length <= 0) return;
+  if (!mBlock) {
+    Assign({run});
+    return;
+  }
+  // The run now at the index (if any) and where the run before it ends.
+  auto it = FromMark(index / kMarkEvery);
+  int32_t previousEnd = it->offset - GapAt(it.mRunAt);
+  while (it.mLeft > 0 && it.Index() < index) {
+    previousEnd = it->EndOffset();
+    ++it;
+  }
+  const size_t total = BlockSize();
+  const size_t at = it.mLeft > 0 ? static_cast<size_t>(it.mRunAt - mBlock.get()) : total;
+  const size_t oldEnd = it.mLeft > 0 ? static_cast<size_t>(it.mAt - mBlock.get()) : total;
+  // The new run's bytes, then the next run's again: its distance now counts from the new run's end.
+  uint8_t encoded[30];
+  uint8_t* out = encoded;
+  auto put = [&](uint32_t style, int32_t gap, int32_t length) {
+    out = PutVarint(out, (style << 1) | (gap != 0 ? 1u : 0u));
+    if (gap != 0) out = PutVarint(out, ZigZag(gap));
+    out = PutVarint(out, static_cast<uint32_t>(length));
+  };
+  put(run.style, run.offset - previousEnd, run.length);
+  if (it.mLeft > 0) put(it->style, it->offset - run.offset, it->length);
+  const size_t added = static_cast<size_t>(out - encoded);
+  std::unique_ptr<uint8_t[]> resized(new uint8_t[total - (oldEnd - at) + added]);
+  std::memcpy(resized.get(), mBlock.get(), at);
+  std::memcpy(resized.get() + at, encoded, added);
+  std::memcpy(resized.get() + at + added, mBlock.get() + oldEnd, total - oldEnd);
+  const int32_t newCount = count + 1;
+  std::memcpy(resized.get(), &newCount, sizeof newCount);
+  mBlock = std::move(resized);
+  mAnyBackground = mAnyBackground || RunStyles::HasBackground(run.style);
+  // Every run from the index on has a new index: the marks from there on are walked again.
+  if (!mMarks.empty()) {
+    mMarks.resize(static_cast<size_t>(index == 0 ? 0 : (index - 1) / kMarkEvery + 1));
+    if (mMarks.empty()) return;  // made again when next asked for
+    int32_t end = mMarks.back().previousEnd;
+    for (auto walk = FromMark(static_cast<int32_t>(mMarks.size()) - 1); walk != this->end(); ++walk) {
+      if (walk.Index() % kMarkEvery == 0 && walk.Index() >= static_cast<int32_t>(mMarks.size()) * kMarkEvery)
+        mMarks.push_back({static_cast<uint32_t>(walk.mRunAt - mBlock.get()), end, walk->offset});
+      end = walk->EndOffset();
+    }
   }
 }
 

@@ -33,14 +33,18 @@ public:
   void Clear() {
     mBlock.reset();
     mMarks.clear();
-    mAnyBackground = -1;
+    mAnyBackground = false;
   }
-  // Whether a run has a background colour (found on first asking, off the highlighter's path).
-  bool AnyBackground() const;
+  // Whether a run has a background colour: noted as the runs are packed, so painting a long line
+  // does not walk its runs to find out.
+  bool AnyBackground() const { return mAnyBackground; }
   // Packs the runs, in order, joining adjacent text runs of one style.
   void Assign(const std::vector<Run>& runs);
   // Gives the run at the index another length in place; the runs after it move with it.
   void SetLength(int32_t index, int32_t length);
+  // Puts the run in before the run at the index (at the end for Count), in place; the runs after it
+  // move by its length. It joins no neighbour: the caller puts in no text run beside one of its style.
+  void InsertRun(int32_t index, const Run& run);
 
   class Iterator {
   public:
@@ -77,10 +81,12 @@ private:
     int32_t start = 0;     // where it starts
   };
   const std::vector<Mark>& Marks() const;
+  // The bytes the packed runs take, the count included.
+  size_t BlockSize() const;
 
   std::unique_ptr<uint8_t[]> mBlock;  // run count (4 bytes), then the packed runs
   mutable std::vector<Mark> mMarks;   // made on first use, for lines of more than one mark's runs
-  mutable int8_t mAnyBackground = -1;  // -1 until asked
+  bool mAnyBackground = false;
 };
 
 // The runs and placeholders of one scan, in text order; a placeholder's run has a style of kind 4

@@ -34,6 +34,8 @@ struct Table {
   std::mutex lock;
   std::unordered_map<Key, uint32_t, KeyHash> ids;
   std::atomic<RunStyle*> chunks[kChunks] = {};
+  // A bit per id: its style has a background.
+  std::atomic<uint64_t> backgrounds[kChunks * kChunkSize / 64] = {};
   uint32_t count = 0;
   std::unordered_map<std::string, uint32_t> fonts;
 };
@@ -62,6 +64,7 @@ uint32_t Intern(const RunStyle& style) {
     t.chunks[id >> kChunkBits].store(chunk, std::memory_order_release);
   }
   chunk[id & (kChunkSize - 1)] = style;
+  if (style.HasBackground()) t.backgrounds[id >> 6].fetch_or(uint64_t(1) << (id & 63), std::memory_order_release);
   t.ids.emplace(key, id);
   return id;
 }
@@ -71,6 +74,11 @@ const RunStyle& Get(uint32_t id) {
   Table& t = TheTable();
   const RunStyle* chunk = id < kChunks * kChunkSize ? t.chunks[id >> kChunkBits].load(std::memory_order_acquire) : nullptr;
   return chunk ? chunk[id & (kChunkSize - 1)] : plain;
+}
+
+bool HasBackground(uint32_t id) {
+  if (id >= kChunks * kChunkSize) return false;
+  return (TheTable().backgrounds[id >> 6].load(std::memory_order_acquire) >> (id & 63)) & 1;
 }
 
 uint32_t FontId(const std::string& name) {

@@ -29,6 +29,8 @@ namespace RunStyles {
 uint32_t Intern(const RunStyle& style);
 // The style of an id that Intern gave.
 const RunStyle& Get(uint32_t id);
+// Whether the style of the id has a background colour: one bit read, for walks over many runs.
+bool HasBackground(uint32_t id);
 
 // A small number per font name, so a line remembers the font its widths were measured in without
 // a string of its own; 0 stands for none.

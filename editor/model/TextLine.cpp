@@ -24,6 +24,16 @@ Scratch& TheScratch() {
   return scratch;
 }
 
+bool SameRuns(const LineRuns& a, const LineRuns& b) {
+  if (a.Count() != b.Count()) return false;
+  auto x = a.begin();
+  for (const auto& run : b) {
+    if (x->offset != run.offset || x->length != run.length || x->style != run.style) return false;
+    ++x;
+  }
+  return true;
+}
+
 }  // namespace
 
 TextLine::TextLine(int32_t offset, int32_t length, int32_t delimiterLength, int32_t tabWidth)
@@ -121,12 +131,19 @@ std::shared_ptr<HighlightContext> TextLine::Highlight(HighlightDefinition* defin
   // The runs found before keep their widths where the new ones are the same.
   LineRuns oldRuns = std::move(words);
   std::unique_ptr<RunWidths> oldWidths = std::move(mWidths);
+  const bool wasHighlighted = highlighted, wasEdited = editedSinceHighlight, hadPlaceholders = HasPlaceholders();
+  const bool wasBlockStart = isBlockStart, wasBlockEnd = isBlockEnd;
+  editedSinceHighlight = false;
   words.Clear();
   width = -1;
   placeholders.reset();
   LineSymbols = nullptr;
   highlighted = false;
-  if (length() == 0) return nullptr;
+  if (length() == 0) {
+    // An empty line shows nothing but its background whether highlighted or not.
+    restyled = wasEdited || !oldRuns.Empty() || hadPlaceholders;
+    return nullptr;
+  }
   if (definition) {
     Scratch& scratch = TheScratch();
     buffer.getText(offset(), length(), scratch.text);
@@ -144,11 +161,14 @@ std::shared_ptr<HighlightContext> TextLine::Highlight(HighlightDefinition* defin
     LineSymbols = definition->ScanSymbols(text);
     highlighted = true;
     mIncoming = context;
+    restyled = !wasHighlighted || wasEdited || hadPlaceholders || placeholders || wasBlockStart != isBlockStart ||
+               wasBlockEnd != isBlockEnd || !SameRuns(oldRuns, words);
     CarryWidths(oldRuns, std::move(oldWidths));
     return Context;
   }
   mIncoming = nullptr;
   ParseLine(buffer, textColor);
+  restyled = true;
   CarryWidths(oldRuns, std::move(oldWidths));
   return nullptr;
 }

@@ -92,6 +92,10 @@ public:
   int32_t RunCount() const { return words.Count(); }
   const Placeholders& PlaceholderList() const;
   bool Highlighted() const { return highlighted; }
+  // Whether the last Highlight changed how the line looks: its text was edited since the one
+  // before, or it comes out in other runs, placeholders or block marks. A line that looks as it
+  // did needs no repaint (the highlighter styles the lines on screen again after every scroll).
+  bool Restyled() const { return restyled; }
 
   std::shared_ptr<HighlightContext> Context;
   std::shared_ptr<Picture> icon;
@@ -110,6 +114,8 @@ protected:
   std::string TABCHAR() const { return std::string(mTabWidth > 0 ? static_cast<size_t>(mTabWidth) : 0, ' '); }
 
   bool highlighted = false;
+  bool restyled = true;
+  bool editedSinceHighlight = false;
   bool showInvisible = false;
   int32_t mTabWidth = 0;
   LineRuns words;
@@ -138,6 +144,12 @@ private:
       of[run] = -1;
       valid = std::min(valid, static_cast<int32_t>(run / LineRuns::kMarkEvery) + 1);
     }
+    // A run was put in at the index, unmeasured: the runs after it are counted one further on.
+    void Inserted(size_t run) {
+      of.insert(of.begin() + static_cast<ptrdiff_t>(run), -1.0);
+      ++unknown;
+      valid = std::min(valid, static_cast<int32_t>(run / LineRuns::kMarkEvery) + 1);
+    }
     // After the widths were set wholesale.
     void Recount() {
       unknown = static_cast<int32_t>(std::count_if(of.begin(), of.end(), [](double w) { return w < 0; }));
@@ -145,7 +157,8 @@ private:
     }
   };
 
-  // TextEdited's usual case, the edit inside one run (or a text run it touches); false otherwise.
+  // TextEdited's usual cases, in place: the edit inside one run (or a text run it touches), or text
+  // typed where no text run touches, which becomes a text run of its own; false otherwise.
   bool EditOneRun(int32_t at, int32_t removed, int32_t inserted);
   // After highlighting anew: each new run equal to an old one (place, length, style) keeps its width.
   void CarryWidths(const LineRuns& old, std::unique_ptr<RunWidths> oldWidths);

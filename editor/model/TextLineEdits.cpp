@@ -38,6 +38,7 @@ Scratch& TheScratch() {
 
 void TextLine::TextEdited(int32_t at, int32_t removed, int32_t inserted) {
   width = -1;
+  editedSinceHighlight = true;
   if (words.Empty()) return;
   if (placeholders) {
     for (auto& p : *placeholders) {
@@ -143,11 +144,20 @@ void TextLine::TextEdited(int32_t at, int32_t removed, int32_t inserted) {
 }
 
 // The common edit, a key typed or deleted inside one run, changes that run's length in place: the
-// runs after it move with it, and only it is measured again.
+// runs after it move with it, and only it is measured again. A key typed where no text run touches
+// (after a blank at the end of the line, say) is put in as a run of its own, in place too.
 bool TextLine::EditOneRun(int32_t at, int32_t removed, int32_t inserted) {
   const int32_t cut = at + removed;
+  // Where a run of its own goes: before the first run that starts at or after the edit, in its style.
+  int32_t before = -1;
+  uint32_t style = 0, lastStyle = 0;
   for (auto it = words.FromMark(words.MarkBefore(at - 1)); it != words.end(); ++it) {
     const LineRuns::Run run = *it;
+    lastStyle = run.style;
+    if (run.offset >= at && before < 0) {
+      before = it.Index();
+      style = run.style;
+    }
     if (run.offset > at) break;
     if (cut > run.EndOffset()) continue;
     const bool inside = run.offset < at && at < run.EndOffset();
@@ -162,7 +172,22 @@ bool TextLine::EditOneRun(int32_t at, int32_t removed, int32_t inserted) {
     }
     return true;
   }
-  return false;
+  if (removed > 0 || inserted <= 0) return false;
+  // After the last run the new one takes the last run's style.
+  if (before < 0) {
+    before = words.Count();
+    style = lastStyle;
+  }
+  RunStyle own = RunStyles::Get(style);
+  own.kind = KindText;
+  const bool measured = mWidths && mWidths->of.size() == static_cast<size_t>(words.Count());
+  words.InsertRun(before, LineRuns::Run{at, inserted, RunStyles::Intern(own)});
+  if (measured) {
+    mWidths->Inserted(static_cast<size_t>(before));
+  } else {
+    mWidths.reset();
+  }
+  return true;
 }
 
 bool TextLine::WidthBeforeMark(int32_t mark, double& sum) const {

@@ -55,6 +55,7 @@ public:
   using CodeEditField::LineNumOffset;
   using CodeEditField::lines;
   using CodeEditField::offsetForXPos;
+  using CodeEditField::OnLostFocus;
   using CodeEditField::UndoMgr;
   using CodeEditField::ViewToCharPos;
   using CodeEditField::XposForOffset;

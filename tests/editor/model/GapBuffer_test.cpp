@@ -227,3 +227,30 @@ TEST(GapBuffer, MatchesAPlainStringOverManyRandomEdits) {
   }
   EXPECT_EQ(b.All(), U8(model));
 }
+
+// The gap a load leaves is written a part at a time between keystrokes; wherever edits have moved
+// the gap meanwhile, the writes land in the gap only and the text stays as it was.
+TEST(GapBuffer, WritingTheUntakenGapInPartsNeverChangesTheText) {
+  ProbeBuffer b;
+  std::u32string model(2'000'000, U'x');
+  for (size_t i = 0; i < model.size(); i += 7) model[i] = U'\n';
+  b.setText(U8(model));
+  ASSERT_GT(b.GapLength(), 3 * 64 * 1024);  // several parts
+  const int32_t far[] = {1'600'000, 3, 900'000, 1'999'990, 0};
+  int parts = 0;
+  bool more = true;
+  for (int32_t at : far) {
+    b.insert(at, "ab");
+    model.insert(at, U"ab");
+    more = b.TouchGapPart();
+    ++parts;
+    ASSERT_EQ(b.getUnits(0, b.Length()), model) << "after the edit at " << at;
+  }
+  while (more) {
+    more = b.TouchGapPart();
+    ASSERT_LT(++parts, 100);
+  }
+  EXPECT_TRUE(b.GapBoundsHold());
+  EXPECT_EQ(b.getUnits(0, b.Length()), model);
+  EXPECT_FALSE(b.TouchGapPart());  // nothing left until a new storage is made
+}

@@ -39,6 +39,16 @@ std::string LineSoup(std::mt19937& rng, int pieceCount) {
   return out;
 }
 
+// Each line's object and text (its line end included).
+std::vector<std::pair<std::shared_ptr<TextLine>, std::string>> LineTexts(TestEditor& editor) {
+  std::vector<std::pair<std::shared_ptr<TextLine>, std::string>> out;
+  for (int32_t i = 0; i < editor.lines()->Count(); ++i) {
+    auto line = editor.lines()->getLine(i);
+    out.emplace_back(line, editor.TextStorage()->getText(line->offset(), line->length()));
+  }
+  return out;
+}
+
 void GiveSymbols(TextLine& line) {
   line.LineSymbols = Dictionary::Create();
   line.LineSymbols->Value("name", 1);
@@ -190,7 +200,7 @@ TEST(LineManager, TypingALineEndSplitsTheLine) {
   editor.received.clear();
   editor.Insert(5, editor.lines()->lineEnding);
   // Symbols of the old line, the two new lines, the longest line again, then the count.
-  EXPECT_EQ(editor.Kinds(), (std::vector<std::string>{"4:1", "2:1:2", "3:2", "1:4"}));
+  EXPECT_EQ(editor.Kinds(), (std::vector<std::string>{"4:1", "2:1:2", "3:2", "1:4:1:3:1"}));
   EXPECT_EQ(Facts(*editor.lines()), Rebuilt(editor.TextStorage()));
 }
 
@@ -202,7 +212,7 @@ TEST(LineManager, DeletingALineEndMergesTheNextLine) {
   auto kept = editor.lines()->getLine(1);
   editor.received.clear();
   editor.Remove(14, 1, false);
-  EXPECT_EQ(editor.Kinds(), (std::vector<std::string>{"4:1", "4:1", "2:1:1", "1:2"}));
+  EXPECT_EQ(editor.Kinds(), (std::vector<std::string>{"4:1", "4:1", "2:1:1", "1:2:1:2:-1"}));
   EXPECT_EQ(editor.lines()->getLine(1), kept);
   EXPECT_EQ(Facts(*editor.lines()), (LineFacts{{0, 12, 1}, {12, 4, 0}}));
 }
@@ -221,7 +231,7 @@ TEST(LineManager, ARemovalAcrossLinesHandsOnTheLastLinesContext) {
   auto first = std::find(kinds.begin(), kinds.end(), "2:0:1");
   ASSERT_NE(first, kinds.end());
   EXPECT_EQ(*(first + 1), "2:0:1");
-  EXPECT_EQ(kinds.back(), "1:2");
+  EXPECT_EQ(kinds.back(), "1:2:0:1:-2");
 }
 
 TEST(LineManager, WhatAnEditedLineLeftOpenPassesToTheLineThatNowEndsWhereItEnded) {
@@ -237,7 +247,7 @@ TEST(LineManager, WhatAnEditedLineLeftOpenPassesToTheLineThatNowEndsWhereItEnded
     EXPECT_EQ(editor.lines()->getLine(0)->Context, nullptr);
     EXPECT_EQ(editor.lines()->getLine(1)->Context, nullptr);
     EXPECT_EQ(editor.lines()->getLine(2)->Context, open);
-    EXPECT_EQ(editor.Kinds(), (std::vector<std::string>{"2:0:3", "2:2:1", "3:2", "1:4"}));
+    EXPECT_EQ(editor.Kinds(), (std::vector<std::string>{"2:0:3", "2:2:1", "3:2", "1:4:0:3:2"}));
   }
   {
     // Deleting one line end keeps the line object, which then ends where the next line ended.
@@ -338,6 +348,8 @@ TEST(LineManager, AgreesWithAFreshTableAfterRandomEdits) {
     int32_t p = std::uniform_int_distribution<int32_t>(0, length)(rng);
     const int what = std::uniform_int_distribution<int>(0, 9)(rng);
     std::string note, before = editor.Text();
+    const auto linesBefore = LineTexts(editor);
+    editor.received.clear();
     if (what < 5) {
       std::string typed = piece();
       note = "insert at " + std::to_string(p);
@@ -360,6 +372,19 @@ TEST(LineManager, AgreesWithAFreshTableAfterRandomEdits) {
     for (int32_t i = 0; i < lines.Count(); ++i) longest = std::max(longest, lines.getLine(i)->length());
     auto named = lines.getLongestLine();
     ASSERT_EQ(named ? named->length() : 0, longest) << "step " << step << ": " << note << " in " << before;
+    // A changed line count names the rebuilt lines: those before are the old lines, those after
+    // the old lines moved by the lines added (the same objects, with the same text).
+    for (const auto& m : editor.received) {
+      if (m.kind != LineManager::KindLineCountChanged) continue;
+      ASSERT_FALSE(m.fourth.IsNull()) << "step " << step << ": " << note;
+      const auto first = static_cast<int32_t>(m.second.IntegerValue()), next = static_cast<int32_t>(m.third.IntegerValue()),
+                 added = static_cast<int32_t>(m.fourth.IntegerValue());
+      const auto after = LineTexts(editor);
+      ASSERT_EQ(static_cast<int32_t>(after.size()), static_cast<int32_t>(linesBefore.size()) + added);
+      for (int32_t i = 0; i < first; ++i) ASSERT_EQ(after[i], linesBefore[i]) << "step " << step << ": " << note;
+      for (int32_t i = next; i < static_cast<int32_t>(after.size()); ++i)
+        ASSERT_EQ(after[i], linesBefore[i - added]) << "step " << step << ": " << note << ", line " << i;
+    }
     if (editor.TextLength() > 400) editor.SetText("x\r\ny\rz\n");
   }
 }

@@ -23,6 +23,9 @@ struct ReceivedMessage {
   int kind;
   Variant first;
   Variant second;
+  // A line-count message after an edit: the rebuilt lines and the lines added.
+  Variant third;
+  Variant fourth;
 };
 
 class TestEditor : public CodeEditorHost {
@@ -108,7 +111,7 @@ public:
   void receiveMessage(Message& message) override {
     if (mLines && message.Sender() == mLines.get()) {
       int kind = message.Info(1).IntegerValue();
-      received.push_back({kind, message.Info(2), message.Info(3)});
+      received.push_back({kind, message.Info(2), message.Info(3), message.Info(4), message.Info(5)});
       if (kind == 2 && !TableIsConsistent()) ++changedWhileInconsistent;
       if (kind == 2) {
         modifiedLines()->AddRange(
@@ -125,8 +128,8 @@ public:
       if (m.kind == 4) {
         text += ":" + std::to_string(m.first.As<Dictionary>() ? m.first.As<Dictionary>()->Count() : -1);
       } else {
-        if (!m.first.IsNull()) text += ":" + m.first.StringValue();
-        if (!m.second.IsNull()) text += ":" + m.second.StringValue();
+        for (const Variant* info : {&m.first, &m.second, &m.third, &m.fourth})
+          if (!info->IsNull()) text += ":" + info->StringValue();
       }
       out.push_back(text);
     }

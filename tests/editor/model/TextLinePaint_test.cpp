@@ -358,3 +358,41 @@ TEST(TextLineWidths, AKeyTypedInARunForgetsOnlyThatRunsWidthUntilHighlightingKee
   EXPECT_EQ(Widths(*l.line), Widths(*fresh.line));
   EXPECT_EQ(l.line->TotalWidth(), fresh.line->TotalWidth());
 }
+
+TEST(TextLineWidths, AKeyTypedWhereNoTextRunTouchesBecomesARunOfItsOwnAndTheOthersKeepTheirWidths) {
+  // Words between two blanks: hundreds of runs, so the line keeps marks; a key typed between two
+  // blanks, or after the last one, touches no text run.
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "ab  ";
+  OneLine l(text);
+  auto picture = Canvas();
+  l.line->Highlight(nullptr, l.buffer, nullptr, kInk);
+  l.line->Paint(l.buffer, picture->Graphics(), 0, 20, kInk, false, -1, 0, true);
+  ASSERT_TRUE(l.line->AllRunsMeasured(picture->Graphics(), false));
+  // Between the blanks of the first word, of the 150th (one key typed before it), and at the end.
+  for (int32_t at : {3, 4 * 150 + 3 + 1, 4 * 300 + 2}) {
+    auto before = Widths(*l.line);
+    const auto runs = l.line->Words();
+    const auto index = std::find_if(runs.begin(), runs.end(), [&](const auto& r) { return r->offset() >= at; }) - runs.begin();
+    l.buffer.insert(at, "x");
+    l.line->length(l.line->length() + 1);
+    l.line->TextEdited(at, 0, 1);
+    EXPECT_EQ(l.line->RunsProblem(), "") << "at " << at;
+    auto words = l.line->Words();
+    ASSERT_EQ(words.size(), runs.size() + 1) << "at " << at;
+    EXPECT_EQ(words[index]->offset(), at);
+    EXPECT_EQ(words[index]->length(), 1);
+    EXPECT_EQ(words[index]->Type, TextSegment::KindText);
+    before.insert(before.begin() + index, -1.0);
+    EXPECT_EQ(Widths(*l.line), before) << "at " << at;
+    l.line->Paint(l.buffer, picture->Graphics(), 0, 20, kInk, false, -1, 0, true);
+  }
+  OneLine fresh(l.buffer.getText(0, l.buffer.Length()));
+  auto freshPicture = Canvas();
+  fresh.line->Highlight(nullptr, fresh.buffer, nullptr, kInk);
+  fresh.line->Paint(fresh.buffer, freshPicture->Graphics(), 0, 20, kInk, false, -1, 0, true);
+  EXPECT_EQ(l.line->TotalWidth(), fresh.line->TotalWidth());
+  for (int32_t n : {5, 700, 1201, l.line->length()})
+    EXPECT_EQ(l.line->TextWidth(l.buffer, picture->Graphics(), false, n),
+              fresh.line->TextWidth(fresh.buffer, freshPicture->Graphics(), false, n));
+}

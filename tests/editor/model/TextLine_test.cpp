@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 const char* kDefinition = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -287,4 +289,37 @@ TEST(TextLine, TouchingTextRunsOfOneStyleAreKeptAsOne) {
   l.line->Highlight(definition.get(), l.buffer, nullptr, Color());
   EXPECT_EQ(Runs(*l.line), (std::vector<RunFacts>{{0, 2, 0}, {2, 2, 0}, {4, 1, 0}, {5, 1, 1}, {6, 1, 0}}));
   EXPECT_EQ(l.line->RunCount(), 5);
+}
+
+// The highlighter styles the lines on screen again after every scroll: only a line whose look
+// changed asks for a repaint.
+TEST(TextLine, HighlightingAgainSaysWhetherTheLineLooksDifferent) {
+  auto definition = Definition();
+  struct Case {
+    const char* what;
+    const char* text;
+    std::function<void(OneLine&)> between;  // what happens between the two highlightings
+    bool restyled;
+  };
+  const Case cases[] = {
+      {"nothing", "SELECT a FROM t\n", [](OneLine&) {}, false},
+      {"an empty line", "", [](OneLine&) {}, false},
+      {"a character replaced by one that styles alike", "SELECT a FROM t\n",
+       [](OneLine& l) {
+         l.buffer.replace(7, 1, "b");
+         l.line->TextEdited(7, 1, 1);
+       },
+       true},
+      {"a plain word turned into a keyword by the buffer alone", "SELECT a FROM tabl\n",
+       [](OneLine& l) { l.buffer.replace(14, 4, "END "); }, true},
+      {"placeholders", "SELECT <#a#>\n", [](OneLine&) {}, true},
+  };
+  for (const Case& c : cases) {
+    OneLine l(c.text);
+    l.line->Highlight(definition.get(), l.buffer, nullptr, Color());
+    EXPECT_TRUE(l.line->Restyled() || std::string(c.text).empty()) << c.what << ": first highlighting";
+    c.between(l);
+    l.line->Highlight(definition.get(), l.buffer, nullptr, Color());
+    EXPECT_EQ(l.line->Restyled(), c.restyled) << c.what;
+  }
 }
