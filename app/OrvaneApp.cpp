@@ -100,6 +100,7 @@ void OrvaneApp::OnClose() {
   mUpdateCheckTimer.reset();
   if (auto check = mSilentCheck.lock()) check->Cancel();
   if (PreferencesModule::Preferences) PreferencesModule::Preferences->Save();
+  SettingsDatabase::WriteWaitingDatabaseInfo();
   mStartupWindow.reset();
 }
 

@@ -159,9 +159,13 @@ bool AppExists() { return gApp != nullptr; }
 
 std::shared_ptr<FolderItem> ExecutableFile() {
   if (gTestExecutable) return gTestExecutable;
-  std::error_code ec;
-  auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return FolderItem::Create(ec ? std::string("orvane") : path.string());
+  // Read once: every picture and resource of the bundle is found from it.
+  static const std::string path = [] {
+    std::error_code ec;
+    auto link = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string("orvane") : link.string();
+  }();
+  return FolderItem::Create(path);
 }
 
 void SetExecutableFileForTesting(std::shared_ptr<FolderItem> file) { gTestExecutable = std::move(file); }

@@ -7,11 +7,13 @@
 #include <QDesktopServices>
 #include <QString>
 #include <QUrl>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -68,6 +70,29 @@ bool FolderItem::Exists() const {
 bool FolderItem::Directory() const {
   struct stat st {};
   return ::stat(mPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FolderItem::OnNetworkVolume() const {
+  // File system magic numbers, as the kernel reports them in f_type.
+  static constexpr long kShared[] = {
+      0x6969,               // NFS
+      0x517B,               // SMB
+      long(0xFF534D42),     // CIFS
+      long(0xFE534D42),     // SMB2
+      0x65735546,           // FUSE (sshfs, rclone, ...)
+      0x01021997,           // 9P
+      0x00C36400,           // Ceph
+      0x5346414F,           // AFS
+      0x73757245,           // Coda
+      0x0BD00BD0,           // Lustre
+  };
+  struct statfs info {};
+  std::string path = mPath;
+  while (::statfs(path.c_str(), &info) != 0) {
+    if (path == "/" || errno != ENOENT) return false;
+    path = fs::path(path).parent_path().string();
+  }
+  return std::find(std::begin(kShared), std::end(kShared), long(info.f_type)) != std::end(kShared);
 }
 
 int64_t FolderItem::Length() const {

@@ -32,6 +32,10 @@ public:
 
   bool Exists() const;
   bool Directory() const;
+  // True when the item (or, for a missing one, its folder) lies on a file system shared over the
+  // network or served by a user-space process (NFS, SMB, 9P, FUSE and the like), where memory
+  // mapped by programs on other machines is not shared.
+  bool OnNetworkVolume() const;
   // Size in bytes; 0 for a folder or a missing file.
   int64_t Length() const;
   // nil when the item does not exist. The creation date is the modification date where the file

@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -110,10 +111,11 @@ bool SoundHeader(sqlite3_file* file) {
 // file or checkpoints a -wal, and deletes them. So a file must pass here first; the one failure
 // let through is the engine's need to recover (a hot journal, a -wal to rebuild), which only the
 // read-write open may do, and only for a file with a sound header.
-int CheckReadOnly(const std::string& path, std::string& message) {
+int CheckReadOnly(const std::string& path, int waitMs, std::string& message) {
   sqlite3* handle = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc == SQLITE_OK) {
+    sqlite3_busy_timeout(handle, waitMs);
     sqlite3_file* file = nullptr;
     rc = sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file);
     if (rc == SQLITE_OK && (!file || !file->pMethods || !SoundHeader(file))) {
@@ -155,7 +157,7 @@ bool SQLiteDatabase::Open(int flags) {
   // A file about to be created has nothing to check.
   if (!(flags & SQLITE_OPEN_CREATE) || mDatabaseFile->Exists()) {
     std::string message;
-    if (int rc = CheckReadOnly(path, message); rc != SQLITE_OK) {
+    if (int rc = CheckReadOnly(path, WaitMilliseconds(), message); rc != SQLITE_OK) {
       SetError(rc & 0xff, message);
       return false;
     }
@@ -164,6 +166,7 @@ bool SQLiteDatabase::Open(int flags) {
   // Connections live on the main thread only (cooperative threads are fibers on it), so the
   // engine's lock around every call is dropped: it doubled the cost of reading a big result.
   int rc = sqlite3_open_v2(path.c_str(), &handle, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc == SQLITE_OK) sqlite3_busy_timeout(handle, WaitMilliseconds());
   // The engine opens lazily: reading the schema once makes a text or damaged file fail now.
   if (rc == SQLITE_OK) rc = ReadOnce(handle, "SELECT count(*) FROM sqlite_master");
   if (rc != SQLITE_OK) {
@@ -177,6 +180,10 @@ bool SQLiteDatabase::Open(int flags) {
 }
 
 bool SQLiteDatabase::Connect() { return Open(SQLITE_OPEN_READWRITE); }
+
+int SQLiteDatabase::WaitMilliseconds() const {
+  return mTimeout > 0 ? int(std::min(mTimeout, 3600.0) * 1000) : 0;
+}
 
 bool SQLiteDatabase::CreateDatabaseFile() { return Open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE); }
 

@@ -52,6 +52,10 @@ public:
 
   bool AutoCommit() const { return mAutoCommit; }
   void AutoCommit(bool value) { mAutoCommit = value; }
+  // Seconds a call waits for a lock that another connection holds before it fails as locked; 0
+  // (the default) fails at once. Set before Connect.
+  double Timeout() const { return mTimeout; }
+  void Timeout(double seconds) { mTimeout = seconds; }
   void Commit() override;
   void Rollback() override;
   // True while a transaction is open on the connection.
@@ -88,6 +92,7 @@ private:
   friend class RecordSet;
 
   bool Open(int flags);
+  int WaitMilliseconds() const;
   std::shared_ptr<RecordSet> Run(const std::string& text, bool script, bool wantRows);
   // Sets the error for a NUL at byte `at` of the text, with its line and column; answers nil.
   std::shared_ptr<RecordSet> NulError(const std::string& text, size_t at);
@@ -120,5 +125,6 @@ private:
   std::shared_ptr<FolderItem> mDatabaseFile;
   std::string mEncryptionKey;
   bool mAutoCommit = true;
+  double mTimeout = 0;
   std::function<void(const std::string&)> mObserver;
 };

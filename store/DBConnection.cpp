@@ -9,6 +9,7 @@
 #include "framework/Ref.h"
 #include "framework/SQLiteDatabase.h"
 #include "framework/SpecialFolder.h"
+#include "framework/TextCompare.h"
 #include "framework/TextOutputStream.h"
 #include "framework/Thread.h"
 #include "store/DBUpdater.h"
@@ -16,6 +17,7 @@
 namespace Trevast {
 
 namespace {
+constexpr double kLockWaitSeconds = 2;
 std::shared_ptr<DBConnection>& DefaultSlot() {
   static std::shared_ptr<DBConnection> connection;
   return connection;
@@ -41,6 +43,9 @@ bool DBConnection::Connect(const std::shared_ptr<FolderItem>& file, const std::s
   mDatabase = std::make_shared<SQLiteDatabase>();
   mDatabase->DatabaseFile(file);
   mDatabase->AutoCommit(false);
+  // Another copy of the program may be in the middle of a write (its first start creating the
+  // file, a file it records): wait a moment for it instead of failing the start or losing a record.
+  mDatabase->Timeout(kLockWaitSeconds);
   if (!key.empty()) mDatabase->EncryptionKey(key);
 
   if (!file || !file->Exists()) {
@@ -64,6 +69,18 @@ bool DBConnection::Connect(const std::shared_ptr<FolderItem>& file, const std::s
   if (!mIsConnected) return false;
   if (Updater) Updater->UpdateDatabase(std::static_pointer_cast<DBConnection>(shared_from_this()));
   return true;
+}
+
+void DBConnection::UseWriteAheadLog() {
+  if (!mDatabase) return;
+  // The log's index is memory shared between the programs that use the file: copies of the
+  // program on two machines sharing a home folder would each see only their own, and damage it.
+  if (auto file = mDatabase->DatabaseFile(); !file || file->OnNetworkVolume()) return;
+  bool logged = false;
+  if (auto mode = mDatabase->SQLSelect("PRAGMA journal_mode = WAL"); mode && !mode->EOF())
+    logged = TextEquals(mode->IdxField(1).StringValue(), "wal");
+  // Where the log cannot be kept (shared memory refused, say), every commit stays synced in full.
+  if (logged) mDatabase->SQLExecute("PRAGMA synchronous = NORMAL");
 }
 
 bool DBConnection::Connect(const std::string& name, const std::string& key) {

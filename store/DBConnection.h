@@ -56,6 +56,11 @@ public:
   virtual std::shared_ptr<RecordSet> SQLSelect(const std::string& statement);
   bool StartTransaction();
   void Vacuum();
+  // Puts the file in write-ahead-log mode, synced only when the log is copied into the file: a
+  // commit no longer waits for the disk, and a power cut may lose the last commits but never leaves
+  // the file damaged. It marks the file's header, so only for a file known to be the store's.
+  // A file on a network volume keeps its rollback journal.
+  void UseWriteAheadLog();
 
   const std::shared_ptr<SQLiteDatabase>& Database() const { return mDatabase; }
   bool IsConnected() const { return mIsConnected; }

@@ -4,6 +4,7 @@
 #include "framework/Application.h"
 #include "framework/Base64.h"
 #include "framework/Date.h"
+#include "framework/Exceptions.h"
 #include "framework/FolderItem.h"
 #include "framework/Numbers.h"
 #include "framework/RecordSet.h"
@@ -11,6 +12,7 @@
 #include "framework/SQLiteDatabase.h"
 #include "framework/TextCompare.h"
 #include "framework/Thread.h"
+#include "framework/Timer.h"
 #include "store/DBConnection.h"
 #include "store/DBObjectFactory.h"
 #include "store/DBUpdater.h"
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <utility>
 
 namespace SettingsDatabase {
 
@@ -165,6 +168,8 @@ StartOutcome InitializeTrevast() {
   }
   switch (found.kind) {
     case Found::Usable:
+      // Opening a file records it: without the log that cost four waits for the disk.
+      DBConnection::Default()->UseWriteAheadLog();
       AddDBObjectsToFactory();
       return {Health::Usable, ""};
     case Found::WithoutTables:
@@ -201,15 +206,63 @@ void LoadRecentItems(const std::function<void(const std::shared_ptr<FolderItem>&
   }
 }
 
-int32_t AddToDatabaseInfo(const std::shared_ptr<FolderItem>& file) {
+int32_t AddToDatabaseInfo(const std::shared_ptr<FolderItem>& file) { return AddToDatabaseInfo(file, Date()); }
+
+int32_t AddToDatabaseInfo(const std::shared_ptr<FolderItem>& file, const Date& accessed) {
   Ref<FolderItem> item = file;
   auto record = DBObject::New<DatabaseInfo>("FullPath", item->AbsolutePath());
   (*record)["Name"] = item->Name();
   (*record)["SaveInfo"] = EncodeBase64(item->GetSaveInfo(Executable().shared().get(), 0), kSaveInfoLineLength);
   (*record)["FullPath"] = item->AbsolutePath();
-  (*record)["LastAccessedTimestamp"] = Date().SQLDateTime();
+  (*record)["LastAccessedTimestamp"] = accessed.SQLDateTime();
   record->Save();
   return record->GetColumn("ID").IntegerValue();
+}
+
+namespace {
+struct WaitingRecord {
+  std::shared_ptr<FolderItem> file;
+  Date accessed;
+};
+std::vector<WaitingRecord>& Waiting() {
+  static std::vector<WaitingRecord> waiting;
+  return waiting;
+}
+Timer& WaitingTimer() {
+  static Timer timer;
+  return timer;
+}
+}  // namespace
+
+void AddToDatabaseInfoSoon(const std::shared_ptr<FolderItem>& file) {
+  // A quarter of a second of the event loop: the window that asked has been shown and drawn.
+  constexpr int kAfterFirstPaint = 250;
+  if (!file) return;
+  Waiting().push_back({file, Date()});
+  Timer& timer = WaitingTimer();
+  if (timer.Mode() != Timer::ModeOff) return;
+  timer.Period(kAfterFirstPaint);
+  timer.Action = [] { WriteWaitingDatabaseInfo(); };
+  timer.Mode(Timer::ModeSingle);
+}
+
+void WriteWaitingDatabaseInfo() {
+  WaitingTimer().Mode(Timer::ModeOff);
+  auto waiting = std::exchange(Waiting(), {});
+  for (const auto& record : waiting) {
+    // A settings database without its tables keeps no history.
+    try {
+      AddToDatabaseInfo(record.file, record.accessed);
+    } catch (const RuntimeException&) {
+      return;
+    }
+  }
+}
+
+int32_t DatabaseID(const std::shared_ptr<FolderItem>& file) {
+  Ref<FolderItem> item = file;
+  auto record = DBObject::New<DatabaseInfo>("FullPath", item->AbsolutePath());
+  return record->IsNew() ? 0 : record->GetColumn("ID").IntegerValue();
 }
 
 std::vector<SavedTab> ReadTabs(int32_t databaseID) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class Date;
 class FolderItem;
 
 namespace SettingsDatabase {
@@ -37,7 +38,7 @@ struct StartOutcome {
 // the program's folder (creating both when missing, applying "Vaultry.sql" at version 0) and,
 // unless the outcome is Unusable, fills the object factory. A file that is damaged, not a database,
 // or lacks the program's tables or columns is renamed beside itself ("Orvane Lite (damaged).sqlite",
-// never deleted) and a new one is made.
+// never deleted) and a new one is made. A Usable file keeps a write-ahead log from then on.
 StartOutcome InitializeTrevast();
 // A new factory holding Tab, DatabaseInfo and SqlHistory, in that order, as the store's Factory.
 void AddDBObjectsToFactory();
@@ -47,9 +48,18 @@ void AddDBObjectsToFactory();
 // is skipped and no older one takes its place.
 void LoadRecentItems(const std::function<void(const std::shared_ptr<FolderItem>&)>& addRecentItem);
 
-// Finds or makes the file's DatabaseInfo row by absolute path, stamps it and saves it; answers its
-// ID, or 0 when the row could not be saved.
+// Finds or makes the file's DatabaseInfo row by absolute path, stamps it (now, unless a time is
+// given) and saves it; answers its ID, or 0 when the row could not be saved.
 int32_t AddToDatabaseInfo(const std::shared_ptr<FolderItem>& file);
+int32_t AddToDatabaseInfo(const std::shared_ptr<FolderItem>& file, const Date& accessed);
+// The same, written a moment later: saving waits for the disk, and a window being opened should
+// not wait for it. Stamped with the time of this call; the rows are written in the order of the
+// calls, once the event loop has run for a quarter of a second, or by WriteWaitingDatabaseInfo.
+void AddToDatabaseInfoSoon(const std::shared_ptr<FolderItem>& file);
+// Writes the rows AddToDatabaseInfoSoon keeps waiting; before a file's tabs are written and at quit.
+void WriteWaitingDatabaseInfo();
+// The ID of the file's DatabaseInfo row by absolute path, or 0 when it has none; writes nothing.
+int32_t DatabaseID(const std::shared_ptr<FolderItem>& file);
 
 // One saved tab of a file's window: its caption, its type string ("Database", "SQLEditor", "Table"
 // or "View") and whether it was in front.

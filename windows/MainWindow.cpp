@@ -126,7 +126,8 @@ bool MainWindow::OpenDatabase(std::shared_ptr<FolderItem> file) {
     return false;
   }
   SetWindowTitle();
-  mDatabaseID = AddToDatabaseInfo(file);
+  mFile = file;
+  mDatabaseID = RecordOpen(file);
   OpenTabs();
   EnableButtons();
   TheApp().AddRecentItem(file);
@@ -149,10 +150,11 @@ void MainWindow::ReportOpenFailure(const std::shared_ptr<FolderItem>& file) {
   dialog.ShowModal();
 }
 
-int32_t MainWindow::AddToDatabaseInfo(const std::shared_ptr<FolderItem>& file) {
+int32_t MainWindow::RecordOpen(const std::shared_ptr<FolderItem>& file) {
   // A settings database without its tables keeps no history; the window opens all the same.
   try {
-    return SettingsDatabase::AddToDatabaseInfo(file);
+    SettingsDatabase::AddToDatabaseInfoSoon(file);
+    return SettingsDatabase::DatabaseID(file);
   } catch (const RuntimeException&) {
     return 0;
   }

@@ -89,7 +89,9 @@ private:
   void SelectTableOrView(const std::string& name, bool isView);
   void UpdateStatus(const std::string& text);
   int32_t CountDatabaseWindows() const;
-  int32_t AddToDatabaseInfo(const std::shared_ptr<FolderItem>& file);
+  // The ID the file was recorded under by an earlier open, 0 for a file never opened before; the
+  // record of this open is written a moment later.
+  int32_t RecordOpen(const std::shared_ptr<FolderItem>& file);
   void ReportOpenFailure(const std::shared_ptr<FolderItem>& file);
   void DBSourceList_ItemSelected(const std::shared_ptr<SourceListItem>& item);
   void DBSourceList_ItemDoubleClicked(const std::shared_ptr<SourceListItem>& item);
@@ -168,6 +170,7 @@ private:
   DBObjectList mDBObjects;
   std::shared_ptr<DBObject> mCurrentObject;
   int32_t mDatabaseID = 0;
+  std::shared_ptr<FolderItem> mFile;  // the file opened, once it has opened
 
   // Held while the window itself makes the tree follow its tabs: the ItemSelected events this
   // raises make their object current but bring no tab to the front. Never outlives the change.

@@ -13,6 +13,7 @@
 #include "data/DatabaseExtensions.h"
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
+#include "framework/Exceptions.h"
 #include "framework/FolderItem.h"
 #include "framework/SQLiteDatabase.h"
 #include "framework/Strings.h"
@@ -69,6 +70,14 @@ void MainWindow::WriteTabs() {
   for (int i = 0; i < Tabs().tabCount(); ++i) {
     tabs.push_back({Tabs().caption(i), Tabs().type(i), i == Tabs().value()});
     Thread::YieldPoint();
+  }
+  // A file opened for the first time gets its ID when its open is written.
+  SettingsDatabase::WriteWaitingDatabaseInfo();
+  if (mDatabaseID <= 0 && mFile) {
+    try {
+      mDatabaseID = SettingsDatabase::DatabaseID(mFile);
+    } catch (const RuntimeException&) {
+    }
   }
   // Nothing to keep for a window in which no file was opened (its ID is 0). A failure keeps the
   // tabs saved before, whole; the user learns why the file will not reopen with these.

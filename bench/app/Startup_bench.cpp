@@ -12,7 +12,8 @@
 // 40 MB.
 //
 // Needs an X server:  xvfb-run -a -s "-screen 0 1280x1024x24" bench_Startup_bench [--rounds=N]
-// [--also=PATH]: another orvane executable (an earlier build, say) run on the database file beside them.
+// [--also=PATH]: another orvane executable (an earlier build, say) run on the database file beside them,
+// with a settings folder of its own.
 #include "framework/FolderItem.h"
 #include "framework/SQLiteDatabase.h"
 
@@ -30,6 +31,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #ifdef ORVANE_BENCH_XCB
@@ -126,13 +128,13 @@ struct Launch {
   double checkedMB = 0;  // four seconds later, the update check done
 };
 
-Launch Run(const std::vector<std::string>& args) {
+Launch Run(const std::vector<std::string>& args, const std::string& home) {
   gWatcher.Drain();
   auto start = Clock::now();
   pid_t pid = ::fork();
   if (pid == 0) {
     ::unsetenv("QT_QPA_PLATFORM");
-    ::setenv("XDG_DATA_HOME", gWorkFolder.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", home.c_str(), 1);
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -172,6 +174,7 @@ std::string LoadAverage() {
 struct Program {
   std::string name;
   std::vector<std::string> args;
+  std::string home;  // its settings folder's parent: an earlier build keeps settings of its own
   Launch first;
   std::vector<Launch> warm;
 };
@@ -210,22 +213,25 @@ int main(int argc, char** argv) {
     db.Commit();
   }
   // The silent update check asks a port on this machine where nothing listens.
-  std::filesystem::create_directories(gWorkFolder + "/orvane");
-  std::ofstream(gWorkFolder + "/orvane/Orvane.plist")
-      << "<plist version=\"1.0\"><dict><key>UpdateServer</key><string>https://127.0.0.1:9/Download</string>"
-         "</dict></plist>";
+  const std::string alsoHome = gWorkFolder + "/also";
+  for (const std::string& home : {gWorkFolder, alsoHome}) {
+    std::filesystem::create_directories(home + "/orvane");
+    std::ofstream(home + "/orvane/Orvane.plist")
+        << "<plist version=\"1.0\"><dict><key>UpdateServer</key><string>https://127.0.0.1:9/Download</string>"
+           "</dict></plist>";
+  }
 
-  std::vector<Program> programs{{"empty Qt program", {empty}, {}, {}},
-                                {"empty + menu bar", {empty, "--menu-bar"}, {}, {}},
-                                {"orvane, database", {orvane, database}, {}, {}},
-                                {"orvane, chooser", {orvane}, {}, {}}};
-  if (!also.empty()) programs.push_back({"also, database", {also, database}, {}, {}});
+  std::vector<Program> programs{{"empty Qt program", {empty}, gWorkFolder, {}, {}},
+                                {"empty + menu bar", {empty, "--menu-bar"}, gWorkFolder, {}, {}},
+                                {"orvane, database", {orvane, database}, gWorkFolder, {}, {}},
+                                {"orvane, chooser", {orvane}, gWorkFolder, {}, {}}};
+  if (!also.empty()) programs.push_back({"also, database", {also, database}, alsoHome, {}, {}});
   std::string loadBefore = LoadAverage();
-  for (Program& p : programs) p.first = Run(p.args);
+  for (Program& p : programs) p.first = Run(p.args, p.home);
   for (int r = 0; r < rounds; ++r)
     for (size_t k = 0; k < programs.size(); ++k) {
       Program& p = programs[(k + size_t(r)) % programs.size()];
-      p.warm.push_back(Run(p.args));
+      p.warm.push_back(Run(p.args, p.home));
     }
   std::string loadAfter = LoadAverage();
 
@@ -249,20 +255,23 @@ int main(int argc, char** argv) {
                 Median(Each(p.warm, [](const Launch& l) { return l.checkedMB; })));
   }
   std::printf("\n");
-  // Each of the others beside each empty program, round by round.
+  // Each of the others beside each empty program, and orvane beside the earlier build, round by round.
+  std::vector<std::pair<size_t, size_t>> pairs;  // (program, reference)
   for (size_t reference : {size_t(0), size_t(1)})
-    for (size_t k = reference + 1; k < programs.size(); ++k) {
-      std::vector<double> time, cpu;
-      for (int r = 0; r < rounds; ++r) {
-        time.push_back(programs[k].warm[r].ms / programs[reference].warm[r].ms);
-        cpu.push_back(programs[k].warm[r].cpuMs / programs[reference].warm[r].cpuMs);
-      }
-      std::printf("%-16s / %-16s: time %.2fx (range %.2f-%.2f%s), cpu %.2fx (range %.2f-%.2f)\n",
-                  programs[k].name.c_str(), programs[reference].name.c_str(), Median(time),
-                  *std::min_element(time.begin(), time.end()), *std::max_element(time.begin(), time.end()),
-                  reference == 0 && k > 1 ? "; target at most 1.20x" : "", Median(cpu),
-                  *std::min_element(cpu.begin(), cpu.end()), *std::max_element(cpu.begin(), cpu.end()));
+    for (size_t k = reference + 1; k < programs.size(); ++k) pairs.emplace_back(k, reference);
+  if (!also.empty()) pairs.emplace_back(2, programs.size() - 1);
+  for (const auto& [k, reference] : pairs) {
+    std::vector<double> time, cpu;
+    for (int r = 0; r < rounds; ++r) {
+      time.push_back(programs[k].warm[r].ms / programs[reference].warm[r].ms);
+      cpu.push_back(programs[k].warm[r].cpuMs / programs[reference].warm[r].cpuMs);
     }
+    std::printf("%-16s / %-16s: time %.2fx (range %.2f-%.2f%s), cpu %.2fx (range %.2f-%.2f)\n",
+                programs[k].name.c_str(), programs[reference].name.c_str(), Median(time),
+                *std::min_element(time.begin(), time.end()), *std::max_element(time.begin(), time.end()),
+                reference == 0 && k > 1 ? "; target at most 1.20x" : "", Median(cpu),
+                *std::min_element(cpu.begin(), cpu.end()), *std::max_element(cpu.begin(), cpu.end()));
+  }
   for (size_t k = 2; k < programs.size(); ++k)
     std::printf("%s: memory at rest %.1f MB (target under 40 MB); after the update check %.1f MB\n",
                 programs[k].name.c_str(), Median(Each(programs[k].warm, [](const Launch& l) { return l.restMB; })),

@@ -102,7 +102,13 @@ TEST(Executable, OpensTheFileItIsGivenAndQuitsCleanlyOnRequest) {
   EXPECT_EQ(ReadLine(report), "shown");
   ::close(report);
 
-  // The window is there: the file has been recorded in the settings database.
+  // Asked to quit the moment its window is there, before the open has been written: the quit
+  // writes it.
+  int status = Terminate(pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // Everything is in the file itself: its log was played into it when the program closed it.
+  EXPECT_FALSE(std::filesystem::exists(data + "/orvane/Orvane Lite.sqlite-wal"));
   SQLiteDatabase settings;
   settings.DatabaseFile(FolderItem::Create(data + "/orvane/Orvane Lite.sqlite"));
   ASSERT_TRUE(settings.Connect());
@@ -112,10 +118,6 @@ TEST(Executable, OpensTheFileItIsGivenAndQuitsCleanlyOnRequest) {
   EXPECT_EQ(rows->IdxField(2).StringValue(), "people.sqlite");
   rows.reset();
   settings.Close();
-
-  int status = Terminate(pid);
-  ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
   std::string prefs = TempFolder::Read(data + "/orvane/Orvane.plist");
   EXPECT_NE(prefs.find("<key>AutoCommit</key>"), std::string::npos) << prefs;
 }

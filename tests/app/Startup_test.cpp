@@ -177,6 +177,8 @@ void MakeEverythingButTheFirstPageGarbage(const std::string& path) {
     SQLiteDatabase db;
     db.DatabaseFile(FolderItem::Create(path));
     ASSERT_TRUE(db.Connect());
+    // What the program wrote may still be in the write-ahead log: into the file with it first.
+    db.SQLSelect("PRAGMA wal_checkpoint(TRUNCATE)");
     pageSize = db.SQLSelect("PRAGMA page_size")->IdxField(1).Int64Value();
     db.Close();
   }

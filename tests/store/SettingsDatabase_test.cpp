@@ -7,6 +7,7 @@
 #include "framework/FolderItem.h"
 #include "framework/RecordSet.h"
 #include "framework/SQLiteDatabase.h"
+#include "support/SqliteFaults.h"
 #include "support/TempFolder.h"
 #include "store/DBConnection.h"
 #include "store/DBObject.h"
@@ -179,11 +180,12 @@ TEST_F(SettingsTest, ADamagedSettingsFileIsSetAsideAndTheStartGoesOnWithANewOne)
 
 TEST_F(SettingsTest, ASettingsFileThatCannotBeOpenedFailsTheStartAndIsLeftAlone) {
   const std::string folder = std::filesystem::path(mSettingsPath).parent_path();
-  // Locked by another program for writing: it is in use, not damaged.
+  // Held by another program that shares it with no one: it is in use, not damaged.
   ASSERT_EQ(Start().State, Health::Usable);
   DBConnection::SetDefault(nullptr);
   DBObject::SetFactory(nullptr);
   auto other = OpenSettings();
+  other->SQLExecute("PRAGMA locking_mode = EXCLUSIVE");
   other->SQLExecute("BEGIN EXCLUSIVE");
   ASSERT_FALSE(other->Error()) << other->ErrorMessage();
   auto locked = Start();
@@ -200,6 +202,122 @@ TEST_F(SettingsTest, ASettingsFileThatCannotBeOpenedFailsTheStartAndIsLeftAlone)
   EXPECT_EQ(folderInTheWay.Reason, "14: unable to open database file (" + mSettingsPath + ")");
   EXPECT_TRUE(std::filesystem::is_directory(mSettingsPath));
   EXPECT_FALSE(std::filesystem::exists(folder + "/Orvane Lite (damaged).sqlite"));
+}
+
+TEST_F(SettingsTest, RecordingAnOpenedFileHardlyWaitsForTheDiskAndAnotherWriterDoesNotStopTheStart) {
+  ASSERT_EQ(Start().State, Health::Usable);
+  auto mode = OpenSettings()->SQLSelect("PRAGMA journal_mode");
+  ASSERT_TRUE(mode && !mode->EOF());
+  EXPECT_EQ(mode->IdxField(1).StringValue(), "wal");
+  mode.reset();
+  {
+    SqliteFaults faults;  // counts the calls of the connections opened from here on
+    faults.OnlyFilesNamed("Orvane Lite");
+    DBConnection::SetDefault(nullptr);
+    ASSERT_EQ(Start().State, Health::Usable);
+    faults.ResetCounts();
+    EXPECT_GT(SettingsDatabase::AddToDatabaseInfo(UserFile("Shop.sqlite")), 0);
+    EXPECT_LE(faults.Count(SqliteFaults::Call::Sync), 1) << "only the log's start is synced";
+    faults.ResetCounts();
+    EXPECT_TRUE(SettingsDatabase::WriteTabs(1, {{"Database", "Database", true}}));
+    EXPECT_GT(SettingsDatabase::AddToDatabaseInfo(UserFile("Shop.sqlite")), 0);
+    EXPECT_GT(faults.Count(SqliteFaults::Call::Write), 0);
+    EXPECT_EQ(faults.Count(SqliteFaults::Call::Sync), 0);
+  }
+  // Another program in the middle of a write does not keep this one from reading its history.
+  auto other = OpenSettings();
+  other->SQLExecute("BEGIN EXCLUSIVE");
+  other->SQLExecute("DELETE FROM DatabaseInfo");
+  ASSERT_FALSE(other->Error()) << other->ErrorMessage();
+  DBConnection::SetDefault(nullptr);
+  DBObject::SetFactory(nullptr);
+  ASSERT_EQ(Start().State, Health::Usable);
+  EXPECT_EQ(RecentPaths(), (std::vector<std::string>{mFolder / "Shop.sqlite"}));
+  other->Rollback();
+}
+
+TEST_F(SettingsTest, WhatWasRecordedBeforeTheProgramWasKilledIsThereWholeAtTheNextStart) {
+  ASSERT_EQ(Start().State, Health::Usable);
+  DBConnection::SetDefault(nullptr);
+  DBObject::SetFactory(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Killed right after its commits: its connection never closes, its log stays beside the file.
+    bool recorded = SettingsDatabase::InitializeTrevast().State == Health::Usable &&
+                    SettingsDatabase::AddToDatabaseInfo(UserFile("Shop.sqlite")) > 0 &&
+                    SettingsDatabase::WriteTabs(1, {{"Database", "Database", false}, {"Orders", "Table", true}});
+    _exit(recorded && std::filesystem::exists(mSettingsPath + "-wal") ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child never recorded the file";
+
+  ASSERT_EQ(Start().State, Health::Usable);
+  EXPECT_TRUE(mDialogs.Messages().empty());
+  EXPECT_EQ(RecentPaths(), (std::vector<std::string>{mFolder / "Shop.sqlite"}));
+  const auto tabs = SettingsDatabase::ReadTabs(1);
+  ASSERT_EQ(tabs.size(), 2u);
+  EXPECT_EQ(tabs[1].TabName, "Orders");
+  EXPECT_TRUE(tabs[1].Selected);
+  auto check = OpenSettings()->SQLSelect("PRAGMA integrity_check");
+  ASSERT_TRUE(check && !check->EOF());
+  EXPECT_EQ(check->IdxField(1).StringValue(), "ok");
+}
+
+// Another copy of the program in the middle of a write, in a process of its own: it holds the
+// file's write lock for a moment and lets it go. Returns once the lock is held.
+pid_t WriteInAnotherProcessFor(const std::string& settingsPath, int milliseconds) {
+  int ready[2];
+  if (pipe(ready) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(ready[0]);
+    SQLiteDatabase db;
+    db.DatabaseFile(FolderItem::Create(settingsPath));
+    if (!db.Connect()) _exit(1);
+    db.SQLExecute("BEGIN EXCLUSIVE");
+    db.SQLExecute("UPDATE DatabaseInfo SET Name = Name");
+    if (db.Error() || write(ready[1], "x", 1) != 1) _exit(1);
+    usleep(useconds_t(milliseconds) * 1000);
+    db.Commit();
+    _exit(db.Error() ? 1 : 0);
+  }
+  close(ready[1]);
+  char byte = 0;
+  const bool held = child > 0 && read(ready[0], &byte, 1) == 1;
+  close(ready[0]);
+  return held ? child : -1;
+}
+
+TEST_F(SettingsTest, AnotherCopyOfTheProgramWritingForAMomentNeitherStopsTheStartNorLosesARecord) {
+  struct Case {
+    const char* journal;  // a rollback journal (a file being made, or on a network volume), or the log
+    bool recordWhileLocked;
+  };
+  for (const Case& c : {Case{"DELETE", false}, Case{"WAL", false}, Case{"WAL", true}}) {
+    SCOPED_TRACE(std::string(c.journal) + (c.recordWhileLocked ? ", recording" : ", starting"));
+    ASSERT_EQ(Start().State, Health::Usable);
+    DBConnection::SetDefault(nullptr);
+    DBObject::SetFactory(nullptr);
+    {
+      auto db = OpenSettings();
+      db->SQLExecute(std::string("PRAGMA journal_mode = ") + c.journal);
+      ASSERT_FALSE(db->Error()) << db->ErrorMessage();
+    }
+    if (c.recordWhileLocked) ASSERT_EQ(Start().State, Health::Usable);
+    const pid_t other = WriteInAnotherProcessFor(mSettingsPath, 300);
+    ASSERT_GT(other, 0);
+    if (!c.recordWhileLocked) EXPECT_EQ(Start().State, Health::Usable);
+    EXPECT_GT(SettingsDatabase::AddToDatabaseInfo(UserFile("Shop.sqlite")), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(mDialogs.Messages().empty());
+    EXPECT_EQ(Number(OpenSettings(), "SELECT count(*) FROM DatabaseInfo WHERE Name = 'Shop.sqlite'"), 1);
+    DBConnection::SetDefault(nullptr);
+    DBObject::SetFactory(nullptr);
+  }
 }
 
 TEST_F(SettingsTest, AFirstStartThatEndsHalfWayLeavesAFileTheNextStartCompletes) {

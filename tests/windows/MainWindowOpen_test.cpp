@@ -10,6 +10,8 @@
 #include "prefs/ProjectPictures.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QToolBar>
 #include <filesystem>
@@ -68,8 +70,13 @@ TEST_F(MainWindowOpenTest, OpeningAFileFillsTheTreeTheTitleAndTheDatabasePage) {
   EXPECT_EQ(InfoValue(w, "Database Name"), "sample.db");
   EXPECT_EQ(InfoValue(w, "page_size"), "4096");
 
-  EXPECT_EQ(RecordedPaths(), std::vector<std::string>{path});
   EXPECT_EQ(EntryTexts(FileOpenRecent()), std::vector<std::string>{"sample.db"});
+  // The window does not wait for the settings file's disk: the open is recorded once it is up.
+  EXPECT_TRUE(RecordedPaths().empty());
+  QElapsedTimer waited;
+  waited.start();
+  while (RecordedPaths().empty() && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(RecordedPaths(), std::vector<std::string>{path});
   EXPECT_TRUE(responder.Shown().empty());
 
   // A file without tables or views still shows both titles.
