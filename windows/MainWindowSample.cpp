@@ -4,7 +4,7 @@
 #include "windows/MainWindow.h"
 
 #include "data/DatabaseController.h"
-#include "data/ScriptPieces.h"
+#include "data/ScriptStatements.h"
 #include "framework/Dialogs.h"
 #include "framework/MouseCursor.h"
 #include "framework/Strings.h"
@@ -24,7 +24,7 @@ struct BusyCursor {
 void MainWindow::CreateSampleDatabase() {
   if (!mDBController) return;
   BusyCursor busy;
-  for (const std::string& statement : ScriptPieces::Split(ChinookSampleSQL())) {
+  for (const std::string& statement : ScriptStatements::Split(ChinookSampleSQL())) {
     mDBController->SQLExecute(statement);
     if (mDBController->Error()) {
       ApplicationCursor::Set(MouseCursor::StandardPointer);

@@ -2,7 +2,7 @@
 // window, the script run statement by statement in one transaction, and the close that commits it.
 // Target: under 2 s. Also the split alone, which must stay linear in the script's length.
 #include "app/OrvaneApp.h"
-#include "data/ScriptPieces.h"
+#include "data/ScriptStatements.h"
 #include "framework/FolderItem.h"
 #include "framework/SQLiteDatabase.h"
 #include "prefs/BundleResources.h"
@@ -30,7 +30,7 @@ void NewEmptyFile(const std::string& path) {
 
 void SplitScript(benchmark::State& state) {
   const std::string script = ChinookSampleSQL();
-  for (auto _ : state) benchmark::DoNotOptimize(ScriptPieces::Split(script));
+  for (auto _ : state) benchmark::DoNotOptimize(ScriptStatements::Split(script));
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(script.size()));
 }
 BENCHMARK(SplitScript)->Unit(benchmark::kMillisecond);
