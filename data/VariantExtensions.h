@@ -54,6 +54,7 @@ public:
   const DatabaseField::Stored& Value(int field) const { return mValues[size_t(field - 1)]; }
 
 private:
+  // As much as WriteNumber may write.
   struct Room {
     char text[40];
   };

@@ -14,7 +14,6 @@
 #include "framework/Thread.h"
 #include "prefs/Preferences.h"
 
-
 namespace {
 
 // The watch cursor while a run fills the grid.

@@ -18,6 +18,7 @@
 #include "framework/FolderItem.h"
 #include "framework/RegEx.h"
 #include "prefs/BundleResources.h"
+#include "bench/ResidentMemory.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -135,15 +136,6 @@ BENCHMARK(BM_HighlightLongInsert)
 // ---------------------------------------------------------------------------------------------
 // Fresh processes
 
-long RssKiB() {
-  long pages = 0, resident = 0;
-  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
 long PeakKiB() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -170,7 +162,7 @@ void CountStyled(LineManager& lines, GapBuffer& buffer, long& comment, long& str
 // The child: opens the file as the editor does (buffer, then line table), highlights every line
 // from the top, and prints its figures.
 int ChildOpen(const char* path) {
-  const long baseline = RssKiB();
+  const long baseline = ResidentKiB();
   const auto t0 = std::chrono::steady_clock::now();
   auto definition = SqlDefinition();
   if (!definition) return 3;

@@ -10,6 +10,7 @@
 #include "editor/model/Message.h"
 #include "editor/model/MessageCenter.h"
 #include "editor/model/MessageReceiver.h"
+#include "bench/ResidentMemory.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -129,15 +130,6 @@ BENCHMARK(BM_TypeAlternatingLine0AndRandom)->Unit(benchmark::kMicrosecond)->Iter
 // ---------------------------------------------------------------------------------------------
 // Fresh processes
 
-long RssKiB() {
-  long pages = 0, resident = 0;
-  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
 // Processor time of this process (user and system), which other programs on the machine do not
 // inflate as they do the wall clock.
 double CpuSeconds() {
@@ -155,14 +147,14 @@ double Percentile(std::vector<double> values, double p) {
 int ChildLoad() {
   using Clock = std::chrono::steady_clock;
   const std::string& text = SqlText();
-  const long baseline = RssKiB();
+  const long baseline = ResidentKiB();
   Model model;
   const double cpu0 = CpuSeconds();
   const auto t0 = Clock::now();
   model.Load(text);
   const auto t1 = Clock::now();
   const double cpu = CpuSeconds() - cpu0;
-  const long loaded = RssKiB();
+  const long loaded = ResidentKiB();
   std::vector<double> keys;
   keys.reserve(10000);
   for (int i = 0; i < 10000; ++i) {

@@ -23,6 +23,7 @@
 #include "framework/ListboxText.h"
 #include "framework/TextOutputStream.h"
 #include "framework/Window.h"
+#include "bench/ResidentMemory.h"
 
 namespace {
 
@@ -41,16 +42,6 @@ const std::vector<std::string>& Texts() {
     return t;
   }();
   return texts;
-}
-
-// Resident memory of the process, all allocators included.
-double ResidentMegabytes() {
-  long pages = 0, resident = 0;
-  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 void FillThroughAddRow(Listbox& list, int rows, int columns) {

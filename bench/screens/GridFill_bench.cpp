@@ -41,6 +41,7 @@
 #include "prefs/Preferences.h"
 #include "screens/SQLEditorScreen.h"
 #include "screens/TableDetailsScreen.h"
+#include "bench/ResidentMemory.h"
 
 namespace {
 
@@ -56,15 +57,6 @@ double CpuMillis() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-double ResidentMegabytes() {
-  long pages = 0, resident = 0;
-  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 struct Figures {

@@ -15,6 +15,7 @@
 #include "framework/Window.h"
 #include "prefs/Preferences.h"
 #include "screens/SQLEditorScreen.h"
+#include "bench/ResidentMemory.h"
 
 #include <QApplication>
 #include <QFont>
@@ -57,15 +58,6 @@ void MakeFiles() {
   }
   Exec(db, "COMMIT");
   sqlite3_close(db);
-}
-
-double ResidentMegabytes() {
-  long pages = 0, resident = 0;
-  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 class PageWindow : public Window {
