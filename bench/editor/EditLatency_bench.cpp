@@ -83,34 +83,36 @@ double Micros(SteadyClock::time_point since) {
 
 // Times every event the application delivers from the event loop itself (not the ones sent from
 // inside another): each is a stretch the main thread is held, a slice of the highlighter's fiber
-// included (the scheduler's timer event runs it).
+// included (the scheduler's timer event runs it). Measured by the clock and by the thread's own
+// processor time, which a process waiting for a processor on a loaded machine does not count.
 class TimedApplication : public QApplication {
 public:
   using QApplication::QApplication;
   bool notify(QObject* receiver, QEvent* event) override {
     if (mDepth > 0) return QApplication::notify(receiver, event);
     ++mDepth;
-    const int type = int(event->type());
-    const char* cls = receiver->metaObject()->className();
+    const double cpu0 = ThreadCpuMicros();
     const auto t0 = SteadyClock::now();
     const bool result = QApplication::notify(receiver, event);
-    const double us = Micros(t0);
+    const double us = Micros(t0), cpu = ThreadCpuMicros() - cpu0;
     --mDepth;
-    if (getenv("DEBUG_EVENTS")) fprintf(stderr, "ev %d %s %.1f\n", type, cls, us);
     mLongest = std::max(mLongest, us);
+    mLongestCpu = std::max(mLongestCpu, cpu);
     mTotal += us;
     return result;
   }
-  // The longest stretch and the summed stretches since the last call.
-  void Take(double& longest, double& total) {
+  // The longest stretch (by the clock and in processor time) and the summed stretches since the
+  // last call.
+  void Take(double& longest, double& longestCpu, double& total) {
     longest = mLongest;
+    longestCpu = mLongestCpu;
     total = mTotal;
-    mLongest = mTotal = 0;
+    mLongest = mLongestCpu = mTotal = 0;
   }
 
 private:
   int mDepth = 0;
-  double mLongest = 0, mTotal = 0;
+  double mLongest = 0, mLongestCpu = 0, mTotal = 0;
 };
 
 TimedApplication* gApp = nullptr;
@@ -148,7 +150,7 @@ struct Editor {
 struct Key {
   double wall = 0, cpu = 0;        // the key alone
   double allCpu = 0, allWall = 0;  // the key and all it set off until idle
-  double longest = 0;              // the longest stretch after the key until idle
+  double longest = 0, longestCpu = 0;  // the longest stretch after the key until idle
 };
 
 // The series of one child, by name; printed for the parent.
@@ -168,8 +170,8 @@ void TimeKey(Editor& editor, const std::string& series, const std::function<void
   if (gClock == 0) gClock = Clock::MonotonicMicroseconds();
   gClock += 4e6;
   Clock::SetTestMicroseconds(gClock);
-  double ignored, ignoredTotal;
-  gApp->Take(ignored, ignoredTotal);
+  double ignored, ignoredCpu, ignoredTotal;
+  gApp->Take(ignored, ignoredCpu, ignoredTotal);
   Key k;
   const double cpu0 = ThreadCpuMicros();
   const auto t0 = SteadyClock::now();
@@ -182,7 +184,7 @@ void TimeKey(Editor& editor, const std::string& series, const std::function<void
     editor.UntilIdle();
     if (gCount == Count::All) CALLGRIND_TOGGLE_COLLECT;
     double total = 0;
-    gApp->Take(k.longest, total);
+    gApp->Take(k.longest, k.longestCpu, total);
     k.allCpu = ThreadCpuMicros() - cpu0;
     k.allWall = k.wall + total;
   } else if (gCount == Count::All) {
@@ -207,6 +209,7 @@ void PrintSeries() {
     print(name, "allcpu", keys, &Key::allCpu);
     print(name, "allwall", keys, &Key::allWall);
     print(name, "longest", keys, &Key::longest);
+    print(name, "longestcpu", keys, &Key::longestCpu);
   }
 }
 
@@ -334,7 +337,7 @@ struct Pooled {
   std::vector<double> firsts;
 };
 
-// Per series, per figure ("key", "keycpu", "allcpu", "allwall", "longest").
+// Per series, per figure ("key", "keycpu", "allcpu", "allwall", "longest", "longestcpu").
 using Pools = std::map<std::string, std::map<std::string, Pooled>>;
 
 // One child in a fresh process; its series join the pools.
@@ -382,17 +385,17 @@ struct Target {
 std::vector<Target> TargetsOf(const std::string& name) {
   const bool longLine = Has(name, "long line");
   if (Has(name, "while 5 MB")) return {{"keycpu", 1, 16}};
-  if (Has(name, "quote") && Has(name, "5 MB")) return {{"longest", 1, 8}};
+  if (Has(name, "quote") && Has(name, "5 MB")) return {{"longestcpu", 1, 8}};
   if (Has(name, "quote") && longLine) return {{"allcpu", 0.99, 16}, {"allcpu", 0.5, 4}};
   if (Has(name, "Left and Right") || Has(name, "click")) return {{"allcpu", 1, 16}};
   if (longLine) return {{"allcpu", 0.5, 2}, {"allcpu", 0.99, 4}, {"keycpu", 0.99, 2}};
-  return {{"keycpu", 0.99, 2}, {"keycpu", 1, 16}, {"allcpu", 0.99, 16}, {"longest", 1, 8}};
+  return {{"keycpu", 0.99, 2}, {"keycpu", 1, 16}, {"allcpu", 0.99, 16}, {"longestcpu", 1, 8}};
 }
 
 const char* FigureName(const std::string& figure) {
   if (figure == "allcpu") return "key and all it sets off, processor";
   if (figure == "keycpu") return "key alone, processor";
-  if (figure == "longest") return "longest stretch after the key";
+  if (figure == "longestcpu") return "longest stretch after the key, processor";
   return figure.c_str();
 }
 
@@ -405,7 +408,8 @@ void Report(const Pools& pooled, const std::vector<std::string>& order) {
     for (const auto& [figure, label] :
          {std::pair{"key", "key alone, wall"}, std::pair{"keycpu", "key alone, processor"},
           std::pair{"allwall", "key and all it sets off, wall"}, std::pair{"allcpu", "key and all, processor"},
-          std::pair{"longest", "longest stretch after the key"}}) {
+          std::pair{"longest", "longest stretch after it, wall"},
+          std::pair{"longestcpu", "longest stretch, processor"}}) {
       auto it = figures.find(figure);
       if (it == figures.end() || it->second.all.empty()) continue;
       const Pooled& p = it->second;

@@ -84,9 +84,15 @@ public:
   void TextEdited(int32_t at, int32_t removed, int32_t inserted);
   // Lines at least this long keep the places their scan passed outside every context, one every
   // kRecolourEvery characters or so, and are coloured again from the last such place before an
-  // edit up to the first one after it where the colours meet what was there (TextLineRecolour.cpp).
+  // edit up to the first one after it where the colours meet what was there, at most about
+  // kRecolourPart characters at a time (TextLineRecolour.cpp).
   static constexpr int32_t kRecolourFrom = 4096;
   static constexpr int32_t kRecolourEvery = 512;
+  static constexpr int32_t kRecolourPart = 32768;
+  // Whether the last Highlight stopped part way through a long line, which must be highlighted
+  // again to go on: until then its open context is the one from before, and the runs after the
+  // place it reached keep their old colours.
+  bool HighlightPending() const { return mRecolouring && mRecolouring->resumeAt >= 0; }
 
   // What is wrong with the runs, their marks or their widths ("" when nothing): the line table's
   // consistency checks ask.
@@ -135,8 +141,12 @@ private:
   struct Recolouring {
     std::vector<int32_t> places;             // rising, counted from the line's start
     int32_t editedFrom = -1, editedTo = -1;  // -1: no edit since
+    // A colouring that stopped part way goes on from this place (-1: none): the runs before it
+    // are new, the ones after it still those of the colouring before.
+    int32_t resumeAt = -1;
     const HighlightDefinition* definition = nullptr;  // whose scan the places are of
     bool noSearchWords = false;  // the line holds no word the block markers and symbols need
+    bool searched = false;       // the block marks and symbols already follow the edits
   };
   // The cached drawn width of each run, for the font, size and device resolution they were
   // measured in (a printed page is much finer than the screen). A long line's runs are as wide as

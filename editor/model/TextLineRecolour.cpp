@@ -19,12 +19,13 @@ namespace {
 // part of a line stops this far before the end of the text it was given.
 constexpr int32_t kReach = 256;
 
-// Notes a place every kRecolourEvery characters, never stopping.
+// Notes a place every kRecolourEvery characters, never stopping. The end of the line is no place:
+// a context open there has taken the rest of the line.
 class NotePlaces : public HighlightDefinition::TopLevelStops {
 public:
-  explicit NotePlaces(std::vector<int32_t>& places) : mPlaces(places) {}
+  NotePlaces(std::vector<int32_t>& places, int32_t length) : mPlaces(places), mLength(length) {}
   bool StopAt(int character) override {
-    if (character >= mNext) {
+    if (character >= mNext && character < mLength) {
       mPlaces.push_back(character);
       mNext = character + TextLine::kRecolourEvery;
     }
@@ -33,36 +34,40 @@ public:
 
 private:
   std::vector<int32_t>& mPlaces;
+  int32_t mLength;
   int32_t mNext = TextLine::kRecolourEvery;
 };
 
-// Stops where the new scan meets an old place past the edit, or where it comes near the end of the
-// part of the line it was given; notes new places on the way.
+// Stops where the new scan meets an old place past the edit, where it comes near the end of the
+// part of the line it was given, or at the first place past `pauseAt`; notes new places on the way.
 class Meet : public HighlightDefinition::TopLevelStops {
 public:
-  Meet(const std::vector<int32_t>& old, int32_t meetFrom, int32_t from, std::vector<int32_t>& places)
-      : mOld(old), mMeetFrom(meetFrom), mNext(from + TextLine::kRecolourEvery), mPlaces(places) {}
+  Meet(const std::vector<int32_t>& old, int32_t meetFrom, int32_t from, int32_t pauseAt, std::vector<int32_t>& places)
+      : mOld(old), mMeetFrom(meetFrom), mNext(from + TextLine::kRecolourEvery), mPauseAt(pauseAt), mPlaces(places) {}
   // The scan's text ends at the character `end`: the line's end, or a part of the line.
   void Window(int32_t end, bool lineEnd) {
     mEnd = end;
     mLineEnd = lineEnd;
-    exhausted = met = false;
+    exhausted = met = paused = false;
   }
   bool StopAt(int character) override {
     if (!mLineEnd && character > mEnd - kReach) return exhausted = true;
+    if (mLineEnd && character >= mEnd) return false;
     if (character >= mMeetFrom && std::binary_search(mOld.begin(), mOld.end(), character)) return met = true;
+    if (character >= mPauseAt) return paused = true;
     if (character >= mNext) {
       mPlaces.push_back(character);
       mNext = character + TextLine::kRecolourEvery;
     }
     return false;
   }
-  bool exhausted = false, met = false;
+  bool exhausted = false, met = false, paused = false;
 
 private:
   const std::vector<int32_t>& mOld;
   int32_t mMeetFrom;
   int32_t mNext;
+  int32_t mPauseAt;
   int32_t mEnd = 0;
   bool mLineEnd = true;
   std::vector<int32_t>& mPlaces;
@@ -92,7 +97,7 @@ std::shared_ptr<HighlightContext> TextLine::ColourWhole(HighlightDefinition& def
   std::shared_ptr<HighlightContext> open;
   if (length() >= kRecolourFrom) {
     auto recolouring = std::make_unique<Recolouring>();
-    NotePlaces note(recolouring->places);
+    NotePlaces note(recolouring->places, length());
     int stopped = -1;
     open = definition.highlightPart(text, 0, 0, scratch.runs, context, note, stopped);
     recolouring->definition = &definition;
@@ -117,6 +122,14 @@ std::shared_ptr<HighlightContext> TextLine::ColourWhole(HighlightDefinition& def
 void TextLine::NoteEdit(int32_t at, int32_t removed, int32_t inserted) {
   if (!mRecolouring) return;
   Recolouring& r = *mRecolouring;
+  r.searched = false;
+  if (r.resumeAt >= 0) {
+    // A colouring that stopped part way starts again near the place it reached (the runs before it
+    // are new) and may meet the old colours only past that place.
+    r.editedFrom = r.resumeAt;
+    r.editedTo = std::max(r.editedTo, r.resumeAt);
+    r.resumeAt = -1;
+  }
   const int32_t cut = at + removed, delta = inserted - removed;
   auto moved = [&](int32_t p) { return p <= at ? p : p >= cut ? p + delta : at; };
   if (r.editedFrom < 0) {
@@ -140,23 +153,27 @@ bool TextLine::Recolour(HighlightDefinition& definition, const GapBuffer& buffer
   const int32_t length = this->length();
   if (r.definition != &definition || !highlighted || HasPlaceholders() || words.Empty() || length < kRecolourFrom)
     return false;
-  const bool edited = r.editedFrom >= 0, sameStart = context == mIncoming;
-  if (!edited && sameStart) {
+  const bool edited = r.editedFrom >= 0, sameStart = context == mIncoming, pending = r.resumeAt >= 0;
+  if (!edited && sameStart && !pending) {
     // Nothing changed since the last colouring: the line looks as it did.
     restyled = false;
     return true;
   }
-  // Colours may change from `from` on; past `to` the scan may meet the old one.
-  const int32_t from = sameStart ? r.editedFrom : 0;
-  const int32_t to = edited ? r.editedTo : 0;
-  const int32_t meetFrom = edited ? to + kReach : 1;
-  auto before = std::upper_bound(r.places.begin(), r.places.end(), from - kReach);
+  // Colours may change from `from` on; past `to` the scan may meet the old one. A colouring that
+  // stopped part way goes on from its place; started again from before it, it may meet the old
+  // colours only past that place.
+  const bool goingOn = pending && sameStart;
+  const int32_t from = !sameStart ? 0 : goingOn ? r.resumeAt : r.editedFrom;
+  const int32_t to = std::max(edited ? r.editedTo : 0, pending && !goingOn ? r.resumeAt : 0);
+  const int32_t meetFrom = to > 0 ? to + kReach : 1;
+  auto before = goingOn ? std::upper_bound(r.places.begin(), r.places.end(), from)
+                        : std::upper_bound(r.places.begin(), r.places.end(), from - kReach);
   const int32_t start = before == r.places.begin() ? 0 : *(before - 1);
 
   LineScratch& scratch = TheLineScratch();
   scratch.runs.Clear();
   std::vector<int32_t> places(r.places.begin(), before);
-  Meet meet(r.places, meetFrom, start, places);
+  Meet meet(r.places, meetFrom, start, start + kRecolourPart, places);
   int32_t scanFrom = start;
   int32_t windowStart = start == 0 ? 0 : std::max(0, start - kReach);
   int32_t windowEnd = std::min(length, std::max(from, to) + 2 * kReach + 4 * kRecolourEvery);
@@ -179,18 +196,24 @@ bool TextLine::Recolour(HighlightDefinition& definition, const GapBuffer& buffer
     windowEnd = std::min(length, windowEnd + (windowEnd - windowStart));
   }
   if (!scratch.runs.placeholders.empty()) return false;
-  const int32_t end = meet.met ? stopped : length;
+  const int32_t end = meet.met || meet.paused ? stopped : length;
   scratch.runs.CutAt(end);
-  if (meet.met) {
+  if (meet.paused) {
+    // Stopped part way: the place reached is where the next colouring goes on; the old places
+    // after it still hold for the old runs there.
+    places.push_back(end);
+    places.insert(places.end(), std::upper_bound(r.places.begin(), r.places.end(), end), r.places.end());
+  } else if (meet.met) {
     places.insert(places.end(), std::lower_bound(r.places.begin(), r.places.end(), end), r.places.end());
   } else {
     Context = open;
   }
   const bool changed = SpliceRuns(start, end, scratch.runs.runs);
   r.places.swap(places);
-  r.editedFrom = r.editedTo = -1;
+  r.resumeAt = meet.paused ? end : -1;
+  if (!meet.paused) r.editedFrom = r.editedTo = -1;
 
-  if (edited) {
+  if (edited && !r.searched) {
     // The block marks and symbols are searched in the whole line, unless it held none of the words
     // they need and the edit brought none in.
     const int32_t near = std::max(0, from - kReach);
@@ -202,8 +225,9 @@ bool TextLine::Recolour(HighlightDefinition& definition, const GapBuffer& buffer
       LineSymbols = definition.ScanSymbols(scratch.text);
       r.noSearchWords = !definition.LineSearchesMayMatch(scratch.text);
     }
+    r.searched = meet.paused;
   }
-  restyled = edited || changed;
+  restyled = edited || changed || pending;
   editedSinceHighlight = false;
   mIncoming = context;
   width = -1;

@@ -21,11 +21,12 @@
 
 namespace {
 
-// An INSERT of about 24,000 characters with a comment, a function call and a word with a two-byte
-// letter every few thousand characters, ending in a line comment.
-std::string LongInsert() {
+// An INSERT of about 40,000 characters (more than a line is coloured again in one go) with a
+// comment, a function call and a word with a two-byte letter every few thousand characters,
+// ending in a line comment.
+std::string LongInsert(size_t size = 40000) {
   std::string text = "INSERT INTO t VALUES ";
-  for (int i = 0; text.size() < 24000; ++i) {
+  for (int i = 0; text.size() < size; ++i) {
     text += "(" + std::to_string(i) + ", 'v', 1.5),";
     if (i % 200 == 50) text += " /* note " + std::to_string(i) + " */ ";
     if (i % 200 == 120) text += "(upper('Z\u00FCrich'),\t 2),";
@@ -52,10 +53,20 @@ struct Text {
     lines->setText(buffer->Length());
     Colour();
   }
-  // Each line in turn, from the context the line before left open.
-  void Colour() {
-    std::shared_ptr<HighlightContext> open;
-    for (int i = 0; i < lines->Count(); ++i) open = lines->getLine(i)->Highlight(Sql().get(), *buffer, open, Color());
+  // Each line in turn, from the context the line before left open, again while a long line was
+  // coloured only part way (as the highlighter comes back to it), and the parts it took.
+  int Colour() {
+    int rounds = 0;
+    for (bool pending = true; pending && rounds < 100; ++rounds) {
+      pending = false;
+      std::shared_ptr<HighlightContext> open;
+      for (int i = 0; i < lines->Count(); ++i) {
+        auto line = lines->getLine(i);
+        open = line->Highlight(Sql().get(), *buffer, open, Color());
+        pending = pending || line->HighlightPending();
+      }
+    }
+    return rounds;
   }
   // An edit as the editor makes it: the buffer first, then the line table.
   void Replace(int32_t offset, int32_t removed, const std::string& inserted) {
@@ -110,6 +121,7 @@ const Case kCases[] = {
     {"a quote deleted near the start", Where::Start, "'", 1, "", false},
     {"a quote deleted in the middle", Where::Middle, "'", 1, "", false},
     {"a quote deleted near the end", Where::End, "'", 1, "", false},
+    {"a quote typed near the start", Where::Start, "", 0, "'", false},
     {"a quote typed in the middle", Where::Middle, "", 0, "'", false},
     {"a comment opened near the start", Where::Start, "", 0, "/*", false},
     {"a comment opened in the middle", Where::Middle, "", 0, "/*", false},
@@ -170,6 +182,27 @@ TEST_F(LongLineRecolour, SeveralEditsBeforeTheNextColouringEndAsAWholeColouring)
   edited.Colour();
   Text whole(edited.All());
   EXPECT_EQ(Outcome(*edited.lines->getLine(0)), Outcome(*whole.lines->getLine(0)));
+}
+
+TEST_F(LongLineRecolour, ALongLineIsColouredAgainAPartAtATimeAndAKeyMeanwhileStartsItAgain) {
+  // A quote deleted near the start changes the colours of the whole line after it: coloured a part
+  // at a time, then a key comes before it is done, far down or near the start.
+  for (Where key : {Where::Middle, Where::Start}) {
+    Text edited(LongInsert(100000));
+    const std::string text = edited.All();
+    edited.Replace(Find(text, Where::Start, "'"), 1, "");
+    auto line = edited.lines->getLine(0);
+    line->Highlight(Sql().get(), *edited.buffer, nullptr, Color());
+    ASSERT_TRUE(line->HighlightPending());
+    line->Highlight(Sql().get(), *edited.buffer, nullptr, Color());
+    ASSERT_TRUE(line->HighlightPending());
+    edited.Replace(Find(text, key, ""), 0, "'x");
+    edited.Colour();
+    EXPECT_FALSE(line->HighlightPending());
+    Text whole(edited.All());
+    EXPECT_EQ(Outcome(*edited.lines->getLine(0)), Outcome(*whole.lines->getLine(0)));
+    EXPECT_EQ(Outcome(*edited.lines->getLine(1)), Outcome(*whole.lines->getLine(1)));
+  }
 }
 
 TEST_F(LongLineRecolour, ALineThatStartsInsideACommentIsColouredFromThatComment) {
