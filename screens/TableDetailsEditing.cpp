@@ -50,7 +50,8 @@ bool TableDetailsScreen::RowsEditable() const { return mSqliteDB && mTable && !I
 // A table whose rows are shown but not edited says why, whenever an edit is asked for.
 bool TableDetailsScreen::RefusedAsReadOnly() {
   if (RowsEditable()) return false;
-  if (!mReadOnlyReason.empty()) ShowStatus("The rows of " + mTable->Name + " are read-only here: " + mReadOnlyReason + ".");
+  if (!mReadOnlyReason.empty())
+    ShowStatus("The rows of " + mTable->Name + " are read-only here: " + mReadOnlyReason + ".");
   return true;
 }
 

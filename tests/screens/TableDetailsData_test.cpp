@@ -194,7 +194,10 @@ TEST_F(DetailsDataTest, RowsWithoutARowidAreShownReadOnlyAndTheStatusLineSaysWhy
     std::string count, why;
   } cases[] = {
       {"w", {"a", "b", "c"}, "3 rows", "the grid writes rows by their rowid, and a table WITHOUT ROWID has none"},
-      {"taken", {"1"}, "1 row", "the grid writes rows by their rowid, and this table's columns hide all three of its names"},
+      {"taken",
+       {"1"},
+       "1 row",
+       "the grid writes rows by their rowid, and this table's columns hide all three of its names"},
   };
   auto outside = Outside();
   const std::string before = Scalar(outside, "SELECT group_concat(code || n) FROM w") +

@@ -265,7 +265,8 @@ TEST_F(DetailsValuesTest, ATypedNumberIsWrittenAsANumberWhereNothingElseWouldMak
   TypeAndTab("");
   TypeAndTab("8");
   TypeAndReturn("3");
-  EXPECT_EQ(Disk("SELECT typeof(free) || ':' || free || ',' || typeof(checked) FROM n WHERE id = 3"), "integer:8,integer");
+  EXPECT_EQ(Disk("SELECT typeof(free) || ':' || free || ',' || typeof(checked) FROM n WHERE id = 3"),
+            "integer:8,integer");
 }
 
 }  // namespace

@@ -203,9 +203,11 @@ TEST_F(ViewEditorTest, ReplacingAViewMakesItsTempTriggersAgainInTemp) {
       "CREATE TABLE t (x, note);"
       "CREATE VIEW v AS SELECT x FROM t;"
       "CREATE TRIGGER v_delete INSTEAD OF DELETE ON v BEGIN DELETE FROM t WHERE x = old.x; END;");
-  db->SQLExecute("CREATE TEMP TRIGGER v_insert INSTEAD OF INSERT ON main.v BEGIN INSERT INTO t (x) VALUES (new.x); END");
+  db->SQLExecute(
+      "CREATE TEMP TRIGGER v_insert INSTEAD OF INSERT ON main.v BEGIN INSERT INTO t (x) VALUES (new.x); END");
   ASSERT_FALSE(db->Error()) << db->ErrorMessage();
-  const std::string temp = "SELECT group_concat(name || ' on ' || tbl_name || ': ' || sql, ' | ') FROM sqlite_temp_master";
+  const std::string temp =
+      "SELECT group_concat(name || ' on ' || tbl_name || ': ' || sql, ' | ') FROM sqlite_temp_master";
   const std::string tempBefore = Seen(temp);
   ASSERT_NE(tempBefore, "<none>");
   WhenShown<ViewEditorWindow>([&](ViewEditorWindow& s) {
