@@ -231,6 +231,8 @@ bool SQLiteDatabase::NeedsTransaction(sqlite3_stmt* stmt) const {
   // A PRAGMA sets up the connection or the file: foreign_keys and journal_mode do nothing inside a
   // transaction, and a setting is expected to apply at once.
   if (keyword == "VACUUM" || keyword == "PRAGMA") return false;
+  // The caller's own BEGIN IMMEDIATE or EXCLUSIVE counts as a write, but opens the transaction itself.
+  if (keyword == "BEGIN") return false;
   return true;
 }
 

@@ -298,13 +298,16 @@ TEST_F(SQLiteDatabaseTest, CommitAndRollbackWithNothingOpenDoNothing) {
   EXPECT_FALSE(db->Error());
   db->Rollback();
   EXPECT_FALSE(db->Error());
-  // The caller's own BEGIN is not preceded by a second one.
-  db->SQLExecute("BEGIN TRANSACTION");
-  EXPECT_FALSE(db->Error()) << db->ErrorMessage();
-  db->SQLExecute("INSERT INTO t(name) VALUES ('d')");
-  db->Commit();
-  EXPECT_FALSE(db->InTransaction());
-  EXPECT_EQ(Count(Open(folder / "t.sqlite")), 3);
+  // The caller's own BEGIN, of any kind, is not preceded by a second one.
+  int64_t rows = 2;
+  for (const char* begin : {"BEGIN TRANSACTION", "BEGIN IMMEDIATE", "BEGIN EXCLUSIVE TRANSACTION"}) {
+    db->SQLExecute(begin);
+    EXPECT_FALSE(db->Error()) << begin << ": " << db->ErrorMessage();
+    db->SQLExecute("INSERT INTO t(name) VALUES ('d')");
+    db->Commit();
+    EXPECT_FALSE(db->InTransaction());
+    EXPECT_EQ(Count(Open(folder / "t.sqlite")), ++rows) << begin;
+  }
 }
 
 TEST_F(SQLiteDatabaseTest, ErrorStateDescribesTheLastCallWithThePrimaryCode) {
