@@ -351,6 +351,46 @@ TEST_F(SettingsTest, AFirstStartThatEndsHalfWayLeavesAFileTheNextStartCompletes)
   EXPECT_EQ(TableCount(db), 3);
 }
 
+TEST_F(SettingsTest, CopiesOfTheProgramStartingTogetherOnANewFolderAllStartWithoutAWord) {
+  constexpr int kCopies = 3, kRounds = 6;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::string data = mFolder / ("together" + std::to_string(round));
+    std::filesystem::create_directories(data);
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    std::vector<pid_t> copies;
+    for (int i = 0; i < kCopies; ++i) {
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        close(gate[1]);
+        char go;
+        (void)!read(gate[0], &go, 1);  // all start when the gate closes
+        const bool started = SettingsDatabase::InitializeTrevast().State == Health::Usable;
+        for (const auto& message : mDialogs.Messages()) fprintf(stderr, "%s\n", message.c_str());
+        _exit(started && mDialogs.Messages().empty() ? 0 : 1);
+      }
+      copies.push_back(child);
+    }
+    close(gate[0]);
+    close(gate[1]);
+    for (const pid_t child : copies) {
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a copy told of an error or did not start";
+    }
+    const auto folder = std::filesystem::path(data) / DBConnection::GetAppFolderName();
+    auto db = std::make_shared<SQLiteDatabase>();
+    db->DatabaseFile(FolderItem::Create((folder / "Orvane Lite.sqlite").string()));
+    ASSERT_TRUE(db->Connect());
+    EXPECT_EQ(Number(db, "PRAGMA user_version"), 1);
+    EXPECT_EQ(TableCount(db), 3);
+    EXPECT_FALSE(std::filesystem::exists(folder / "Orvane Lite (damaged).sqlite"));
+  }
+}
+
 TEST_F(SettingsTest, ACraftedColumnNameNeverRewritesOtherFilesRows) {
   ASSERT_EQ(Start().State, Health::Usable);
   {
