@@ -310,6 +310,33 @@ TEST_F(SQLiteDatabaseTest, CommitAndRollbackWithNothingOpenDoNothing) {
   }
 }
 
+TEST_F(SQLiteDatabaseTest, AReadOnlyConnectionReadsAndWritesNothing) {
+  db->SQLSelect("PRAGMA journal_mode = WAL");
+  db->Close();
+  const std::string before = TempFolder::Read(folder / "t.sqlite");
+  auto reader = std::make_shared<SQLiteDatabase>();
+  reader->DatabaseFile(FolderItem::Create(folder / "t.sqlite"));
+  ASSERT_TRUE(reader->ConnectReadOnly()) << reader->ErrorMessage();
+  EXPECT_EQ(Count(reader), 2);
+  reader->SQLExecute("INSERT INTO t(name) VALUES ('d')");
+  EXPECT_EQ(reader->ErrorCode(), 8);  // SQLITE_READONLY
+  reader->Close();
+  EXPECT_EQ(TempFolder::Read(folder / "t.sqlite"), before);
+}
+
+TEST_F(SQLiteDatabaseTest, ClosingLeavingTheLogKeepsTheFileAndItsLogAsTheyWere) {
+  db->SQLSelect("PRAGMA journal_mode = WAL");
+  db->Close();
+  const std::string before = TempFolder::Read(folder / "t.sqlite");
+  auto writer = Open(folder / "t.sqlite");
+  writer->SQLExecute("INSERT INTO t(name) VALUES ('in the log')");
+  writer->Commit();
+  writer->CloseLeavingLog();
+  EXPECT_EQ(TempFolder::Read(folder / "t.sqlite"), before);
+  EXPECT_GT(std::filesystem::file_size(folder / "t.sqlite-wal"), 0u);
+  EXPECT_EQ(Count(Open(folder / "t.sqlite")), 3) << "the row is in the log beside the file";
+}
+
 TEST_F(SQLiteDatabaseTest, ErrorStateDescribesTheLastCallWithThePrimaryCode) {
   EXPECT_EQ(db->SQLSelect("SELECT * FROM x"), nullptr);
   EXPECT_TRUE(db->Error());
