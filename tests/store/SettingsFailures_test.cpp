@@ -93,6 +93,7 @@ TEST_F(SettingsFailuresTest, AFirstStartThatFailsAnywhereIsToldAndLeavesAFileThe
             EXPECT_GE(told, 1u) << point;
             EXPECT_FALSE(outcome.Reason.empty()) << point;
             break;
+          case Health::ReadOnly:
           case Health::Unusable:
             EXPECT_FALSE(outcome.Reason.empty()) << point;
             break;
