@@ -105,7 +105,6 @@ private:
   void CheckForDBError();
   void Commit();
   void Rollback();
-  bool AutoCommitPreference() const;
 
   // Files (SQLEditorScreenFiles.cpp).
   void OpenSQL();

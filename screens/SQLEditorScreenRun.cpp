@@ -12,7 +12,7 @@
 #include "framework/SQLiteDatabase.h"
 #include "framework/Strings.h"
 #include "framework/Thread.h"
-#include "prefs/Preferences.h"
+#include "prefs/AutoCommitPreference.h"
 
 namespace {
 
@@ -170,15 +170,4 @@ void SQLEditorScreen::Rollback() {
   if (!db) return;
   db->Rollback();
   CheckForDBError();
-}
-
-bool SQLEditorScreen::AutoCommitPreference() const {
-  auto prefs = PreferencesModule::Preferences;
-  // The start-up sets it; a page without one commits as the default says.
-  if (!prefs) return true;
-  try {
-    return prefs->Get("AutoCommit").BooleanValue();
-  } catch (const PreferencesModule::PreferenceNotFoundException&) {
-    return true;
-  }
 }
