@@ -7,6 +7,7 @@
 #include "framework/Exceptions.h"
 #include "framework/FolderItem.h"
 #include "framework/Numbers.h"
+#include "framework/QuietFailure.h"
 #include "framework/RecordSet.h"
 #include "framework/Ref.h"
 #include "framework/SQLiteDatabase.h"
@@ -249,8 +250,10 @@ void AddToDatabaseInfoSoon(const std::shared_ptr<FolderItem>& file) {
 void WriteWaitingDatabaseInfo() {
   WaitingTimer().Mode(Timer::ModeOff);
   auto waiting = std::exchange(Waiting(), {});
+  // The record only feeds Open Recent: a file whose opening cannot be recorded has still opened,
+  // and a settings database without its tables keeps no history. A failed save still says so.
+  QuietFailure quiet("the recent-files record only helps");
   for (const auto& record : waiting) {
-    // A settings database without its tables keeps no history.
     try {
       AddToDatabaseInfo(record.file, record.accessed);
     } catch (const RuntimeException&) {
