@@ -13,11 +13,18 @@
 #include <cstring>
 #include <filesystem>
 
+static_assert(SQLiteDatabase::RowIDFieldType == 19, "the code in kFieldSchemaSQL");
+static_assert(SQLiteResult::OK == SQLITE_OK && SQLiteResult::Error == SQLITE_ERROR && SQLiteResult::Busy == SQLITE_BUSY &&
+              SQLiteResult::Locked == SQLITE_LOCKED && SQLiteResult::IOError == SQLITE_IOERR &&
+              SQLiteResult::Corrupt == SQLITE_CORRUPT && SQLiteResult::Full == SQLITE_FULL &&
+              SQLiteResult::CantOpen == SQLITE_CANTOPEN && SQLiteResult::Constraint == SQLITE_CONSTRAINT &&
+              SQLiteResult::NotADatabase == SQLITE_NOTADB);
+
 namespace {
 
 constexpr int kNotConnected = SQLITE_MISUSE;
 
-// Columns of a table as FieldSchema lists them. Type code 19 (64-bit integer) marks the rowid alias
+// Columns of a table as FieldSchema lists them. Type code 19 (RowIDFieldType) marks the rowid alias
 // only: the sole primary-key column, declared exactly INTEGER, of a table with a rowid (a table
 // WITHOUT ROWID, or a key SQLite does not alias such as "INTEGER PRIMARY KEY DESC", has an index
 // of origin "pk"). Other codes follow the declared type's affinity.

@@ -61,8 +61,8 @@ std::string PathOf(const std::shared_ptr<FolderItem>& file) { return file ? " ("
 // What the engine calls damaged or not a database. Any other failure (locked, unreadable) is no
 // reason to set the file aside.
 Found ReadFailure(const SQLiteDatabase& db) {
-  constexpr int kCorrupt = 11, kNotADatabase = 26;
-  if (db.ErrorCode() == kCorrupt || db.ErrorCode() == kNotADatabase) return {Found::Damaged, ""};
+  if (db.ErrorCode() == SQLiteResult::Corrupt || db.ErrorCode() == SQLiteResult::NotADatabase)
+    return {Found::Damaged, ""};
   return {Found::Unreadable, DatabaseExtensions::ErrorText(db) + PathOf(db.DatabaseFile())};
 }
 
@@ -74,8 +74,7 @@ Found CheckLayout(SQLiteDatabase& db) {
     bool keyed = false;
     for (; !schema->EOF(); schema->MoveNext()) {
       const std::string name = schema->Field("ColumnName").StringValue();
-      // 19 marks the rowid alias: the table's one INTEGER PRIMARY KEY column.
-      if (TextEquals(name, "ID")) keyed = schema->Field("FieldType").IntegerValue() == 19;
+      if (TextEquals(name, "ID")) keyed = schema->Field("FieldType").IntegerValue() == Database::RowIDFieldType;
       std::erase_if(missing, [&](const std::string& column) { return TextEquals(column, name); });
     }
     if (db.Error()) return ReadFailure(db);
