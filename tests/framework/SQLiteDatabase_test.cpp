@@ -5,7 +5,10 @@
 #include "framework/FolderItem.h"
 #include "framework/RecordSet.h"
 #include "framework/SQLiteDatabase.h"
+#include "support/SqliteFaults.h"
 #include "support/TempFolder.h"
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -154,6 +157,20 @@ TEST_F(SQLiteDatabaseTest, AFailedOpenChangesNothingOnDiskNotEvenAHotJournalOrAW
     EXPECT_EQ(db.ErrorMessage(), "file is not a database") << c.name;
     EXPECT_EQ(Files(place.Path()), before) << c.name;
   }
+}
+
+TEST_F(SQLiteDatabaseTest, AFileWhoseHeaderCannotBeReadFailsAsADiskErrorNotAsAnotherKindOfFile) {
+  db->Close();
+  SqliteFaults faults;
+  faults.OnlyFilesNamed("t.sqlite");
+  faults.Fail(SqliteFaults::Call::Read, 1, SQLITE_IOERR_READ);
+  SQLiteDatabase again;
+  again.DatabaseFile(FolderItem::Create(folder / "t.sqlite"));
+  EXPECT_FALSE(again.Connect());
+  EXPECT_TRUE(faults.Fired());
+  EXPECT_EQ(again.ErrorCode(), SQLiteResult::IOError) << again.ErrorMessage();
+  faults.Disarm();
+  EXPECT_TRUE(again.Connect()) << again.ErrorMessage();
 }
 
 TEST_F(SQLiteDatabaseTest, ALockedFileFailsToOpenWithoutTouchingItOrTheOtherProgramsJournal) {
