@@ -97,10 +97,14 @@ TEST_F(SettingsFailuresTest, AFirstStartThatFailsAnywhereIsToldAndLeavesAFileThe
              outcome = SettingsDatabase::InitializeTrevast();
              Forget();
            },
-       // Old state (nothing, or an empty file) or new state (version 1 with its three tables).
+       // Old state (nothing, or an empty file) or new state (version 1 with its three tables); a
+       // read that fails once the tables are made is told, though it leaves the file whole.
        .promise = {.state = [&] { return Described(Outside()); },
                    .told = [&] { return outcome.State != Health::Usable; },
-                   .allowed = {{"version 1, 3 tables", false}, {"none", true}, {"version 0, 0 tables", true}}},
+                   .allowed = {{"version 1, 3 tables", false},
+                               {"version 1, 3 tables", true},
+                               {"none", true},
+                               {"version 0, 0 tables", true}}},
        .check =
            [&](const std::string& point) {
              if (outcome.State == Health::Usable) {

@@ -153,8 +153,11 @@ TEST_F(MainWindowFailuresTest, SavedTabsThatFailAnywhereAreToldAndTheOldOnesStay
            [&] {
              // Saved with A in front; this time b and an SQL editor are open, the editor in front.
              Release();
-             // Opened again, so that the settings file goes through the failing disk too.
+             // Made again, so that the settings file goes through the failing disk too, and every
+             // run starts from the same file and log.
              Trevast::DBConnection::SetDefault(nullptr);
+             for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+               std::filesystem::remove(SettingsPath() + suffix);
              ASSERT_EQ(SettingsDatabase::InitializeTrevast().State, SettingsDatabase::Health::Usable);
              std::filesystem::remove(mFolder / "tabs.db");
              mPath = SampleFile("tabs.db");
@@ -166,6 +169,8 @@ TEST_F(MainWindowFailuresTest, SavedTabsThatFailAnywhereAreToldAndTheOldOnesStay
              w->Tabs().removeTab(1);
              DoubleClick(*w, "b");
              w->WinToolbar().SQLEditorButton->Push();
+             // The opened file's record is written now, not by a timer in the middle of the close.
+             SettingsDatabase::WriteWaitingDatabaseInfo();
              mDialogs.emplace();
            },
        .action = [&] { w->Close(); },
