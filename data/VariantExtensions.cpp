@@ -148,6 +148,47 @@ void DisplayRow::Read(const RecordSet& rs) {
   }
 }
 
+std::optional<Variant> NumberLiteral(std::string_view text) {
+  const bool negative = !text.empty() && text.front() == '-';
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+  auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    std::string_view digits = text.substr(2);
+    while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+    uint64_t bits = 0;
+    if (digits.size() > 16 || std::from_chars(digits.data(), digits.data() + digits.size(), bits, 16).ptr !=
+                                  digits.data() + digits.size())
+      return std::nullopt;
+    return Variant(int64_t(negative ? 0 - bits : bits));
+  }
+  // Digits, an optional point with more digits, an optional exponent: nothing else, no blanks.
+  size_t at = 0, digits = 0;
+  while (at < text.size() && isDigit(text[at])) ++at, ++digits;
+  const bool whole = at == text.size();
+  if (at < text.size() && text[at] == '.')
+    for (++at; at < text.size() && isDigit(text[at]); ++at) ++digits;
+  if (digits == 0) return std::nullopt;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    const size_t exponent = at;
+    while (at < text.size() && isDigit(text[at])) ++at;
+    if (at == exponent) return std::nullopt;
+  }
+  if (at != text.size()) return std::nullopt;
+  if (whole) {
+    uint64_t magnitude = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+    constexpr uint64_t kLargest = uint64_t(INT64_MAX);
+    if (error == std::errc() && end == text.data() + text.size() && magnitude <= kLargest + (negative ? 1 : 0))
+      return Variant(negative ? int64_t(0 - magnitude) : int64_t(magnitude));
+  }
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return Variant(negative ? -value : value);
+}
+
 std::string DisplayValue(const DatabaseField& field) {
   std::string scratch;
   return std::string(DisplayText(field, scratch));

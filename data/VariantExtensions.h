@@ -9,6 +9,7 @@
 #include "framework/Variant.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,13 @@ std::string_view DisplayText(const DatabaseField& field, std::string& scratch);
 // A stored null, integer or real's display text, written at out (room for 40 chars); answers
 // its end.
 char* WriteNumber(const DatabaseField::Stored& value, char* out);
+
+// A typed text that reads as an SQL number literal, as the engine reads one: an optional sign, then
+// decimal digits with an optional point and exponent ("12", "-1", "2.5", ".5", "5.", "1e3") or
+// "0x" and at most 16 hexadecimal digits (a 64-bit pattern). A whole number the integer range
+// cannot hold is a real, as it is to the engine. Nil for any other text: blanks, letters, a
+// real beyond the double's range.
+std::optional<Variant> NumberLiteral(std::string_view text);
 
 // The display texts of a record set's rows, one row after another, for the grids' fills: each
 // field read once as the engine stores it, a text viewed where the engine holds it, a number or a

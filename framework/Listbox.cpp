@@ -437,6 +437,8 @@ bool Listbox::CanEditCell(int row, int column) const { return mView->CanEdit(row
 
 bool Listbox::Editing() const { return mView->Editing(); }
 
+void Listbox::EndEdit() { mView->EndEdit(true); }
+
 void Listbox::CancelEdit() { mView->EndEdit(false); }
 
 void Listbox::StoreEditedText(int row, int column, std::string_view text) {

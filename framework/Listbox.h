@@ -115,12 +115,17 @@ public:
   // Whether EditCell would edit that cell: it exists and its text fits the editor.
   bool CanEditCell(int row, int column) const;
   bool Editing() const;
+  // Ends an edit in progress as Return would, without touching the selection.
+  void EndEdit();
   // The edit that ended last, read in CellAction: the text the cell had when it began; whether
-  // the user changed the text; and whether the typing replaced the whole text rather than
-  // keeping any part of it (undo, a paste by mouse or a drop count as keeping).
+  // the user changed the text; whether the typing replaced the whole text rather than keeping any
+  // part of it (undo, a paste by mouse or a drop count as keeping); and whether the editor held
+  // the cell's text byte for byte (bytes that are no UTF-8 it cannot), so that a text it kept part
+  // of is the cell's own.
   const std::string& LastEditOriginalText() const { return mLastEdit.original; }
   bool LastEditChanged() const { return mLastEdit.changed; }
   bool LastEditReplacedWhole() const { return mLastEdit.replacedWhole; }
+  bool LastEditHeldExactly() const { return mLastEdit.heldExactly; }
 
   void Refresh();
 
@@ -196,6 +201,7 @@ private:
     std::string original;
     bool changed = false;
     bool replacedWhole = false;
+    bool heldExactly = true;
   };
   void StoreEditedText(int row, int column, std::string_view text);
   void EditEnded(int row, int column, bool committed, bool lostFocus, EndedEdit edit);

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStringDecoder>
 
 #include <limits>
 
@@ -54,8 +55,9 @@ QString DisplayText(std::string_view text, int width) {
 }  // namespace
 
 // The in-place editor: a line edit that holds any length of text and knows whether what it holds
-// still carries part of the text it started with. That matters for a cell whose text is only a
-// stand-in for its value: an edit of it counts only when the user replaced all of it.
+// still carries part of the text it started with, and whether it held that text byte for byte.
+// That matters for a cell whose text is only a stand-in for its value, or one the editor cannot
+// hold exactly: an edit of it counts only when the user replaced all of it.
 class ListboxCellEditor final : public QLineEdit {
 public:
   explicit ListboxCellEditor(QWidget* parent) : QLineEdit(parent) {
@@ -63,13 +65,20 @@ public:
     setMaxLength(std::numeric_limits<int>::max());
   }
 
-  void Start(const QString& text) {
+  void Start(std::string_view bytes) {
+    // A leading byte-order mark is a character of the text like any other: kept, not skipped.
+    QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                      QStringConverter::Flag::ConvertInitialBom);
+    const QString text = decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
     setText(text);
     mStart = text;
     mKeepsStart = true;
+    const QByteArray held = this->text().toUtf8();
+    mHeldExactly = std::string_view(held.constData(), size_t(held.size())) == bytes;
   }
   bool Changed() const { return text() != mStart; }
   bool ReplacedWhole() const { return !mKeepsStart; }
+  bool HeldExactly() const { return mHeldExactly; }
 
 protected:
   bool event(QEvent* e) override {
@@ -99,6 +108,7 @@ private:
 
   QString mStart;
   bool mKeepsStart = true;
+  bool mHeldExactly = true;
 };
 
 ListboxView::ListboxView(ListboxModel* model) : mModel(model) {
@@ -283,10 +293,11 @@ void ListboxView::EndEdit(bool commit) {
   closeEditor(editor, commit ? QAbstractItemDelegate::NoHint : QAbstractItemDelegate::RevertModelCache);
 }
 
-void ListboxView::EditorText(QWidget* editor, const std::string& text, bool replacedWhole) {
+void ListboxView::EditorText(QWidget* editor, const std::string& text, bool replacedWhole, bool heldExactly) {
   if (editor != mEdit.editor) return;
   mEdit.changed = true;
   mEdit.replacedWhole = replacedWhole;
+  mEdit.heldExactly = heldExactly;
   if (mOwner) mOwner->StoreEditedText(mEdit.row, mEdit.column, text);
 }
 
@@ -336,7 +347,7 @@ void ListboxView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHin
   QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
   if (mOwner)
     Unhandled::RunGuarded([&] {
-      Listbox::EndedEdit end{std::move(ended.original), ended.changed, ended.replacedWhole};
+      Listbox::EndedEdit end{std::move(ended.original), ended.changed, ended.replacedWhole, ended.heldExactly};
       mOwner->EditEnded(ended.row, ended.column, ended.committed, ended.lostFocus, std::move(end));
     });
 }
@@ -405,7 +416,7 @@ void ListboxDelegate::setEditorData(QWidget* editor, const QModelIndex& index) c
   ListboxModel* model = mView->Model();
   if (index.row() >= model->Rows() || index.column() >= model->Columns()) return;
   std::string_view text = model->Text(index.row(), index.column());
-  static_cast<ListboxCellEditor*>(editor)->Start(QString::fromUtf8(text.data(), qsizetype(text.size())));
+  static_cast<ListboxCellEditor*>(editor)->Start(text);
 }
 
 // Only a changed text goes back into the cell: what the editor shows of a text it cannot hold
@@ -414,7 +425,7 @@ void ListboxDelegate::setModelData(QWidget* widget, QAbstractItemModel*, const Q
   auto* editor = static_cast<ListboxCellEditor*>(widget);
   if (!editor->Changed()) return;
   const std::string text = editor->text().toStdString();
-  Unhandled::RunGuarded([&] { mView->EditorText(widget, text, editor->ReplacedWhole()); });
+  Unhandled::RunGuarded([&] { mView->EditorText(widget, text, editor->ReplacedWhole(), editor->HeldExactly()); });
 }
 
 void ListboxDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,

@@ -32,7 +32,7 @@ public:
   // of it; without, the cell keeps its text and nobody is told.
   void EndEdit(bool commit);
   // Called by the delegate with the editor's text when the user changed it.
-  void EditorText(QWidget* editor, const std::string& text, bool replacedWhole);
+  void EditorText(QWidget* editor, const std::string& text, bool replacedWhole, bool heldExactly);
   // Called by the delegate for a key typed into the editor; true when the key was used.
   bool EditorKey(QWidget* editor, QKeyEvent& event);
   void EditorLostFocus(bool value) { mEdit.lostFocus = value; }
@@ -63,6 +63,7 @@ private:
     bool committed = false;
     bool changed = false;
     bool replacedWhole = false;
+    bool heldExactly = true;
     bool lostFocus = false;
     int session = 0;
   };

@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 static_assert(SQLiteDatabase::RowIDFieldType == 19, "the code in kFieldSchemaSQL");
 static_assert(SQLiteResult::OK == SQLITE_OK && SQLiteResult::Error == SQLITE_ERROR && SQLiteResult::Busy == SQLITE_BUSY &&
@@ -145,6 +146,15 @@ int CheckReadOnly(const std::string& path, int waitMs, std::string& message) {
   return rc;
 }
 
+// Whether the file begins as the engine's rollback journals do while they are live: a crash left it,
+// and the engine would play it back into the database at the next open. Only read.
+bool IsLiveJournal(const std::string& path) {
+  static constexpr unsigned char kMagic[] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+  std::ifstream journal(path, std::ios::binary);
+  char start[sizeof kMagic] = {};
+  return journal.read(start, sizeof start) && std::memcmp(start, kMagic, sizeof kMagic) == 0;
+}
+
 }  // namespace
 
 bool SQLiteDatabase::Open(int flags) {
@@ -169,6 +179,13 @@ bool SQLiteDatabase::Open(int flags) {
   if (!(flags & SQLITE_OPEN_CREATE) || mDatabaseFile->Exists()) {
     std::string message;
     if (int rc = CheckReadOnly(path, WaitMilliseconds(), message); rc != SQLITE_OK) {
+      // A crash can tear the header while its journal still holds the page as it was: the file is
+      // then no database to open here, but it is no loss either, and the user must not be led to
+      // think so. The journal is left to the user, never played back into a file that fails.
+      if ((rc & 0xff) == SQLITE_NOTADB && IsLiveJournal(path + "-journal"))
+        message += ", but it may be recoverable from its journal \"" + mDatabaseFile->Name() +
+                   "-journal\", which lies beside it; both files were left as they are (try a recovery on copies of "
+                   "the two first)";
       SetError(rc & 0xff, message);
       return false;
     }
@@ -397,7 +414,7 @@ std::shared_ptr<RecordSet> SQLiteDatabase::FieldSchema(const std::string& table)
 int SQLiteDatabase::ResultColumnLimit() const { return mHandle ? sqlite3_limit(mHandle, SQLITE_LIMIT_COLUMN, -1) : 0; }
 
 std::string SQLiteDatabase::RowIDName(const std::string& table, const std::string& schema) const {
-  if (!mHandle) return "";
+  if (!mHandle || !HasRowID(table, schema)) return "";
   for (const char* name : {"rowid", "_rowid_", "oid"}) {
     sqlite3_stmt* stmt = nullptr;
     std::string sql = "SELECT 1 FROM pragma_table_xinfo(?1, ?2) WHERE name = ?3 COLLATE NOCASE";
@@ -412,6 +429,20 @@ std::string SQLiteDatabase::RowIDName(const std::string& table, const std::strin
     if (!taken) return name;
   }
   return "";
+}
+
+bool SQLiteDatabase::HasRowID(const std::string& table, const std::string& schema) const {
+  if (!mHandle) return true;
+  sqlite3_stmt* stmt = nullptr;
+  bool without = false;
+  if (sqlite3_prepare_v2(mHandle, "SELECT wr FROM pragma_table_list(?1) WHERE schema = ?2", -1, &stmt, nullptr) ==
+      SQLITE_OK) {
+    sqlite3_bind_text(stmt, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(stmt, 2, schema.c_str(), -1, SQLITE_TRANSIENT);
+    without = sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) != 0;
+  }
+  sqlite3_finalize(stmt);
+  return !without;
 }
 
 void SQLiteDatabase::InsertRecord(const std::string& table, const DatabaseRecord& record) {

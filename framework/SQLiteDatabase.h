@@ -85,9 +85,12 @@ public:
 
   int64_t LastRowID() const;
   // The name by which the rows of a table (or view) of the schema are addressed: the first of
-  // "rowid", "_rowid_" and "oid" that no column of it has taken; "" when all three are taken.
-  // Leaves the error state alone.
+  // "rowid", "_rowid_" and "oid" that no column of it has taken; "" when all three are taken, and
+  // for a table WITHOUT ROWID, which has none. Leaves the error state alone.
   std::string RowIDName(const std::string& table, const std::string& schema = "main") const;
+  // False for a table of the schema made WITHOUT ROWID; true for any other table or view (and
+  // for a name the schema does not have). Leaves the error state alone.
+  bool HasRowID(const std::string& table, const std::string& schema = "main") const;
   std::shared_ptr<RecordSet> FieldSchema(const std::string& table) override;
   // The most columns a result may have on this connection (the engine's limit; 2,000 unless the
   // library was built otherwise); 0 while not connected.

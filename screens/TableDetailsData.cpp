@@ -43,14 +43,20 @@ void TableDetailsScreen::LoadData() {
   if (mFilterCheck.Value())
     filterClause = " WHERE " + SQLNameWrap(mColumnMenu.Text()) + " LIKE '%" + SQLify(mFilterValueField.Text()) + "%'";
   // A table with its own column called "rowid" is read through a name it has left free; one that
-  // has taken all three names is shown without rowids and not edited.
+  // has taken all three names, or has no rowid at all, is shown without rowids and not edited.
   mRowIDName = mSqliteDB->RowIDName(mTable->Name);
+  mReadOnlyReason.clear();
+  if (mRowIDName.empty() && !IsView())
+    mReadOnlyReason = mSqliteDB->HasRowID(mTable->Name)
+                          ? "the grid writes rows by their rowid, and this table's columns hide all three of its names"
+                          : "the grid writes rows by their rowid, and a table WITHOUT ROWID has none";
   const std::string rowid = mRowIDName.empty() ? "NULL" : mRowIDName;
   auto rs = mSqliteDB->SQLSelect("SELECT " + rowid + ", " + ShownColumns() + " FROM " + SQLNameWrap(mTable->Name) +
                                  filterClause + limitClause);
   if (mSqliteDB->Error() || !rs) {
     // Rows the grid cannot read are not added to through it either.
     mRowIDName.clear();
+    mReadOnlyReason.clear();
     ShowDatabaseError();
     return;
   }
@@ -121,7 +127,8 @@ void TableDetailsScreen::ShowStatus(const std::string& text) {
 
 void TableDetailsScreen::ShowRowCount() {
   const int rows = mTableDataList.ListCount();
-  ShowStatus(std::to_string(rows) + " row" + (rows == 1 ? "" : "s"));
+  ShowStatus(std::to_string(rows) + " row" + (rows == 1 ? "" : "s") +
+             (mReadOnlyReason.empty() ? "" : ", read-only here: " + mReadOnlyReason));
 }
 
 void TableDetailsScreen::ShowDatabaseError() {

@@ -1,13 +1,16 @@
 // TableDetailsScreen: editing the Data tab's grid. An edit of a stored row is written back to that
 // row at once (a failure is shown and the cell shows the stored value again), and only when the
 // user changed the text: a value the grid shows through a stand-in (a BLOB, a text that is no
-// UTF-8) is written only when the user replaced all of it. A new row (at most one, the last) is its
-// own state, inserted as a whole when the selection leaves it, before another row is added, before
-// a reload and before the page goes, once something is typed in it; a stored row is deleted after
-// the user confirms.
+// UTF-8) is written only when the user replaced all of it. A stored row is written or deleted only
+// while it still holds what its line shows. A new row (at most one, the last) is its own state,
+// inserted as a whole when the selection leaves it, before another row is added, before a reload
+// and before the page goes, once something is typed in it; a stored row is deleted after the user
+// confirms.
 #include "screens/TableDetailsScreen.h"
 
 #include <algorithm>
+#include <cctype>
+#include <vector>
 
 #include "controls/StatusLine.h"
 #include "data/StringExtensions.h"
@@ -19,6 +22,7 @@
 #include "framework/PopupMenu.h"
 #include "framework/RecordSet.h"
 #include "framework/SQLiteDatabase.h"
+#include "framework/TextCompare.h"
 #include "framework/Utf8.h"
 #include "framework/Window.h"
 #include "prefs/AutoCommitPreference.h"
@@ -30,9 +34,27 @@ namespace {
 // The tag of a grid row typed in but not yet inserted (a stored row's tag is its rowid).
 class NewRowMarker : public Object {};
 
+// Whether a column of that declared type keeps a text as given, digits and all: the BLOB affinity
+// (no type, or one naming BLOB and none of INT, CHAR, CLOB, TEXT) and a STRICT table's ANY.
+bool StoresTextAsGiven(const std::string& declaredType) {
+  std::string type = declaredType;
+  for (char& c : type) c = char(std::toupper(static_cast<unsigned char>(c)));
+  auto names = [&](const char* word) { return type.find(word) != std::string::npos; };
+  if (names("INT") || names("CHAR") || names("CLOB") || names("TEXT")) return false;
+  return type.empty() || names("BLOB") || type == "ANY";
+}
+
 }  // namespace
 
 bool TableDetailsScreen::RowsEditable() const { return mSqliteDB && mTable && !IsView() && !mRowIDName.empty(); }
+
+// A table whose rows are shown but not edited says why, whenever an edit is asked for.
+bool TableDetailsScreen::RefusedAsReadOnly() {
+  if (RowsEditable()) return false;
+  if (!mReadOnlyReason.empty())
+    ShowStatus("The rows of " + mTable->Name + " are read-only here: " + mReadOnlyReason + ".");
+  return true;
+}
 
 bool TableDetailsScreen::IsNewRow(int row) const {
   return row >= 0 && row < mTableDataList.ListCount() && mTableDataList.RowTag(row).As<NewRowMarker>() != nullptr;
@@ -58,7 +80,7 @@ void TableDetailsScreen::EndCellEdit() {
 }
 
 void TableDetailsScreen::EditData() {
-  if (!RowsEditable()) return;
+  if (RefusedAsReadOnly()) return;
   mTableDataList.SetFocus();
   if (!TooLongToEdit(mRow, mColumn)) mTableDataList.EditCell(mRow, mColumn);
 }
@@ -85,6 +107,8 @@ void TableDetailsScreen::EditDataButton_Action() { EditData(); }
 
 bool TableDetailsScreen::TableDataList_CellKeyDown(int row, int column, const std::string& key) {
   if (key == "\t") {
+    // The edit ends first: its write may take lines above this one out of the grid.
+    row = EndEditOfLine(row);
     int nextRow = row, nextColumn = column + 1;
     if (nextColumn >= mTableDataList.ColumnCount()) {
       nextColumn = 0;
@@ -96,10 +120,16 @@ bool TableDetailsScreen::TableDataList_CellKeyDown(int row, int column, const st
     return true;
   }
   if (key == Keyboard::Text(Keyboard::Return) || key == Keyboard::Text(Keyboard::Enter)) {
-    mTableDataList.ListIndex(row);
+    mTableDataList.ListIndex(EndEditOfLine(row));
     return true;
   }
   return false;
+}
+
+int TableDetailsScreen::EndEditOfLine(int row) {
+  mLinesTakenAbove = 0;
+  mTableDataList.EndEdit();
+  return row - mLinesTakenAbove;
 }
 
 void TableDetailsScreen::TableDataList_CellAction(int row, int column) {
@@ -121,8 +151,15 @@ void TableDetailsScreen::TableDataList_CellAction(int row, int column) {
   // Exact: a change of letter case alone is a change.
   if (text == original) return;
 
-  auto rs = mSqliteDB->SQLSelect("SELECT " + SQLNameWrap(mTableDataList.Heading(column)) + " FROM " +
-                                 SQLNameWrap(mTable->Name) + " WHERE " + mRowIDName + " = " + std::to_string(rowid));
+  // The line must still show its row: a write elsewhere (a REPLACE, a trigger, another program)
+  // may have put another row under its rowid.
+  if (RefusedAsStale(CheckShownRow(row, rowid, column, original), "nothing was written")) {
+    mTableDataList.Cell(row, column, original);
+    return;
+  }
+  const std::string name = mTableDataList.Heading(column);
+  auto rs = mSqliteDB->SQLSelect("SELECT " + SQLNameWrap(name) + " FROM " + SQLNameWrap(mTable->Name) + " WHERE " +
+                                 mRowIDName + " = " + std::to_string(rowid));
   bool written = false;
   if (!mSqliteDB->Error() && rs) {
     if (rs->EOF()) {
@@ -135,8 +172,11 @@ void TableDetailsScreen::TableDataList_CellAction(int row, int column) {
       ShowStatus(refusal);
       return;
     }
+    const DatabaseField::Storage held = rs->IdxField(1).StorageClass();
+    const Variant value = TypedValue(name, text, held == DatabaseField::Storage::Integer ||
+                                                     held == DatabaseField::Storage::Real);
     rs->Edit();
-    rs->IdxField(1).StringValue(text);
+    rs->IdxField(1).Value(value);
     rs->Update();
     written = !mSqliteDB->Error();
   }
@@ -145,16 +185,99 @@ void TableDetailsScreen::TableDataList_CellAction(int row, int column) {
     ShowDatabaseError();
     return;
   }
-  // A write to the rowid's own column moved the row: later edits and Delete follow it.
-  if (rs->UpdatedRowID() != rowid) mTableDataList.RowTag(row, Variant(rs->UpdatedRowID()));
+  const int64_t writtenTo = rs->UpdatedRowID();
+  rs.reset();
+  // The line shows the row as stored (the number a typed text became, what triggers did), so the
+  // next edit's check compares with what is there. Read before the commit, whose error must stay.
+  std::vector<std::string> shown;
+  for (int c = 0; c < mTableDataList.ColumnCount(); ++c)
+    shown.push_back(c == column ? original : mTableDataList.Cell(row, c));
+  ShowStoredRow(row, writtenTo);
   if (AutoCommitPreference()) {
     mSqliteDB->Commit();
-    if (!mSqliteDB->Error()) return;
-    ShowDatabaseError();
-    // A refused commit keeps the change in the open transaction, so the grid goes on showing it;
-    // one that failed on the disk ended the transaction, and the cell shows the stored value again.
-    if (!mSqliteDB->InTransaction()) mTableDataList.Cell(row, column, original);
+    if (mSqliteDB->Error()) {
+      ShowDatabaseError();
+      // A refused commit keeps the change in the open transaction, so the grid goes on showing it;
+      // one that failed on the disk ended the transaction, and the line shows the row as it was.
+      if (!mSqliteDB->InTransaction()) {
+        for (int c = 0; c < int(shown.size()); ++c) mTableDataList.Cell(row, c, shown[size_t(c)]);
+        return;
+      }
+    }
   }
+  // A write to the rowid's own column moved the row: later edits and Delete follow it, and a row
+  // it replaced (a REPLACE conflict) leaves the grid.
+  if (writtenTo != rowid) {
+    mTableDataList.RowTag(row, Variant(writtenTo));
+    const int lines = mTableDataList.ListCount();
+    TakeOutLinesOf(writtenTo, row);
+    if (mTableDataList.ListCount() != lines && !mSqliteDB->Error()) ShowRowCount();
+  }
+}
+
+// The lines other than `keep` that show the row at that rowid leave the grid.
+void TableDetailsScreen::TakeOutLinesOf(int64_t rowid, int keep) {
+  for (int line = mTableDataList.ListCount() - 1; line >= 0; --line) {
+    int64_t shown = 0;
+    if (line == keep || !IsStoredRow(line, shown) || shown != rowid) continue;
+    // The markers move with the lines below before the list says anything about the change.
+    if (mSaveRow > line) --mSaveRow;
+    if (mLastRow > line)
+      --mLastRow;
+    else if (mLastRow == line)
+      mLastRow = -1;
+    if (keep > line) {
+      --keep;
+      ++mLinesTakenAbove;
+    }
+    mTableDataList.RemoveRow(line);
+    ORVANE_CHECK_INVARIANTS(CheckSaveRow("the line of a replaced row taken out"));
+  }
+}
+
+// Reads the row at the rowid and compares it with the line (the edited cell as it was before the
+// edit, when one is given).
+TableDetailsScreen::ShownRow TableDetailsScreen::CheckShownRow(int row, int64_t rowid, int editedColumn,
+                                                               const std::string& original) {
+  auto rs = mSqliteDB->SQLSelect("SELECT " + ShownColumns() + " FROM " + SQLNameWrap(mTable->Name) + " WHERE " +
+                                 mRowIDName + " = " + std::to_string(rowid));
+  if (mSqliteDB->Error() || !rs) return ShownRow::Unread;
+  if (rs->EOF()) return ShownRow::Gone;
+  const int columns = mTableDataList.ColumnCount();
+  if (rs->FieldCount() < columns) return ShownRow::Changed;
+  std::string scratch;
+  for (int c = 0; c < columns; ++c)
+    if (VariantExtensions::DisplayText(rs->IdxField(c + 1), scratch) !=
+        (c == editedColumn ? std::string_view(original) : mTableDataList.CellView(row, c)))
+      return ShownRow::Changed;
+  return ShownRow::Same;
+}
+
+// Says why nothing was done to a row that is not as its line shows it; false when it is.
+bool TableDetailsScreen::RefusedAsStale(ShownRow found, const std::string& nothingDone) {
+  switch (found) {
+    case ShownRow::Same: return false;
+    case ShownRow::Unread: ShowDatabaseError(); break;
+    case ShownRow::Gone: ShowStatus("The row is no longer in " + mTable->Name + ": " + nothingDone + "."); break;
+    case ShownRow::Changed:
+      ShowStatus("This row has changed in " + mTable->Name + " since it was shown: " + nothingDone +
+                 ". Load the rows again to see it as it is.");
+      break;
+  }
+  return true;
+}
+
+// A column whose affinity converts text (INTEGER, REAL, NUMERIC, TEXT) is given the text and
+// converts it itself. Where nothing would, or the cell held a number, a text that reads as a number
+// literal is written as that number, as SQL would write it: it goes on comparing and being checked
+// as a number.
+Variant TableDetailsScreen::TypedValue(const std::string& column, const std::string& text, bool heldNumber) const {
+  auto number = VariantExtensions::NumberLiteral(text);
+  if (!number) return Variant(text);
+  if (heldNumber) return *number;
+  for (const auto& c : mTable->Columns().value_or(DBColumnList()))
+    if (c && TextEquals(c->Name, column)) return StoresTextAsGiven(c->Type) ? *number : Variant(text);
+  return Variant(text);
 }
 
 // The grid shows a BLOB, and a text that is no UTF-8, through a stand-in for its value: the edited
@@ -165,6 +288,9 @@ std::string TableDetailsScreen::StandInRefusal(const DatabaseField& stored) cons
     return "A BLOB is changed only by typing over all of it: nothing was written.";
   if (stored.StorageClass() == DatabaseField::Storage::Text && !Utf8::IsValid(stored.Bytes()))
     return "A text that is not valid UTF-8 is changed only by typing over all of it: nothing was written.";
+  // Whatever else the editor could not hold byte for byte is as good as a stand-in.
+  if (!mTableDataList.LastEditHeldExactly())
+    return "A text the editor cannot show exactly is changed only by typing over all of it: nothing was written.";
   return {};
 }
 
@@ -193,7 +319,7 @@ bool TableDetailsScreen::InsertWaitingRow() {
     const std::string name = mTableDataList.Heading(i);
     const std::string text = mTableDataList.Cell(row, i);
     if (text.empty() || mTable->IsIntegerPrimaryKey(name)) continue;
-    record.Column(name, text);
+    record.ColumnValue(name, TypedValue(name, text, false));
   }
   mSqliteDB->InsertRecord(mTable->Name, record);
   if (mSqliteDB->Error()) {
@@ -215,17 +341,19 @@ bool TableDetailsScreen::InsertWaitingRow() {
   return true;
 }
 
-// The grid shows the inserted row as stored: the key the engine chose, the defaults it applied.
-void TableDetailsScreen::ShowStoredRow(int row, int64_t rowid) {
+// The grid shows the row as stored: the key the engine chose, the defaults it applied, the number a
+// typed text became. False when the row could not be read.
+bool TableDetailsScreen::ShowStoredRow(int row, int64_t rowid) {
   auto rs = mSqliteDB->SQLSelect("SELECT * FROM " + SQLNameWrap(mTable->Name) + " WHERE " + mRowIDName + " = " +
                                  std::to_string(rowid));
-  if (!rs || rs->EOF()) return;
+  if (!rs || rs->EOF() || mSqliteDB->Error()) return false;
   const int columns = std::min(mTableDataList.ColumnCount(), rs->FieldCount());
   for (int i = 0; i < columns; ++i) mTableDataList.Cell(row, i, VariantExtensions::DisplayValue(rs->IdxField(i + 1)));
+  return true;
 }
 
 void TableDetailsScreen::DataActionBar_AddButtonPressed() {
-  if (!RowsEditable()) return;
+  if (RefusedAsReadOnly()) return;
   // One typed row at a time: the one before goes in first, or stays with its error shown.
   if (!SaveWaitingRow()) return;
   // A new row left without typing is still there, the last: it is taken again.
@@ -241,7 +369,7 @@ void TableDetailsScreen::DataActionBar_AddButtonPressed() {
 
 void TableDetailsScreen::DataActionBar_RemoveButtonPressed() {
   const int row = mTableDataList.ListIndex();
-  if (row < 0 || !RowsEditable()) return;
+  if (row < 0 || RefusedAsReadOnly()) return;
   if (IsNewRow(row)) {
     // Never stored: it only leaves the grid, and the selection change that follows inserts nothing.
     // It is the one new row, so whatever waited was this row.
@@ -261,6 +389,8 @@ void TableDetailsScreen::DataActionBar_RemoveButtonPressed() {
   confirm.CancelButton.Visible = true;
   MessageDialogButton* pressed = Window() ? confirm.ShowModalWithin(*Window()) : confirm.ShowModal();
   if (pressed != &confirm.ActionButton) return;
+  // Only the row the line shows is deleted, never one that took its rowid.
+  if (RefusedAsStale(CheckShownRow(row, rowid), "nothing was deleted")) return;
   mSqliteDB->SQLExecute("DELETE FROM " + SQLNameWrap(mTable->Name) + " WHERE " + mRowIDName + " = " +
                         std::to_string(rowid));
   if (mSqliteDB->Error()) {

@@ -3,7 +3,8 @@
 // and a filter), its SQL, its indexes and its triggers. The page borrows the window's connection
 // and status line and never opens, commits a delete or closes the connection. A row typed into the
 // grid is never dropped without being inserted or its error shown; a stored row is addressed only
-// by its rowid, and names and values reach SQL only quoted as one token or as literals.
+// by its rowid, and only while it still holds what its line shows; names and values reach SQL only
+// quoted as one token or as literals.
 // Layout and commands here; the lists in TableDetailsSchema.cpp, the grid's loading in
 // TableDetailsData.cpp, its editing in TableDetailsEditing.cpp.
 #pragma once
@@ -119,13 +120,24 @@ private:
   void DataActionBar_ActionButtonAction();
   void EditDataButton_Action();
   bool RowsEditable() const;
+  bool RefusedAsReadOnly();
   bool IsNewRow(int row) const;
   // Whether any cell of the row shows text.
   bool HoldsText(int row) const;
   bool IsStoredRow(int row, int64_t& rowid) const;
   void EndCellEdit();
+  // Ends the edit of that line; answers where the line is afterwards (the edit's write may have
+  // taken lines above it out).
+  int EndEditOfLine(int row);
+  // Whether the stored row still holds what its line shows, before anything is written to it.
+  enum class ShownRow { Same, Gone, Changed, Unread };
+  ShownRow CheckShownRow(int row, int64_t rowid, int editedColumn = -1, const std::string& original = {});
+  bool RefusedAsStale(ShownRow found, const std::string& nothingDone);
+  void TakeOutLinesOf(int64_t rowid, int keep);
+  // What a typed text is written to that column as: the text, or the number it reads as.
+  Variant TypedValue(const std::string& column, const std::string& text, bool heldNumber) const;
   bool InsertWaitingRow();
-  void ShowStoredRow(int row, int64_t rowid);
+  bool ShowStoredRow(int row, int64_t rowid);
   void ShowStatus(const std::string& text);
   // "n rows" for the rows the grid shows now.
   void ShowRowCount();
@@ -137,12 +149,16 @@ private:
   // The name the rows of mTable are addressed by ("rowid", "_rowid_" or "oid"); "" when none is
   // free, and the rows are then shown but not edited.
   std::string mRowIDName;
+  // Why the rows of the table shown are not edited here; "" when they are (and for a view).
+  std::string mReadOnlyReason;
   int mColumn = 0;
   int mRow = 0;
   int mLastRow = -1;
   int mSaveRow = -1;
   // The waiting row's last insert failed: a selection change alone does not try it again.
   bool mSaveFailed = false;
+  // The lines above the edited one that the end of its edit took out.
+  int mLinesTakenAbove = 0;
 
   TabPanel mDetailsTab;
   ListboxBase mColumnList;

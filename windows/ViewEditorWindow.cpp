@@ -7,6 +7,7 @@
 #include "data/ViewDefinition.h"
 #include "framework/Clipboard.h"
 #include "framework/RecordSet.h"
+#include "framework/TextCompare.h"
 #include "prefs/AutoCommitPreference.h"
 
 namespace {
@@ -159,18 +160,39 @@ void ViewEditorWindow::AddEditMenuHandlers() {
 
 // ---- Creating and replacing.
 
-std::optional<std::vector<SchemaStatement>> ViewEditorWindow::TriggerStatements() const {
-  // Names as the engine matches a trigger to its view; in the order they were made.
-  auto rs = mDBController->SQLSelect("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = " +
-                                     StringExtensions::Quote(mView->Name) +
-                                     " COLLATE NOCASE AND sql IS NOT NULL ORDER BY rowid");
-  if (!rs) return std::nullopt;
+std::optional<std::vector<SchemaStatement>> ViewEditorWindow::TriggerStatements(std::string& refusal) const {
+  // Names as the engine matches a trigger to its view; in the order they were made, the file's
+  // own first, then the TEMP ones of this connection (dropped with the view all the same).
+  const std::string view = StringExtensions::Quote(mView->Name);
+  auto rs = mDBController->SQLSelect(
+      "SELECT name, sql, 0 AS in_temp, rowid AS made FROM sqlite_master WHERE type = 'trigger' AND tbl_name = " + view +
+      " COLLATE NOCASE AND sql IS NOT NULL UNION ALL SELECT name, sql, 1, rowid FROM sqlite_temp_master WHERE type = "
+      "'trigger' AND tbl_name = " + view + " COLLATE NOCASE AND sql IS NOT NULL ORDER BY in_temp, made");
+  if (!rs) {
+    refusal = mDBController->ErrorMessage();
+    return std::nullopt;
+  }
   std::vector<SchemaStatement> statements;
-  for (; !rs->EOF(); rs->MoveNext())
-    statements.push_back({rs->IdxField(2).StringValue(), false,
-                          "The view's trigger \"" + rs->IdxField(1).StringValue() + "\" could not be made again: "});
+  for (; !rs->EOF(); rs->MoveNext()) {
+    const std::string name = rs->IdxField(1).StringValue();
+    std::string sql = rs->IdxField(2).StringValue();
+    // The engine keeps a TEMP trigger's text without the word: it is put back, so the trigger is
+    // made again in TEMP and never becomes part of the file.
+    if (rs->IdxField(3).IntegerValue() == 1) {
+      constexpr std::string_view kStart = "CREATE TRIGGER ";
+      if (sql.size() < kStart.size() || !TextEquals(sql.substr(0, kStart.size()), kStart)) {
+        refusal = "The view's TEMP trigger \"" + name + "\" could not be read to be made again as TEMP.";
+        return std::nullopt;
+      }
+      sql = "CREATE TEMP TRIGGER " + sql.substr(kStart.size());
+    }
+    statements.push_back({sql, false, "The view's trigger \"" + name + "\" could not be made again: "});
+  }
   // A read that stopped part way does not know them all.
-  if (mDBController->Error()) return std::nullopt;
+  if (mDBController->Error()) {
+    refusal = mDBController->ErrorMessage();
+    return std::nullopt;
+  }
   return statements;
 }
 
@@ -180,8 +202,9 @@ bool ViewEditorWindow::CreateView(bool dropFirst) {
   // knowing them the view is not replaced.
   std::vector<SchemaStatement> triggers;
   if (dropFirst) {
-    auto read = TriggerStatements();
-    if (!read) return ShowError(mDBController->ErrorMessage());
+    std::string refusal;
+    auto read = TriggerStatements(refusal);
+    if (!read) return ShowError(refusal);
     triggers = std::move(*read);
     // A failed drop is not an error of its own: the create that follows decides.
     change.push_back({"DROP VIEW " + StringExtensions::SQLNameWrap(mView->Name), true});

@@ -1,9 +1,10 @@
 // ViewEditorWindow: the sheet of a database window in which the user creates a view, or replaces
 // one (View) with a new definition: a name field, the code editor with the query, a message area
 // for the engine's error, and Create (or Alter) / Cancel. A replacement drops the old view,
-// creates the new one and makes the old view's triggers again, all inside a savepoint, so a
-// definition (or a trigger) the engine refuses leaves the old view with its triggers and the
-// window's other pending work as they were, and the sheet stays open with the message.
+// creates the new one and makes the old view's triggers again (its TEMP ones as TEMP), all inside
+// a savepoint, so a definition (or a trigger) the engine refuses leaves the old view with its
+// triggers and the window's other pending work as they were, and the sheet stays open with the
+// message.
 // The query goes to the engine as typed (UTF-8). Success commits only while the "AutoCommit"
 // preference is on. The database window reads Cancelled after the sheet has closed.
 #pragma once
@@ -54,9 +55,9 @@ private:
   void AddEditMenuHandlers();
 
   bool CreateView(bool dropFirst);
-  // The statements that make the replaced view's triggers again, as they are stored; none when
-  // they could not be read.
-  std::optional<std::vector<SchemaStatement>> TriggerStatements() const;
+  // The statements that make the replaced view's triggers again, as they are stored (a TEMP one
+  // in TEMP again); none when they could not be read, and then refusal says why.
+  std::optional<std::vector<SchemaStatement>> TriggerStatements(std::string& refusal) const;
   // The engine's message in the message area; answers false.
   bool ShowError(const std::string& message);
 

@@ -197,4 +197,34 @@ TEST(VariantExtensionsTest, AFieldShowsABlobAsAMarkedLiteral) {
   EXPECT_EQ(VariantExtensions::DisplayBlob(std::string("\x89PNG", 4)), "x'89504E47'");
 }
 
+// A typed text is a number exactly when the engine reads it as a number literal, and then the
+// same number: the value written through a parameter reads back as the literal itself does.
+TEST(VariantExtensionsTest, ATypedTextIsTheNumberTheEngineReadsItAs) {
+  TempFolder folder;
+  auto db = std::make_shared<SQLiteDatabase>();
+  db->DatabaseFile(FolderItem::Create(folder / "literals.sqlite"));
+  ASSERT_TRUE(db->CreateDatabaseFile());
+  db->SQLExecute("CREATE TABLE t (v)");
+  const char* numbers[] = {"12", "-1", "+7", "-0", "007", "2.5", ".5", "5.", "-2.50", "1e3", "1E-2", "2.5e+10",
+                           "9223372036854775807", "-9223372036854775808", "9223372036854775808",
+                           "123456789012345678901234567890", "0x10", "-0x10", "0XfF", "0xFFFFFFFFFFFFFFFF",
+                           "0x000000000000000000001", "1.7976931348623157e308", "4.9e-324"};
+  for (const char* text : numbers) {
+    const auto number = VariantExtensions::NumberLiteral(text);
+    ASSERT_TRUE(number) << text;
+    DatabaseRecord record;
+    record.ColumnValue("v", *number);
+    db->InsertRecord("t", record);
+    ASSERT_FALSE(db->Error()) << db->ErrorMessage();
+    auto written = db->SQLSelect("SELECT typeof(v) || ':' || quote(v) FROM t WHERE rowid = " +
+                                 std::to_string(db->LastRowID()));
+    auto literal = db->SQLSelect(std::string("SELECT typeof(") + text + ") || ':' || quote(" + text + ")");
+    ASSERT_TRUE(written && literal && !written->EOF() && !literal->EOF()) << text << ": " << db->ErrorMessage();
+    EXPECT_EQ(written->IdxField(1).StringValue(), literal->IdxField(1).StringValue()) << text;
+  }
+  for (const char* text : {"", " 6", "6 ", "1 000", "1,5", "1e", "e3", ".", "-", "+-1", "--1", "0x", "0x1G",
+                           "0x10000000000000000", "1e999", "inf", "nan", "1_000", "12abc", "\xEF\xBB\xBF" "1"})
+    EXPECT_FALSE(VariantExtensions::NumberLiteral(text)) << text;
+}
+
 }  // namespace

@@ -355,6 +355,24 @@ TEST_F(ListboxTest, AnEditLeftAsItWasKeepsTheCellsBytesAndNothingIsCut) {
   EXPECT_FALSE(list.Editing());
 }
 
+// The editor holds a text byte for byte, leading byte-order marks included; one it cannot (bytes
+// that are no UTF-8) is marked so, for the owner to refuse an edit that kept part of it.
+TEST_F(ListboxTest, AnEditSaysWhetherTheEditorHeldTheTextExactly) {
+  const std::string texts[] = {"\xEF\xBB\xBF" "bom", "ab\xff\xfe" "cd", "\xEF\xBB\xBF\xEF\xBB\xBF"};
+  list.AddRow({texts[0], texts[1], texts[2]});
+  bool exactly = false;
+  list.CellAction = [&](int, int) { exactly = list.LastEditHeldExactly(); };
+  for (int column = 0; column < 3; ++column) {
+    list.EditCell(0, column);
+    ASSERT_TRUE(list.Editing());
+    UiEvents::Key(Editor(list), Qt::Key_End);
+    Type(Editor(list), "x");
+    UiEvents::Key(Editor(list), Qt::Key_Return, {}, "\r");
+    EXPECT_EQ(exactly, column != 1) << column;
+    if (column != 1) EXPECT_EQ(list.Cell(0, column), texts[column] + "x") << column;
+  }
+}
+
 TEST_F(ListboxTest, OnlyTypingOverTheWholeTextReplacesIt) {
   Fill(1);
   bool whole = false;

@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <map>
@@ -85,7 +86,9 @@ struct CrashedFiles {
   std::string database, journal;
 };
 
-CrashedFiles Crash(const TempFolder& folder) {
+// schemaToo: the transaction changed the schema first, so the journal holds the first page, header
+// and all.
+CrashedFiles Crash(const TempFolder& folder, bool schemaToo = false) {
   const std::string path = folder / "crashing.sqlite";
   auto db = Open(path, true);
   db->SQLExecuteScript("PRAGMA page_size = 1024; CREATE TABLE big(id INTEGER PRIMARY KEY, v BLOB);"
@@ -95,6 +98,7 @@ CrashedFiles Crash(const TempFolder& folder) {
   db->AutoCommit(false);
   // A tiny cache spills changed pages into the file once the journal is on disk.
   db->SQLExecute("PRAGMA cache_size = 2");
+  if (schemaToo) db->SQLExecute("CREATE TABLE other(x)");
   db->SQLExecute("UPDATE big SET v = randomblob(300)");
   EXPECT_FALSE(db->Error()) << db->ErrorMessage();
   CrashedFiles files{TempFolder::Read(path), TempFolder::Read(path + "-journal")};
@@ -103,6 +107,10 @@ CrashedFiles Crash(const TempFolder& folder) {
   EXPECT_GT(files.journal.size(), 1024u);
   return files;
 }
+
+constexpr const char* kRecoverable =
+    "file is not a database, but it may be recoverable from its journal \"file.sqlite-journal\", which lies beside "
+    "it; both files were left as they are (try a recovery on copies of the two first)";
 
 // Every file of the folder with its bytes.
 std::map<std::string, std::string> Files(const std::string& folder) {
@@ -154,7 +162,8 @@ TEST_F(SQLiteDatabaseTest, AFailedOpenChangesNothingOnDiskNotEvenAHotJournalOrAW
     db.DatabaseFile(FolderItem::Create(path));
     EXPECT_FALSE(db.Connect()) << c.name;
     EXPECT_EQ(db.ErrorCode(), c.code) << c.name << ": " << db.ErrorMessage();
-    EXPECT_EQ(db.ErrorMessage(), "file is not a database") << c.name;
+    // A live journal beside the file may restore it: the message says so, never that it is lost.
+    EXPECT_EQ(db.ErrorMessage(), c.companions.count("-journal") ? kRecoverable : "file is not a database") << c.name;
     EXPECT_EQ(Files(place.Path()), before) << c.name;
   }
 }
@@ -171,6 +180,44 @@ TEST_F(SQLiteDatabaseTest, AFileWhoseHeaderCannotBeReadFailsAsADiskErrorNotAsAno
   EXPECT_EQ(again.ErrorCode(), SQLiteResult::IOError) << again.ErrorMessage();
   faults.Disarm();
   EXPECT_TRUE(again.Connect()) << again.ErrorMessage();
+}
+
+// A crash that tore the header while the journal held the first page as it was: the open refuses
+// the file, says that its journal may restore it and changes neither; and that is true, for the
+// engine plays the journal back into copies of the two.
+TEST_F(SQLiteDatabaseTest, ATornHeaderBesideALiveJournalIsCalledRecoverableAndLeftAlone) {
+  const CrashedFiles crash = Crash(folder, true);
+  TempFolder place;
+  const std::string path = place / "file.sqlite";
+  TempFolder::Write(path, std::string(100, '\0') + crash.database.substr(100));
+  TempFolder::Write(path + "-journal", crash.journal);
+  // A journal whose header the engine wiped (its transaction ended) restores nothing.
+  TempFolder::Write(place / "ended.sqlite", std::string(100, '\0') + crash.database.substr(100));
+  TempFolder::Write(place / "ended.sqlite-journal", std::string(512, '\0') + crash.journal.substr(512));
+  const auto before = Files(place.Path());
+  for (const char* name : {"file.sqlite", "ended.sqlite"}) {
+    SQLiteDatabase db;
+    db.DatabaseFile(FolderItem::Create(place / name));
+    EXPECT_FALSE(db.Connect()) << name;
+    EXPECT_EQ(db.ErrorCode(), SQLiteResult::NotADatabase) << name;
+    EXPECT_EQ(db.ErrorMessage(), name == std::string("file.sqlite") ? kRecoverable : "file is not a database");
+  }
+  EXPECT_EQ(Files(place.Path()), before);
+
+  TempFolder copies;
+  TempFolder::Write(copies / "copy.sqlite", before.at("file.sqlite"));
+  TempFolder::Write(copies / "copy.sqlite-journal", before.at("file.sqlite-journal"));
+  sqlite3* engine = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(std::string(copies / "copy.sqlite").c_str(), &engine, SQLITE_OPEN_READWRITE, nullptr),
+            SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(engine, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(engine);
+  EXPECT_FALSE(std::filesystem::exists(copies / "copy.sqlite-journal"));
+  auto recovered = Open(copies / "copy.sqlite");
+  auto rs = recovered->SQLSelect("SELECT count(*), sum(v = zeroblob(300)) FROM big");
+  ASSERT_TRUE(rs) << recovered->ErrorMessage();
+  EXPECT_EQ(rs->IdxField(1).Int64Value(), 400);
+  EXPECT_EQ(rs->IdxField(2).Int64Value(), 400);
 }
 
 TEST_F(SQLiteDatabaseTest, ALockedFileFailsToOpenWithoutTouchingItOrTheOtherProgramsJournal) {

@@ -86,9 +86,12 @@ TEST_F(DetailsDataTest, A69ColumnTableShows62ColumnsAndListsAll69) {
   EXPECT_EQ(grid().Cell(0, 61), "62");
   EXPECT_EQ(grid().ColumnWidthExpression(61), "100");
 
-  // A table the grid cannot read keeps the 64 headings set from its columns, over no rows.
+  // A load that fails (here a filter on no column) keeps the 64 headings set from the table's
+  // columns, over no rows.
   window = std::make_unique<DetailsWindow>(db);
   window->Show();
+  page().FilterCheck().Value(true);
+  page().FilterValueField().Text("x");
   Show("keyed");
   EXPECT_EQ(grid().ListCount(), 0);
   ASSERT_EQ(grid().ColumnCount(), 64);
@@ -112,13 +115,20 @@ TEST_F(DetailsDataTest, ALoadThatFailsSaysWhyInsteadOfAStaleCount) {
   page().LoadDataButton().Push();
   EXPECT_TRUE(StatusShows("50 rows"));
 
-  // A table without rowids cannot be read into the grid.
+  // A table dropped since the schema was read cannot be read into the grid.
   window = std::make_unique<DetailsWindow>(db);
   window->Show();
   window->MainStatus.Text("50 rows");
-  Show("plain");
+  auto objects = DatabaseExtensions::GetObjects(db, controller->DBEncoding()).value_or(DBObjectList());
+  std::shared_ptr<DBObject> plain;
+  for (const auto& object : objects)
+    if (object->Name == "plain") plain = object;
+  ASSERT_TRUE(plain);
+  db->SQLExecute("DROP TABLE plain");
+  ASSERT_FALSE(db->Error()) << db->ErrorMessage();
+  page().Load(plain, objects);
   EXPECT_EQ(grid().ListCount(), 0);
-  EXPECT_TRUE(StatusShows("1: no such column: rowid"));
+  EXPECT_TRUE(StatusShows("1: no such table: plain"));
   page().DataActionBar().AddButtonPressed();  // nor is it added to through the grid
   EXPECT_EQ(grid().ListCount(), 0);
 }
@@ -170,6 +180,51 @@ TEST_F(DetailsDataTest, ATableWithItsOwnRowidColumnIsReadThroughAFreeName) {
   ClickCell(grid(), 0, 3);
   page().ProcessCommand("Edit");
   EXPECT_EQ(Editor(), nullptr);
+}
+
+// A table whose rows have no rowid to be written by shows them all the same, read-only, and the
+// status line says why, again when an edit, a new row or a delete is asked for.
+TEST_F(DetailsDataTest, RowsWithoutARowidAreShownReadOnlyAndTheStatusLineSaysWhy) {
+  Open(R"(CREATE TABLE w (code TEXT PRIMARY KEY, n INTEGER) WITHOUT ROWID;
+          INSERT INTO w VALUES ('b', 2), ('a', 1), ('c', 3);
+          CREATE TABLE taken (rowid, _rowid_, oid, v); INSERT INTO taken VALUES (1, 2, 3, 'x');)");
+  struct Case {
+    const char* table;
+    std::vector<std::string> firstColumn;
+    std::string count, why;
+  } cases[] = {
+      {"w", {"a", "b", "c"}, "3 rows", "the grid writes rows by their rowid, and a table WITHOUT ROWID has none"},
+      {"taken",
+       {"1"},
+       "1 row",
+       "the grid writes rows by their rowid, and this table's columns hide all three of its names"},
+  };
+  auto outside = Outside();
+  const std::string before = Scalar(outside, "SELECT group_concat(code || n) FROM w") +
+                             Scalar(outside, "SELECT group_concat(rowid || _rowid_ || oid || v) FROM taken");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    Show(c.table);
+    EXPECT_EQ(Column(0), c.firstColumn);
+    EXPECT_TRUE(StatusShows(c.count + ", read-only here: " + c.why));
+    const std::string refusal = std::string("The rows of ") + c.table + " are read-only here: " + c.why + ".";
+    ClickCell(grid(), 0, 1);
+    page().ProcessCommand("Edit");
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_TRUE(StatusShows(refusal));
+    page().LoadDataButton().Push();
+    page().DataActionBar().AddButtonPressed();
+    EXPECT_EQ(grid().ListCount(), int(c.firstColumn.size()));
+    EXPECT_TRUE(StatusShows(refusal));
+    grid().ListIndex(0);
+    page().DataActionBar().RemoveButtonPressed();
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_TRUE(StatusShows(refusal));
+  }
+  controller->Commit();
+  EXPECT_EQ(Scalar(outside, "SELECT group_concat(code || n) FROM w") +
+                Scalar(outside, "SELECT group_concat(rowid || _rowid_ || oid || v) FROM taken"),
+            before);
 }
 
 }  // namespace

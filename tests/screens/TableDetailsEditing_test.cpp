@@ -370,4 +370,54 @@ TEST_F(DetailsEditingTest, NamesFromTheFileAreOnlyNames) {
   EXPECT_TRUE(StatusShows("2 rows"));
 }
 
+// A line whose row was replaced or changed since it was shown never writes to or deletes the row
+// now under its rowid: a REPLACE that a key edit causes takes the replaced row's line out, and a
+// row changed from outside is refused until it is loaded again.
+TEST_F(DetailsEditingTest, AStaleLineNeitherEditsNorDeletesAnotherRow) {
+  Open(R"(CREATE TABLE r (id INTEGER PRIMARY KEY ON CONFLICT REPLACE, v);
+          INSERT INTO r VALUES (1, 'one'), (2, 'two'), (3, 'three');)");
+  Show("r");
+  auto outside = Outside();
+  const std::string rows = "SELECT group_concat(id || ':' || v, ',') FROM (SELECT * FROM r ORDER BY id)";
+
+  // Row 1 takes id 2: the engine replaces row 2, whose line leaves the grid.
+  EditCellAt(0, 0);
+  TypeAndReturn("2");
+  EXPECT_EQ(Scalar(outside, rows), "2:one,3:three");
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"2", "3"}));
+  EXPECT_EQ(Column(1), (std::vector<std::string>{"one", "three"}));
+  EXPECT_TRUE(StatusShows("2 rows"));
+  // The same from below, left with Tab: the line above goes, and the editing moves on from the
+  // edited line.
+  EditCellAt(1, 0);
+  TypeAndTab("2");
+  EXPECT_EQ(Scalar(outside, rows), "2:three");
+  EXPECT_EQ(Column(1), std::vector<std::string>{"three"});
+  ASSERT_NE(Editor(), nullptr);
+  EXPECT_EQ(Editor()->text(), "three");
+  UiEvents::Key(Editor(), Qt::Key_Escape, {}, QString(QChar(27)));
+
+  // Changed from outside: an edit and a delete of the line are refused, and the row stays.
+  outside->SQLExecute("INSERT INTO r VALUES (5, 'five')");
+  page().LoadDataButton().Push();
+  outside->SQLExecute("UPDATE r SET v = 'changed' WHERE id = 5");
+  EditCellAt(1, 1);
+  TypeAndReturn("mine");
+  EXPECT_TRUE(StatusShows("This row has changed in r since it was shown: nothing was written. "
+                          "Load the rows again to see it as it is."));
+  EXPECT_EQ(grid().Cell(1, 1), "five");
+  ClickCell(grid(), 1, 0);
+  page().DataActionBar().RemoveButtonPressed();
+  EXPECT_TRUE(StatusShows("This row has changed in r since it was shown: nothing was deleted. "
+                          "Load the rows again to see it as it is."));
+  controller->Commit();
+  EXPECT_EQ(Scalar(outside, rows), "2:three,5:changed");
+
+  // Once loaded again, it is edited as it is.
+  page().LoadDataButton().Push();
+  EditCellAt(1, 1);
+  TypeAndReturn("mine");
+  EXPECT_EQ(Scalar(outside, rows), "2:three,5:mine");
+}
+
 }  // namespace

@@ -195,4 +195,78 @@ TEST_F(DetailsValuesTest, ATableAsWideAsTheEngineAllowsShowsItsRows) {
   EXPECT_EQ(grid().Cell(0, 0), "1");
 }
 
+// The editor holds a text byte for byte: a leading byte-order mark (one or two) is part of it.
+TEST_F(DetailsValuesTest, ATextStartingWithAByteOrderMarkKeepsItThroughAnEdit) {
+  Open(R"(CREATE TABLE v (id INTEGER PRIMARY KEY, val);
+          INSERT INTO v VALUES (1, CAST(x'EFBBBF626F6D' AS TEXT)), (2, CAST(x'EFBBBFEFBBBF78' AS TEXT));)");
+  Show("v");
+  for (int row : {0, 1}) {
+    EditCellAt(row, 1);
+    ASSERT_NE(Editor(), nullptr);
+    Key(Qt::Key_End);
+    TypeKeys("z");
+    Key(Qt::Key_Return, "\r");
+  }
+  EXPECT_EQ(Disk("SELECT group_concat(hex(val), ',') FROM (SELECT val FROM v ORDER BY id)"),
+            "EFBBBF626F6D7A,EFBBBFEFBBBF787A");
+}
+
+// Where the engine would keep the typed text as text (no declared type, a STRICT table's ANY) or the
+// cell held a number, a typed number is written as one: it is found by "= 6" and checked as a
+// number. A column that converts text itself gets the text.
+TEST_F(DetailsValuesTest, ATypedNumberIsWrittenAsANumberWhereNothingElseWouldMakeItOne) {
+  Open(R"(CREATE TABLE n (id INTEGER PRIMARY KEY, free, checked CHECK (checked > 0), word TEXT, whole INTEGER);
+          INSERT INTO n VALUES (1, 5, 5, 'five', 5), (2, 'abc', 1, 'x', 7);
+          CREATE TABLE s (id INTEGER PRIMARY KEY, a ANY) STRICT; INSERT INTO s VALUES (1, 5);)");
+  struct Case {
+    const char* table;
+    int row, column;
+    const char* typed;
+    const char* stored;  // typeof and quote of the value in the file
+    const char* shown;
+  } cases[] = {
+      {"n", 0, 1, "6", "integer:6", "6"},
+      {"n", 0, 1, "2.5", "real:2.5", "2.5"},
+      {"n", 0, 1, "-1e3", "real:-1000.0", "-1000"},
+      {"n", 0, 1, "0x10", "integer:16", "16"},
+      {"n", 0, 1, "6 ", "text:'6 '", "6 "},
+      {"n", 0, 1, "six", "text:'six'", "six"},
+      {"n", 1, 1, "12", "integer:12", "12"},  // held a text, but nothing converts it
+      {"n", 0, 3, "7", "text:'7'", "7"},
+      {"n", 0, 4, "06", "integer:6", "6"},  // the column converts it; the line shows what it holds
+      {"s", 0, 1, "6", "integer:6", "6"},
+      {"s", 0, 1, "1e3", "real:1000.0", "1000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.table) + " " + c.typed);
+    if (!page().Table() || page().Table()->Name != c.table) Show(c.table);
+    EditCellAt(c.row, c.column);
+    TypeAndReturn(c.typed);
+    const std::string column = grid().Heading(c.column);
+    EXPECT_EQ(Disk("SELECT typeof(" + column + ") || ':' || quote(" + column + ") FROM " + c.table +
+                   " WHERE id = " + std::to_string(c.row + 1)),
+              c.stored);
+    EXPECT_EQ(grid().Cell(c.row, c.column), c.shown);
+  }
+  Show("n");
+  EditCellAt(0, 1);
+  TypeAndReturn("6");
+  EXPECT_EQ(Disk("SELECT id FROM n WHERE free = 6"), "1");
+
+  // The check sees the number.
+  EditCellAt(0, 2);
+  TypeAndReturn("-1");
+  EXPECT_TRUE(StatusShows("19: CHECK constraint failed: checked > 0"));
+  EXPECT_EQ(Disk("SELECT typeof(checked) || ':' || checked FROM n WHERE id = 1"), "integer:5");
+  EXPECT_EQ(grid().Cell(0, 2), "5");
+
+  // A new row's typed number goes in as one too.
+  page().DataActionBar().AddButtonPressed();
+  TypeAndTab("");
+  TypeAndTab("8");
+  TypeAndReturn("3");
+  EXPECT_EQ(Disk("SELECT typeof(free) || ':' || free || ',' || typeof(checked) FROM n WHERE id = 3"),
+            "integer:8,integer");
+}
+
 }  // namespace

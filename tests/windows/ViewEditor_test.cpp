@@ -32,8 +32,10 @@ TEST_F(ViewEditorTest, ReplacingAViewKeepsItsColumnListCteAndNonAsciiText) {
     Return(s.ViewNameField);
   });
   EXPECT_TRUE(SchemaDialogs::ShowViewDesigner(parent, db, Object("SELECTED"), ""));
-  std::vector<std::string> expected = {"SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = "
-                                       "'SELECTED' COLLATE NOCASE AND sql IS NOT NULL ORDER BY rowid",
+  std::vector<std::string> expected = {"SELECT name, sql, 0 AS in_temp, rowid AS made FROM sqlite_master WHERE type = "
+                                       "'trigger' AND tbl_name = 'SELECTED' COLLATE NOCASE AND sql IS NOT NULL UNION ALL "
+                                       "SELECT name, sql, 1, rowid FROM sqlite_temp_master WHERE type = 'trigger' AND "
+                                       "tbl_name = 'SELECTED' COLLATE NOCASE AND sql IS NOT NULL ORDER BY in_temp, made",
                                        "BEGIN",
                                        "SAVEPOINT orvane_schema_change",
                                        "DROP VIEW [SELECTED]",
@@ -191,6 +193,34 @@ TEST_F(ViewEditorTest, ReplacingAViewKeepsItsTriggersSoWritesThroughItStillWork)
   outside->SQLExecute("INSERT INTO v (x) VALUES (5)");
   EXPECT_FALSE(outside->Error()) << outside->ErrorMessage();
   outside->Commit();
+  EXPECT_EQ(Committed("SELECT group_concat(x) FROM t"), "5");
+}
+
+// A TEMP trigger made on the view in the window's session goes with the view and comes back with
+// it, in TEMP again: it still works there, and the file never gets it.
+TEST_F(ViewEditorTest, ReplacingAViewMakesItsTempTriggersAgainInTemp) {
+  OpenDatabase(
+      "CREATE TABLE t (x, note);"
+      "CREATE VIEW v AS SELECT x FROM t;"
+      "CREATE TRIGGER v_delete INSTEAD OF DELETE ON v BEGIN DELETE FROM t WHERE x = old.x; END;");
+  db->SQLExecute(
+      "CREATE TEMP TRIGGER v_insert INSTEAD OF INSERT ON main.v BEGIN INSERT INTO t (x) VALUES (new.x); END");
+  ASSERT_FALSE(db->Error()) << db->ErrorMessage();
+  const std::string temp =
+      "SELECT group_concat(name || ' on ' || tbl_name || ': ' || sql, ' | ') FROM sqlite_temp_master";
+  const std::string tempBefore = Seen(temp);
+  ASSERT_NE(tempBefore, "<none>");
+  WhenShown<ViewEditorWindow>([&](ViewEditorWindow& s) {
+    s.ViewSQLField.Text("SELECT x, note FROM t");
+    Click(s.OKCancelControl1.RightButton());
+  });
+  EXPECT_TRUE(SchemaDialogs::ShowViewDesigner(parent, db, Object("v"), ""));
+  EXPECT_EQ(CommittedSchema("v"), "CREATE VIEW [v] AS SELECT x, note FROM t");
+  EXPECT_EQ(Seen(temp), tempBefore);
+  EXPECT_EQ(Committed("SELECT group_concat(name) FROM sqlite_master WHERE type = 'trigger'"), "v_delete");
+  db->SQLExecute("INSERT INTO v (x) VALUES (5)");
+  EXPECT_FALSE(db->Error()) << db->ErrorMessage();
+  db->Commit();
   EXPECT_EQ(Committed("SELECT group_concat(x) FROM t"), "5");
 }
 
