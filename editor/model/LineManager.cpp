@@ -515,9 +515,10 @@ std::string LineManager::ReplaceText(int32_t offset, int32_t removedLength, std:
 
 void LineManager::replace(int32_t offset, int32_t removedLength, std::string_view insertedText) {
   const auto insertedLength = static_cast<int32_t>(TextUnits::CountChars(insertedText));
-  // The table still describes the text before the edit; the buffer already holds it changed.
-  ORVANE_REQUIRE(Count() > 0 && offset >= 0 && removedLength >= 0 && offset + removedLength <= EndOf(Count() - 1) &&
-                     EndOf(Count() - 1) - removedLength + insertedLength == TextLength(),
+  // The table still describes the text before the edit; the buffer already holds it changed. A
+  // table never built (an editor typed into before its text was ever assigned) is built below.
+  ORVANE_REQUIRE(Count() == 0 || (offset >= 0 && removedLength >= 0 && offset + removedLength <= EndOf(Count() - 1) &&
+                                  EndOf(Count() - 1) - removedLength + insertedLength == TextLength()),
                  "the edit is a range of the table's text, and the buffer holds that text with it made",
                  ReplaceText(offset, removedLength, insertedText) + " on a table of " + std::to_string(Count()) +
                      " lines, " + std::to_string(Count() > 0 ? EndOf(Count() - 1) : 0) + " characters, over a buffer of " +
