@@ -54,6 +54,8 @@ public:
 
 protected:
   bool event(QEvent* e) override {
+    if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)
+      Keyboard::NoteKeyEvent(*static_cast<QKeyEvent*>(e));
     if (mOwner && e->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(e);
       if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && mOwner->mAcceptTabs) {
@@ -189,6 +191,8 @@ protected:
     if (mOwner) Unhandled::RunGuarded([&] { mOwner->OnGotFocus(); });
   }
   void focusOutEvent(QFocusEvent* e) override {
+    // A key let go while another widget has the focus is never seen here.
+    Keyboard::ForgetHeldKeys();
     QWidget::focusOutEvent(e);
     if (mOwner) Unhandled::RunGuarded([&] { mOwner->OnLostFocus(); });
   }

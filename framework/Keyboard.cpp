@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 
+#include <set>
+
 namespace {
 
 std::optional<int> gTestModifiers;
@@ -20,6 +22,31 @@ bool Has(Keyboard::Modifier bit, Qt::KeyboardModifier qt) {
 
 std::string KeyText(Keyboard::KeyCode code) { return std::string(1, char(code)); }
 
+std::set<int>& HeldKeys() {
+  static std::set<int> keys;  // Qt key codes
+  return keys;
+}
+// The modifiers the last key event carried, with its own modifier key's change applied (the platform
+// reports a modifier key's event with the state from before it).
+Qt::KeyboardModifiers gHeldModifiers;
+
+int QtKeyOf(int physicalCode) {
+  switch (physicalCode) {
+    case Keyboard::Physical::Delete: return Qt::Key_Backspace;
+    case Keyboard::Physical::ForwardDelete: return Qt::Key_Delete;
+    case Keyboard::Physical::Left: return Qt::Key_Left;
+    case Keyboard::Physical::Right: return Qt::Key_Right;
+    case Keyboard::Physical::Down: return Qt::Key_Down;
+    case Keyboard::Physical::Up: return Qt::Key_Up;
+    case Keyboard::Physical::PageUp: return Qt::Key_PageUp;
+    case Keyboard::Physical::PageDown: return Qt::Key_PageDown;
+    case Keyboard::Physical::Home: return Qt::Key_Home;
+    case Keyboard::Physical::End: return Qt::Key_End;
+    case Keyboard::Physical::Escape: return Qt::Key_Escape;
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 namespace Keyboard {
@@ -29,6 +56,32 @@ bool OptionKey() { return Has(Option, Qt::AltModifier); }
 bool CommandKey() { return Has(Command, Qt::ControlModifier); }
 bool OSKey() { return CommandKey(); }
 bool ControlKey() { return Has(Control, Qt::MetaModifier); }
+
+bool AsyncKeyDown(int physicalCode) {
+  const int key = QtKeyOf(physicalCode);
+  return key != 0 && HeldKeys().count(key) > 0;
+}
+bool AsyncControlKey() { return gHeldModifiers.testFlag(Qt::MetaModifier); }
+bool AsyncOSKey() { return gHeldModifiers.testFlag(Qt::ControlModifier); }
+
+void NoteKeyEvent(const QKeyEvent& event) {
+  if (event.isAutoRepeat()) return;
+  const bool down = event.type() == QEvent::KeyPress;
+  if (down)
+    HeldKeys().insert(event.key());
+  else
+    HeldKeys().erase(event.key());
+  gHeldModifiers = event.modifiers();
+  const Qt::KeyboardModifier own = event.key() == Qt::Key_Control ? Qt::ControlModifier
+                                   : event.key() == Qt::Key_Meta  ? Qt::MetaModifier
+                                                                  : Qt::NoModifier;
+  if (own != Qt::NoModifier) gHeldModifiers.setFlag(own, down);
+}
+
+void ForgetHeldKeys() {
+  HeldKeys().clear();
+  gHeldModifiers = {};
+}
 
 int Code(const std::string& key) { return key.empty() ? 0 : static_cast<unsigned char>(key[0]); }
 

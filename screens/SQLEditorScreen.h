@@ -23,7 +23,6 @@
 class AutocompleteOptions;
 class CodeEditField;
 struct Color;
-class Database;
 class DatabaseController;
 class Graphics;
 class ListboxBase;
@@ -100,8 +99,6 @@ private:
   void RunSQL(bool explain);
   // Fills the grid's columns and rows from the record set; answers the number of rows.
   int64_t FillResultList(RecordSet& rs);
-  // Puts the outcome of the last statement on the status line; true when it failed.
-  bool ShowDatabaseError(const std::shared_ptr<Database>& db);
   void CheckForDBError();
   void Commit();
   void Rollback();

@@ -4,7 +4,6 @@
 
 #include "controls/ListboxBase.h"
 #include "controls/StatusLine.h"
-#include "data/DatabaseExtensions.h"
 #include "data/VariantExtensions.h"
 #include "framework/MouseCursor.h"
 #include "framework/Numbers.h"
@@ -13,6 +12,7 @@
 #include "framework/Strings.h"
 #include "framework/Thread.h"
 #include "prefs/AutoCommitPreference.h"
+#include "screens/DatabaseErrorDisplay.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ void SQLEditorScreen::RunSQL(bool explain) {
     rs = select();
   }
 
-  if (ShowDatabaseError(db) || !rs) {
+  if (DatabaseExtensions::ShowDatabaseError(db, StatusText) || !rs) {
     rs.reset();
     scope.Undo();
     list.ColumnCount(1);
@@ -113,7 +113,7 @@ void SQLEditorScreen::RunSQL(bool explain) {
   rs.reset();
   // A row that could not be read ends the rows with the error on the database.
   if (db->Error()) {
-    ShowDatabaseError(db);
+    DatabaseExtensions::ShowDatabaseError(db, StatusText);
     scope.Undo();
     return;
   }
@@ -123,7 +123,7 @@ void SQLEditorScreen::RunSQL(bool explain) {
   if (AutoCommitPreference()) {
     db->Commit();
     // A refused commit leaves the work open and says why; the rows stay as they were read.
-    if (db->Error()) ShowDatabaseError(db);
+    if (db->Error()) DatabaseExtensions::ShowDatabaseError(db, StatusText);
   }
 }
 
@@ -151,14 +151,8 @@ int64_t SQLEditorScreen::FillResultList(RecordSet& rs) {
   return rows;
 }
 
-bool SQLEditorScreen::ShowDatabaseError(const std::shared_ptr<Database>& db) {
-  const std::string outcome = DatabaseExtensions::OutcomeText(db);
-  if (StatusText) StatusText->Text(outcome);
-  return db->Error();
-}
-
 void SQLEditorScreen::CheckForDBError() {
-  if (auto db = SQliteDB()) ShowDatabaseError(db);
+  if (auto db = SQliteDB()) DatabaseExtensions::ShowDatabaseError(db, StatusText);
 }
 
 void SQLEditorScreen::Commit() {

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "controls/StatusLine.h"
-#include "data/DatabaseExtensions.h"
 #include "data/StringExtensions.h"
 #include "data/VariantExtensions.h"
 #include "framework/Format.h"
@@ -14,6 +13,7 @@
 #include "framework/RecordSet.h"
 #include "framework/SQLiteDatabase.h"
 #include "framework/Thread.h"
+#include "screens/DatabaseErrorDisplay.h"
 
 using StringExtensions::SQLify;
 using StringExtensions::SQLNameWrap;
@@ -132,5 +132,5 @@ void TableDetailsScreen::ShowRowCount() {
 }
 
 void TableDetailsScreen::ShowDatabaseError() {
-  if (mSqliteDB) ShowStatus(DatabaseExtensions::OutcomeText(mSqliteDB));
+  if (mSqliteDB) DatabaseExtensions::ShowDatabaseError(mSqliteDB, StatusText);
 }

@@ -127,7 +127,7 @@ bool MainWindow::OpenDatabase(std::shared_ptr<FolderItem> file) {
   }
   SetWindowTitle();
   mFile = file;
-  mDatabaseID = RecordOpen(file);
+  mDatabaseID = AddToDatabaseInfo(file);
   OpenTabs();
   EnableButtons();
   TheApp().AddRecentItem(file);
@@ -150,7 +150,7 @@ void MainWindow::ReportOpenFailure(const std::shared_ptr<FolderItem>& file) {
   dialog.ShowModal();
 }
 
-int32_t MainWindow::RecordOpen(const std::shared_ptr<FolderItem>& file) {
+int32_t MainWindow::AddToDatabaseInfo(const std::shared_ptr<FolderItem>& file) {
   // A settings database without its tables keeps no history; the window opens all the same.
   try {
     SettingsDatabase::AddToDatabaseInfoSoon(file);

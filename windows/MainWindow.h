@@ -90,9 +90,10 @@ private:
   void SelectTableOrView(const std::string& name, bool isView);
   void UpdateStatus(const std::string& text);
   int32_t CountDatabaseWindows() const;
-  // The ID the file was recorded under by an earlier open, 0 for a file never opened before; the
-  // record of this open is written a moment later.
-  int32_t RecordOpen(const std::shared_ptr<FolderItem>& file);
+  // Finds or makes the file's row of opened files, stamps it and saves it; answers its ID. The save
+  // waits a moment so the window does not wait for the settings file's disk: a file never opened
+  // before answers 0 and has its ID looked up when its tabs are written.
+  int32_t AddToDatabaseInfo(const std::shared_ptr<FolderItem>& file);
   void ReportOpenFailure(const std::shared_ptr<FolderItem>& file);
   void DBSourceList_ItemSelected(const std::shared_ptr<SourceListItem>& item);
   void DBSourceList_ItemDoubleClicked(const std::shared_ptr<SourceListItem>& item);

@@ -19,6 +19,7 @@
 #include "framework/Strings.h"
 #include "framework/TextCompare.h"
 #include "framework/Thread.h"
+#include "screens/DatabaseErrorDisplay.h"
 #include "screens/SQLEditorScreen.h"
 #include "screens/TableDetailsScreen.h"
 #include "store/SettingsDatabase.h"
@@ -110,15 +111,21 @@ void MainWindow::Rollback() {
 }
 
 void MainWindow::ReportTransactionEnd() {
-  // Taken before the schema is read, which resets the connection's error state.
-  const std::string report = DatabaseExtensions::OutcomeText(SqliteDB());
+  // Read before the schema is, which resets the connection's error state, and shown once the tabs
+  // have followed, on the lane of the tab then in front.
+  class HeldReport : public StatusLine {
+  public:
+    void Text(const std::string& text) override { shown = text; }
+    std::string shown;
+  } report;
+  DatabaseExtensions::ShowDatabaseError(SqliteDB(), &report);
   // SQL run in an editor and now committed, or changes undone: the tree and the tabs follow (an
   // undone table's tab closes, an undone drop comes back in the tree). A refused commit that kept
   // its transaction changed nothing, and its error stays readable.
   auto db = SqliteDB();
   const bool transactionKept = db && db->Error() && db->InTransaction();
   if (!transactionKept && SchemaDiffersFromTree()) ReloadSchema();
-  MainStatus().Text(report);
+  MainStatus().Text(report.shown);
 }
 
 std::string MainWindow::DatabaseErrorText() const {
@@ -145,7 +152,7 @@ bool MainWindow::CommitBeforeClose() {
   if (!mDBController) return true;
   mDBController->Commit();
   if (!mDBController->Error()) return true;
-  MainStatus().Text(DatabaseExtensions::OutcomeText(SqliteDB()));
+  DatabaseExtensions::ShowDatabaseError(SqliteDB(), &MainStatus());
   // Nothing is left to keep the window open for.
   if (ReportUndoneChanges()) return true;
   MessageDialog ask;

@@ -14,6 +14,7 @@
 #include "framework/Dialogs.h"
 #include "framework/SQLiteDatabase.h"
 #include "framework/TextCompare.h"
+#include "screens/DatabaseErrorDisplay.h"
 #include "screens/SQLEditorScreen.h"
 #include "screens/TableDetailsScreen.h"
 #include "windows/MainToolbar.h"
@@ -142,5 +143,5 @@ void MainWindow::CreateViewFromSQL() {
 void MainWindow::VacuumDatabase() {
   if (!mDBController) return;
   DatabaseExtensions::Vacuum(SqliteDB());
-  MainStatus().Text(DatabaseExtensions::OutcomeText(SqliteDB()));
+  DatabaseExtensions::ShowDatabaseError(SqliteDB(), &MainStatus());
 }

@@ -367,6 +367,9 @@ protected:
 
   // ---- Keys (CodeEditFieldKeys.cpp).
   bool HandleKeyDown(const std::string& key);
+  // The earlier dispatch: the key is known by the physical key held down, and Home, End, Page Up and
+  // Page Down only scroll (ScrollHome, ScrollEnd, PageUp, PageDown). No part of the program uses it.
+  bool HandleKeyDownOriginal(const std::string& key);
   void DeleteChars(bool forward);
   // ---- Caret movement and paging (CodeEditFieldCaretMoves.cpp).
   void moveCaretDown();
@@ -375,6 +378,12 @@ protected:
   void moveCaretUp();
   // Home, End, Page Up or Page Down (a key code): the caret moves as on a Linux desktop.
   void moveCaretForKey(int code);
+  // The view moves a page, to the first row or to the last full page; the caret, the selection and
+  // the desired column stay.
+  void PageDown();
+  void PageUp();
+  void ScrollEnd();
+  void ScrollHome();
   // ---- Mouse (CodeEditFieldMouse.cpp) and text drag (CodeEditFieldDragDrop.cpp).
   void handleDoubleClick();
   void HandleDragOnGutter(int x, int y);
@@ -489,8 +498,11 @@ private:
                                                      const std::shared_ptr<TextLine>& Q, int32_t oldStart,
                                                      int32_t oldLength);
   bool checkDoubleClick(int x, int y);
-  // The key dispatch's shared steps (CodeEditFieldKeys.cpp): the undo grouping of a deletion, the
-  // completion trigger (true when completion took the key), and typing with its indentation.
+  // The one key dispatch (CodeEditFieldKeys.cpp), for a key code of Keyboard::KeyCode (0: typed
+  // text) in either key map, and its shared steps: the undo grouping of a deletion, the completion
+  // trigger (true when completion took the key), and typing with its indentation.
+  enum class KeyMap { Linux, HeldKeys };
+  bool DispatchKey(const std::string& key, int code, KeyMap map);
   void DeleteKey(bool forward);
   bool CompletionTakesKey(const std::string& key);
   void TypeKey(const std::string& key);
@@ -510,6 +522,8 @@ private:
   void moveCaretVertically(bool up, CaretStep step, bool extend);
   void moveCaretByArrow(bool up);
   void moveCaretByPage(bool up, bool extend);
+  // Home, End, Page Up or Page Down (a key code) as scrolling alone.
+  void ScrollForKey(int code);
   void MatchBracketAtCaret();
   // Marks a matched bracket for the next draw (CodeEditFieldBrackets.cpp).
   void MarkPartner(int32_t offset);

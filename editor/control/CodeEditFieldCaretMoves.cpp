@@ -1,9 +1,9 @@
 // CodeEditField: caret movement. Each move takes the caret, or with Shift the end of the selection
 // away from the caret (the anchor), by a step: the arrows by character or line, by word (Option or
 // Command on Left and Right) or to the text's ends (Command on Up and Down); Home and End to the
-// line's ends (Command: the text's), Page Up and Page Down by a page, as on a Linux desktop. Nothing
-// here changes text; every selection change goes through changeSelection and every scroll through
-// changeScrollValues.
+// line's ends (Command: the text's), Page Up and Page Down by a page, as on a Linux desktop. PageUp,
+// PageDown, ScrollHome and ScrollEnd only scroll. Nothing here changes text; every selection change
+// goes through changeSelection and every scroll through changeScrollValues.
 #include "editor/control/CodeEditField.h"
 
 #include "editor/model/GapBuffer.h"
@@ -215,6 +215,25 @@ void CodeEditField::moveCaretByPage(bool up, bool extend) {
   moveCaretVertically(up, CaretStep::Page, extend);
   const int32_t page = std::max(rows - 1, 1);
   if (onScreen) changeScrollValues(mScrollPositionX, up ? top - page : top + page);
+}
+
+void CodeEditField::PageUp() { ScrollPosition(std::max(mscrollPosition - MaxVisibleLines(), 0)); }
+
+void CodeEditField::PageDown() { ScrollPosition(std::min(lines()->Count(), mscrollPosition + MaxVisibleLines())); }
+
+void CodeEditField::ScrollHome() { ScrollPosition(0); }
+
+// The scroll clamps the row to the last full page.
+void CodeEditField::ScrollEnd() { ScrollPosition(lines()->Count()); }
+
+void CodeEditField::ScrollForKey(int code) {
+  switch (code) {
+    case Keyboard::Home: ScrollHome(); break;
+    case Keyboard::End: ScrollEnd(); break;
+    case Keyboard::PageUp: PageUp(); break;
+    case Keyboard::PageDown: PageDown(); break;
+    default: break;
+  }
 }
 
 // Home, End, Page Up and Page Down, each with Shift extending the selection.

@@ -2,6 +2,7 @@
 // into a deletion, a caret move, a completion request or typed text (brackets closed, new lines
 // indented), bunches keys into undo steps through CurrentEventID, and draws once.
 // Command (Ctrl) and Control (Meta) chords, function keys and Escape go back to the framework.
+// The same dispatch also serves keys known by the physical key held down (HandleKeyDownOriginal).
 #include "editor/control/CodeEditField.h"
 
 #include "editor/control/CaretBlinker.h"
@@ -12,6 +13,7 @@
 #include "framework/Keyboard.h"
 
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -25,6 +27,21 @@ int32_t GroupStart() {
 }
 
 bool GroupExpired(int32_t id) { return id == 0 || id + kGroupTicks < Ticks(); }
+
+// The dispatch's code for the physical key held down, tested in this order (Forward Delete before
+// Delete when both are); a function key keeps its code, and any other key is typed text (0).
+int HeldKeyCode(const std::string& key) {
+  using namespace Keyboard;
+  const std::pair<int, KeyCode> held[] = {
+      {Physical::ForwardDelete, Delete}, {Physical::Delete, Backspace},  {Physical::Left, Left},
+      {Physical::Right, Right},          {Physical::Up, Up},             {Physical::Down, Down},
+      {Physical::PageUp, PageUp},        {Physical::PageDown, PageDown}, {Physical::Home, Home},
+      {Physical::End, End},              {Physical::Escape, Escape},
+  };
+  for (const auto& [physical, code] : held)
+    if (AsyncKeyDown(physical)) return code;
+  return Code(key) == FunctionKey ? FunctionKey : 0;
+}
 
 constexpr std::string_view kOpening = "([{";
 constexpr std::string_view kClosing = ")]}";
@@ -53,8 +70,18 @@ bool CodeEditField::OnKeyDown(const std::string& key) {
 
 bool CodeEditField::HandleKeyDown(const std::string& key) {
   if (key.empty()) return false;
+  return DispatchKey(key, Keyboard::Code(key), KeyMap::Linux);
+}
+
+bool CodeEditField::HandleKeyDownOriginal(const std::string& key) {
+  if (key.empty()) return false;
+  return DispatchKey(key, HeldKeyCode(key), KeyMap::HeldKeys);
+}
+
+// Home, End, Page Up and Page Down: with the Linux map they move the caret and close the undo group;
+// with the held keys they scroll and leave it open, and a block frame stays where it is.
+bool CodeEditField::DispatchKey(const std::string& key, int code, KeyMap map) {
   mIgnorerepaint = true;
-  const int code = Keyboard::Code(key);
   switch (code) {
     case Keyboard::Backspace:
     case Keyboard::Delete: DeleteKey(code == Keyboard::Delete); break;
@@ -62,6 +89,10 @@ bool CodeEditField::HandleKeyDown(const std::string& key) {
     case Keyboard::End:
     case Keyboard::PageUp:
     case Keyboard::PageDown:
+      if (map == KeyMap::HeldKeys) {
+        ScrollForKey(code);
+        break;
+      }
       mCurrentEventID = 0;
       moveCaretForKey(code);
       break;
@@ -81,17 +112,20 @@ bool CodeEditField::HandleKeyDown(const std::string& key) {
       mCurrentEventID = 0;
       moveCaretDown();
       break;
-    default:
+    default: {
       if (CompletionTakesKey(key)) break;
-      if (Keyboard::ControlKey() || Keyboard::OSKey() || code == Keyboard::FunctionKey || code == Keyboard::Escape) {
+      const bool chord = map == KeyMap::HeldKeys ? Keyboard::AsyncControlKey() || Keyboard::AsyncOSKey()
+                                                 : Keyboard::ControlKey() || Keyboard::OSKey();
+      if (chord || code == Keyboard::FunctionKey || code == Keyboard::Escape) {
         mIgnorerepaint = false;
         return false;
       }
       TypeKey(key);
       break;
+    }
   }
   // A framed block follows the caret while the frame is shown.
-  if (MouseOverBlock) CreateMouseOverBlockHighlight(mCaretline);
+  if (MouseOverBlock && map == KeyMap::Linux) CreateMouseOverBlockHighlight(mCaretline);
   mIgnorerepaint = false;
   Redraw(false);
   return true;

@@ -43,9 +43,6 @@ void CodeEditField::receiveMessage(Message& message) {
         if (first == mCaretline && mHighlighter && mHighlighter->State() == Thread::Running) {
           mHighlighter->HighlightLine(first, nullptr);
         }
-        // The line table reports the longest line's own growth only as a change of its line.
-        const int32_t longest = lines()->LongestLineIdx();
-        if (first <= longest && longest < first + count) OnMaxLineLengthChanged(longest);
         if (!mSyntaxDefinition && loadingDocument) break;
         modifiedLines()->AddRange(std::make_shared<ModifiedLineRange>(first, count));
         break;

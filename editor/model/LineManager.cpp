@@ -564,6 +564,7 @@ void LineManager::replace(int32_t offset, int32_t removedLength, std::string_vie
   // The lines rebuilt (or edited in place), first..next-1, for the line-count message.
   int32_t rebuiltFirst = line, rebuiltNext = line + 1;
   if ((inPlace || lineEndDeleted) && !joinsPrevious) {
+    const bool wasLongest = line == longestLineIndex;
     RemoveLineSymbols(line, line);
     if (inPlace) {
       if (TextLine* edited = LineOf(lines[static_cast<size_t>(line)]))
@@ -571,8 +572,20 @@ void LineManager::replace(int32_t offset, int32_t removedLength, std::string_vie
     }
     SetLength(line, LengthOf(line) + insertedLength - removedLength);
     fixOffsets(line + 1, EndOf(line));
-    NotifyLineChangedRange(line, 1);
-    LengthChanged(line);
+    if (oneCharacter) {
+      NotifyLineChangedRange(line, 1);
+      // A character deleted from the longest line has every line measured again.
+      if (removedLength == 1 && wasLongest)
+        needsLongestRescan = true;
+      else
+        LengthChanged(line);
+    } else {
+      // Reported as rebuilding the line would: a new longest line first, then the change, and the
+      // longest line edited is measured again with the others.
+      LengthChanged(line);
+      NotifyLineChangedRange(line, 1);
+      if (wasLongest) needsLongestRescan = true;
+    }
   } else {
     const int32_t start = joinsPrevious ? line - 1 : line;
     // A folded line that is rebuilt would leave its hidden lines without a fold marker.
@@ -600,7 +613,8 @@ void LineManager::replace(int32_t offset, int32_t removedLength, std::string_vie
     const int32_t lastMade = start + made - 1;
     if (made > 0 && keptContext) Made(lastMade).Context = keptContext;
     NotifyLineChangedRange(start, made);
-    if (keptContext && made > 0) NotifyLineChangedRange(lastMade, 1);
+    // The context the removal's last line left open is news for the highlighter.
+    if (removedLength > 0 && keptContext && made > 0) NotifyLineChangedRange(start, 1);
   }
   if (needsLongestRescan) rescanLenghts();
   if (Count() != oldCount) {
@@ -611,15 +625,15 @@ void LineManager::replace(int32_t offset, int32_t removedLength, std::string_vie
       CheckInvariants(ReplaceText(offset, removedLength, insertedText), std::min(line, Count() - 1)));
 }
 
-// A line edited in place: a line that outgrows the longest takes its place (reported only when it
-// is another line: the editor follows the longest line's own changes through the lines-changed
-// message), and the longest line that shrinks has the table measured again.
+// A line edited in place: a line that outgrows the longest takes its place and is reported, and the
+// longest line that shrinks has the table measured again. Nothing while a measuring is due: it
+// reports the longest line itself.
 void LineManager::LengthChanged(int32_t line) {
+  if (needsLongestRescan) return;
   if (LengthOf(line) > longestLineLength) {
-    const bool another = line != longestLineIndex;
     longestLineIndex = line;
     longestLineLength = LengthOf(line);
-    if (another) NotifyMaxLineLengthChanged(line);
+    NotifyMaxLineLengthChanged(line);
   } else if (line == longestLineIndex && LengthOf(line) < longestLineLength) {
     needsLongestRescan = true;
   }

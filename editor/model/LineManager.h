@@ -7,8 +7,9 @@
 //          lines that followed the edit, moved by 5)
 //   kind 2 lines changed (2: first line, 3: number of lines)
 //   kind 3 longest line (2: index, maybe -1)   kind 4 symbols removed (2: Dictionary of TextLine keys)
-// Kind 3 comes when another line becomes the longest or the table measured all lines again; the
-// longest line's own growth is reported only as kind 2 for it.
+// Kind 3 comes when a line grows longer than the longest (before the kind 2 of a rebuilt line, after
+// that of a character typed) and after the table measured all lines again: a character deleted from
+// the longest line, the longest line edited otherwise, rebuilt or taken out.
 // The editor changes the buffer first and then tells the table; nothing else changes line offsets.
 // Lines are grouped in blocks (LineBlock) whose starts move together, so an edit costs at most half
 // a block's lines, and typing at one place adds to one pending shift of the later blocks instead of

@@ -1,5 +1,7 @@
 #include "editor/model/Message.h"
 
+#include "framework/Exceptions.h"
+
 #include <cstdio>
 
 namespace {
@@ -46,4 +48,43 @@ std::string Message::ToString() const {
   std::string out = "Type: " + std::string(buf) + "\n";
   for (const auto& [key, value] : mInfo) out += TextOf(key) + ": " + TextOf(value) + "\n";
   return out;
+}
+
+Variant Message::Key(int index) const {
+  if (index < 0 || index >= InfoCount()) throw OutOfBoundsException();
+  return mInfo[static_cast<size_t>(index)].first;
+}
+
+std::vector<Variant> Message::Keys() const {
+  std::vector<Variant> keys;
+  keys.reserve(mInfo.size());
+  for (const auto& entry : mInfo) keys.push_back(entry.first);
+  return keys;
+}
+
+Variant Message::Lookup(const Variant& key, const Variant& defaultValue) const {
+  const Variant* found = Find(key);
+  return found ? *found : defaultValue;
+}
+
+void Message::Remove(const Variant& key) {
+  for (auto it = mInfo.begin(); it != mInfo.end(); ++it) {
+    if (SameKey(it->first, key)) {
+      mInfo.erase(it);
+      return;
+    }
+  }
+  throw KeyNotFoundException("Key not found: " + key.StringValue());
+}
+
+Variant Message::Value(const Variant& key) const {
+  if (const Variant* found = Find(key)) return *found;
+  throw KeyNotFoundException("Key not found: " + key.StringValue());
+}
+
+std::vector<Variant> Message::Values() const {
+  std::vector<Variant> values;
+  values.reserve(mInfo.size());
+  for (const auto& entry : mInfo) values.push_back(entry.second);
+  return values;
 }

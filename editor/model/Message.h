@@ -26,6 +26,20 @@ public:
   // A readable dump, one "key: value" line per entry after the type.
   std::string ToString() const;
 
+  // The framework dictionary's operations, over the same entries, in the order they were added.
+  void Clear() { mInfo.clear(); }
+  bool HasKey(const Variant& key) const { return Find(key) != nullptr; }
+  // 0-based; raises OutOfBoundsException outside 0..InfoCount-1.
+  Variant Key(int index) const;
+  std::vector<Variant> Keys() const;
+  Variant Lookup(const Variant& key, const Variant& defaultValue) const;
+  // Raises KeyNotFoundException for a missing key; the later entries keep their order.
+  void Remove(const Variant& key);
+  // Raises KeyNotFoundException for a missing key (Info reads it as empty instead).
+  Variant Value(const Variant& key) const;
+  void Value(const Variant& key, const Variant& value) { addInfo(key, value); }
+  std::vector<Variant> Values() const;
+
 protected:
   const void* type;
   const void* messageSender;

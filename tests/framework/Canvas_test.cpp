@@ -1,6 +1,9 @@
-// Canvas events under the offscreen platform: the MouseDown gate, repeated drags, key strings,
-// wheel steps, painting and the unhandled-exception path.
+// Canvas events under the offscreen platform: the MouseDown gate, repeated drags, key strings, the
+// keys held down, wheel steps, painting and the unhandled-exception path.
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMainWindow>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <string>
@@ -142,6 +145,60 @@ TEST_F(CanvasTest, ModifiersAreReadWhileTheKeyIsHandled) {
   UiEvents::Key(canvas, Qt::Key_S, Qt::ControlModifier, "\x13");
   EXPECT_TRUE(command);
   EXPECT_FALSE(shift);
+}
+
+TEST_F(CanvasTest, TheKeysHeldDownAreKnownByTheirPhysicalCodesUntilReleasedOrTheFocusGoes) {
+  QWidget* widget = canvas.NativeWidget();
+  const std::pair<int, int> keys[] = {
+      {Qt::Key_Backspace, Keyboard::Physical::Delete}, {Qt::Key_Delete, Keyboard::Physical::ForwardDelete},
+      {Qt::Key_Left, Keyboard::Physical::Left},        {Qt::Key_Right, Keyboard::Physical::Right},
+      {Qt::Key_Down, Keyboard::Physical::Down},        {Qt::Key_Up, Keyboard::Physical::Up},
+      {Qt::Key_PageUp, Keyboard::Physical::PageUp},    {Qt::Key_PageDown, Keyboard::Physical::PageDown},
+      {Qt::Key_Home, Keyboard::Physical::Home},        {Qt::Key_End, Keyboard::Physical::End},
+      {Qt::Key_Escape, Keyboard::Physical::Escape},
+  };
+  bool heldWhileHandled = false;
+  int expected = 0;
+  canvas.KeyDown = [&](const std::string&) {
+    heldWhileHandled = Keyboard::AsyncKeyDown(expected);
+    return true;
+  };
+  for (auto [qtKey, physical] : keys) {
+    expected = physical;
+    QTest::keyPress(widget, Qt::Key(qtKey));
+    EXPECT_TRUE(heldWhileHandled) << physical;
+    EXPECT_TRUE(Keyboard::AsyncKeyDown(physical)) << physical;
+    // The platform's auto-repeat sends a release and a press while the key stays down.
+    QKeyEvent repeatedRelease(QEvent::KeyRelease, qtKey, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(widget, &repeatedRelease);
+    EXPECT_TRUE(Keyboard::AsyncKeyDown(physical)) << physical;
+    QTest::keyRelease(widget, Qt::Key(qtKey));
+    EXPECT_FALSE(Keyboard::AsyncKeyDown(physical)) << physical;
+  }
+  EXPECT_FALSE(Keyboard::AsyncKeyDown(0));
+
+  // Command is Ctrl and Control is Meta, held on their own or carried by another key.
+  QTest::keyPress(widget, Qt::Key_Control);
+  EXPECT_TRUE(Keyboard::AsyncOSKey());
+  EXPECT_FALSE(Keyboard::AsyncControlKey());
+  QTest::keyRelease(widget, Qt::Key_Control);
+  EXPECT_FALSE(Keyboard::AsyncOSKey());
+  QTest::keyPress(widget, Qt::Key_X, Qt::MetaModifier);
+  EXPECT_TRUE(Keyboard::AsyncControlKey());
+  QTest::keyRelease(widget, Qt::Key_X);
+  EXPECT_FALSE(Keyboard::AsyncControlKey());
+
+  // A key still down when the focus leaves is forgotten: its release goes elsewhere.
+  Canvas other(window);
+  other.AcceptFocus(true);
+  window.NativeWidget()->activateWindow();
+  canvas.SetFocus();
+  UiEvents::Process();
+  QTest::keyPress(widget, Qt::Key_Left);
+  ASSERT_TRUE(Keyboard::AsyncKeyDown(Keyboard::Physical::Left));
+  other.SetFocus();
+  UiEvents::Process();
+  EXPECT_FALSE(Keyboard::AsyncKeyDown(Keyboard::Physical::Left));
 }
 
 TEST_F(CanvasTest, TabReachesTheCanvasOnlyWhenItAcceptsTabs) {

@@ -86,6 +86,57 @@ TEST_F(MainWindowOpenTest, OpeningAFileFillsTheTreeTheTitleAndTheDatabasePage) {
   EXPECT_EQ(InfoValue(empty, "Database Size"), "0.00 MB");
 }
 
+TEST_F(MainWindowOpenTest, EachOpeningOfAFileBringsItsRowUpToDateAndKeepsItsID) {
+  struct Row {
+    int64_t id;
+    std::string name, path, saveInfo, accessed;
+  };
+  SQLiteDatabase settings;
+  settings.DatabaseFile(FolderItem::Create(SettingsPath()));
+  ASSERT_TRUE(settings.Connect());
+  auto rows = [&] {
+    std::vector<Row> out;
+    for (auto rs = settings.SQLSelect("SELECT ID, Name, FullPath, SaveInfo, LastAccessedTimestamp FROM DatabaseInfo "
+                                      "ORDER BY ID");
+         rs && !rs->EOF(); rs->MoveNext())
+      out.push_back({rs->IdxField(1).Int64Value(), rs->IdxField(2).StringValue(), rs->IdxField(3).StringValue(),
+                     rs->IdxField(4).StringValue(), rs->IdxField(5).StringValue()});
+    return out;
+  };
+  const std::string path = SampleFile();
+  std::filesystem::create_directory(mFolder / "copy");
+  const std::string twin = SampleFile("copy/sample.db");
+
+  Open(path).Close();  // a closing window writes the record of its opening at once
+  const auto first = rows();
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_GT(first[0].id, 0);
+  EXPECT_EQ(first[0].name, "sample.db");
+  EXPECT_EQ(first[0].path, path);
+  EXPECT_FALSE(first[0].saveInfo.empty());
+  EXPECT_FALSE(first[0].accessed.empty());
+
+  settings.SQLExecute("UPDATE DatabaseInfo SET Name = 'old', SaveInfo = '', LastAccessedTimestamp = '2000-01-01 00:00:00'");
+  settings.Commit();
+  ASSERT_FALSE(settings.Error());
+  Open(path).Close();
+  const auto again = rows();
+  ASSERT_EQ(again.size(), 1u) << "the same row, found by its path";
+  EXPECT_EQ(again[0].id, first[0].id);
+  EXPECT_EQ(again[0].name, "sample.db");
+  EXPECT_EQ(again[0].saveInfo, first[0].saveInfo);
+  EXPECT_GT(again[0].accessed, "2000-01-01 00:00:00");
+
+  // The same name at another path is another file.
+  Open(twin).Close();
+  const auto both = rows();
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_EQ(both[1].path, twin);
+  EXPECT_EQ(both[1].name, "sample.db");
+  EXPECT_NE(both[1].id, first[0].id);
+  settings.Close();
+}
+
 TEST_F(MainWindowOpenTest, AFileThatCannotBeOpenedIsReportedAndRecordedNowhere) {
   std::string good = SampleFile();
   std::string text = mFolder / "notes.txt";

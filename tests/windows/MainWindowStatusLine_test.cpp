@@ -156,3 +156,57 @@ TEST_F(StatusLineTest, AnSQLEditorKeepsItsReportAndAClosedTabHandsTheLineToTheNe
   ASSERT_EQ(w.Tabs().value(), 1);
   EXPECT_TRUE(StatusShows(w, "25 rows"));
 }
+
+TEST_F(StatusLineTest, EveryStatementReportIsTheOutcomeAsTheDatabaseErrorRoutineWordsIt) {
+  const std::string path = MusicFile();
+  MainWindow& w = Open(path);
+  SQLiteDatabase& outside = Outside(path);
+  DoubleClick(w, "Album");
+  w.WinToolbar().SQLEditorButton->Push();
+  auto editor = std::dynamic_pointer_cast<SQLEditorScreen>(w.Tabs().Screen(2));
+  ASSERT_TRUE(editor);
+  auto insert = [&] {
+    w.SqliteDB()->SQLExecute("INSERT INTO Genre (Name) VALUES ('new')");
+    ASSERT_FALSE(w.SqliteDB()->Error());
+  };
+  const std::string ok = "Command completed successfully";
+  struct Case {
+    const char* caller;
+    std::function<void()> act;
+    std::string shown;
+  };
+  const std::vector<Case> cases{
+      {"vacuum", [&] { ClickTab(w, 0), Command("DatabaseVacuumDatabase"); }, ok},
+      {"vacuum inside a transaction", [&] { insert(), Command("DatabaseVacuumDatabase"); },
+       "1: cannot VACUUM from within a transaction"},
+      {"rollback", [&] { Command("SQLRollback"); }, ok},
+      {"commit kept back by another reader",
+       [&] {
+         insert();
+         outside.SQLExecute("BEGIN");
+         Scalar(outside, "SELECT count(*) FROM Genre");
+         Command("SQLCommit");
+       },
+       "5: database is locked"},
+      {"commit", [&] { outside.SQLExecute("COMMIT"), Command("SQLCommit"); }, ok},
+      {"an SQL editor's run",
+       [&] {
+         ClickTab(w, 2);
+         editor->SQLField().Text("SELECT * FROM nowhere");
+         Command("SQLRunSQL");
+       },
+       "1: no such table: nowhere"},
+      {"a details page's load",
+       [&] {
+         outside.SQLExecute("DROP TABLE Album");
+         ClickTab(w, 1);
+         ClickMiddle(Details(w, 1).LoadDataButton());
+       },
+       "1: no such table: Album"},
+  };
+  for (const Case& c : cases) {
+    c.act();
+    EXPECT_TRUE(StatusShows(w, c.shown)) << c.caller << " does not show " << c.shown;
+  }
+  EXPECT_EQ(Scalar(outside, "SELECT count(*) FROM Genre"), "26") << "the row committed once the reader had gone";
+}

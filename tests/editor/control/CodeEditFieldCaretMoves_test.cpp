@@ -238,6 +238,50 @@ TEST_F(CaretMovesTest, PageUpAndPageDownMoveTheCaretAPageAndTheViewWithIt) {
   EXPECT_GT(field.ScrollPosition() + rows, page);
 }
 
+TEST_F(CaretMovesTest, PagingOnlyScrollsAndLeavesTheCaretTheSelectionAndTheColumn) {
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += "line " + std::to_string(i) + "\n";
+  const int32_t anchor = 6 * 7 + 2;  // line 6, column 2
+  Load(text, anchor);
+  Press(Qt::Key_Right, Qt::ShiftModifier);
+  Press(Qt::Key_Down, Qt::ShiftModifier);
+  const std::string selection = Sel();
+  const int32_t column = field.caretDesiredColumn();
+  ASSERT_EQ(selection, "44..51 @44");
+  const int32_t rows = field.MaxVisibleLines();
+  const int32_t lastPage = field.LineCount() - rows;
+  ASSERT_GT(lastPage, 2 * rows);
+  struct Step {
+    const char* what;
+    void (TestField::*op)();
+    int32_t scroll;
+  } steps[] = {
+      {"PageDown", &TestField::PageDown, rows},          {"PageDown", &TestField::PageDown, 2 * rows},
+      {"PageUp", &TestField::PageUp, rows},              {"ScrollEnd", &TestField::ScrollEnd, lastPage},
+      {"PageDown at the end", &TestField::PageDown, lastPage}, {"ScrollHome", &TestField::ScrollHome, 0},
+      {"PageUp at the top", &TestField::PageUp, 0},      {"PageUp from row 3", nullptr, 0},
+  };
+  for (const Step& s : steps) {
+    if (s.op) {
+      (field.*s.op)();
+    } else {
+      field.ScrollPosition(3);
+      field.PageUp();
+    }
+    EXPECT_EQ(field.ScrollPosition(), s.scroll) << s.what;
+    EXPECT_EQ(Sel(), selection) << s.what;
+    EXPECT_EQ(field.caretDesiredColumn(), column) << s.what;
+  }
+  // The next vertical move still aims at the remembered column.
+  field.ScrollEnd();
+  Press(Qt::Key_Down);
+  EXPECT_EQ(Sel(), "51..51 @51") << "a selection collapses to its end";
+  Press(Qt::Key_Down);
+  EXPECT_EQ(field.CaretPos(), 8 * 7 + 2);
+  EXPECT_LE(field.ScrollPosition(), 8) << "the caret comes back into view";
+  EXPECT_GT(field.ScrollPosition() + rows, 8);
+}
+
 TEST_F(CaretMovesTest, PassingABracketFindsItsPartnerAcrossLines) {
   std::vector<std::string> matched;
   field.BlockCharsMatched = [&](const std::string& open, int32_t at, const std::string& close, int32_t to) {

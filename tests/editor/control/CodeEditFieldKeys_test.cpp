@@ -1,6 +1,7 @@
 // The code editor's key entry with real key presses: undo steps made of typing and deleting bursts,
 // bracket closing, line breaks indented from the block rules, Tab, placeholders, the keys left to
-// the framework, and the Edit commands with their enabling through the menu bar.
+// the framework, the earlier dispatch by the keys held down, and the Edit commands with their
+// enabling through the menu bar.
 #include "EditorFixture.h"
 
 #include "editor/model/TextLine.h"
@@ -12,6 +13,7 @@
 #include "framework/MenuItem.h"
 
 #include <QClipboard>
+#include <QTest>
 #include <QGuiApplication>
 #include <string>
 
@@ -246,6 +248,89 @@ TEST_F(KeysTest, PlaceholdersAreDeletedAndVisitedWhole) {
   field.CaretPos(25);
   field.SelectNextPlaceholder();
   EXPECT_EQ(field.SelStart(), 7) << "from the last one, the search starts again at the top";
+}
+
+// ---- The dispatch by the physical keys held down.
+
+TEST_F(KeysTest, HeldKeysDriveTheEarlierDispatchWhereHomeEndAndPagingOnlyScroll) {
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += "line " + std::to_string(i) + "\n";
+  Load(text, 3 * 7 + 2);
+  field.KeyDown = [&](const std::string& key) { return field.HandleKeyDownOriginal(key); };
+  auto at = [&](int32_t line, int32_t column) { return field.lines()->getLine(line)->offset() + column; };
+  const int32_t rows = field.MaxVisibleLines();
+  const int32_t lastPage = field.LineCount() - rows;
+  struct Step {
+    int qtKey;
+    int32_t caret, scroll;
+  } steps[] = {
+      {Qt::Key_PageDown, at(3, 2), rows}, {Qt::Key_PageDown, at(3, 2), 2 * rows}, {Qt::Key_PageUp, at(3, 2), rows},
+      {Qt::Key_End, at(3, 2), lastPage},  {Qt::Key_Home, at(3, 2), 0},           {Qt::Key_Right, at(3, 3), 0},
+      {Qt::Key_Left, at(3, 2), 0},        {Qt::Key_Down, at(4, 2), 0},           {Qt::Key_Up, at(3, 2), 0},
+  };
+  for (const Step& s : steps) {
+    EXPECT_TRUE(Press(s.qtKey)) << std::hex << s.qtKey;
+    EXPECT_EQ(field.CaretPos(), s.caret) << std::hex << s.qtKey;
+    EXPECT_EQ(field.SelLength(), 0) << std::hex << s.qtKey;
+    EXPECT_EQ(field.ScrollPosition(), s.scroll) << std::hex << s.qtKey;
+  }
+
+  // Deleting, typing, and the keys left to the framework.
+  Load("abcd", 2);
+  Press(Qt::Key_Backspace);
+  Press(Qt::Key_Delete);
+  Type("x");
+  EXPECT_EQ(field.Text(), "axd");
+  EXPECT_FALSE(Press(Qt::Key_Escape));
+  EXPECT_FALSE(Press(Qt::Key_C, Qt::ControlModifier));
+  EXPECT_FALSE(Press(Qt::Key_C, Qt::MetaModifier));
+  EXPECT_EQ(field.Text(), "axd");
+
+  // The key held down decides, not the key's text: the framework records what goes down and up.
+  Load("abc", 1);
+  QWidget* widget = field.NativeWidget();
+  QTest::keyPress(widget, Qt::Key_Right);
+  EXPECT_EQ(field.CaretPos(), 2);
+  EXPECT_TRUE(field.HandleKeyDownOriginal("z"));
+  EXPECT_EQ(field.CaretPos(), 3) << "Right is still down";
+  QTest::keyRelease(widget, Qt::Key_Right);
+  EXPECT_TRUE(field.HandleKeyDownOriginal("z"));
+  EXPECT_EQ(field.Text(), "abcz");
+  QTest::keyPress(widget, Qt::Key_Control);
+  EXPECT_FALSE(field.HandleKeyDownOriginal("z")) << "Ctrl held: a chord for the framework";
+  QTest::keyRelease(widget, Qt::Key_Control);
+  EXPECT_EQ(field.Text(), "abcz");
+
+  // Paging leaves the typing step open; with the Linux keys Page Down moves the caret and closes it.
+  for (bool held : {true, false}) {
+    field.KeyDown = nullptr;
+    if (held) field.KeyDown = [&](const std::string& key) { return field.HandleKeyDownOriginal(key); };
+    Load("", 0);
+    SetTicks(1000);
+    Type("ab");
+    Press(Qt::Key_PageDown);
+    SetTicks(1001);  // a group begun in the tick of the last one would join it
+    Type("c");
+    EXPECT_EQ(UndoOnce(), held ? "" : "ab") << held;
+  }
+}
+
+TEST_F(KeysTest, HeldKeysLeaveABlockFrameWhereItIs) {
+  field.EnableLineFoldings(true);
+  field.HighlightBlocksOnMouseOverGutter = true;
+  Load("SELECT 1;\nCREATE TRIGGER t AFTER INSERT ON a BEGIN\n  SELECT 2;\nEND;\nSELECT CASE x\n WHEN 1 THEN 2\nEND;",
+       0, true);
+  const int H = field.TextHeight();
+  UiEvents::Move(field, field.LineNumOffset() - 2, 2 * H + H / 2);
+  ASSERT_TRUE(field.MouseOverBlock);
+  ASSERT_EQ(field.MouseOverBlock->startLine, 1);
+  field.CaretPos(field.lines()->getLine(5)->offset());
+  field.KeyDown = [&](const std::string& key) { return field.HandleKeyDownOriginal(key); };
+  Press(Qt::Key_Right);
+  EXPECT_EQ(field.MouseOverBlock->startLine, 1);
+  field.KeyDown = nullptr;
+  Press(Qt::Key_Right);
+  EXPECT_EQ(field.MouseOverBlock->startLine, 4) << "the Linux keys take the frame to the caret's block";
 }
 
 // ---- Edit commands through a menu bar.

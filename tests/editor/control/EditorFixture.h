@@ -25,6 +25,7 @@ public:
   using CodeEditField::BookmarkTable;
   using CodeEditField::CurrentEventID;
   using CodeEditField::HandleKeyDown;
+  using CodeEditField::HandleKeyDownOriginal;
   using CodeEditField::IndentBlockEndLine;
   using CodeEditField::IndentNewLine;
   using CodeEditField::indentStr;
@@ -56,6 +57,10 @@ public:
   using CodeEditField::lines;
   using CodeEditField::offsetForXPos;
   using CodeEditField::OnLostFocus;
+  using CodeEditField::PageDown;
+  using CodeEditField::PageUp;
+  using CodeEditField::ScrollEnd;
+  using CodeEditField::ScrollHome;
   using CodeEditField::UndoMgr;
   using CodeEditField::ViewToCharPos;
   using CodeEditField::XposForOffset;

@@ -119,17 +119,54 @@ TEST(LineManager, TypingOneCharacterOnlyLengthensItsLine) {
   EXPECT_FALSE(before->isDirty);
 }
 
-TEST(LineManager, TheLongestLinesOwnGrowthIsReportedAsAChangeOfItsLineAlone) {
+TEST(LineManager, EachEditSendsItsMessagesInTheTablesOrder) {
+  // Lines changed (2: first, count), the longest line (3: index), the line count (1: count, then the
+  // rebuilt lines first..next and the lines added).
+  struct Case {
+    const char* what;
+    const char* text;
+    int32_t offset, removed;
+    const char* inserted;
+    std::vector<std::string> kinds;
+  };
+  const Case cases[] = {
+      {"a line end typed into the longest line", "a\nlongest line\nb", 5, 0, "\n", {"2:1:2", "3:2", "1:4:1:3:1"}},
+      {"a line end typed into a shorter line", "a\nlongest line\nb", 1, 0, "\n", {"2:0:2", "1:4:0:2:1"}},
+      {"a carriage return typed into the longest line", "ab\ncd", 1, 0, "\r", {"2:0:2", "3:0", "1:3:0:2:1"}},
+      {"the longest line's line end deleted", "ab\rcd\ref", 2, 1, "", {"2:0:1", "3:0", "1:2:0:1:-1"}},
+      {"a shorter line's line end deleted", "abcdef\rcd\ref", 9, 1, "", {"2:1:1", "1:2:1:2:-1"}},
+      {"a line end deleted that joins two lines into the longest", "ab\rcd\ref", 5, 1, "",
+       {"2:1:1", "3:1", "1:2:1:2:-1"}},
+      // The longest line is measured again whether or not it is still the longest.
+      {"a character deleted from the longest line", "abcd\nabc\nab", 0, 1, "", {"2:0:1", "3:0"}},
+      {"a character deleted from the longest of two", "abcd\nabcx\nab", 1, 1, "", {"2:0:1", "3:1"}},
+      {"a character deleted from another line", "abcd\nabc\nab", 5, 1, "", {"2:1:1"}},
+      {"a character typed into the longest line", "short\nthe longest line\nend", 8, 0, "x", {"2:1:1", "3:1"}},
+      {"a character typed that makes a line as long as the longest", "abc\nab\nx", 4, 0, "y", {"2:1:1"}},
+      {"a character typed past the longest", "abc\nabc\nx", 4, 0, "y", {"2:1:1", "3:1"}},
+      {"a paste that makes a line the longest", "short\nthe longest line\nend", 2, 0, "a much longer line",
+       {"3:0", "2:0:1"}},
+      {"a paste into the longest line", "short\nthe longest line\nend", 8, 0, "xyz", {"3:1", "2:1:1", "3:1"}},
+  };
+  for (const Case& c : cases) {
+    TestEditor editor;
+    editor.SetText(c.text);
+    editor.received.clear();
+    editor.Replace(c.offset, c.removed, c.inserted, -1);
+    EXPECT_EQ(editor.Kinds(), c.kinds) << c.what;
+    EXPECT_EQ(Facts(*editor.lines()), Rebuilt(editor.TextStorage())) << c.what;
+    auto longest = editor.lines()->getLongestLine();
+    ASSERT_TRUE(longest) << c.what;
+    for (int32_t i = 0; i < editor.lines()->Count(); ++i)
+      EXPECT_LE(editor.lines()->getLine(i)->length(), longest->length()) << c.what << ", line " << i;
+  }
+
+  // A whole text set: each line longer than those before it, the lines, the count, the longest.
   TestEditor editor;
-  editor.SetText("short\nthe longest line\nend");
+  editor.SetText("ab\ncd");
   editor.received.clear();
-  editor.Insert(8, "x");
-  // The editor measures the longest line on the lines-changed message for it.
-  EXPECT_EQ(editor.Kinds(), (std::vector<std::string>{"2:1:1"}));
-  editor.received.clear();
-  editor.Insert(2, "a much longer line");
-  EXPECT_EQ(editor.Kinds(), (std::vector<std::string>{"2:0:1", "3:0"}));
-  EXPECT_EQ(editor.lines()->LongestLineIdx(), 0);
+  editor.SetText("ab\rcd\rlonger\ref");
+  EXPECT_EQ(editor.Kinds(), (std::vector<std::string>{"3:0", "3:2", "2:0:4", "1:4", "3:2"}));
 }
 
 TEST(LineManager, AnEditInsideALineWithoutLineEndsKeepsTheLine) {
@@ -278,7 +315,7 @@ TEST(LineManager, WhatAnEditedLineLeftOpenPassesToTheLineThatNowEndsWhereItEnded
     EXPECT_EQ(editor.lines()->getLine(0)->Context, nullptr);
     EXPECT_EQ(editor.lines()->getLine(1)->Context, nullptr);
     EXPECT_EQ(editor.lines()->getLine(2)->Context, open);
-    EXPECT_EQ(editor.Kinds(), (std::vector<std::string>{"2:0:3", "2:2:1", "3:2", "1:4:0:3:2"}));
+    EXPECT_EQ(editor.Kinds(), (std::vector<std::string>{"2:0:3", "3:2", "1:4:0:3:2"}));
   }
   {
     // Deleting one line end keeps the line object, which then ends where the next line ended.

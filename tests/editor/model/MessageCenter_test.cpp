@@ -4,6 +4,7 @@
 #include "editor/model/MessageCenter.h"
 #include "editor/model/MessageReceiver.h"
 #include "framework/Dictionary.h"
+#include "framework/Exceptions.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -66,6 +67,47 @@ TEST(Message, MissingInfoReadsEmptyAndAddInfoReplaces) {
   EXPECT_EQ(m.Sender(), &s);
   EXPECT_EQ(m.MessageType(), &s);
   EXPECT_NE(m.ToString().find("\n1: 2\n2: y\n"), std::string::npos);
+}
+
+TEST(Message, TheDictionaryOperationsSeeTheEntriesInTheOrderTheyWereAdded) {
+  Sender s;
+  Message m(&s, &s);
+  m.addInfo(1, 3);
+  m.Value("name", "first");
+  m.addInfo(2, 7);
+  m.Value("Name", "second");  // the same key (text ignores case): the entry keeps its place
+  auto texts = [](const std::vector<Variant>& values) {
+    std::vector<std::string> out;
+    for (const Variant& v : values) out.push_back(v.StringValue());
+    return out;
+  };
+  EXPECT_EQ(texts(m.Keys()), (std::vector<std::string>{"1", "name", "2"}));
+  EXPECT_EQ(texts(m.Values()), (std::vector<std::string>{"3", "second", "7"}));
+  EXPECT_EQ(m.InfoCount(), 3);
+  EXPECT_EQ(m.Key(1).StringValue(), "name");
+  EXPECT_THROW(m.Key(3), OutOfBoundsException);
+  EXPECT_THROW(m.Key(-1), OutOfBoundsException);
+
+  EXPECT_TRUE(m.HasKey(int64_t(2)));  // numbers by value, whatever their width
+  EXPECT_FALSE(m.HasKey(5));
+  EXPECT_EQ(m.Value(2).IntegerValue(), 7);
+  EXPECT_THROW(m.Value(5), KeyNotFoundException);
+  EXPECT_EQ(m.Info(5).IntegerValue(), 0) << "Info still reads a missing entry as empty";
+  EXPECT_EQ(m.Lookup(5, "none").StringValue(), "none");
+  EXPECT_EQ(m.Lookup("name", "none").StringValue(), "second");
+
+  m.Remove("name");
+  EXPECT_EQ(texts(m.Keys()), (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(m.Info(2).IntegerValue(), 7);
+  EXPECT_THROW(m.Remove("name"), KeyNotFoundException);
+  m.addInfo(4, 1);
+  EXPECT_EQ(texts(m.Keys()), (std::vector<std::string>{"1", "2", "4"})) << "a new entry goes last";
+
+  m.Clear();
+  EXPECT_EQ(m.InfoCount(), 0);
+  EXPECT_TRUE(m.Keys().empty() && m.Values().empty());
+  EXPECT_FALSE(m.HasKey(1));
+  EXPECT_EQ(m.Sender(), &s) << "clearing keeps the type and the sender";
 }
 
 TEST(MessageCenter, DeliversOnlyToReceiversOfTheSendingObject) {
