@@ -327,6 +327,17 @@ void Listbox::CellCheck(int row, int column, bool value) {
   if (row < mModel->rowCount()) mView->update(mModel->index(row, column));
 }
 
+bool Listbox::CellCheckEnabled(int row, int column) const {
+  CheckCell(row, column);
+  return mModel->CheckEnabled(row, column);
+}
+
+void Listbox::CellCheckEnabled(int row, int column, bool value) {
+  CheckCell(row, column);
+  mModel->SetCheckEnabled(row, column, value);
+  if (row < mModel->rowCount()) mView->update(mModel->index(row, column));
+}
+
 Variant Listbox::NewCellTag(int, int) const { return {}; }
 
 Variant Listbox::CellTag(int row, int column) const {

@@ -77,6 +77,10 @@ public:
   void Cell(int row, int column, std::string_view text);
   bool CellCheck(int row, int column) const;
   void CellCheck(int row, int column, bool value);
+  // Whether a click toggles the cell's check box (true unless set otherwise); one that does not is
+  // drawn dimmed, shown for reading only. The code may still set it.
+  bool CellCheckEnabled(int row, int column) const;
+  void CellCheckEnabled(int row, int column, bool value);
   Variant CellTag(int row, int column) const;
   void CellTag(int row, int column, Variant tag);
   Variant RowTag(int row) const;

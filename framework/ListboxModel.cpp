@@ -25,6 +25,8 @@ void ListboxModel::SetColumns(int count) {
   mStore.SetColumns(count);
   for (auto it = mCellTags.begin(); it != mCellTags.end();)
     it = it->first.second >= count ? mCellTags.erase(it) : std::next(it);
+  for (auto it = mDisabledChecks.begin(); it != mDisabledChecks.end();)
+    it = it->second >= count ? mDisabledChecks.erase(it) : std::next(it);
   ResizeColumnSettings();
   if (count > old)
     endInsertColumns();
@@ -73,6 +75,12 @@ void ListboxModel::RemoveRow(int row) {
     }
     mCellTags = std::move(shifted);
   }
+  if (!mDisabledChecks.empty()) {
+    std::set<std::pair<int, int>> shifted;
+    for (const auto& [r, column] : mDisabledChecks)
+      if (r != row) shifted.emplace(r > row ? r - 1 : r, column);
+    mDisabledChecks = std::move(shifted);
+  }
   mShown = Rows();
   endRemoveRows();
   ORVANE_CHECK_INVARIANTS(CheckCounts("RemoveRow"));
@@ -86,6 +94,7 @@ void ListboxModel::RemoveAllRows() {
   mFreeOtherRowTags.clear();
   mFreeOtherRowTags.shrink_to_fit();
   mCellTags.clear();
+  mDisabledChecks.clear();
   mShown = 0;
   mPending = false;
   endResetModel();
@@ -129,6 +138,14 @@ void ListboxModel::SetRowTag(int row, Variant tag) {
   ORVANE_CHECK_INVARIANTS(CheckCounts("SetRowTag"));
 }
 
+void ListboxModel::SetCheckEnabled(int row, int column, bool value) {
+  if (value)
+    mDisabledChecks.erase({row, column});
+  else
+    mDisabledChecks.insert({row, column});
+  ORVANE_CHECK_INVARIANTS(CheckCounts("SetCheckEnabled"));
+}
+
 bool ListboxModel::HasCellTag(int row, int column) const { return mCellTags.count({row, column}) != 0; }
 
 Variant ListboxModel::CellTag(int row, int column) const {
@@ -169,6 +186,11 @@ void ListboxModel::CheckCounts(const char* edit) const {
     if (cell.first < 0 || cell.first >= Rows() || cell.second < 0 || cell.second >= Columns())
       Invariants::Fail("list box model: cell tags belong to cells that exist", edit,
                        "a tag of cell " + std::to_string(cell.first) + ", " + std::to_string(cell.second) + " of " +
+                           std::to_string(Rows()) + " x " + std::to_string(Columns()));
+  for (const auto& [row, column] : mDisabledChecks)
+    if (row < 0 || row >= Rows() || column < 0 || column >= Columns())
+      Invariants::Fail("list box model: read-only check boxes belong to cells that exist", edit,
+                       "cell " + std::to_string(row) + ", " + std::to_string(column) + " of " +
                            std::to_string(Rows()) + " x " + std::to_string(Columns()));
 }
 

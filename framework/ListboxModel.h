@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -40,6 +41,9 @@ public:
   void SetText(int row, int column, std::string_view text) { mStore.SetText(row, column, text); }
   bool Checked(int row, int column) const { return mStore.Checked(row, column); }
   void SetChecked(int row, int column, bool value) { mStore.SetChecked(row, column, value); }
+  // A check box shown for reading only: drawn dimmed, a click does not toggle it.
+  bool CheckEnabled(int row, int column) const { return mDisabledChecks.count({row, column}) == 0; }
+  void SetCheckEnabled(int row, int column, bool value);
 
   // Tags: nil until stored. A row tag store makes room for every row's tag at once; cell tags are
   // kept only for the cells that have one.
@@ -90,5 +94,6 @@ private:
   std::vector<Variant> mOtherRowTags;
   std::vector<int64_t> mFreeOtherRowTags;
   std::map<std::pair<int, int>, Variant> mCellTags;     // (row, column)
+  std::set<std::pair<int, int>> mDisabledChecks;        // (row, column)
   int mEditRow = -1, mEditColumn = -1;
 };

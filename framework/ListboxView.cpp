@@ -26,15 +26,16 @@ constexpr int kBoxSize = 12;
 // The check box of a check-box cell, in the cell's coordinates.
 QRect CheckBoxRect(int cellHeight) { return QRect(kTextInset, (cellHeight - kBoxSize) / 2, kBoxSize, kBoxSize); }
 
-void DrawCheckBox(QPainter& p, int cellHeight, bool checked) {
+// A box that a click does not toggle is drawn dimmed.
+void DrawCheckBox(QPainter& p, int cellHeight, bool checked, bool enabled) {
   QRect box = CheckBoxRect(cellHeight);
-  p.fillRect(box, Qt::white);
-  p.setPen(QColor(0x80, 0x80, 0x80));
+  p.fillRect(box, enabled ? QColor(Qt::white) : QColor(0xEE, 0xEE, 0xEE));
+  p.setPen(enabled ? QColor(0x80, 0x80, 0x80) : QColor(0xB8, 0xB8, 0xB8));
   p.drawRect(box.adjusted(0, 0, -1, -1));
   if (!checked) return;
   p.save();
   p.setRenderHint(QPainter::Antialiasing, true);
-  p.setPen(QPen(Qt::black, 2));
+  p.setPen(QPen(enabled ? QColor(Qt::black) : QColor(0x90, 0x90, 0x90), 2));
   const QPointF mark[] = {{box.left() + 2.5, box.top() + 6.0}, {box.left() + 5.0, box.top() + 9.0},
                           {box.left() + 9.5, box.top() + 2.5}};
   p.drawPolyline(mark, 3);
@@ -192,7 +193,7 @@ void ListboxView::mousePressEvent(QMouseEvent* event) {
       return;
     }
     if (mOwner && row < mModel->Rows() && column < mModel->Columns() &&
-        mModel->Types[size_t(column)] == Listbox::TypeCheckbox &&
+        mModel->Types[size_t(column)] == Listbox::TypeCheckbox && mModel->CheckEnabled(row, column) &&
         CheckBoxRect(cell.height()).adjusted(-3, -3, 3, 3).contains(point - cell.topLeft())) {
       mModel->SetChecked(row, column, !mModel->Checked(row, column));
       update(index);
@@ -381,7 +382,7 @@ void ListboxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     }
     painter->restore();
   }
-  if (checkBox) DrawCheckBox(*painter, height, model->Checked(row, column));
+  if (checkBox) DrawCheckBox(*painter, height, model->Checked(row, column), model->CheckEnabled(row, column));
   if (owner) {
     painter->save();
     {

@@ -26,17 +26,28 @@ QMargins MarginsOf(const QWidget* window) {
   return handle ? handle->frameMargins() : QMargins();
 }
 
-// The frame the desktop puts around the window: its own once known, else that of another window
-// of the program that has one (they all get the same), else none.
-QMargins FrameOf(const QWidget* window) {
-  if (window->windowFlags().testFlag(Qt::FramelessWindowHint) || window->windowType() == Qt::Popup) return {};
-  QMargins own = MarginsOf(window);
-  if (!own.isNull() || window->isVisible()) return own;
+// The frame of another window of the program that has one (the desktop gives them all the same).
+QMargins FrameOfOthers(const QWidget* window) {
   for (const QWidget* other : QApplication::topLevelWidgets()) {
     if (other == window || !other->isVisible() || other->windowType() == Qt::Popup) continue;
     if (QMargins theirs = MarginsOf(other); !theirs.isNull()) return theirs;
   }
   return {};
+}
+
+// A dialog being shown is not on the desktop yet: its frame will be the one the others have.
+QMargins DialogFrame(const QWidget* dialog) {
+  const QMargins own = MarginsOf(dialog);
+  return own.isNull() ? FrameOfOthers(dialog) : own;
+}
+
+// The frame the desktop puts around the window: its own once known, else that of another window
+// of the program that has one, else none.
+QMargins FrameOf(const QWidget* window) {
+  if (window->windowFlags().testFlag(Qt::FramelessWindowHint) || window->windowType() == Qt::Popup) return {};
+  QMargins own = MarginsOf(window);
+  if (!own.isNull() || window->isVisible()) return own;
+  return FrameOfOthers(window);
 }
 
 // The screen that shows most of the rectangle; nullptr when none shows any of it.
@@ -65,6 +76,21 @@ const QWidget* OwnerOf(const QWidget* window) {
   if (const QWidget* parent = ParentOf(window)) return parent;
   const QWidget* active = QApplication::activeWindow();
   return active && active != window && active->isVisible() ? active : nullptr;
+}
+
+// The place of the window whose outer rectangle is outer: fitted into the available area of the
+// screen, never smaller than the window allows.
+Rect FitOnto(const QWidget* window, const QRect& outer, const QMargins& frame, const QScreen& screen) {
+  const QSize minimum = window->minimumSize().expandedTo(window->minimumSizeHint()).grownBy(frame);
+  const QRect fitted = ToQt(Fit(FromQt(outer), FromQt(screen.availableGeometry()), minimum.width(), minimum.height()));
+  return Rect{fitted.left(), fitted.top(), fitted.width() - frame.left() - frame.right(),
+              fitted.height() - frame.top() - frame.bottom()};
+}
+
+void MoveTo(QWidget* window, const std::optional<Rect>& place) {
+  if (!place) return;
+  if (window->size() != QSize(place->width, place->height)) window->resize(place->width, place->height);
+  window->move(place->left, place->top);
 }
 
 QScreen* FallbackScreen(const QWidget* owner) {
@@ -108,18 +134,26 @@ std::optional<Rect> PlaceFor(QWidget* window) {
     if (!screen) return std::nullopt;
     outer.moveCenter(screen->availableGeometry().center());
   }
-  const QSize minimum = window->minimumSize().expandedTo(window->minimumSizeHint()).grownBy(frame);
-  const QRect fitted = ToQt(Fit(FromQt(outer), FromQt(screen->availableGeometry()), minimum.width(), minimum.height()));
-  return Rect{fitted.left(), fitted.top(), fitted.width() - frame.left() - frame.right(),
-              fitted.height() - frame.top() - frame.bottom()};
+  return FitOnto(window, outer, frame, *screen);
 }
 
-void KeepOnScreen(QWidget* window) {
-  const std::optional<Rect> place = PlaceFor(window);
-  if (!place) return;
-  if (window->size() != QSize(place->width, place->height)) window->resize(place->width, place->height);
-  window->move(place->left, place->top);
+std::optional<Rect> DialogPlaceFor(QWidget* dialog) {
+  if (!dialog || !dialog->isWindow()) return std::nullopt;
+  const QMargins frame = DialogFrame(dialog);
+  QRect outer(dialog->pos(), dialog->size().grownBy(frame));
+  const QWidget* owner = OwnerOf(dialog);
+  if (owner) outer.moveCenter(owner->frameGeometry().center());
+  // The window's own screen, also where the window reaches past its edge.
+  QScreen* screen = ScreenHolding(owner ? owner->frameGeometry() : outer);
+  if (!screen) {
+    screen = FallbackScreen(owner);
+    if (!screen) return std::nullopt;
+    outer.moveCenter(screen->availableGeometry().center());
+  }
+  return FitOnto(dialog, outer, frame, *screen);
 }
+
+void KeepOnScreen(QWidget* window) { MoveTo(window, PlaceFor(window)); }
 
 namespace {
 
@@ -129,8 +163,18 @@ public:
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show && watched->isWidgetType()) KeepOnScreen(static_cast<QWidget*>(watched));
-    return false;
+    if (event->type() != QEvent::Show || event->spontaneous() || !watched->isWidgetType()) return false;
+    // The dialog's own show handling comes first: there a message box takes its size and Qt
+    // places the dialog. The place follows before the desktop shows the dialog.
+    watched->event(event);
+    auto* dialog = static_cast<QWidget*>(watched);
+    // Placed by its inner rectangle: where its frame goes is the desktop's to work out, as the
+    // frame is not known before the dialog is up.
+    if (const std::optional<Rect> place = DialogPlaceFor(dialog)) {
+      const QMargins frame = DialogFrame(dialog);
+      dialog->setGeometry(place->left + frame.left(), place->top + frame.top(), place->width, place->height);
+    }
+    return true;
   }
 };
 

@@ -1,7 +1,7 @@
 // WindowPlacement: keeps every top-level window and dialog wholly inside the available area (the
-// screen less the desktop's panels) of the screen it is on. Window::Show and Window::KeepOnScreen
-// (the remembered geometry of a document window) and the dialog service use it; it moves and
-// shrinks windows, never anything else.
+// screen less the desktop's panels) of the screen it is on, and puts each dialog over its window.
+// Window::Show and Window::KeepOnScreen (the remembered geometry of a document window) and the
+// dialog service use it; it moves and shrinks windows, never anything else.
 #pragma once
 
 #include <optional>
@@ -28,10 +28,16 @@ Rect Fit(const Rect& frame, const Rect& area, int minimumWidth, int minimumHeigh
 // window is maximized, full-screen or minimized, or when there is no screen.
 std::optional<Rect> PlaceFor(QWidget* window);
 
+// A dialog's place: centred over the window it belongs to (its parent, else the active window: a
+// message about it) and fitted into the available area of the screen that holds most of that
+// window; without such a window, where it is, fitted into its own screen.
+std::optional<Rect> DialogPlaceFor(QWidget* dialog);
+
 // Applies PlaceFor to a widget that is not a framework Window (a Qt dialog).
 void KeepOnScreen(QWidget* window);
 
-// Makes the dialog go through KeepOnScreen each time it is shown, after Qt has placed it.
+// Makes the dialog go to DialogPlaceFor each time it is shown, after Qt has sized and placed it and
+// before the desktop shows it.
 void KeepDialogOnScreen(QWidget* dialog);
 
 }  // namespace WindowPlacement

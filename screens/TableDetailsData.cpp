@@ -80,6 +80,23 @@ void TableDetailsScreen::LoadData() {
   ShowRowCount();
 }
 
+void TableDetailsScreen::ReloadData() {
+  if (!mTable) return;
+  const int top = mTableDataList.ScrollPosition();
+  int64_t selected = 0;
+  const bool wasSelected = IsStoredRow(mTableDataList.ListIndex(), selected);
+  LoadData();
+  mTableDataList.ScrollPosition(top);
+  if (!wasSelected) return;
+  int64_t rowid = 0;
+  for (int row = 0; row < mTableDataList.ListCount(); ++row) {
+    if (IsStoredRow(row, rowid) && rowid == selected) {
+      mTableDataList.ListIndex(row);
+      return;
+    }
+  }
+}
+
 // "*", but for a table wider than the engine lets a result be with the rowid in front (2,000
 // columns by default): then the columns the grid shows, by name.
 std::string TableDetailsScreen::ShownColumns() const {

@@ -53,6 +53,10 @@ public:
   // row is left unsaved; false when the insert failed (its error shown, the row kept). The window
   // calls it before it commits, closes, or lets go of the page.
   bool SaveWaitingRow();
+  // The rows as the file holds them now, read again with the current limit and filter (the window
+  // calls it once its commit or rollback has ended the transaction); the grid keeps its scroll
+  // position and the selected row where that row still is.
+  void ReloadData();
 
   // The object of the last Load; nil before the first.
   const std::shared_ptr<DBObject>& Table() const { return mTable; }

@@ -11,6 +11,9 @@ shift 2
 PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libsqlite3-dev libpcre2-dev libpugixml-dev
           libboost-context-dev libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core locales
           qt6-wayland openssl)
+# Building everything means the tests: those of windows on a real desktop run an X server with a
+# window manager and read window places from it.
+if [ "$TARGET" = all ]; then PACKAGES+=(xvfb openbox x11-utils); fi
 if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi
 
 missing=()

@@ -134,6 +134,8 @@ private:
   // The commit's or rollback's outcome on the status line, after the tree and the tabs have
   // followed a schema it changed (so it lands on the tab then in front).
   void ReportTransactionEnd();
+  // Every details page shows its rows as the file holds them now.
+  void ReloadDetailsData();
   // Ends the edits of every details page and inserts their waiting rows; false when a page kept
   // a row it could not insert (its error shown).
   bool SaveWaitingRows();

@@ -124,8 +124,20 @@ void MainWindow::ReportTransactionEnd() {
   // its transaction changed nothing, and its error stays readable.
   auto db = SqliteDB();
   const bool transactionKept = db && db->Error() && db->InTransaction();
-  if (!transactionKept && SchemaDiffersFromTree()) ReloadSchema();
+  if (!transactionKept) {
+    if (SchemaDiffersFromTree()) ReloadSchema();
+    // Rows a rollback brought back or took away, and what triggers and replaced rows did to other
+    // tables, are shown at once: every details page reads its rows again.
+    ReloadDetailsData();
+  }
   MainStatus().Text(report.shown);
+}
+
+void MainWindow::ReloadDetailsData() {
+  for (int i = 1; i < Tabs().tabCount(); ++i) {
+    if (auto details = std::dynamic_pointer_cast<TableDetailsScreen>(Tabs().Screen(i))) details->ReloadData();
+    Thread::YieldPoint();
+  }
 }
 
 std::string MainWindow::DatabaseErrorText() const {

@@ -86,6 +86,10 @@ void TableDesignerWindow::Table(std::shared_ptr<DBObject> table) {
       ColumnList.RowTag(row, Variant(column));
       ColumnList.CellCheck(row, 2, column->PrimaryKey);
       ColumnList.CellCheck(row, 3, column->NotNull);
+      // Alter only renames the table and adds columns: an existing column's flags are shown, not
+      // offered.
+      ColumnList.CellCheckEnabled(row, 2, false);
+      ColumnList.CellCheckEnabled(row, 3, false);
     }
   }
 }
@@ -112,6 +116,14 @@ void TableDesignerWindow::OKCancelControl1_Open() { OKCancelControl1.ActionButto
 
 void TableDesignerWindow::OKCancelControl1_OKAction() {
   if (!TableNameGiven(TableNameField)) return;
+  if (mTable && !ColumnNameField.Text().empty()) {
+    // A name typed but never added would otherwise go unnoticed, as if Alter had done it.
+    MsgBox("The column \"" + ColumnNameField.Text() +
+           "\" has not been added: press Add Column to add it, or clear its name. Existing columns cannot be "
+           "changed here.");
+    ColumnNameField.SetFocus();
+    return;
+  }
   if (mTable ? AlterTable() : CreateTable()) Finish(false);
 }
 
@@ -155,6 +167,8 @@ void TableDesignerWindow::AddColumn() {
   int row = ColumnList.LastIndex();
   ColumnList.CellCheck(row, 2, key);
   ColumnList.CellCheck(row, 3, notNull);
+  // A column added to an existing table cannot join its primary key.
+  if (mTable) ColumnList.CellCheckEnabled(row, 2, false);
   ColumnNameField.Text("");
   ColumnTypeCombo.Text("TEXT");
   DefaultValueField.Text("");

@@ -58,7 +58,11 @@ void CodeEditField::receiveMessage(Message& message) {
       case SuggestionWindow::KindCancelled: AutocompleteCancelled(message.Info(2).BooleanValue()); break;
       case SuggestionWindow::KindOptionsRequest: message.addInfo(3, Variant(CurrentAutocompleteOptions())); break;
       case SuggestionWindow::KindKeyTyped: HandleKeyDown(message.Info(2).StringValue()); break;
-      case SuggestionWindow::KindChosen: AutocompleteOptionSelected(message.Info(2).StringValue()); break;
+      case SuggestionWindow::KindChosen:
+        AutocompleteOptionSelected(message.Info(2).StringValue());
+        // A key that picked the word and is text too (Space) is typed after the word.
+        if (const Variant key = message.Info(3); !key.IsNull()) HandleKeyDown(key.StringValue());
+        break;
       default: break;
     }
   } else if (mHighlighter && sender == mHighlighter.get()) {

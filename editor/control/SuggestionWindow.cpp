@@ -52,10 +52,11 @@ void SuggestionWindow::CreateControls() {
   mTimer1->Action = [this] { Timer1_Action(); };
 }
 
-Variant SuggestionWindow::Send(int kind, const Variant& argument) {
+Variant SuggestionWindow::Send(int kind, const Variant& argument, const Variant& key) {
   auto message = std::make_shared<Message>(this, this);
   message->addInfo(1, kind);
   if (!argument.IsNull()) message->addInfo(2, argument);
+  if (!key.IsNull()) message->addInfo(3, key);
   MessageCenter::sendMessage(message);
   return message->Info(3);
 }
@@ -105,8 +106,9 @@ bool SuggestionWindow::optionList_KeyDown(const std::string& key) {
     case Keyboard::Delete: cancel(true); return true;
     case Keyboard::Tab:
     case Keyboard::Return:
-    case Keyboard::Enter:
-    case ' ': submit(""); return true;
+    case Keyboard::Enter: submit(""); return true;
+    // A space picks the word and is typed after it, as the user meant to type on.
+    case ' ': submit("", key); return true;
     case Keyboard::Left:
     case Keyboard::Right:
     case Keyboard::Up:
@@ -133,12 +135,12 @@ void SuggestionWindow::OnClose() { cancel(false); }
 
 void SuggestionWindow::Timer1_Action() { Close(); }
 
-void SuggestionWindow::submit(const std::string& text) {
+void SuggestionWindow::submit(const std::string& text, const std::string& typedAfter) {
   if (optionSubmitted) return;
   optionSubmitted = true;
   std::string chosen = text;
   if (chosen.empty() && mOptionList->ListIndex() >= 0) chosen = mOptionList->Cell(mOptionList->ListIndex(), 0);
-  Send(KindChosen, chosen);
+  Send(KindChosen, chosen, typedAfter.empty() ? Variant() : Variant(typedAfter));
   StartTimer();
 }
 

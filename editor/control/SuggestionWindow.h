@@ -4,7 +4,8 @@
 // closes itself 10 ms after the first choice or cancellation. One window per completion; a closed
 // window is never shown again.
 //   kind 1 cancelled (2: give the editor the focus back)   kind 2 options request (3: the answer)
-//   kind 3 key typed in the list (2: the key)              kind 4 chosen (2: the word, maybe "")
+//   kind 3 key typed in the list (2: the key)              kind 4 chosen (2: the word, maybe "";
+//                                                            3: a key to type after it, if any)
 #pragma once
 
 #include "framework/Variant.h"
@@ -48,11 +49,13 @@ private:
   void Timer1_Action();
 
   void cancel(bool refocus);
-  void submit(const std::string& text);
+  // typedAfter: the key that picked the word, when it is also text to type after the word.
+  void submit(const std::string& text, const std::string& typedAfter = "");
   void loadSuggestions(const std::vector<std::string>& options);
   void StartTimer();
-  // Sends one message of the kind (with Info 2 when given); the receiver may have filled Info 3.
-  Variant Send(int kind, const Variant& argument = Variant());
+  // Sends one message of the kind (with Info 2 and Info 3 when given); the receiver may have
+  // filled Info 3.
+  Variant Send(int kind, const Variant& argument = Variant(), const Variant& key = Variant());
   // Asks the editor for its options and reloads the list; false when there is nothing to show.
   bool Reload();
 

@@ -33,6 +33,15 @@ QPoint CellPoint(Listbox& list, int row, int column, int dx = 5, int dy = 5) {
   return QPoint(x + dx, y + dy) - Viewport(list)->geometry().topLeft();
 }
 
+// The dark pixels inside a check-box cell's box, as the picture of the list shows it.
+int DarkInCheckBox(Listbox& list, const QImage& image, int row, int column) {
+  int x, y, w, h, dark = 0;
+  list.CellBounds(row, column, x, y, w, h);
+  for (int py = y + 2; py < y + h - 2; ++py)
+    for (int px = x + 6; px < x + 15; ++px) dark += qGray(image.pixel(px, py)) < 80;
+  return dark;
+}
+
 void ClickCell(Listbox& list, int row, int column, int dx = 5, int dy = 5) {
   QPoint p = CellPoint(list, row, column, dx, dy);
   UiEvents::Click(Viewport(list), p.x(), p.y());
@@ -265,13 +274,7 @@ TEST_F(ListboxTest, CheckBoxCellsToggleWhenTheirBoxIsClicked) {
 
   // The mark shows: dark pixels inside the box of the checked cell only.
   QImage image = UiEvents::Snapshot(list);
-  auto darkInBox = [&](int row) {
-    int x, y, w, h, dark = 0;
-    list.CellBounds(row, 1, x, y, w, h);
-    for (int py = y + 2; py < y + h - 2; ++py)
-      for (int px = x + 6; px < x + 15; ++px) dark += qGray(image.pixel(px, py)) < 80;
-    return dark;
-  };
+  auto darkInBox = [&](int row) { return DarkInCheckBox(list, image, row, 1); };
   EXPECT_GT(darkInBox(1), 5);
   EXPECT_EQ(darkInBox(0), 0);
 
@@ -282,6 +285,36 @@ TEST_F(ListboxTest, CheckBoxCellsToggleWhenTheirBoxIsClicked) {
   EXPECT_EQ(actions.size(), 2u);
   list.CellCheck(2, 1, true);
   EXPECT_TRUE(list.CellCheck(2, 1));
+}
+
+TEST_F(ListboxTest, AReadOnlyCheckBoxIsDimmedAndAClickDoesNotToggleItButSelectsTheRow) {
+  Fill(4);
+  list.ColumnType(1, Listbox::TypeCheckbox);
+  for (int row : {1, 2}) list.CellCheck(row, 1, true);
+  list.CellCheckEnabled(1, 1, false);
+  EXPECT_FALSE(list.CellCheckEnabled(1, 1));
+  EXPECT_TRUE(list.CellCheckEnabled(2, 1));
+  Cells actions;
+  list.CellAction = [&](int r, int c) { actions.push_back({r, c}); };
+  const int boxMiddle = list.RowHeight() / 2;
+  ClickCell(list, 1, 1, 10, boxMiddle);
+  EXPECT_TRUE(list.CellCheck(1, 1));
+  EXPECT_TRUE(actions.empty());
+  EXPECT_EQ(list.ListIndex(), 1);
+
+  // Drawn dimmed: no dark pixels in its box, where the enabled one shows its black mark.
+  QImage image = UiEvents::Snapshot(list);
+  auto darkInBox = [&](int row) { return DarkInCheckBox(list, image, row, 1); };
+  EXPECT_EQ(darkInBox(1), 0);
+  EXPECT_GT(darkInBox(2), 5);
+
+  // The setting stays with its row when a row above goes, and goes with its own row.
+  list.RemoveRow(0);
+  EXPECT_FALSE(list.CellCheckEnabled(0, 1));
+  EXPECT_TRUE(list.CellCheckEnabled(1, 1));
+  list.RemoveRow(0);
+  for (int row = 0; row < list.ListCount(); ++row) EXPECT_TRUE(list.CellCheckEnabled(row, 1)) << row;
+  EXPECT_THROW(list.CellCheckEnabled(5, 1), OutOfBoundsException);
 }
 
 TEST_F(ListboxTest, EditsACellInPlaceWithRealKeys) {

@@ -1,11 +1,13 @@
 // The SQL editor page's completion words: keywords and the schema's names, matched by prefix
-// ignoring case, and the keys that start completion.
+// ignoring case, the keys that start completion, and a word picked from the list with Space.
 #include "SQLEditorFixture.h"
 
 #include "editor/control/AutocompleteOptions.h"
 #include "framework/Keyboard.h"
 
+#include <QApplication>
 #include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -102,6 +104,24 @@ TEST_F(SchemaWordsTest, OnlyTabWithCandidatesAndWithoutAltStartsCompletion) {
     EXPECT_EQ(trigger(c.key, c.hasOptions), c.starts) << int(c.key[0]) << " " << c.hasOptions << " " << c.modifiers;
   }
   Keyboard::SetModifiersForTests(std::nullopt);
+}
+
+TEST_F(SchemaWordsTest, ASpaceThatPicksAWordFromTheListIsTypedAfterIt) {
+  // Real keys, each to the widget with the focus: the editor, then the list once it is open.
+  auto type = [](const std::string& text) {
+    for (char c : text) {
+      const int key = c == '\t' ? int(Qt::Key_Tab) : std::toupper(static_cast<unsigned char>(c));
+      ASSERT_TRUE(QApplication::focusWidget());
+      UiEvents::Key(QApplication::focusWidget(), key, {}, QString(QChar(c)));
+    }
+  };
+  page->SQLField().SetFocus();
+  UiEvents::Process();
+  type("SELECT * FROM ord\t");
+  ASSERT_TRUE(UiEvents::Key(QApplication::focusWidget(), Qt::Key_Down));  // from ORDER to orders
+  type(" WHERE 1");
+  EXPECT_EQ(page->SQLField().Text(), "SELECT * FROM orders WHERE 1");
+  UiEvents::Process(30);
 }
 
 TEST(SQLCompletionWordsList, AWordAddedAgainIsTheLastAddedAndStaysOnce) {

@@ -166,6 +166,7 @@ TEST_F(TableDesignerTest, AlteringRenamesAndAddsColumnsAndANotNullColumnNeedsADe
     EXPECT_TRUE(s.TableActionBar.hasRemovebutton());
     // Ticks on existing columns change nothing in the file.
     ClickCell(s.ColumnList, 0, 3, CheckBoxX());
+    EXPECT_FALSE(s.ColumnList.CellCheck(0, 3)) << "an existing column's box is shown, not offered";
     s.TableNameField.SelectAll();
     Type(s.TableNameField, "goods");
     EXPECT_EQ(s.TableName, "goods");
@@ -189,6 +190,49 @@ TEST_F(TableDesignerTest, AlteringRenamesAndAddsColumnsAndANotNullColumnNeedsADe
   EXPECT_EQ(statements, expected);
   EXPECT_EQ(Committed("SELECT group_concat(name || ':' || \"notnull\", ',') FROM pragma_table_info('goods')"),
             "id:0,name:1,qty:1,memo:0");
+}
+
+TEST_F(TableDesignerTest, AlterOffersOnlyWhatItDoesAndNeverClosesOverAChangeItDidNotMake) {
+  OpenDatabase("CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT);");
+  DialogResponder responder;
+  WhenShown<TableDesignerWindow>([&](TableDesignerWindow& s) {
+    AddColumn(s, "memo", "TEXT", false, false, "", true);
+    ASSERT_EQ(s.ColumnList.ListCount(), 3);
+    // The existing columns' Key and NotNull, and an added column's Key, are shown for reading:
+    // a click leaves them as they were. An added column's NotNull is Alter's to add.
+    struct Case {
+      int row, column;
+      bool offered;
+    } cases[] = {{0, 2, false}, {0, 3, false}, {1, 2, false}, {1, 3, false}, {2, 2, false}, {2, 3, true}};
+    for (const Case& c : cases) {
+      const bool before = s.ColumnList.CellCheck(c.row, c.column);
+      EXPECT_EQ(s.ColumnList.CellCheckEnabled(c.row, c.column), c.offered) << c.row << ", " << c.column;
+      ClickCell(s.ColumnList, c.row, c.column, CheckBoxX());
+      EXPECT_EQ(s.ColumnList.CellCheck(c.row, c.column), c.offered ? !before : before) << c.row << ", " << c.column;
+    }
+    ClickCell(s.ColumnList, 2, 3, CheckBoxX());  // memo stays nullable
+    SavePicture(s, "table-designer-alter-read-only");
+
+    // A new name typed for the selected existing column is no change Alter makes: it says so and
+    // the sheet stays open with nothing sent.
+    ClickCell(s.ColumnList, 1, 0, 30);
+    Type(s.ColumnNameField, "title");
+    executed.clear();
+    Click(s.OKCancelControl1.RightButton());
+    ASSERT_FALSE(s.IsClosed());
+    EXPECT_TRUE(executed.empty());
+    ASSERT_EQ(responder.Messages().size(), 1u);
+    EXPECT_EQ(responder.Messages()[0],
+              "The column \"title\" has not been added: press Add Column to add it, or clear its name. Existing "
+              "columns cannot be changed here.");
+    EXPECT_TRUE(s.ColumnNameField.HasFocus());
+    s.ColumnNameField.Text("");
+    Click(s.OKCancelControl1.RightButton());
+  });
+  auto outcome = SchemaDialogs::ShowTableDesigner(parent, db, Object("items"));
+  EXPECT_FALSE(outcome.Cancelled);
+  EXPECT_EQ(Committed("SELECT group_concat(name || ':' || \"notnull\" || ':' || pk, ',') FROM pragma_table_info('items')"),
+            "id:0:1,name:0:0,memo:0:0");
 }
 
 TEST_F(TableDesignerTest, AFailingAlterStopsShowsTheMessageUndoesItsStatementsAndKeepsTheSheetOpen) {

@@ -13,6 +13,7 @@
 #include "windows/SqliteHelpWindow.h"
 #include "windows/ViewEditorWindow.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QMainWindow>
@@ -199,4 +200,26 @@ TEST_F(WindowPlacementTest, ADialogOfTheDialogServiceIsKeptOnTheScreenToo) {
   const QRect frame = dialog.frameGeometry();
   EXPECT_TRUE(kMain.contains(frame)) << Describe(frame);
   dialog.hide();
+}
+
+TEST_F(WindowPlacementTest, ADialogOfTheDialogServiceIsCentredOverItsWindow) {
+  // A window away from the screen's centre, on the side screen; a sheet of it, and a message box
+  // of the whole program while the window is the active one.
+  Remember("centred.db", 1000, 500, 773, 400);
+  MainWindow& w = Open(MakeFile("centred.db", "CREATE TABLE t (x);"));
+  const QPoint centre = w.NativeWidget()->frameGeometry().center();
+  for (QWidget* parent : std::initializer_list<QWidget*>{w.NativeWidget(), nullptr}) {
+    w.NativeWidget()->activateWindow();
+    UiEvents::Process();
+    ASSERT_EQ(QApplication::activeWindow(), w.NativeWidget());
+    QDialog dialog(parent);
+    dialog.resize(300, 120);
+    WindowPlacement::KeepDialogOnScreen(&dialog);
+    dialog.show();
+    UiEvents::Process();
+    const QPoint offset = dialog.frameGeometry().center() - centre;
+    EXPECT_LE(offset.manhattanLength(), 2) << (parent ? "sheet" : "message box") << " at "
+                                           << Describe(dialog.frameGeometry());
+    dialog.hide();
+  }
 }

@@ -210,6 +210,7 @@ TEST_F(CompletionTest, ReturnChoosesTheSelectedRowReplacingEveryTypedCharacterAn
 }
 
 TEST_F(CompletionTest, SpaceTabAndAClickChooseAndEscapeBackspaceAndDeleteCancelWithoutTouchingTheText) {
+  // Space is text too: it picks the word and is then typed after it.
   struct Case {
     const char* what;
     int qtKey;
@@ -217,7 +218,7 @@ TEST_F(CompletionTest, SpaceTabAndAClickChooseAndEscapeBackspaceAndDeleteCancelW
     const char* want;
     int kind;
   } cases[] = {
-      {"Space", Qt::Key_Space, " ", "x SELECT", 4},   {"Tab", Qt::Key_Tab, "\t", "x SELECT", 4},
+      {"Space", Qt::Key_Space, " ", "x SELECT ", 4},   {"Tab", Qt::Key_Tab, "\t", "x SELECT", 4},
       {"Enter", Qt::Key_Enter, "\r", "x SELECT", 4},  {"Escape", Qt::Key_Escape, "", "x s", 1},
       {"Backspace", Qt::Key_Backspace, "", "x s", 1}, {"Delete", Qt::Key_Delete, "", "x s", 1},
   };
