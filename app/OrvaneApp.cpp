@@ -78,6 +78,14 @@ bool OrvaneApp::InitializeTrevast() {
     case SettingsDatabase::Health::UsableWithoutHistory:
       // The updater has said why; the program goes on without the files and tabs it would remember.
       return true;
+    case SettingsDatabase::Health::ReadOnly: {
+      // The history is there to use; the user learns why nothing new will be remembered.
+      MessageDialog notice;
+      notice.Message = SettingsDatabase::ReadOnlyMessage;
+      notice.Explanation = settings.Reason;
+      notice.ShowModal();
+      return true;
+    }
     case SettingsDatabase::Health::Unusable:
       break;
   }

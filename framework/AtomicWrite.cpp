@@ -5,11 +5,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #ifdef ORVANE_TEST_HOOKS
@@ -32,6 +34,12 @@ int InjectedFailure([[maybe_unused]] AtomicWrite::Step step) {
 constexpr size_t kNameKept = 200;
 constexpr const char* kTempMark = ".tmp-";
 constexpr size_t kTempSuffixLength = 6;  // what mkstemp puts in place of XXXXXX
+// Each temporary file carries this attribute, naming its target, from the moment it is locked until
+// just before its rename: a file without it is not ours, whatever its name.
+constexpr const char* kOwnerAttribute = "user.orvane.write";
+// A leftover untouched for less than this may still belong to a write in progress (on a file system
+// whose locks do not reach other machines), so it stays.
+constexpr time_t kLeftoverAge = 60 * 60;
 
 std::string TempPrefix(const std::string& name) { return "." + name.substr(0, kNameKept) + kTempMark; }
 
@@ -42,24 +50,41 @@ bool IsTempSuffix(std::string_view s) {
   return true;
 }
 
+bool IsMarkedFor(int fd, const std::string& name) {
+  char value[256];
+  ssize_t n = ::fgetxattr(fd, kOwnerAttribute, value, sizeof value);
+  return n >= 0 && std::string_view(value, size_t(n)) == name;
+}
+
 // Removes the temporary files that earlier writes of this target left behind when they were
-// killed. A write still running holds a lock on its temporary file, so only orphans go.
+// killed: only files marked as this target's, untouched for a while, and unlocked (a write still
+// running holds its lock, and marks its file only once it holds it).
 void RemoveLeftovers(const fs::path& folder, const std::string& name) {
   if (name.size() > kNameKept) return;
   const std::string prefix = TempPrefix(name);
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
   if (!dir) return;
   int dirFd = ::dirfd(dir);
+  const time_t now = std::time(nullptr);
   while (dirent* entry = ::readdir(dir)) {
     std::string_view entryName(entry->d_name);
     if (entryName.size() != prefix.size() + kTempSuffixLength || entryName.substr(0, prefix.size()) != prefix ||
         !IsTempSuffix(entryName.substr(prefix.size())))
       continue;
-    struct stat st {};
-    if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    struct stat named {};
+    if (::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
+        named.st_mtime > now - kLeftoverAge)
+      continue;
     int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) continue;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlinkat(dirFd, entry->d_name, 0);
+    struct stat opened {};
+    if (::fstat(fd, &opened) == 0 && opened.st_ino == named.st_ino && opened.st_dev == named.st_dev &&
+        IsMarkedFor(fd, name) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      // The name must still be the file that was checked, not a new write's that took it since.
+      if (::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&
+          named.st_ino == opened.st_ino)
+        ::unlinkat(dirFd, entry->d_name, 0);
+    }
     ::close(fd);
   }
   ::closedir(dir);
@@ -110,10 +135,14 @@ AtomicWrite::AtomicWrite(std::string targetPath, bool copyExisting) : mTarget(st
   int fd = ::mkstemp(temp.data());
   if (fd < 0) throw IOException(Failure(mTarget, errno));
   mTemp = temp;
-  // Held until the temporary file is renamed or removed, so that another write's clean-up of
-  // leftovers never takes a write that is still running.
+  // The lock is held until the temporary file is renamed or removed. The file is marked only once
+  // locked, so no other write's clean-up can take it at any moment; a file that cannot be locked or
+  // marked stays unmarked, and is never taken by a clean-up either.
   mLockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (mLockFd >= 0) ::flock(mLockFd, LOCK_EX | LOCK_NB);
+  if (mLockFd >= 0 && ::flock(mLockFd, LOCK_EX | LOCK_NB) == 0) {
+    const std::string name = target.filename().string();
+    ::fsetxattr(fd, kOwnerAttribute, name.data(), name.size(), 0);
+  }
   ::fchmod(fd, exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask()));
   mFile = ::fdopen(fd, "w+b");
   if (!mFile) {
@@ -156,6 +185,8 @@ void AtomicWrite::Commit() {
   if (!mFile) throw IOException(Failure(mTarget, EBADF));
   int error = InjectedFailure(Step::Write);
   if (!error && (std::fflush(mFile) != 0 || std::ferror(mFile))) error = errno ? errno : EIO;
+  // The mark is the temporary file's, not the target's.
+  if (!error) ::fremovexattr(::fileno(mFile), kOwnerAttribute);
   if (!error) error = InjectedFailure(Step::Sync);
   if (!error && ::fsync(::fileno(mFile)) != 0) error = errno;
   if (std::fclose(mFile) != 0 && !error) error = errno;

@@ -2,7 +2,8 @@
 // target, flushed to disk, and renamed over the target only when the whole write succeeded. A
 // failed or abandoned write leaves the old file exactly as it was and removes the temporary file;
 // a successful one also removes what killed writes of the same target left behind (hidden
-// ".<name>.tmp-XXXXXX" files beside it, never any other file).
+// ".<name>.tmp-XXXXXX" files beside it that carry the program's mark and have lain untouched for an
+// hour, never any other file).
 // Used by the writing streams (TextOutputStream, BinaryStream) and by code that writes a whole
 // file at once; nothing else may open a file for writing.
 #pragma once

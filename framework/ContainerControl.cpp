@@ -9,8 +9,7 @@ ContainerControl::ContainerControl(ControlHost host) : ::Control(host, new QWidg
 ContainerControl::ContainerControl(ControlHost host, QWidget* widget) : ::Control(host, widget) {}
 
 ContainerControl::~ContainerControl() {
-  for (::Control* child : mChildren) child->Orphan();
-  mChildren.clear();
+  for (::Control* child : std::vector<::Control*>(mChildren)) child->Orphan();
 }
 
 ::Control* ContainerControl::Control(int index) const {

@@ -51,7 +51,9 @@ void Control::Detach() {
 }
 
 void Control::Orphan() {
-  mParent = nullptr;
+  // Out of its host's list too: a container that outlives the window must never reach a child
+  // that is gone by then.
+  Detach();
   mWidget->hide();
   mWidget->setParent(nullptr);
 }

@@ -122,9 +122,9 @@ int CheckHeader(sqlite3_file* file) {
 // file or checkpoints a -wal, and deletes them. So a file must pass here first; the one failure
 // let through is the engine's need to recover (a hot journal, a -wal to rebuild), which only the
 // read-write open may do, and only for a file with a sound header.
-int CheckReadOnly(const std::string& path, int waitMs, std::string& message) {
+int CheckReadOnly(const std::string& path, int uriFlag, int waitMs, std::string& message) {
   sqlite3* handle = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | uriFlag, nullptr);
   if (rc == SQLITE_OK) {
     sqlite3_busy_timeout(handle, waitMs);
     sqlite3_file* file = nullptr;
@@ -146,6 +146,32 @@ int CheckReadOnly(const std::string& path, int waitMs, std::string& message) {
   return rc;
 }
 
+// The file's header marks write-ahead-log mode (its write and read versions are 2).
+bool HeaderMarksLog(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  unsigned char h[20];
+  const bool marked = std::fread(h, 1, sizeof h, file) == sizeof h && h[18] == 2 && h[19] == 2;
+  std::fclose(file);
+  return marked;
+}
+
+// The path as a "file:" address that opens the file as unchanging: no lock, no log, no index.
+std::string ImmutableAddress(const std::string& path) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string address = "file:";
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+      address += char(c);
+    } else {
+      address += '%';
+      address += kHex[c >> 4];
+      address += kHex[c & 15];
+    }
+  }
+  return address + "?immutable=1";
+}
+
 // Whether the file begins as the engine's rollback journals do while they are live: a crash left it,
 // and the engine would play it back into the database at the next open. Only read.
 bool IsLiveJournal(const std::string& path) {
@@ -157,7 +183,7 @@ bool IsLiveJournal(const std::string& path) {
 
 }  // namespace
 
-bool SQLiteDatabase::Open(int flags) {
+bool SQLiteDatabase::Open(int flags, bool unchanging) {
   Close();
   ClearError();
   if (!mDatabaseFile) {
@@ -168,7 +194,9 @@ bool SQLiteDatabase::Open(int flags) {
     SetError(SQLITE_NOTADB, "encrypted databases are not supported");
     return false;
   }
-  std::string path = mDatabaseFile->NativePath();
+  const std::string path = mDatabaseFile->NativePath();
+  const std::string address = unchanging ? ImmutableAddress(path) : path;
+  if (unchanging) flags |= SQLITE_OPEN_URI;
   // A folder is no database: the engine itself would only fail reading it, with an I/O error.
   std::error_code folderCheck;
   if (std::filesystem::is_directory(path, folderCheck)) {
@@ -178,7 +206,7 @@ bool SQLiteDatabase::Open(int flags) {
   // A file about to be created has nothing to check.
   if (!(flags & SQLITE_OPEN_CREATE) || mDatabaseFile->Exists()) {
     std::string message;
-    if (int rc = CheckReadOnly(path, WaitMilliseconds(), message); rc != SQLITE_OK) {
+    if (int rc = CheckReadOnly(address, flags & SQLITE_OPEN_URI, WaitMilliseconds(), message); rc != SQLITE_OK) {
       // A crash can tear the header while its journal still holds the page as it was: the file is
       // then no database to open here, but it is no loss either, and the user must not be led to
       // think so. The journal is left to the user, never played back into a file that fails.
@@ -193,7 +221,7 @@ bool SQLiteDatabase::Open(int flags) {
   sqlite3* handle = nullptr;
   // Connections live on the main thread only (cooperative threads are fibers on it), so the
   // engine's lock around every call is dropped: it doubled the cost of reading a big result.
-  int rc = sqlite3_open_v2(path.c_str(), &handle, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc = sqlite3_open_v2(address.c_str(), &handle, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc == SQLITE_OK) sqlite3_busy_timeout(handle, WaitMilliseconds());
   // The engine opens lazily: reading the schema once makes a text or damaged file fail now.
   if (rc == SQLITE_OK) rc = ReadOnce(handle, "SELECT count(*) FROM sqlite_master");
@@ -209,6 +237,13 @@ bool SQLiteDatabase::Open(int flags) {
 
 bool SQLiteDatabase::Connect() { return Open(SQLITE_OPEN_READWRITE); }
 
+bool SQLiteDatabase::ConnectReadOnly() {
+  if (Open(SQLITE_OPEN_READONLY)) return true;
+  // The log's index cannot be made where the file lies: what the file itself holds can still be read.
+  if (!mDatabaseFile || !HeaderMarksLog(mDatabaseFile->NativePath())) return false;
+  return Open(SQLITE_OPEN_READONLY, true);
+}
+
 int SQLiteDatabase::WaitMilliseconds() const {
   return mTimeout > 0 ? int(std::min(mTimeout, 3600.0) * 1000) : 0;
 }
@@ -220,6 +255,11 @@ void SQLiteDatabase::Close() {
   // close_v2 lets statements of record sets still alive finalize later.
   sqlite3_close_v2(mHandle);
   mHandle = nullptr;
+}
+
+void SQLiteDatabase::CloseLeavingLog() {
+  if (mHandle) sqlite3_db_config(mHandle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  Close();
 }
 
 bool SQLiteDatabase::RequireConnection() {
@@ -259,6 +299,8 @@ bool SQLiteDatabase::NeedsTransaction(sqlite3_stmt* stmt) const {
   // A PRAGMA sets up the connection or the file: foreign_keys and journal_mode do nothing inside a
   // transaction, and a setting is expected to apply at once.
   if (keyword == "VACUUM" || keyword == "PRAGMA") return false;
+  // The caller's own BEGIN IMMEDIATE or EXCLUSIVE counts as a write, but opens the transaction itself.
+  if (keyword == "BEGIN") return false;
   return true;
 }
 

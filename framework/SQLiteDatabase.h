@@ -58,11 +58,18 @@ public:
   // (or is damaged) fails here and not on a later call. Nothing is created. A file is read
   // read-only first: one that fails to open is left as it was, with its -journal, -wal and -shm.
   bool Connect() override;
+  // Opens an existing file for reading only: every write fails. A file in write-ahead-log mode
+  // whose log index cannot be made where it lies (a read-only folder, a full disk) is read as the
+  // file itself holds it, without what a log beside it may add.
+  bool ConnectReadOnly();
   // Creates the file when it is missing (an existing file is opened as Connect opens it).
   bool CreateDatabaseFile();
   // Closes the file; an open transaction is rolled back by the engine. Record sets still alive
   // read as ended from then on.
   void Close() override;
+  // Closes the file without copying a write-ahead log beside it into the file: the file and its
+  // log stay exactly as they were found (for a file kept aside as damaged).
+  void CloseLeavingLog();
   bool IsConnected() const { return mHandle != nullptr; }
 
   bool AutoCommit() const { return mAutoCommit; }
@@ -109,7 +116,8 @@ public:
 private:
   friend class RecordSet;
 
-  bool Open(int flags);
+  // unchanging: the file is read as a file nothing else changes (no lock, no log, no index).
+  bool Open(int flags, bool unchanging = false);
   int WaitMilliseconds() const;
   std::shared_ptr<RecordSet> Run(const std::string& text, bool script, bool wantRows);
   // Sets the error for a NUL at byte `at` of the text, with its line and column; answers nil.

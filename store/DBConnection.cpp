@@ -71,6 +71,12 @@ bool DBConnection::Connect(const std::shared_ptr<FolderItem>& file, const std::s
   return true;
 }
 
+bool DBConnection::ConnectReadOnly() {
+  if (!mDatabase || !mDatabase->DatabaseFile()) return false;
+  mIsConnected = mDatabase->ConnectReadOnly();
+  return mIsConnected;
+}
+
 void DBConnection::UseWriteAheadLog() {
   if (!mDatabase) return;
   // The log's index is memory shared between the programs that use the file: copies of the

@@ -50,6 +50,9 @@ public:
   virtual bool Connect(const std::shared_ptr<FolderItem>& file, const std::string& key);
   // The file of that name in the program's folder in the application-data folder.
   virtual bool Connect(const std::string& name, const std::string& key);
+  // Opens the file the last Connect was given, which could not be opened for writing there, for
+  // reading only: no updater runs and every write fails. True when connected.
+  bool ConnectReadOnly();
   void EndTransaction();
   bool SaveLog(const std::shared_ptr<FolderItem>& file);
   virtual bool SQLExecute(const std::string& statement);

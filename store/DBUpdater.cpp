@@ -44,7 +44,8 @@ void DBUpdater::UpdateDatabase(const std::shared_ptr<DBConnection>& connection) 
 
 void DBUpdater::UpdateDatabase() {
   if (!Update) return;
-  Update(mDBConn.lock(), GetPragmaDBVersion());
+  mVersionAsked = GetPragmaDBVersion();
+  Update(mDBConn.lock(), mVersionAsked);
 }
 
 int32_t DBUpdater::GetPragmaDBVersion() {
@@ -89,9 +90,21 @@ bool DBUpdater::ProcessUpdate(const std::string& script, int32_t version) {
     return false;
   }
   const auto& database = Connection()->Database();
+  // Another copy of the program starting at the same moment may have made this step since the
+  // version was read: it is read again once this transaction holds the write lock, and a step
+  // already made is not made twice.
+  if (!ProcessSQLCommands({"BEGIN IMMEDIATE TRANSACTION"})) {
+    database->Rollback();
+    mUpdateFailed = true;
+    return false;
+  }
+  if (const int32_t current = GetPragmaDBVersion(); current != mVersionAsked) {
+    database->Rollback();
+    return current >= 0;
+  }
   // Every step that fails is reported, also the ones where the disk fails (most often the commit,
   // which writes it all): the start goes on without the tables, never without a word.
-  if (!ProcessSQLCommands({"BEGIN TRANSACTION"}) || !ProcessSQLCommands(statements)) {
+  if (!ProcessSQLCommands(statements)) {
     database->Rollback();
     mUpdateFailed = true;
     return false;

@@ -33,9 +33,11 @@ public:
   bool UpdateFailed() const { return mUpdateFailed; }
 
 protected:
-  // Applies the script (split at every ";") and records the version, both in one transaction.
-  // False, with nothing changed, when a statement or the commit fails, when the script holds no
-  // statement, or when the version did not move.
+  // Applies the script (split at every ";") and records the version, both in one transaction that
+  // holds the write lock from its start. False, with nothing changed, when a statement or the
+  // commit fails, when the script holds no statement, or when the version did not move. When
+  // another connection has moved the version since Update was raised, nothing is applied and the
+  // answer is true: asking again finds the new version.
   bool ProcessUpdate(const std::string& script, int32_t version);
   // Asks again, on the stored connection.
   void UpdateDatabase();
@@ -49,6 +51,8 @@ private:
   std::shared_ptr<DBConnection> Connection() const;
 
   std::weak_ptr<DBConnection> mDBConn;
+  // The version the last Update was raised with.
+  int32_t mVersionAsked = 0;
   bool mUpdateFailed = false;
 };
 

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <optional>
 #include <utility>
 
@@ -34,6 +35,9 @@ constexpr int kRecentFiles = 5;
 constexpr int kSaveInfoLineLength = 76;
 
 Ref<FolderItem> Executable() { return ::ExecutableFile(); }
+
+// False while nothing may be written to the file: it is open for reading only, or gone.
+bool gRecords = true;
 
 // The tables and columns the program reads and writes; "ID" must be each table's integer key,
 // which the store takes from the last inserted row id.
@@ -128,7 +132,9 @@ Found OpenSettings() {
 // Renames the file (and any journal beside it, which belongs to it) to the first free name of the
 // form "Orvane Lite (damaged).sqlite", "Orvane Lite (damaged 2).sqlite", ... in the same folder.
 bool SetAside(const std::shared_ptr<FolderItem>& file) {
-  if (auto connection = DBConnection::Default(); connection && connection->Database()) connection->Database()->Close();
+  // Its log is not copied into it: a file damaged by a log that does not belong to it stays whole.
+  if (auto connection = DBConnection::Default(); connection && connection->Database())
+    connection->Database()->CloseLeavingLog();
   DBConnection::SetDefault(nullptr);
   auto folder = file ? file->Parent() : nullptr;
   if (!folder) return false;
@@ -154,9 +160,47 @@ bool SetAside(const std::shared_ptr<FolderItem>& file) {
   }
   return false;
 }
+// A file that cannot be opened for writing where it lies (a read-only folder, a full disk) still
+// shows its history: it is opened for reading only. Not a file that another program holds locked,
+// nor anything that is not a file.
+bool OpenForReadingOnly() {
+  auto connection = DBConnection::Default();
+  if (!connection || !connection->Database()) return false;
+  SQLiteDatabase& db = *connection->Database();
+  constexpr int kBusy = 5, kLocked = 6;
+  if (db.ErrorCode() == kBusy || db.ErrorCode() == kLocked || !db.DatabaseFile()) return false;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(db.DatabaseFile()->NativePath(), error)) return false;
+  if (connection->ConnectReadOnly() && CheckLayout(db).kind == Found::Usable) return true;
+  db.Close();
+  return false;
+}
+
+// Whether the open file is damaged, as the file itself tells once a query of it has failed.
+bool IsDamaged(SQLiteDatabase& db) {
+  auto check = db.SQLSelect("PRAGMA quick_check");
+  if (!check) return ReadFailure(db).kind == Found::Damaged;
+  return check->EOF() || check->IdxField(1).StringValue() != "ok";
+}
+
+// After a query of the open file failed. A damaged file is set aside as at start-up; a new one
+// takes its place when no window can hold an ID of the old one yet (reopen), and otherwise nothing
+// more is recorded this time. Any other failure (a lock, the disk) loses only the call that met it.
+void AfterFailedQuery(bool reopen) {
+  auto connection = DBConnection::Default();
+  if (!gRecords || !connection || !connection->Database()) return;
+  connection->CancelTransaction();
+  if (!IsDamaged(*connection->Database())) return;
+  const bool setAside = SetAside(connection->Database()->DatabaseFile());
+  gRecords = false;
+  if (setAside && reopen) InitializeTrevast();
+}
 }  // namespace
 
+bool RecordsHistory() { return gRecords; }
+
 StartOutcome InitializeTrevast() {
+  gRecords = false;
   Found found = OpenSettings();
   if (found.kind == Found::Damaged) {
     // The user's old file is kept beside the new one, never deleted; the start goes on without
@@ -171,13 +215,19 @@ StartOutcome InitializeTrevast() {
       // Opening a file records it: without the log that cost four waits for the disk.
       DBConnection::Default()->UseWriteAheadLog();
       AddDBObjectsToFactory();
+      gRecords = true;
       return {Health::Usable, ""};
     case Found::WithoutTables:
       AddDBObjectsToFactory();
+      gRecords = true;
       return {Health::UsableWithoutHistory, found.reason};
     case Found::Damaged:
       return {Health::Unusable, "A new file could not be given the program's tables."};
     case Found::Unreadable:
+      if (OpenForReadingOnly()) {
+        AddDBObjectsToFactory();
+        return {Health::ReadOnly, found.reason};
+      }
       break;
   }
   return {Health::Unusable, found.reason};
@@ -192,31 +242,46 @@ void AddDBObjectsToFactory() {
 }
 
 void LoadRecentItems(const std::function<void(const std::shared_ptr<FolderItem>&)>& addRecentItem) {
-  // Only the five newest rows are ever used, so only they are loaded: start-up stays fast however
-  // long the history grows.
-  auto records = DBObject::New<DatabaseInfo>()->GetAll(
-      "", "LastAccessedTimestamp DESC LIMIT " + Numbers::IntegerText(kRecentFiles));
-  Ref<FolderItem> executable = Executable();
-  for (int k = std::min(kRecentFiles, int(records.size())) - 1; k >= 0; --k) {
-    Ref<DBObject> record = records[size_t(k)];
-    std::string saveInfo = DecodeBase64(record->GetColumn("SaveInfo").StringValue());
-    auto file = executable->GetRelative(saveInfo);
-    if (file && file->Exists() && addRecentItem) addRecentItem(file);
-    Thread::YieldPoint();
+  // Read whole before any is handed on: a file whose rows cannot be read gives no list at all.
+  std::vector<std::shared_ptr<FolderItem>> files;
+  try {
+    // Only the five newest rows are ever used, so only they are loaded: start-up stays fast however
+    // long the history grows.
+    auto records = DBObject::New<DatabaseInfo>()->GetAll(
+        "", "LastAccessedTimestamp DESC LIMIT " + Numbers::IntegerText(kRecentFiles));
+    Ref<FolderItem> executable = Executable();
+    for (int k = std::min(kRecentFiles, int(records.size())) - 1; k >= 0; --k) {
+      Ref<DBObject> record = records[size_t(k)];
+      std::string saveInfo = DecodeBase64(record->GetColumn("SaveInfo").StringValue());
+      auto file = executable->GetRelative(saveInfo);
+      if (file && file->Exists()) files.push_back(file);
+      Thread::YieldPoint();
+    }
+  } catch (const RuntimeException&) {
+    // Start-up: no window holds an ID from the file yet, so a damaged one can be replaced now.
+    AfterFailedQuery(true);
+    return;
   }
+  for (const auto& file : files)
+    if (addRecentItem) addRecentItem(file);
 }
 
 int32_t AddToDatabaseInfo(const std::shared_ptr<FolderItem>& file) { return AddToDatabaseInfo(file, Date()); }
 
 int32_t AddToDatabaseInfo(const std::shared_ptr<FolderItem>& file, const Date& accessed) {
-  Ref<FolderItem> item = file;
-  auto record = DBObject::New<DatabaseInfo>("FullPath", item->AbsolutePath());
-  (*record)["Name"] = item->Name();
-  (*record)["SaveInfo"] = EncodeBase64(item->GetSaveInfo(Executable().shared().get(), 0), kSaveInfoLineLength);
-  (*record)["FullPath"] = item->AbsolutePath();
-  (*record)["LastAccessedTimestamp"] = accessed.SQLDateTime();
-  record->Save();
-  return record->GetColumn("ID").IntegerValue();
+  if (!gRecords) return 0;
+  try {
+    Ref<FolderItem> item = file;
+    auto record = DBObject::New<DatabaseInfo>("FullPath", item->AbsolutePath());
+    (*record)["Name"] = item->Name();
+    (*record)["SaveInfo"] = EncodeBase64(item->GetSaveInfo(Executable().shared().get(), 0), kSaveInfoLineLength);
+    (*record)["FullPath"] = item->AbsolutePath();
+    (*record)["LastAccessedTimestamp"] = accessed.SQLDateTime();
+    if (record->Save()) return record->GetColumn("ID").IntegerValue();
+  } catch (const RuntimeException&) {
+  }
+  AfterFailedQuery(false);
+  return 0;
 }
 
 namespace {
@@ -237,7 +302,7 @@ Timer& WaitingTimer() {
 void AddToDatabaseInfoSoon(const std::shared_ptr<FolderItem>& file) {
   // A quarter of a second of the event loop: the window that asked has been shown and drawn.
   constexpr int kAfterFirstPaint = 250;
-  if (!file) return;
+  if (!file || !gRecords) return;
   Waiting().push_back({file, Date()});
   Timer& timer = WaitingTimer();
   if (timer.Mode() != Timer::ModeOff) return;
@@ -253,57 +318,65 @@ void WriteWaitingDatabaseInfo() {
   // and a settings database without its tables keeps no history. A failed save still says so.
   QuietFailure quiet("the recent-files record only helps");
   for (const auto& record : waiting) {
-    try {
-      AddToDatabaseInfo(record.file, record.accessed);
-    } catch (const RuntimeException&) {
-      return;
-    }
+    AddToDatabaseInfo(record.file, record.accessed);
+    // A file set aside meanwhile keeps no history.
+    if (!gRecords) return;
   }
 }
 
 int32_t DatabaseID(const std::shared_ptr<FolderItem>& file) {
-  Ref<FolderItem> item = file;
-  auto record = DBObject::New<DatabaseInfo>("FullPath", item->AbsolutePath());
-  return record->IsNew() ? 0 : record->GetColumn("ID").IntegerValue();
+  try {
+    Ref<FolderItem> item = file;
+    auto record = DBObject::New<DatabaseInfo>("FullPath", item->AbsolutePath());
+    return record->IsNew() ? 0 : record->GetColumn("ID").IntegerValue();
+  } catch (const RuntimeException&) {
+    AfterFailedQuery(false);
+    return 0;
+  }
 }
 
 std::vector<SavedTab> ReadTabs(int32_t databaseID) {
-  auto records = DBObject::New<Tab>()->GetAll("DatabaseID=" + Numbers::IntegerText(databaseID), "");
   std::vector<SavedTab> tabs;
-  tabs.reserve(records.size());
-  for (const auto& entry : records) {
-    Ref<DBObject> record = entry;
-    tabs.push_back({record->GetColumn("TabName").StringValue(), record->GetColumn("TabType").StringValue(),
-                    record->GetColumn("Selected").BooleanValue()});
-    Thread::YieldPoint();
+  try {
+    auto records = DBObject::New<Tab>()->GetAll("DatabaseID=" + Numbers::IntegerText(databaseID), "");
+    tabs.reserve(records.size());
+    for (const auto& entry : records) {
+      Ref<DBObject> record = entry;
+      tabs.push_back({record->GetColumn("TabName").StringValue(), record->GetColumn("TabType").StringValue(),
+                      record->GetColumn("Selected").BooleanValue()});
+      Thread::YieldPoint();
+    }
+  } catch (const RuntimeException&) {
+    AfterFailedQuery(false);
+    return {};
   }
   return tabs;
 }
 
 bool WriteTabs(int32_t databaseID, const std::vector<SavedTab>& tabs) {
-  if (databaseID <= 0) return false;
-  Ref<DBConnection> connection = DBConnection::Default();
-  // One transaction: the file's tabs are all replaced or all kept, never half written.
-  if (!connection->StartTransaction()) return false;
-  bool written = Tab::DeleteRows(databaseID);
-  for (size_t i = 0; written && i < tabs.size(); ++i) {
-    auto record = DBObject::New<Tab>();
-    (*record)["DatabaseID"] = databaseID;
-    (*record)["TabName"] = tabs[i].TabName;
-    (*record)["TabType"] = tabs[i].TabType;
-    if (tabs[i].Selected) (*record)["Selected"] = true;
-    written = record->Save();
+  if (databaseID <= 0 || !gRecords) return false;
+  try {
+    Ref<DBConnection> connection = DBConnection::Default();
+    // One transaction: the file's tabs are all replaced or all kept, never half written.
+    if (!connection->StartTransaction()) return false;
+    bool written = Tab::DeleteRows(databaseID);
+    for (size_t i = 0; written && i < tabs.size(); ++i) {
+      auto record = DBObject::New<Tab>();
+      (*record)["DatabaseID"] = databaseID;
+      (*record)["TabName"] = tabs[i].TabName;
+      (*record)["TabType"] = tabs[i].TabType;
+      if (tabs[i].Selected) (*record)["Selected"] = true;
+      written = record->Save();
+    }
+    if (written) {
+      connection->EndTransaction();
+      if (!connection->Database()->Error()) return true;
+      connection->Database()->Rollback();
+    }
+  } catch (const RuntimeException&) {
   }
-  if (!written) {
-    connection->CancelTransaction();
-    return false;
-  }
-  connection->EndTransaction();
-  if (connection->Database()->Error()) {
-    connection->Database()->Rollback();
-    return false;
-  }
-  return true;
+  AfterFailedQuery(false);
+  return false;
 }
 
 }  // namespace SettingsDatabase

@@ -19,12 +19,18 @@ namespace SettingsDatabase {
 inline const std::string FileName = "Orvane Lite.sqlite";
 // What start-up shows before it quits when the file is Unusable.
 inline const std::string UnableToCreateMessage = "Unable to create Orvane database file.";
+// What start-up shows before it goes on when the file is ReadOnly.
+inline const std::string ReadOnlyMessage =
+    "The Orvane database file can only be read: the files you open will not be remembered.";
 
 // How the settings database came through start-up, decided once, here.
 enum class Health {
   Usable,
   // Open, but its tables could not be made (the updater has said why): nothing is remembered.
   UsableWithoutHistory,
+  // It cannot be written where it lies (a read-only folder, a full disk): open for reading only,
+  // its history is shown and nothing is recorded.
+  ReadOnly,
   // Neither opened nor created, or unreadable (locked, an I/O error): the program cannot start.
   Unusable,
 };
@@ -40,8 +46,16 @@ struct StartOutcome {
 // or lacks the program's tables or columns is renamed beside itself ("Orvane Lite (damaged).sqlite",
 // never deleted) and a new one is made. A Usable file keeps a write-ahead log from then on.
 StartOutcome InitializeTrevast();
+// False while nothing can be recorded: the file is open for reading only, or it was set aside
+// after a query found it damaged.
+bool RecordsHistory();
 // A new factory holding Tab, DatabaseInfo and SqlHistory, in that order, as the store's Factory.
 void AddDBObjectsToFactory();
+
+// A query of the file that fails after start-up opened it never raises: the routines below answer
+// nothing (no file, no ID, no tab, false). One that the engine finds damaged is set aside as a
+// damaged file is at start-up; the program then goes on without history, or, while the recent
+// files are being loaded, with a new file.
 
 // Hands each of the five most recently opened files that still exists to addRecentItem, the fifth
 // newest first, so that a list that puts each new file on top ends newest first. A missing file

@@ -80,9 +80,10 @@ void MainWindow::WriteTabs() {
     } catch (const RuntimeException&) {
     }
   }
-  // Nothing to keep for a window in which no file was opened (its ID is 0). A failure keeps the
-  // tabs saved before, whole; the user learns why the file will not reopen with these.
-  if (mDatabaseID > 0 && !SettingsDatabase::WriteTabs(mDatabaseID, tabs))
+  // Nothing to keep for a window in which no file was opened (its ID is 0), nor while the settings
+  // file cannot be written (the start said so). A failure keeps the tabs saved before, whole; the
+  // user learns why the file will not reopen with these.
+  if (mDatabaseID > 0 && SettingsDatabase::RecordsHistory() && !SettingsDatabase::WriteTabs(mDatabaseID, tabs))
     MsgBox("The tabs of \"" + FileName() + "\" could not be saved.");
 }
 

@@ -9,7 +9,10 @@
 #include "framework/SQLiteDatabase.h"
 #include "framework/Screen.h"
 #include "prefs/Preferences.h"
+#include "store/SettingsDatabase.h"
+#include "support/ConfinedFolder.h"
 #include "support/SqliteFaults.h"
+#include "support/StaleLog.h"
 #include "support/UiEvents.h"
 
 #include <QAction>
@@ -230,6 +233,70 @@ TEST_F(ShellTest, ASettingsDatabaseWhoseHistoryCannotBeReadGivesAnEmptyListAndTh
       EXPECT_NE(message, "Unable to create Orvane database file.") << c.name;
     }
   }
+}
+
+namespace {
+
+// As the program's end leaves the settings file: closed, though records the store keeps still name it.
+void CloseSettings() {
+  if (auto connection = Trevast::DBConnection::Default(); connection && connection->Database())
+    connection->Database()->Close();
+  Trevast::DBConnection::SetDefault(nullptr);
+}
+
+}  // namespace
+
+TEST_F(ShellTest, ASettingsFileWhoseSavedTabsCannotBeReadNeverEndsTheProgram) {
+  const std::string a = NewDatabase("a.sqlite");
+  RunProgram({a}, nullptr);  // a and its tabs are remembered
+  CloseSettings();
+  // Restored from a copy beside a newer log: a's tabs can no longer be read.
+  ASSERT_TRUE(StaleLog::RestoreAnOlderCopyBesideANewerLog(
+      SettingsPath(), "Tab", "(DatabaseID, TabName, TabType) VALUES (1, '" + std::string(200, 'q') + "', 'SQLEditor')"));
+  const std::string file = TempFolder::Read(SettingsPath());
+  for (int start = 1; start <= 2; ++start) {
+    DialogResponder responder;
+    bool ran = false;
+    const int code = RunProgram({a}, [&](OrvaneApp&) {
+      ran = true;
+      EXPECT_EQ(Titles(WindowsOf<MainWindow>()), (std::vector<std::string>{"a.sqlite"})) << "start " << start;
+    });
+    EXPECT_TRUE(ran) << "start " << start;
+    EXPECT_EQ(code, 0) << "start " << start;
+    for (const auto& message : responder.Messages())
+      EXPECT_NE(message, Application::kInternalErrorMessage) << "start " << start;
+  }
+  // Set aside whole; the second start had a new file that remembers a again.
+  EXPECT_TRUE(TempFolder::Read(ProgramFolder() + "/Orvane Lite (damaged).sqlite") == file);
+  SQLiteDatabase settings;
+  settings.DatabaseFile(FolderItem::Create(SettingsPath()));
+  ASSERT_TRUE(settings.Connect());
+  auto rs = settings.SQLSelect("SELECT count(*) FROM Tab WHERE DatabaseID = (SELECT ID FROM DatabaseInfo WHERE Name = 'a.sqlite')");
+  ASSERT_TRUE(rs && !rs->EOF());
+  EXPECT_EQ(rs->IdxField(1).Int64Value(), 1) << "the Database tab";
+}
+
+TEST_F(ShellTest, ASettingsFolderWhereNothingCanBeWrittenStillStartsWithTheHistoryAndANotice) {
+  const std::string a = NewDatabase("a.sqlite"), b = NewDatabase("b.sqlite");
+  RunProgram({a}, nullptr);
+  CloseSettings();
+  const std::string before = TempFolder::Read(SettingsPath());
+  auto seen = ConfinedFolder::Run(ProgramFolder(), ConfinedFolder::Kind::ReadOnly, [&] {
+    DialogResponder responder;
+    std::string text;
+    const int code = RunProgram({b}, [&](OrvaneApp&) {
+      for (const auto& title : Titles(WindowsOf<MainWindow>())) text += "window " + title + "\n";
+      for (const auto& entry : EntryTexts(FileOpenRecent())) text += "recent " + entry + "\n";
+    });
+    text += "ended " + std::to_string(code) + "\n";
+    for (const auto& shown : responder.Shown())
+      text += "told " + shown.message + (shown.explanation.empty() ? "" : " / with a reason") + "\n";
+    return text;
+  });
+  if (!seen) GTEST_SKIP() << "this system lets no test make a read-only file system";
+  EXPECT_EQ(*seen, "window b.sqlite\nrecent b.sqlite\nrecent a.sqlite\nended 0\ntold " +
+                       SettingsDatabase::ReadOnlyMessage + " / with a reason\n");
+  EXPECT_TRUE(TempFolder::Read(SettingsPath()) == before);
 }
 
 TEST_F(ShellTest, ASettingsFileThatCannotBeOpenedIsReportedAndTheProgramEnds) {

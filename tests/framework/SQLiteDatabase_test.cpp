@@ -362,13 +362,43 @@ TEST_F(SQLiteDatabaseTest, CommitAndRollbackWithNothingOpenDoNothing) {
   EXPECT_FALSE(db->Error());
   db->Rollback();
   EXPECT_FALSE(db->Error());
-  // The caller's own BEGIN is not preceded by a second one.
-  db->SQLExecute("BEGIN TRANSACTION");
-  EXPECT_FALSE(db->Error()) << db->ErrorMessage();
-  db->SQLExecute("INSERT INTO t(name) VALUES ('d')");
-  db->Commit();
-  EXPECT_FALSE(db->InTransaction());
-  EXPECT_EQ(Count(Open(folder / "t.sqlite")), 3);
+  // The caller's own BEGIN, of any kind, is not preceded by a second one.
+  int64_t rows = 2;
+  for (const char* begin : {"BEGIN TRANSACTION", "BEGIN IMMEDIATE", "BEGIN EXCLUSIVE TRANSACTION"}) {
+    db->SQLExecute(begin);
+    EXPECT_FALSE(db->Error()) << begin << ": " << db->ErrorMessage();
+    db->SQLExecute("INSERT INTO t(name) VALUES ('d')");
+    db->Commit();
+    EXPECT_FALSE(db->InTransaction());
+    EXPECT_EQ(Count(Open(folder / "t.sqlite")), ++rows) << begin;
+  }
+}
+
+TEST_F(SQLiteDatabaseTest, AReadOnlyConnectionReadsAndWritesNothing) {
+  db->SQLSelect("PRAGMA journal_mode = WAL");
+  db->Close();
+  const std::string before = TempFolder::Read(folder / "t.sqlite");
+  auto reader = std::make_shared<SQLiteDatabase>();
+  reader->DatabaseFile(FolderItem::Create(folder / "t.sqlite"));
+  ASSERT_TRUE(reader->ConnectReadOnly()) << reader->ErrorMessage();
+  EXPECT_EQ(Count(reader), 2);
+  reader->SQLExecute("INSERT INTO t(name) VALUES ('d')");
+  EXPECT_EQ(reader->ErrorCode(), 8);  // SQLITE_READONLY
+  reader->Close();
+  EXPECT_EQ(TempFolder::Read(folder / "t.sqlite"), before);
+}
+
+TEST_F(SQLiteDatabaseTest, ClosingLeavingTheLogKeepsTheFileAndItsLogAsTheyWere) {
+  db->SQLSelect("PRAGMA journal_mode = WAL");
+  db->Close();
+  const std::string before = TempFolder::Read(folder / "t.sqlite");
+  auto writer = Open(folder / "t.sqlite");
+  writer->SQLExecute("INSERT INTO t(name) VALUES ('in the log')");
+  writer->Commit();
+  writer->CloseLeavingLog();
+  EXPECT_EQ(TempFolder::Read(folder / "t.sqlite"), before);
+  EXPECT_GT(std::filesystem::file_size(folder / "t.sqlite-wal"), 0u);
+  EXPECT_EQ(Count(Open(folder / "t.sqlite")), 3) << "the row is in the log beside the file";
 }
 
 TEST_F(SQLiteDatabaseTest, ErrorStateDescribesTheLastCallWithThePrimaryCode) {

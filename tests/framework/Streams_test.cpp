@@ -8,12 +8,14 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 TEST(TextStreams, WriteLinesThenReadThemBackWithAnyLineEnd) {
   TempFolder tmp;
@@ -142,28 +144,44 @@ std::map<std::string, std::string> Entries(const TempFolder& folder) {
   return entries;
 }
 
-TEST(AtomicWrite, AWriteKilledHalfWayLeavesTheTargetWholeAndTheNextWriteClearsItsLeftover) {
+// Leaves behind what a write of target killed half-way leaves: its temporary file, as it was.
+void KillAWriteHalfWay(const std::string& target) {
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    AtomicWrite w(target, false);
+    std::fputs("half of the new", w.File());
+    std::fflush(w.File());
+    ::kill(::getpid(), SIGKILL);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+}
+
+// Sets every entry's modification time two hours back, older than any write still running.
+void AgeEntries(const TempFolder& folder) {
+  const timespec times[2] = {{::time(nullptr) - 2 * 60 * 60, 0}, {::time(nullptr) - 2 * 60 * 60, 0}};
+  for (const auto& e : std::filesystem::directory_iterator(folder.Path()))
+    ::utimensat(AT_FDCWD, e.path().c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+TEST(AtomicWrite, AWriteKilledHalfWayLeavesTheTargetWholeAndALaterWriteClearsItsLeftover) {
   TempFolder tmp;
   const std::string target = tmp / "prefs.plist";
   TempFolder::Write(target, "old");
-  for (int round = 0; round < 2; ++round) {
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      AtomicWrite w(target, false);
-      std::fputs("half of the new", w.File());
-      std::fflush(w.File());
-      ::kill(::getpid(), SIGKILL);
-      ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
-  }
+  KillAWriteHalfWay(target);
+  KillAWriteHalfWay(target);
   auto before = Entries(tmp);
   ASSERT_EQ(before.size(), 3u) << "two killed writes left their temporary files";
   EXPECT_EQ(before["prefs.plist"], "old");
 
+  // Fresh leftovers may still be writes in progress elsewhere: they stay for a while.
+  AtomicWrite::WriteAll(target, "newer");
+  EXPECT_EQ(Entries(tmp).size(), 3u);
+
+  AgeEntries(tmp);
   AtomicWrite::WriteAll(target, "new");
   EXPECT_EQ(Entries(tmp), (std::map<std::string, std::string>{{"prefs.plist", "new"}}));
 }
@@ -173,8 +191,11 @@ TEST(AtomicWrite, OnlyTheTargetsOwnLeftoversGoAndNeverAWriteStillRunning) {
   const std::string target = tmp / "prefs.plist";
   TempFolder::Write(target, "old");
   TempFolder::Write(tmp / "other.sql", "other");
-  // Names that look like leftovers but are not this target's (or are not files).
+  // The user's own files, some named exactly as a temporary file would be, and other shapes.
   const char* kept[] = {
+      ".prefs.plist.tmp-backup",    // a user's, in the very shape of a temporary file
+      ".prefs.plist.tmp-2024v1",    // the same
+      ".prefs.plist.tmp-Zz9Yy8",    // the same
       ".other.sql.tmp-Ab12Cd",      // another target's
       ".prefs.plist.tmp-Ab12C",     // one character short
       ".prefs.plist.tmp-Ab12Cde",   // one character long
@@ -186,23 +207,64 @@ TEST(AtomicWrite, OnlyTheTargetsOwnLeftoversGoAndNeverAWriteStillRunning) {
   for (const char* name : kept) TempFolder::Write(tmp / name, name);
   std::filesystem::create_directory(tmp / ".prefs.plist.tmp-Folder");
   std::filesystem::create_symlink(tmp / "other.sql", tmp / ".prefs.plist.tmp-Linked");
-  TempFolder::Write(tmp / ".prefs.plist.tmp-Zz9Yy8", "a leftover");
+  KillAWriteHalfWay(tmp / "other.sql");  // another target's leftover
+  KillAWriteHalfWay(target);             // the one file that goes
 
-  // A write of the same target still running, by this program or another.
+  // A write of the same target still running, by this program or another, however old.
   AtomicWrite running(target, false);
   std::fputs("running", running.File());
-  auto before = Entries(tmp);
+  auto expected = Entries(tmp);
+  std::erase_if(expected, [](const auto& entry) {
+    return entry.first.starts_with(".prefs.plist.tmp-") && entry.second == "half of the new";
+  });
+  ASSERT_EQ(Entries(tmp).size(), expected.size() + 1);
+  AgeEntries(tmp);
 
   AtomicWrite::WriteAll(target, "new");
-  auto after = Entries(tmp);
-  auto expected = before;
-  expected.erase(".prefs.plist.tmp-Zz9Yy8");
   expected["prefs.plist"] = "new";
-  EXPECT_EQ(after, expected);
+  EXPECT_EQ(Entries(tmp), expected);
 
   running.Commit();
   EXPECT_EQ(TempFolder::Read(target), "running");
   EXPECT_EQ(Entries(tmp).size(), expected.size() - 1) << "the running write's file became the target";
+}
+
+TEST(AtomicWrite, SavesOfOneFileByProcessesRunningTogetherAllSucceed) {
+  TempFolder tmp;
+  const std::string target = tmp / "prefs.plist";
+  constexpr int kWriters = 4, kSaves = 300;
+  int gate[2];
+  ASSERT_EQ(::pipe(gate), 0);
+  std::vector<pid_t> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(gate[1]);
+      char go;
+      (void)!::read(gate[0], &go, 1);  // all start together, when the gate closes
+      int failed = 0;
+      for (int i = 0; i < kSaves; ++i) {
+        try {
+          AtomicWrite::WriteAll(target, "writer " + std::to_string(w));
+        } catch (const IOException& e) {
+          if (++failed == 1) std::fprintf(stderr, "%s\n", e.Message.c_str());
+        }
+      }
+      ::_exit(failed > 255 ? 255 : failed);
+    }
+    writers.push_back(child);
+  }
+  ::close(gate[0]);
+  ::close(gate[1]);
+  for (pid_t child : writers) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "saves that failed in one writer";
+  }
+  EXPECT_EQ(TempFolder::Read(target).substr(0, 7), "writer ");
+  EXPECT_EQ(tmp.EntryCount(), 1u);
 }
 
 TEST(BinaryStream, SavingInPlaceIsAtomicToo) {

@@ -1,5 +1,6 @@
 // Windows and their controls: lock flags on resize, the Open order, Return and Escape routing.
 #include <QWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -72,6 +73,52 @@ TEST(Window, ControlsInsideAContainerFollowTheContainer) {
   EXPECT_EQ(inner.Left(), 250);
   EXPECT_EQ(inner.Parent(), &box);
   EXPECT_EQ(box.ControlCount(), 1);
+}
+
+// A page holding its controls as members, one of them a container with a child of its own, as a
+// page kept by a shared pointer does.
+class MemberPage : public ContainerControl {
+public:
+  explicit MemberPage(::Window& w) : ContainerControl(w), button(*this, "OK"), inner(ControlHost(*this)), innerChild(inner) {}
+  PushButton button;
+  ContainerControl inner;
+  Canvas innerChild;
+};
+
+TEST(Window, AWindowAPageAndItsChildrenGoInAnyOrder) {
+  enum Part { TheWindow, ThePage, ALooseChild };
+  std::vector<Part> order{TheWindow, ThePage, ALooseChild};
+  do {
+    SCOPED_TRACE("order " + std::to_string(order[0]) + std::to_string(order[1]) + std::to_string(order[2]));
+    auto window = std::make_unique<Window>(200, 100);
+    auto page = std::make_shared<MemberPage>(*window);
+    auto loose = std::make_unique<Canvas>(*page);  // a child of the page kept elsewhere
+    window->Show();
+    for (Part part : order) {
+      if (part == TheWindow) {
+        window.reset();
+        // What outlives the window shows nowhere and lists nothing that may go before it.
+        if (page) {
+          EXPECT_EQ(page->ControlCount(), 0);
+          EXPECT_EQ(page->inner.ControlCount(), 0);
+        }
+        if (loose) {
+          EXPECT_EQ(loose->Parent(), nullptr);
+          EXPECT_FALSE(loose->NativeWidget()->isVisible());
+        }
+      } else if (part == ThePage) {
+        page.reset();
+        if (window) {
+          EXPECT_EQ(window->ControlCount(), loose ? 1 : 0);
+        }
+      } else {
+        loose.reset();
+        if (page && window) {
+          EXPECT_EQ(page->ControlCount(), 2);
+        }
+      }
+    }
+  } while (std::next_permutation(order.begin(), order.end()));
 }
 
 TEST(Window, OpenRunsOncePerControlInCreationOrderThenTheWindow) {

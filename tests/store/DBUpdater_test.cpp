@@ -49,9 +49,11 @@ protected:
 
 TEST_F(UpdaterTest, ANewFileGetsItsScriptInOneTransactionAndVersionOne) {
   auto updater = ConnectNew("CREATE TABLE A (x);\nCREATE TABLE B (y);\n");
-  // Seen from the first Update on: the step, the version written and checked, the second ask.
+  // Seen from the first Update on: the step, its version read again under the write lock, the
+  // version written and checked, the second ask.
   EXPECT_EQ(mUpdaterLog.Statements(),
-            (std::vector<std::string>{"BEGIN TRANSACTION", "CREATE TABLE A (x)", "\nCREATE TABLE B (y)",
+            (std::vector<std::string>{"BEGIN IMMEDIATE TRANSACTION", "PRAGMA user_version", "CREATE TABLE A (x)",
+                                      "\nCREATE TABLE B (y)",
                                       "PRAGMA user_version = 1", "PRAGMA user_version", "PRAGMA user_version"}));
   EXPECT_EQ(updater->versions, (std::vector<int32_t>{0, 1}));
   EXPECT_FALSE(updater->UpdateFailed());

@@ -7,7 +7,9 @@
 #include "framework/FolderItem.h"
 #include "framework/RecordSet.h"
 #include "framework/SQLiteDatabase.h"
+#include "support/ConfinedFolder.h"
 #include "support/SqliteFaults.h"
+#include "support/StaleLog.h"
 #include "support/TempFolder.h"
 #include "store/DBConnection.h"
 #include "store/DBObject.h"
@@ -58,6 +60,12 @@ protected:
   }
 
   static SettingsDatabase::StartOutcome Start() { return SettingsDatabase::InitializeTrevast(); }
+  // As the program's end leaves the file: closed, though records the store keeps still name it.
+  static void CloseSettings() {
+    if (auto connection = DBConnection::Default(); connection && connection->Database()) connection->Database()->Close();
+    DBConnection::SetDefault(nullptr);
+    DBObject::SetFactory(nullptr);
+  }
   std::shared_ptr<SQLiteDatabase> OpenSettings() {
     auto db = std::make_shared<SQLiteDatabase>();
     db->DatabaseFile(FolderItem::Create(mSettingsPath));
@@ -349,6 +357,147 @@ TEST_F(SettingsTest, AFirstStartThatEndsHalfWayLeavesAFileTheNextStartCompletes)
   auto db = OpenSettings();
   EXPECT_EQ(Number(db, "PRAGMA user_version"), 1);
   EXPECT_EQ(TableCount(db), 3);
+}
+
+TEST_F(SettingsTest, CopiesOfTheProgramStartingTogetherOnANewFolderAllStartWithoutAWord) {
+  constexpr int kCopies = 3, kRounds = 6;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::string data = mFolder / ("together" + std::to_string(round));
+    std::filesystem::create_directories(data);
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    std::vector<pid_t> copies;
+    for (int i = 0; i < kCopies; ++i) {
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        close(gate[1]);
+        char go;
+        (void)!read(gate[0], &go, 1);  // all start when the gate closes
+        const bool started = SettingsDatabase::InitializeTrevast().State == Health::Usable;
+        for (const auto& message : mDialogs.Messages()) fprintf(stderr, "%s\n", message.c_str());
+        _exit(started && mDialogs.Messages().empty() ? 0 : 1);
+      }
+      copies.push_back(child);
+    }
+    close(gate[0]);
+    close(gate[1]);
+    for (const pid_t child : copies) {
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a copy told of an error or did not start";
+    }
+    const auto folder = std::filesystem::path(data) / DBConnection::GetAppFolderName();
+    auto db = std::make_shared<SQLiteDatabase>();
+    db->DatabaseFile(FolderItem::Create((folder / "Orvane Lite.sqlite").string()));
+    ASSERT_TRUE(db->Connect());
+    EXPECT_EQ(Number(db, "PRAGMA user_version"), 1);
+    EXPECT_EQ(TableCount(db), 3);
+    EXPECT_FALSE(std::filesystem::exists(folder / "Orvane Lite (damaged).sqlite"));
+  }
+}
+
+TEST_F(SettingsTest, AFolderWhereTheLogCannotBeKeptGivesTheHistoryReadOnlyAndKeepsTheFile) {
+  // The file as a quit leaves it: in write-ahead-log mode, its log and index gone with the program.
+  ASSERT_EQ(Start().State, Health::Usable);
+  auto shop = UserFile("Shop.sqlite");
+  auto orders = UserFile("Orders.sqlite");
+  OpenAt(shop, 1700000000);
+  OpenAt(orders, 1700000100);
+  const int32_t shopID = SettingsDatabase::DatabaseID(shop);
+  ASSERT_TRUE(SettingsDatabase::WriteTabs(shopID, {{"Database", "Database", false}, {"Items", "Table", true}}));
+  CloseSettings();
+  ASSERT_FALSE(std::filesystem::exists(mSettingsPath + "-shm")) << "the file is still open";
+  const std::string folder = std::filesystem::path(mSettingsPath).parent_path();
+  const std::string before = TempFolder::Read(mSettingsPath);
+  ASSERT_EQ(before.substr(18, 2), std::string("\x02\x02", 2)) << "the file is in write-ahead-log mode";
+
+  for (auto kind : {ConfinedFolder::Kind::ReadOnly, ConfinedFolder::Kind::Full}) {
+    SCOPED_TRACE(kind == ConfinedFolder::Kind::ReadOnly ? "read-only folder" : "full disk");
+    auto seen = ConfinedFolder::Run(folder, kind, [&] {
+      const auto outcome = Start();
+      std::string text = "state " + std::to_string(int(outcome.State)) + "\n";
+      for (const auto& path : RecentPaths()) text += "recent " + path + "\n";
+      for (const auto& tab : SettingsDatabase::ReadTabs(SettingsDatabase::DatabaseID(shop))) text += "tab " + tab.TabName + "\n";
+      // Nothing is recorded, nothing is tried and reported.
+      text += "records " + std::to_string(SettingsDatabase::RecordsHistory()) + "\n";
+      text += "recorded " + std::to_string(SettingsDatabase::AddToDatabaseInfo(UserFile("New.sqlite"))) + "\n";
+      text += "tabs written " + std::to_string(SettingsDatabase::WriteTabs(shopID, {})) + "\n";
+      for (const auto& message : mDialogs.Messages()) text += "told " + message + "\n";
+      CloseSettings();
+      text += "file " + std::string(TempFolder::Read(mSettingsPath) == before ? "unchanged" : "changed") + "\n";
+      return text;
+    });
+    if (!seen) GTEST_SKIP() << "this system lets no test make a read-only or a full file system";
+    EXPECT_EQ(*seen, "state " + std::to_string(int(Health::ReadOnly)) + "\nrecent " + orders->NativePath() +
+                         "\nrecent " + shop->NativePath() +
+                         "\ntab Database\ntab Items\nrecords 0\nrecorded 0\ntabs written 0\nfile unchanged\n");
+  }
+  EXPECT_TRUE(TempFolder::Read(mSettingsPath) == before);
+  ASSERT_EQ(Start().State, Health::Usable);
+  EXPECT_EQ(RecentPaths(), (std::vector<std::string>{orders->NativePath(), shop->NativePath()}));
+}
+
+TEST_F(SettingsTest, ASettingsFileWhoseRowsCannotBeReadIsSetAsideWholeAndNoQueryOfItRaises) {
+  const std::string longText = std::string(200, 'p');  // rows that take many pages
+  struct Case {
+    std::string table;
+    std::string row;
+    bool replacedAtStart;  // the recent files meet it, before any window holds an ID from it
+  } cases[] = {
+      {"DatabaseInfo", "(FullPath, Name, LastAccessedTimestamp) VALUES ('/" + longText + "', 'p', '2000-01-01')", true},
+      {"Tab", "(DatabaseID, TabName, TabType) VALUES (1, '" + longText + "', 'SQLEditor')", false},
+  };
+  const std::string aside = std::filesystem::path(mSettingsPath).parent_path() / "Orvane Lite (damaged).sqlite";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    std::filesystem::remove_all(std::filesystem::path(mSettingsPath).parent_path());
+    ASSERT_EQ(Start().State, Health::Usable);
+    auto shop = UserFile("Shop.sqlite");
+    const int32_t shopID = SettingsDatabase::AddToDatabaseInfo(shop);
+    ASSERT_TRUE(SettingsDatabase::WriteTabs(shopID, {{"Database", "Database", false}, {"Items", "Table", true}}));
+    CloseSettings();
+    ASSERT_TRUE(StaleLog::RestoreAnOlderCopyBesideANewerLog(mSettingsPath, c.table, c.row));
+    const std::string file = TempFolder::Read(mSettingsPath), log = TempFolder::Read(mSettingsPath + "-wal");
+    {
+      SQLiteDatabase reader;  // read-only: its close copies no log into the file
+      reader.DatabaseFile(FolderItem::Create(mSettingsPath));
+      ASSERT_TRUE(reader.ConnectReadOnly());
+      auto check = reader.SQLSelect("PRAGMA quick_check");
+      ASSERT_FALSE(check && !check->EOF() && check->IdxField(1).StringValue() == "ok") << "the fixture made no damage";
+    }
+
+    ASSERT_EQ(Start().State, Health::Usable) << "it opens";
+    const auto recent = RecentPaths();
+    const auto tabs = SettingsDatabase::ReadTabs(SettingsDatabase::DatabaseID(shop));
+    const int32_t recorded = SettingsDatabase::AddToDatabaseInfo(UserFile("New.sqlite"));
+    const bool tabsWritten = SettingsDatabase::WriteTabs(recorded, {{"Database", "Database", true}});
+    if (c.replacedAtStart) {
+      // A new file took its place at once: it remembers from now on.
+      EXPECT_TRUE(recent.empty());
+      EXPECT_GT(recorded, 0);
+      EXPECT_TRUE(tabsWritten);
+      EXPECT_EQ(Number(OpenSettings(), "SELECT count(*) FROM DatabaseInfo WHERE Name = 'New.sqlite'"), 1);
+    } else {
+      EXPECT_EQ(recent, (std::vector<std::string>{shop->NativePath()}));
+      EXPECT_TRUE(tabs.empty());
+      EXPECT_FALSE(SettingsDatabase::RecordsHistory());
+      EXPECT_EQ(recorded, 0);
+      EXPECT_FALSE(tabsWritten);
+    }
+    // Kept beside, byte for byte, with its log.
+    EXPECT_TRUE(TempFolder::Read(aside) == file);
+    EXPECT_TRUE(TempFolder::Read(aside + "-wal") == log);
+    // The next start has a sound file.
+    CloseSettings();
+    ASSERT_EQ(Start().State, Health::Usable);
+    auto check = OpenSettings()->SQLSelect("PRAGMA quick_check");
+    ASSERT_TRUE(check && !check->EOF());
+    EXPECT_EQ(check->IdxField(1).StringValue(), "ok");
+    CloseSettings();
+  }
 }
 
 TEST_F(SettingsTest, ACraftedColumnNameNeverRewritesOtherFilesRows) {
