@@ -4,6 +4,7 @@
 #include "app/WindowMenuItem.h"
 #include "framework/Application.h"
 #include "framework/Exceptions.h"
+#include "framework/FlagScope.h"
 #include "prefs/Preferences.h"
 
 int32_t WindowBase::WindowCounter = 0;
@@ -31,7 +32,7 @@ void WindowBase::Restore() { RestoreWindowPositionAndSize(); }
 void WindowBase::RestoreWindowPositionAndSize() {
   if (!PreferencesModule::Preferences) return;
   const std::string title = Title();
-  mRestoring = true;
+  FlagScope restoring(mRestoring);
   bool restored = false;
   // The first value that is missing or unusable ends the restore; those applied before it stay.
   try {
@@ -45,7 +46,6 @@ void WindowBase::RestoreWindowPositionAndSize() {
   // A remembered place that today's screens do not show whole is moved on (and shrunk); a window
   // with none is placed when it is shown.
   if (restored) KeepOnScreen();
-  mRestoring = false;
 }
 
 void WindowBase::SaveWindowPosition() {

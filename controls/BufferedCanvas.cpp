@@ -1,6 +1,7 @@
 #include "controls/BufferedCanvas.h"
 
 #include "framework/Exceptions.h"
+#include "framework/FlagScope.h"
 #include "framework/Graphics.h"
 #include "framework/Picture.h"
 #include "framework/System.h"
@@ -40,14 +41,8 @@ bool BufferedCanvas::PaintBuffer() {
   if (!NewBuffer()) return false;
   std::shared_ptr<Picture> buffer = mBuffer;  // kept even if the paint asks for another one
   mStale = false;
-  mPaintingBuffer = true;
-  try {
-    OnPaint(buffer->Graphics());
-  } catch (...) {
-    mPaintingBuffer = false;
-    throw;
-  }
-  mPaintingBuffer = false;
+  FlagScope painting(mPaintingBuffer);
+  OnPaint(buffer->Graphics());
   return true;
 }
 

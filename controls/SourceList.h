@@ -203,7 +203,6 @@ private:
   std::shared_ptr<SourceListElement> mouseDownOnRow;
   int mouseDownX = 0, mouseDownY = 0;
   int64_t FirstClickTime = 0;
-  int mClearDepth = 0;
   int dRowTop = 0;
   bool windowsEventOrderBugOverride = false;
 

@@ -4,26 +4,11 @@
 #include "controls/SourceList.h"
 
 #include "framework/Clock.h"
+#include "framework/FlagScope.h"
 #include "framework/Numbers.h"
 #include "framework/System.h"
 
 namespace {
-
-// Keeps refreshing true until the outermost pass over the rows ends, also when a handler throws.
-class RefreshingScope {
-public:
-  RefreshingScope(bool& refreshing, int& depth) : mRefreshing(refreshing), mDepth(depth) {
-    ++mDepth;
-    mRefreshing = true;
-  }
-  ~RefreshingScope() {
-    if (--mDepth == 0) mRefreshing = false;
-  }
-
-private:
-  bool& mRefreshing;
-  int& mDepth;
-};
 
 // The divider laid out across y (a divider's rowTop is its bottom edge), or nil.
 SourceListDivider* DividerAt(SourceListRows& rows, int y, int rowHeight) {
@@ -49,7 +34,8 @@ void SourceList::DeselectAll() {
 }
 
 void SourceList::ClearSelections(SourceListRows& rows) {
-  RefreshingScope scope(refreshing, mClearDepth);
+  // Set until the outermost pass over the rows ends, also when a handler throws.
+  FlagScope scope(refreshing);
   // A copy: the owner's ItemSelected may rebuild the rows while they are walked.
   SourceListRows walk = rows;
   for (const auto& row : walk) {

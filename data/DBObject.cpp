@@ -33,7 +33,7 @@ bool DBObject::IsIntegerPrimaryKey(const std::string& column) const {
   auto schema = mSqliteDB->FieldSchema(Name);
   if (!schema) return false;
   for (; !schema->EOF(); schema->MoveNext()) {
-    if (TextEquals(schema->IdxField(1).StringValue(), column) && schema->IdxField(2).IntegerValue() == 19 &&
+    if (TextEquals(schema->IdxField(1).StringValue(), column) && schema->IdxField(2).IntegerValue() == Database::RowIDFieldType &&
         schema->IdxField(3).BooleanValue())
       return true;
     Thread::YieldPoint();

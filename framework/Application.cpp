@@ -2,6 +2,7 @@
 
 #include "framework/Dialogs.h"
 #include "framework/Exceptions.h"
+#include "framework/FlagScope.h"
 #include "framework/FolderItem.h"
 #include "framework/MenuBar.h"
 #include "framework/QuitRequests.h"
@@ -69,9 +70,8 @@ int Application::Run() {
   }
   int code = mExitCode;
   if (!mQuitting) {
-    mLooping = true;
+    FlagScope looping(mLooping);
     code = QApplication::exec();
-    mLooping = false;
   }
   mQuitting = true;
   Unhandled::RunGuarded([&] { OnClose(); });

@@ -1,5 +1,6 @@
 #include "framework/AtomicWrite.h"
 
+#include "framework/AtomicWriteHook.h"
 #include "framework/Exceptions.h"
 
 #include <cerrno>
@@ -13,9 +14,20 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#ifdef ORVANE_TEST_HOOKS
+std::function<int(AtomicWrite::Step)> AtomicWriteHook::FailStep;
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
+
+int InjectedFailure([[maybe_unused]] AtomicWrite::Step step) {
+#ifdef ORVANE_TEST_HOOKS
+  if (AtomicWriteHook::FailStep) return AtomicWriteHook::FailStep(step);
+#endif
+  return 0;
+}
 
 // Temporary names keep this much of the target's name; a longer name shares its temporary names'
 // pattern with other targets.

@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -40,14 +39,11 @@ public:
   // The same, answering false instead of raising.
   static bool TryWriteAll(const std::string& path, std::string_view bytes) noexcept;
 
-  // Tests only: each step that reaches the disk (making the temporary file, each write and the
-  // final flush, the sync, the rename) first asks FailStep; a non-zero errno it answers fails that
-  // step as the system would have. Unset unless a test sets it.
+  // The steps that reach the disk: making the temporary file, each write and the final flush, the
+  // sync, the rename. A test build can fail each of them (framework/AtomicWriteHook.h).
   enum class Step { Create, Write, Sync, Rename };
-  static inline std::function<int(Step)> FailStep;
 
 private:
-  static int InjectedFailure(Step step) { return FailStep ? FailStep(step) : 0; }
   void ReleaseLock();
 
   std::string mTarget;

@@ -29,6 +29,8 @@ public:
   // One row per column of the table: ColumnName, FieldType, IsPrimary, NotNull, Length; nil when
   // there is no such table.
   virtual std::shared_ptr<RecordSet> FieldSchema(const std::string& table) = 0;
+  // FieldSchema's FieldType of the rowid alias: the table's one INTEGER PRIMARY KEY column.
+  static constexpr int RowIDFieldType = 19;
   // Adds one row to the table, one column per record column.
   virtual void InsertRecord(const std::string& table, const DatabaseRecord& record) = 0;
 

@@ -26,4 +26,10 @@ void Fail(const std::string& invariant, const std::string& edit, const std::stri
   std::abort();
 }
 
+void Refuse(const std::string& obligation, const std::string& edit, const std::string& detail) {
+  std::fprintf(stderr, "precondition broken: %s, at %s: %s\n", obligation.c_str(), edit.c_str(), detail.c_str());
+  std::fflush(stderr);
+  std::abort();
+}
+
 }  // namespace Invariants

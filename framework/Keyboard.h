@@ -36,6 +36,8 @@ enum KeyCode : int {
 
 // The code of a key string's first character (its first byte), 0 for an empty one.
 int Code(const std::string& key);
+// The key string a canvas receives for a special key: its code as the one character.
+inline std::string Text(KeyCode code) { return std::string(1, char(code)); }
 
 bool ShiftKey();
 bool OptionKey();

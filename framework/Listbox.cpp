@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "framework/Exceptions.h"
+#include "framework/FlagScope.h"
 #include "framework/Graphics.h"
 #include "framework/ListboxModel.h"
 #include "framework/ListboxView.h"
@@ -201,9 +202,8 @@ void Listbox::ColumnsResizable(bool value) {
 
 void Listbox::ApplyColumnWidths() {
   std::vector<int> widths = LayoutWidths(mModel->WidthExpressions, mView->viewport()->width());
-  mApplyingWidths = true;
+  FlagScope applying(mApplyingWidths);
   for (size_t c = 0; c < widths.size(); ++c) mView->setColumnWidth(int(c), widths[c]);
-  mApplyingWidths = false;
 }
 
 int Listbox::ColumnAlignment(int column) const {

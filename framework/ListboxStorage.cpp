@@ -1,7 +1,5 @@
 #include "framework/ListboxStorage.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -14,8 +12,6 @@
 
 namespace {
 
-constexpr size_t kMapFrom = size_t(1) << 20;   // smaller blocks stay on the heap
-constexpr size_t kHugePage = size_t(2) << 20;
 // Replaced texts stay in the pool as garbage until it passes both limits; then the pool is rebuilt.
 constexpr size_t kCompactAfterBytes = size_t(1) << 20;
 
@@ -42,54 +38,6 @@ inline void CopyText(char* to, const char* from, size_t size) {
 }
 
 }  // namespace
-
-// Blocks.
-
-void ListboxStorage::Block::Reserve(size_t size) {
-  size_t capacity = std::max({size, mCapacity * 2, size_t(4096)});
-  if (!mMapped && capacity < kMapFrom) {
-    char* grown = static_cast<char*>(std::realloc(mData, capacity));
-    if (!grown) throw std::bad_alloc();
-    mData = grown;
-    mCapacity = capacity;
-    return;
-  }
-  capacity = (capacity + kHugePage - 1) / kHugePage * kHugePage;
-  void* p = mMapped ? ::mremap(mData, mCapacity, capacity, MREMAP_MAYMOVE)
-                    : ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (p == MAP_FAILED) throw std::bad_alloc();
-  ::madvise(p, capacity, MADV_HUGEPAGE);  // a hint: without huge pages it only costs more faults
-  if (!mMapped) {
-    if (mSize) std::memcpy(p, mData, mSize);
-    std::free(mData);
-    mMapped = true;
-  }
-  mData = static_cast<char*>(p);
-  mCapacity = capacity;
-}
-
-void ListboxStorage::Block::Resize(size_t size) {
-  if (size > mCapacity) Reserve(size);
-  if (size > mSize) std::memset(mData + mSize, 0, size - mSize);
-  mSize = size;
-}
-
-void ListboxStorage::Block::Release() {
-  if (mMapped)
-    ::munmap(mData, mCapacity);
-  else
-    std::free(mData);
-  mData = nullptr;
-  mSize = mCapacity = 0;
-  mMapped = false;
-}
-
-void ListboxStorage::Block::Swap(Block& other) {
-  std::swap(mData, other.mData);
-  std::swap(mSize, other.mSize);
-  std::swap(mCapacity, other.mCapacity);
-  std::swap(mMapped, other.mMapped);
-}
 
 // Texts.
 
@@ -164,7 +112,7 @@ void ListboxStorage::CompactIfWasteful() {
   ORVANE_CHECK_INVARIANTS(CheckAll("the pool's compaction"));
 }
 
-uint64_t ListboxStorage::LayOut(Block& pool, const std::string_view* texts, int count, int columns, CellWord* words,
+uint64_t ListboxStorage::LayOut(GrowingBytes& pool, const std::string_view* texts, int count, int columns, CellWord* words,
                                size_t firstIndex, std::unordered_map<size_t, Span>& apart) {
   // The run takes every text that still fits; a text apart adds nothing to it.
   size_t end = 0;
@@ -203,7 +151,7 @@ uint64_t ListboxStorage::LayOut(Block& pool, const std::string_view* texts, int 
 }
 
 void ListboxStorage::Rebuild(int columns) {
-  Block pool, cells, checks;
+  GrowingBytes pool, cells, checks;
   cells.Resize(size_t(mRows) * size_t(columns) * sizeof(CellWord));
   if (mChecksOn) checks.Resize(size_t(mRows) * size_t(columns));
   auto* words = reinterpret_cast<CellWord*>(cells.Data());
@@ -323,7 +271,7 @@ void ListboxStorage::SetRowValue(int row, uint8_t kind, int64_t value) {
 }
 
 void ListboxStorage::Clear() {
-  for (Block* block : {&mPool, &mRowStarts, &mCells, &mChecks, &mRowKinds, &mRowValues}) block->Release();
+  for (GrowingBytes* block : {&mPool, &mRowStarts, &mCells, &mChecks, &mRowKinds, &mRowValues}) block->Release();
   mChecksOn = false;
   mRowValuesOn = false;
   mMoved.clear();

@@ -2,10 +2,11 @@
 // one pool, a row's texts one after the other: a row holds where its texts start (8 bytes) and each
 // cell where its text ends within the row (2 bytes). A text replaced by one of another length, or
 // one that would carry its row's texts past 32 KB, lies apart in a side table. Check marks and row
-// values take room only once one is set. Large arrays live in memory that grows in place and asks
-// for huge pages, so a million-row fill neither copies on growth nor takes a page fault per 4 KB.
+// values take room only once one is set. Its arrays are GrowingBytes, which grow in place.
 // Only ListboxModel uses it; it knows nothing of Qt.
 #pragma once
+
+#include "framework/GrowingBytes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -44,30 +45,6 @@ public:
   void SetRowValue(int row, uint8_t kind, int64_t value);
 
 private:
-  // A growable array of bytes: the heap while small, then anonymous memory grown with mremap.
-  class Block {
-  public:
-    ~Block() { Release(); }
-    char* Data() const { return mData; }
-    size_t Size() const { return mSize; }
-    // New bytes are zero.
-    void Resize(size_t size);
-    // Grows to size with the new bytes left as they are, for a caller that writes them at once.
-    void Extend(size_t size) {
-      if (size > mCapacity) Reserve(size);
-      if (size > mSize) mSize = size;
-    }
-    void Release();
-    void Swap(Block& other);
-
-  private:
-    // Room for at least size bytes, at least doubled.
-    void Reserve(size_t size);
-    char* mData = nullptr;
-    size_t mSize = 0, mCapacity = 0;
-    bool mMapped = false;
-  };
-
   // A cell's word: whether its text lies apart, and where its part of the row's run ends (from the
   // row's start; the cell before it ends where it begins). A cell whose text lies apart keeps its
   // end, so the cells after it still find theirs.
@@ -92,7 +69,7 @@ private:
   // Writes a row's texts at the end of pool as the row's run and each cell's word (columns of them,
   // the first count with a text); a text that would carry the run past kEndMask lies apart, listed
   // in apart by its cell index from firstIndex on. Answers where the run starts.
-  static uint64_t LayOut(Block& pool, const std::string_view* texts, int count, int columns, CellWord* words,
+  static uint64_t LayOut(GrowingBytes& pool, const std::string_view* texts, int count, int columns, CellWord* words,
                          size_t firstIndex, std::unordered_map<size_t, Span>& apart);
   void Move(int row, int column, Span span);
   // Makes room for one more row, the new row's check marks and value cleared.
@@ -111,11 +88,11 @@ private:
   void CheckAll(const char* edit) const;
   [[noreturn]] void Fail(const char* invariant, const char* edit, const std::string& detail) const;
 
-  Block mPool;
-  Block mRowStarts;  // uint64_t per row: the pool offset of its run
-  Block mCells;      // a CellWord per cell, mColumns per row
-  Block mChecks;     // a byte per cell while mChecksOn
-  Block mRowKinds, mRowValues;  // one per row while mRowValuesOn
+  GrowingBytes mPool;
+  GrowingBytes mRowStarts;  // uint64_t per row: the pool offset of its run
+  GrowingBytes mCells;      // a CellWord per cell, mColumns per row
+  GrowingBytes mChecks;     // a byte per cell while mChecksOn
+  GrowingBytes mRowKinds, mRowValues;  // one per row while mRowValuesOn
   bool mChecksOn = false;
   bool mRowValuesOn = false;
   std::unordered_map<size_t, Span> mMoved;  // the texts apart, by cell index

@@ -14,11 +14,18 @@
 #include <filesystem>
 #include <fstream>
 
+static_assert(SQLiteDatabase::RowIDFieldType == 19, "the code in kFieldSchemaSQL");
+static_assert(SQLiteResult::OK == SQLITE_OK && SQLiteResult::Error == SQLITE_ERROR && SQLiteResult::Busy == SQLITE_BUSY &&
+              SQLiteResult::Locked == SQLITE_LOCKED && SQLiteResult::IOError == SQLITE_IOERR &&
+              SQLiteResult::Corrupt == SQLITE_CORRUPT && SQLiteResult::Full == SQLITE_FULL &&
+              SQLiteResult::CantOpen == SQLITE_CANTOPEN && SQLiteResult::Constraint == SQLITE_CONSTRAINT &&
+              SQLiteResult::NotADatabase == SQLITE_NOTADB);
+
 namespace {
 
 constexpr int kNotConnected = SQLITE_MISUSE;
 
-// Columns of a table as FieldSchema lists them. Type code 19 (64-bit integer) marks the rowid alias
+// Columns of a table as FieldSchema lists them. Type code 19 (RowIDFieldType) marks the rowid alias
 // only: the sole primary-key column, declared exactly INTEGER, of a table with a rowid (a table
 // WITHOUT ROWID, or a key SQLite does not alias such as "INTEGER PRIMARY KEY DESC", has an index
 // of origin "pk"). Other codes follow the declared type's affinity.
@@ -90,19 +97,22 @@ int ReadOnce(sqlite3* handle, const char* sql) {
 
 // What the engine itself demands of a database header before it reads a page: the magic text, a
 // page size that is a power of two from 512 to 65536, a read version it knows, the fixed payload
-// fractions and a usable page of at least 480 bytes. An empty file is an empty database.
-bool SoundHeader(sqlite3_file* file) {
+// fractions and a usable page of at least 480 bytes. An empty file is an empty database. Answers
+// SQLITE_OK, SQLITE_NOTADB, or the error of a read that failed: a disk that cannot be read says
+// nothing about what the file holds.
+int CheckHeader(sqlite3_file* file) {
   sqlite3_int64 size = 0;
-  if (file->pMethods->xFileSize(file, &size) != SQLITE_OK) return false;
-  if (size == 0) return true;
+  if (int rc = file->pMethods->xFileSize(file, &size); rc != SQLITE_OK) return rc;
+  if (size == 0) return SQLITE_OK;
   unsigned char h[100];
-  if (size < sqlite3_int64(sizeof h) || file->pMethods->xRead(file, h, sizeof h, 0) != SQLITE_OK) return false;
-  if (std::memcmp(h, "SQLite format 3", 16) != 0) return false;
+  if (size < sqlite3_int64(sizeof h)) return SQLITE_NOTADB;
+  if (int rc = file->pMethods->xRead(file, h, sizeof h, 0); rc != SQLITE_OK) return rc;
+  if (std::memcmp(h, "SQLite format 3", 16) != 0) return SQLITE_NOTADB;
   const unsigned pageSize = unsigned(h[16]) << 8 | unsigned(h[17]) << 16;
-  if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) return false;
-  if (h[19] > 2) return false;
-  if (h[21] != 64 || h[22] != 32 || h[23] != 32) return false;
-  return pageSize - h[20] >= 480;
+  if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) return SQLITE_NOTADB;
+  if (h[19] > 2) return SQLITE_NOTADB;
+  if (h[21] != 64 || h[22] != 32 || h[23] != 32) return SQLITE_NOTADB;
+  return pageSize - h[20] >= 480 ? SQLITE_OK : SQLITE_NOTADB;
 }
 
 // Opens the file read-only, checks its header and reads its first page under a shared lock (a
@@ -119,10 +129,11 @@ int CheckReadOnly(const std::string& path, int uriFlag, int waitMs, std::string&
     sqlite3_busy_timeout(handle, waitMs);
     sqlite3_file* file = nullptr;
     rc = sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file);
-    if (rc == SQLITE_OK && (!file || !file->pMethods || !SoundHeader(file))) {
-      message = sqlite3_errstr(SQLITE_NOTADB);
+    const int header = rc != SQLITE_OK ? rc : !file || !file->pMethods ? SQLITE_NOTADB : CheckHeader(file);
+    if (rc == SQLITE_OK && header != SQLITE_OK) {
+      message = sqlite3_errstr(header);
       sqlite3_close_v2(handle);
-      return SQLITE_NOTADB;
+      return header;
     }
   }
   if (rc == SQLITE_OK) {

@@ -26,6 +26,21 @@ class Variant;
 struct sqlite3;
 struct sqlite3_stmt;
 
+// The engine's primary result codes, as ErrorCode answers them and as the "5: database is locked"
+// texts begin. Only those the program or its tests tell apart are named.
+namespace SQLiteResult {
+constexpr int OK = 0;
+constexpr int Error = 1;  // an SQL error or a missing database object
+constexpr int Busy = 5;   // another connection holds the lock
+constexpr int Locked = 6;
+constexpr int IOError = 10;
+constexpr int Corrupt = 11;
+constexpr int Full = 13;
+constexpr int CantOpen = 14;
+constexpr int Constraint = 19;
+constexpr int NotADatabase = 26;
+}  // namespace SQLiteResult
+
 class SQLiteDatabase : public Database {
 public:
   SQLiteDatabase() = default;

@@ -102,7 +102,6 @@ private:
   void CheckForDBError();
   void Commit();
   void Rollback();
-  bool AutoCommitPreference() const;
 
   // Files (SQLEditorScreenFiles.cpp).
   void OpenSQL();

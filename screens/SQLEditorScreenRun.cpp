@@ -11,7 +11,7 @@
 #include "framework/SQLiteDatabase.h"
 #include "framework/Strings.h"
 #include "framework/Thread.h"
-#include "prefs/Preferences.h"
+#include "prefs/AutoCommitPreference.h"
 #include "screens/DatabaseErrorDisplay.h"
 
 namespace {
@@ -91,6 +91,9 @@ void SQLEditorScreen::RunSQL(bool explain) {
     return explain ? db->SQLSelect(text) : db->SQLSelectScript(text);
   };
   std::shared_ptr<RecordSet> rs = select();
+  // One more try when the message says "Operaton cannot be" (misspelt as it is): the page has
+  // always retried that refusal once, and scripts written for it may count on the second try.
+  // The engine never words an error so; only a trigger's RAISE with that text meets it now.
   if (db->Error() && InStr(db->ErrorMessage(), "Operaton cannot be") > 0) {
     rs.reset();
     scope.Undo();
@@ -164,15 +167,4 @@ void SQLEditorScreen::Rollback() {
   if (!db) return;
   db->Rollback();
   CheckForDBError();
-}
-
-bool SQLEditorScreen::AutoCommitPreference() const {
-  auto prefs = PreferencesModule::Preferences;
-  // The start-up sets it; a page without one commits as the default says.
-  if (!prefs) return true;
-  try {
-    return prefs->Get("AutoCommit").BooleanValue();
-  } catch (const PreferencesModule::PreferenceNotFoundException&) {
-    return true;
-  }
 }

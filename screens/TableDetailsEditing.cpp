@@ -18,6 +18,7 @@
 #include "framework/DatabaseRecord.h"
 #include "framework/Dialogs.h"
 #include "framework/Invariants.h"
+#include "framework/Keyboard.h"
 #include "framework/PopupMenu.h"
 #include "framework/RecordSet.h"
 #include "framework/SQLiteDatabase.h"
@@ -118,7 +119,7 @@ bool TableDetailsScreen::TableDataList_CellKeyDown(int row, int column, const st
     mTableDataList.EditCell(nextRow, nextColumn);
     return true;
   }
-  if (key == "\r" || key == std::string(1, '\x03')) {
+  if (key == Keyboard::Text(Keyboard::Return) || key == Keyboard::Text(Keyboard::Enter)) {
     mTableDataList.ListIndex(EndEditOfLine(row));
     return true;
   }

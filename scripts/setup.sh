@@ -31,7 +31,23 @@ if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
   "${SUDO[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "note: could not generate de_DE.UTF-8" >&2
 fi
 
+configure=0
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
+  configure=1
+else
+  # A folder configured before an option was asked for (or with another value) takes it now.
+  for arg in "$@"; do
+    case "$arg" in
+      -D*=*)
+        name=${arg#-D}
+        name=${name%%=*}
+        name=${name%%:*}
+        grep -Eqx "$name(:[A-Z]+)?=${arg#*=}" "$BUILD_DIR/CMakeCache.txt" || configure=1
+        ;;
+    esac
+  done
+fi
+if [ "$configure" = 1 ]; then
   launcher=()
   if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)

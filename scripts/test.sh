@@ -9,13 +9,13 @@ cd "$(dirname "$0")/.."
 if [ "${1:-}" = --sanitize ]; then
   shift
   BUILD_DIR=${ORVANE_TEST_BUILD_DIR:-build-sanitize}
-  bash scripts/setup.sh "$BUILD_DIR" all -DORVANE_INVARIANTS=ON -DORVANE_SANITIZE=ON -DORVANE_BENCHMARKS=OFF
+  bash scripts/setup.sh "$BUILD_DIR" all -DORVANE_INVARIANTS=ON -DORVANE_TEST_HOOKS=ON -DORVANE_SANITIZE=ON -DORVANE_BENCHMARKS=OFF
   export ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=0
   export LSAN_OPTIONS="suppressions=$PWD/scripts/sanitize-leaks.supp:print_suppressions=0"
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 else
   BUILD_DIR=${ORVANE_TEST_BUILD_DIR:-build-tests}
-  bash scripts/setup.sh "$BUILD_DIR" all -DORVANE_INVARIANTS=ON
+  bash scripts/setup.sh "$BUILD_DIR" all -DORVANE_INVARIANTS=ON -DORVANE_TEST_HOOKS=ON
 fi
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "${ORVANE_JOBS:-$(nproc)}" "$@"

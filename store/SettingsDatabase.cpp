@@ -7,6 +7,7 @@
 #include "framework/Exceptions.h"
 #include "framework/FolderItem.h"
 #include "framework/Numbers.h"
+#include "framework/QuietFailure.h"
 #include "framework/RecordSet.h"
 #include "framework/Ref.h"
 #include "framework/SQLiteDatabase.h"
@@ -64,8 +65,8 @@ std::string PathOf(const std::shared_ptr<FolderItem>& file) { return file ? " ("
 // What the engine calls damaged or not a database. Any other failure (locked, unreadable) is no
 // reason to set the file aside.
 Found ReadFailure(const SQLiteDatabase& db) {
-  constexpr int kCorrupt = 11, kNotADatabase = 26;
-  if (db.ErrorCode() == kCorrupt || db.ErrorCode() == kNotADatabase) return {Found::Damaged, ""};
+  if (db.ErrorCode() == SQLiteResult::Corrupt || db.ErrorCode() == SQLiteResult::NotADatabase)
+    return {Found::Damaged, ""};
   return {Found::Unreadable, DatabaseExtensions::ErrorText(db) + PathOf(db.DatabaseFile())};
 }
 
@@ -77,8 +78,7 @@ Found CheckLayout(SQLiteDatabase& db) {
     bool keyed = false;
     for (; !schema->EOF(); schema->MoveNext()) {
       const std::string name = schema->Field("ColumnName").StringValue();
-      // 19 marks the rowid alias: the table's one INTEGER PRIMARY KEY column.
-      if (TextEquals(name, "ID")) keyed = schema->Field("FieldType").IntegerValue() == 19;
+      if (TextEquals(name, "ID")) keyed = schema->Field("FieldType").IntegerValue() == Database::RowIDFieldType;
       std::erase_if(missing, [&](const std::string& column) { return TextEquals(column, name); });
     }
     if (db.Error()) return ReadFailure(db);
@@ -314,6 +314,9 @@ void AddToDatabaseInfoSoon(const std::shared_ptr<FolderItem>& file) {
 void WriteWaitingDatabaseInfo() {
   WaitingTimer().Mode(Timer::ModeOff);
   auto waiting = std::exchange(Waiting(), {});
+  // The record only feeds Open Recent: a file whose opening cannot be recorded has still opened,
+  // and a settings database without its tables keeps no history. A failed save still says so.
+  QuietFailure quiet("the recent-files record only helps");
   for (const auto& record : waiting) {
     AddToDatabaseInfo(record.file, record.accessed);
     // A file set aside meanwhile keeps no history.

@@ -248,7 +248,7 @@ void MainWindow::DBSourceList_ItemSelected(const std::shared_ptr<SourceListItem>
   mCurrentObject = item ? item->rowTag().As<DBObject>() : nullptr;
   // The item that lost the selection keeps its tab where it is: reloading it would read its rows
   // again for nothing.
-  if (mTreeFollowingTabs == 0 && item && item->selected()) ShowTableDetails(true);
+  if (!mTreeFollowingTabs && item && item->selected()) ShowTableDetails(true);
 }
 
 void MainWindow::DBSourceList_ItemDoubleClicked(const std::shared_ptr<SourceListItem>&) { ShowTableDetails(false); }

@@ -12,6 +12,7 @@
 
 #include "app/WindowBase.h"
 #include "data/DBObject.h"
+#include "framework/FlagScope.h"
 
 #include <cstdint>
 #include <functional>
@@ -177,17 +178,10 @@ private:
 
   // Held while the window itself makes the tree follow its tabs: the ItemSelected events this
   // raises make their object current but bring no tab to the front. Never outlives the change.
-  class TreeFollowsTabs {
-  public:
-    explicit TreeFollowsTabs(MainWindow& window) : mWindow(window) { ++mWindow.mTreeFollowingTabs; }
-    ~TreeFollowsTabs() { --mWindow.mTreeFollowingTabs; }
-    TreeFollowsTabs(const TreeFollowsTabs&) = delete;
-    TreeFollowsTabs& operator=(const TreeFollowsTabs&) = delete;
-
-  private:
-    MainWindow& mWindow;
+  struct TreeFollowsTabs : FlagScope {
+    explicit TreeFollowsTabs(MainWindow& window) : FlagScope(window.mTreeFollowingTabs) {}
   };
-  int mTreeFollowingTabs = 0;
+  bool mTreeFollowingTabs = false;
   // While set, a tab goes without asking its page (its object is gone from the file).
   bool mRemovingGoneTab = false;
 

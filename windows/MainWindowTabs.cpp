@@ -128,9 +128,10 @@ void MainWindow::FollowSchemaInTabs() {
     }
     if (!object) {
       // Rows typed for a table that is gone have nowhere to go: the tab closes without asking.
-      mRemovingGoneTab = true;
-      Tabs().removeTab(i);
-      mRemovingGoneTab = false;
+      {
+        FlagScope removing(mRemovingGoneTab);
+        Tabs().removeTab(i);
+      }
       continue;
     }
     auto details = std::dynamic_pointer_cast<TableDetailsScreen>(Tabs().Screen(i));

@@ -2,9 +2,10 @@
 
 #include "editor/model/LineManager.h"
 #include "editor/model/UndoManager.h"
+#include "framework/Keyboard.h"
 
 std::string CodeEditorHost::TextToInsert(const std::string& text) {
-  if (text != "\r" && text != "\x03") return text;
+  if (text != Keyboard::Text(Keyboard::Return) && text != Keyboard::Text(Keyboard::Enter)) return text;
   if (auto undo = UndoMgr(); undo && undo->isUndoing()) return text;
   return lines()->lineEnding;
 }

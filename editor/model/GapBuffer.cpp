@@ -6,6 +6,12 @@
 #include "framework/Numbers.h"
 
 #include <algorithm>
+#include <limits>
+
+namespace {
+// Positions are 32-bit; the room a gap may take on top of the text is kept below that too.
+constexpr int32_t kMostChars = std::numeric_limits<int32_t>::max() / 9 * 8;
+}  // namespace
 
 GapBuffer::GapBuffer() : buffer(std::make_unique<MemoryBlockStorageWide>(0)) {}
 
@@ -87,7 +93,11 @@ void GapBuffer::replace(int32_t position, int32_t count, std::string_view text) 
     throw OutOfBoundsException("Tried to replace a negative number of characters.\nLogic length = " +
                                Numbers::IntegerText(Length()) + ", count = " + Numbers::IntegerText(count));
   }
-  int32_t n = static_cast<int32_t>(MemoryBlockStorageWide::CountChars(text));
+  const size_t chars = MemoryBlockStorageWide::CountChars(text);
+  ORVANE_REQUIRE(chars <= size_t(kMostChars - Length()), "the text stays within the buffer's positions",
+                 "replace at " + std::to_string(position) + " of " + std::to_string(chars) + " characters into " +
+                     std::to_string(Length()));
+  int32_t n = static_cast<int32_t>(chars);
   placeGap(position);
   ensureBufferSize(n);
   // The removed characters join the gap; a count past the end stops at the end.
@@ -106,7 +116,10 @@ bool GapBuffer::remove(int32_t position, int32_t count) {
 }
 
 void GapBuffer::setText(std::string_view text) {
-  const int32_t n = static_cast<int32_t>(MemoryBlockStorageWide::CountChars(text));
+  const size_t chars = MemoryBlockStorageWide::CountChars(text);
+  ORVANE_REQUIRE(chars <= size_t(kMostChars), "the text stays within the buffer's positions",
+                 "setText of " + std::to_string(chars) + " characters");
+  const int32_t n = static_cast<int32_t>(chars);
   // The gap waits at the start, where the editor puts the caret, with the room a growing gap
   // would get: the first keystrokes move nothing.
   const int32_t room = ProportionalRoom(n);

@@ -190,6 +190,8 @@ void LineManager::ForgetVisibleRows() {
 }
 
 void LineManager::setText(int32_t length) {
+  ORVANE_REQUIRE(length == TextLength(), "the table is built for the buffer's whole text",
+                 "setText(" + std::to_string(length) + ") over a buffer of " + std::to_string(TextLength()));
   clear();
   int32_t made = createLines(0, 0, length);
   NotifyLineChangedRange(0, made);
@@ -378,6 +380,8 @@ void LineManager::EraseLines(int32_t from, int32_t to) {
 }
 
 void LineManager::removeLine(int32_t index) {
+  ORVANE_REQUIRE(index >= 0 && index < Count(), "the index is a line of the table",
+                 "removeLine(" + std::to_string(index) + ") of " + std::to_string(Count()) + " lines");
   if (index < 0 || index >= Count()) return;
   RemoveLineSymbols(index, index);
   EraseLines(index, index + 1);
@@ -503,7 +507,22 @@ bool LineManager::JoinsPreviousLineEnd(int32_t line, int32_t offset) const {
   return TextStorage->UnitAt(offset - 1) == CR && TextStorage->UnitAt(offset) == LF;
 }
 
+// An edit as the checks name it.
+std::string LineManager::ReplaceText(int32_t offset, int32_t removedLength, std::string_view insertedText) {
+  return "replace(offset " + std::to_string(offset) + ", removed " + std::to_string(removedLength) + ", inserted \"" +
+         std::string(insertedText.substr(0, 40)) + "\")";
+}
+
 void LineManager::replace(int32_t offset, int32_t removedLength, std::string_view insertedText) {
+  const auto insertedLength = static_cast<int32_t>(TextUnits::CountChars(insertedText));
+  // The table still describes the text before the edit; the buffer already holds it changed. A
+  // table never built (an editor typed into before its text was ever assigned) is built below.
+  ORVANE_REQUIRE(Count() == 0 || (offset >= 0 && removedLength >= 0 && offset + removedLength <= EndOf(Count() - 1) &&
+                                  EndOf(Count() - 1) - removedLength + insertedLength == TextLength()),
+                 "the edit is a range of the table's text, and the buffer holds that text with it made",
+                 ReplaceText(offset, removedLength, insertedText) + " on a table of " + std::to_string(Count()) +
+                     " lines, " + std::to_string(Count() > 0 ? EndOf(Count() - 1) : 0) + " characters, over a buffer of " +
+                     std::to_string(TextLength()));
   int32_t line = getLineNumberForOffset(offset, removedLength);
   const int32_t oldCount = Count();
   if (line < 0 || line >= Count() || removedLength < 0) {
@@ -511,7 +530,6 @@ void LineManager::replace(int32_t offset, int32_t removedLength, std::string_vie
     setText(TextLength());
     return;
   }
-  const auto insertedLength = static_cast<int32_t>(TextUnits::CountChars(insertedText));
   const bool insertsLineEnd = insertedText.find_first_of("\r\n") != std::string_view::npos;
   const int32_t textEnd = EndOf(line) - DelimiterOf(line);
   // An edit inside one line's text that neither puts in nor takes out a line end (nor splits or
@@ -603,10 +621,8 @@ void LineManager::replace(int32_t offset, int32_t removedLength, std::string_vie
     ForgetVisibleRows();
     NotifyLineCountChanged(rebuiltFirst, rebuiltNext, Count() - oldCount);
   }
-  ORVANE_CHECK_INVARIANTS(CheckInvariants("replace(offset " + std::to_string(offset) + ", removed " +
-                                              std::to_string(removedLength) + ", inserted \"" +
-                                              std::string(insertedText.substr(0, 40)) + "\")",
-                                          std::min(line, Count() - 1)));
+  ORVANE_CHECK_INVARIANTS(
+      CheckInvariants(ReplaceText(offset, removedLength, insertedText), std::min(line, Count() - 1)));
 }
 
 // A line edited in place: a line that outgrows the longest takes its place and is reported, and the

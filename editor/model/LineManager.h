@@ -158,6 +158,7 @@ private:
   // in a small table); a broken one ends the process naming it and the edit
   // (LineManagerInvariants.cpp).
   void CheckInvariants(const std::string& edit, int32_t touchedLine) const;
+  static std::string ReplaceText(int32_t offset, int32_t removedLength, std::string_view insertedText);
   void Notify(int kind, const Variant& first, const Variant& second = Variant(), const Variant& third = Variant(),
               const Variant& fourth = Variant()) const;
   // Lets go of the entry's TextLine (taken out of the table; it keeps its last start).

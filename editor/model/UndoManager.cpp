@@ -1,18 +1,6 @@
 #include "editor/model/UndoManager.h"
 
-namespace {
-// Clears the flag however the record's edit ends, so a failed undo never stops later recording.
-class UndoingScope {
-public:
-  explicit UndoingScope(bool& flag) : mFlag(flag) { mFlag = true; }
-  ~UndoingScope() { mFlag = false; }
-  UndoingScope(const UndoingScope&) = delete;
-  UndoingScope& operator=(const UndoingScope&) = delete;
-
-private:
-  bool& mFlag;
-};
-}  // namespace
+#include "framework/FlagScope.h"
 
 void UndoManager::RequestMenuEnabling() const {
   if (EnableMenuItems) EnableMenuItems();
@@ -61,7 +49,7 @@ void UndoManager::MoveGroup(std::vector<std::shared_ptr<UndoableAction>>& from, 
   bool moved;
   do {
     moved = false;
-    UndoingScope scope(undoing);
+    FlagScope scope(undoing);
     std::shared_ptr<UndoableAction> record = from.back();
     if (record->EventID() == eventID) {
       from.pop_back();

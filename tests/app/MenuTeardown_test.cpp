@@ -51,7 +51,7 @@ TEST(MenuTeardown, TheSharedMenusAreFreedAsTheApplicationEndsAndTheNextOneGetsIt
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  const char* checks = std::getenv("ORVANE_INVARIANTS");
+  const char* checks = std::getenv("ORVANE_RUN_INVARIANTS");
   Invariants::SetActive(!(checks && std::strcmp(checks, "0") == 0));
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -6,6 +6,7 @@
 #include "framework/DatabaseField.h"
 #include "framework/DialogResponder.h"
 #include "framework/RecordSet.h"
+#include "framework/SQLiteDatabase.h"
 #include "framework/Screen.h"
 #include "prefs/Preferences.h"
 #include "store/SettingsDatabase.h"
@@ -332,8 +333,7 @@ TEST_F(ShellTest, TheSettingsDatabasesHealthDecidesOnceWhetherTheProgramGoesOn) 
     {
       SqliteFaults faults;
       faults.OnlyFilesNamed("Orvane Lite");
-      const int busy = 5, full = 13;  // the engine's result codes
-      faults.Fail(c.call, 1, c.call == SqliteFaults::Call::Lock ? busy : full, true);
+      faults.Fail(c.call, 1, c.call == SqliteFaults::Call::Lock ? SQLiteResult::Busy : SQLiteResult::Full, true);
       code = RunProgram({a}, [&](OrvaneApp&) {
         ran = true;
         EXPECT_EQ(Titles(WindowsOf<MainWindow>()), (std::vector<std::string>{"a.sqlite"})) << c.name;

@@ -5,7 +5,10 @@
 #include "framework/FolderItem.h"
 #include "framework/RecordSet.h"
 #include "framework/SQLiteDatabase.h"
+#include "support/SqliteFaults.h"
 #include "support/TempFolder.h"
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -57,7 +60,7 @@ TEST_F(SQLiteDatabaseTest, ConnectOpensOnlyRealDatabasesAndCreatesNothing) {
   auto text = std::make_shared<SQLiteDatabase>();
   text->DatabaseFile(FolderItem::Create(folder / "notes.txt"));
   EXPECT_FALSE(text->Connect());
-  EXPECT_EQ(text->ErrorCode(), 26);  // SQLITE_NOTADB, from the forced first read
+  EXPECT_EQ(text->ErrorCode(), SQLiteResult::NotADatabase);  // from the forced first read
   EXPECT_FALSE(text->IsConnected());
   EXPECT_EQ(TempFolder::Read(folder / "notes.txt"), "These are plain notes, certainly not a database file.\n");
   EXPECT_FALSE(std::filesystem::exists(folder / "notes.txt-journal"));
@@ -69,7 +72,7 @@ TEST_F(SQLiteDatabaseTest, ConnectOpensOnlyRealDatabasesAndCreatesNothing) {
   auto damaged = std::make_shared<SQLiteDatabase>();
   damaged->DatabaseFile(FolderItem::Create(folder / "damaged.sqlite"));
   EXPECT_FALSE(damaged->Connect());
-  EXPECT_EQ(damaged->ErrorCode(), 11);  // SQLITE_CORRUPT
+  EXPECT_EQ(damaged->ErrorCode(), SQLiteResult::Corrupt);
 
   auto keyed = std::make_shared<SQLiteDatabase>();
   keyed->DatabaseFile(FolderItem::Create(folder / "t.sqlite"));
@@ -142,11 +145,11 @@ TEST_F(SQLiteDatabaseTest, AFailedOpenChangesNothingOnDiskNotEvenAHotJournalOrAW
   };
   const std::string notes = "These are plain notes, certainly not a database file.\n";
   const Case cases[] = {
-      {"not a database", notes, {{"-journal", crash.journal}}, 26},
-      {"damaged header", patched(16, '\x03'), {{"-journal", crash.journal}}, 26},
-      {"newer format", patched(19, '\x03'), {{"-journal", crash.journal}}, 26},
-      {"too short", crash.database.substr(0, 60), {{"-journal", crash.journal}}, 26},
-      {"not a database beside a wal", notes, {{"-wal", walBytes}, {"-shm", shmBytes}}, 26},
+      {"not a database", notes, {{"-journal", crash.journal}}, SQLiteResult::NotADatabase},
+      {"damaged header", patched(16, '\x03'), {{"-journal", crash.journal}}, SQLiteResult::NotADatabase},
+      {"newer format", patched(19, '\x03'), {{"-journal", crash.journal}}, SQLiteResult::NotADatabase},
+      {"too short", crash.database.substr(0, 60), {{"-journal", crash.journal}}, SQLiteResult::NotADatabase},
+      {"not a database beside a wal", notes, {{"-wal", walBytes}, {"-shm", shmBytes}}, SQLiteResult::NotADatabase},
   };
   for (const Case& c : cases) {
     TempFolder place;
@@ -163,6 +166,20 @@ TEST_F(SQLiteDatabaseTest, AFailedOpenChangesNothingOnDiskNotEvenAHotJournalOrAW
     EXPECT_EQ(db.ErrorMessage(), c.companions.count("-journal") ? kRecoverable : "file is not a database") << c.name;
     EXPECT_EQ(Files(place.Path()), before) << c.name;
   }
+}
+
+TEST_F(SQLiteDatabaseTest, AFileWhoseHeaderCannotBeReadFailsAsADiskErrorNotAsAnotherKindOfFile) {
+  db->Close();
+  SqliteFaults faults;
+  faults.OnlyFilesNamed("t.sqlite");
+  faults.Fail(SqliteFaults::Call::Read, 1, SQLITE_IOERR_READ);
+  SQLiteDatabase again;
+  again.DatabaseFile(FolderItem::Create(folder / "t.sqlite"));
+  EXPECT_FALSE(again.Connect());
+  EXPECT_TRUE(faults.Fired());
+  EXPECT_EQ(again.ErrorCode(), SQLiteResult::IOError) << again.ErrorMessage();
+  faults.Disarm();
+  EXPECT_TRUE(again.Connect()) << again.ErrorMessage();
 }
 
 // A crash that tore the header while the journal held the first page as it was: the open refuses
@@ -182,7 +199,7 @@ TEST_F(SQLiteDatabaseTest, ATornHeaderBesideALiveJournalIsCalledRecoverableAndLe
     SQLiteDatabase db;
     db.DatabaseFile(FolderItem::Create(place / name));
     EXPECT_FALSE(db.Connect()) << name;
-    EXPECT_EQ(db.ErrorCode(), 26) << name;
+    EXPECT_EQ(db.ErrorCode(), SQLiteResult::NotADatabase) << name;
     EXPECT_EQ(db.ErrorMessage(), name == std::string("file.sqlite") ? kRecoverable : "file is not a database");
   }
   EXPECT_EQ(Files(place.Path()), before);
@@ -232,7 +249,7 @@ TEST_F(SQLiteDatabaseTest, ALockedFileFailsToOpenWithoutTouchingItOrTheOtherProg
   SQLiteDatabase locked;
   locked.DatabaseFile(FolderItem::Create(folder / "t.sqlite"));
   EXPECT_FALSE(locked.Connect());
-  EXPECT_EQ(locked.ErrorCode(), 5) << locked.ErrorMessage();  // SQLITE_BUSY
+  EXPECT_EQ(locked.ErrorCode(), SQLiteResult::Busy) << locked.ErrorMessage();
   EXPECT_EQ(Files(folder.Path()), before);
 
   [[maybe_unused]] auto w = ::write(go[1], "c", 1);
@@ -387,16 +404,16 @@ TEST_F(SQLiteDatabaseTest, ClosingLeavingTheLogKeepsTheFileAndItsLogAsTheyWere) 
 TEST_F(SQLiteDatabaseTest, ErrorStateDescribesTheLastCallWithThePrimaryCode) {
   EXPECT_EQ(db->SQLSelect("SELECT * FROM x"), nullptr);
   EXPECT_TRUE(db->Error());
-  EXPECT_EQ(db->ErrorCode(), 1);
+  EXPECT_EQ(db->ErrorCode(), SQLiteResult::Error);
   EXPECT_EQ(db->ErrorMessage(), "no such table: x");
 
   db->SQLExecute("INSERT INTO t(id, name) VALUES (1, 'dup')");
-  EXPECT_EQ(db->ErrorCode(), 19);  // SQLITE_CONSTRAINT, not its extended code
+  EXPECT_EQ(db->ErrorCode(), SQLiteResult::Constraint);  // not its extended code
   EXPECT_NE(db->ErrorMessage().find("UNIQUE"), std::string::npos);
 
   db->SQLExecute("   ");  // blank text is no statement and no error
   EXPECT_FALSE(db->Error());
-  EXPECT_EQ(db->ErrorCode(), 0);
+  EXPECT_EQ(db->ErrorCode(), SQLiteResult::OK);
   EXPECT_EQ(db->ErrorMessage(), "");
 }
 
@@ -405,7 +422,7 @@ TEST_F(SQLiteDatabaseTest, OneStatementRunsButTextWithASecondRunsNothing) {
   EXPECT_FALSE(db->Error()) << db->ErrorMessage();
   db->SQLExecute("INSERT INTO t(name) VALUES ('one'); INSERT INTO t(name) VALUES ('two')");
   EXPECT_TRUE(db->Error());
-  EXPECT_EQ(db->ErrorCode(), 1);
+  EXPECT_EQ(db->ErrorCode(), SQLiteResult::Error);
   EXPECT_EQ(db->SQLSelect("SELECT 1; DROP TABLE t"), nullptr);
   EXPECT_EQ(Count(db), 3);
 }
@@ -444,7 +461,7 @@ TEST_F(SQLiteDatabaseTest, ANulCharacterIsAnErrorAtItsPlaceAndNothingFromThereOn
       if (select) EXPECT_EQ(db->SQLSelectScript(c.text), nullptr);
       else db->SQLExecuteScript(c.text);
       EXPECT_TRUE(db->Error());
-      EXPECT_EQ(db->ErrorCode(), 1);
+      EXPECT_EQ(db->ErrorCode(), SQLiteResult::Error);
       if (!c.place.empty())
         EXPECT_EQ(db->ErrorMessage(), "a NUL character at " + c.place + " ends the text; nothing from there on was run");
       EXPECT_EQ(Count(db, "u"), c.rows);
@@ -474,7 +491,7 @@ TEST_F(SQLiteDatabaseTest, SelectGivesAnEmptySetForNoRowsAndNoneOnFailure) {
   EXPECT_EQ(db->LastRowID(), 3);
 
   EXPECT_EQ(db->SQLSelect("SELEKT 1"), nullptr);
-  EXPECT_EQ(db->ErrorCode(), 1);
+  EXPECT_EQ(db->ErrorCode(), SQLiteResult::Error);
 }
 
 TEST_F(SQLiteDatabaseTest, FieldsReadEachStorageClassAsItsKind) {

@@ -29,38 +29,39 @@ protected:
 };
 
 TEST_F(DetailsFailuresTest, ACellEditThatFailsAnywhereIsToldAndTheGridNeverShowsWhatIsLost) {
+  auto stored = [&] { return Scalar(Outside(), "SELECT name FROM t WHERE id = 1"); };
   const int points = FailureWalk::Sqlite(
-      "test.sqlite", [&] { Fresh(); },
-      [&] {
-        DoubleClickCell(grid(), 0, 1);
-        UiEvents::Process();
-        ASSERT_NE(Editor(), nullptr);
-        TypeAndReturn("new");
-      },
-      [&](const std::string& point) {
-        const std::string stored = Scalar(Outside(), "SELECT name FROM t WHERE id = 1");
-        const std::string shown = grid().Cell(0, 1);
-        const bool pending = db->InTransaction();
-        const std::string error = DatabaseExtensions::ErrorText(*db);
-        ASSERT_TRUE(stored == "old" || stored == "new") << point << ": the file holds " << stored;
-        if (stored == "new") {
-          EXPECT_EQ(shown, "new") << point;
-        } else {
-          // Not in the file: told on the status line, and shown only while it waits to be committed.
-          EXPECT_FALSE(error.empty()) << point;
-          EXPECT_TRUE(StatusShows(error)) << point << ": the status line does not show " << error;
-          if (!pending) {
-            EXPECT_EQ(shown, "old") << point << ": the engine undid the change";
-          }
-        }
-        // What waits is committed by the next commit; the file is whole either way.
-        db->Commit();
-        EXPECT_EQ(Scalar(Outside(), "SELECT name FROM t WHERE id = 1"), grid().Cell(0, 1)) << point;
-        if (grid().Cell(0, 1) == "old") {
-          TearDown();
-          EXPECT_EQ(TempFolder::Read(folder / "test.sqlite"), mOldBytes) << point << ": the old file changed";
-        }
-      });
+      "test.sqlite",
+      {.prepare = [&] { Fresh(); },
+       .action =
+           [&] {
+             DoubleClickCell(grid(), 0, 1);
+             UiEvents::Process();
+             ASSERT_NE(Editor(), nullptr);
+             TypeAndReturn("new");
+           },
+       // Not in the file: told on the status line.
+       .promise = {.state = stored,
+                   .told =
+                       [&] {
+                         const std::string error = DatabaseExtensions::ErrorText(*db);
+                         return !error.empty() && StatusShows(error);
+                       },
+                   .allowed = {{"new", false}, {"old", true}}},
+       .check =
+           [&](const std::string& point) {
+             // The grid shows what the file holds, or what still waits to be committed.
+             if (stored() == "new" || !db->InTransaction()) {
+               EXPECT_EQ(grid().Cell(0, 1), stored()) << point;
+             }
+             // What waits is committed by the next commit; the file is whole either way.
+             db->Commit();
+             EXPECT_EQ(stored(), grid().Cell(0, 1)) << point;
+             if (grid().Cell(0, 1) == "old") {
+               TearDown();
+               EXPECT_EQ(TempFolder::Read(folder / "test.sqlite"), mOldBytes) << point << ": the old file changed";
+             }
+           }});
   EXPECT_GT(points, 5);
 }
 

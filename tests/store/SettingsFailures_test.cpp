@@ -62,6 +62,18 @@ protected:
       seen.tables = rs->IdxField(1).Int64Value();
     return seen;
   }
+  static std::string Described(const std::optional<Seen>& seen) {
+    if (!seen) return "none";
+    return "version " + std::to_string(seen->version) + ", " + std::to_string(seen->tables) + " tables";
+  }
+  // How many files the history records, read from outside.
+  std::string RecordedFiles() const {
+    SQLiteDatabase db;
+    db.DatabaseFile(FolderItem::Create(mSettingsPath));
+    if (!db.Connect()) return "<" + db.ErrorMessage() + ">";
+    auto rs = db.SQLSelect("SELECT count(*) FROM DatabaseInfo");
+    return rs && !rs->EOF() ? rs->IdxField(1).StringValue() : "<" + db.ErrorMessage() + ">";
+  }
   std::string SetAsidePath() const {
     return std::filesystem::path(mSettingsPath).parent_path() / "Orvane Lite (damaged).sqlite";
   }
@@ -75,47 +87,44 @@ TEST_F(SettingsFailuresTest, AFirstStartThatFailsAnywhereIsToldAndLeavesAFileThe
   SettingsDatabase::StartOutcome outcome;
   const int points = FailureWalk::Sqlite(
       "Orvane Lite",
-      [&] {
-        Fresh();
-        dialogs.emplace();
-      },
-      [&] { outcome = SettingsDatabase::InitializeTrevast(); },
-      [&](const std::string& point) {
-        const size_t told = dialogs->Messages().size();
-        Forget();
-        switch (outcome.State) {
-          case Health::Usable:
-            // Whole, though a read after the update may have failed (and been reported).
-            EXPECT_TRUE(outcome.Reason.empty()) << point;
-            break;
-          case Health::UsableWithoutHistory:
-            // The updater showed why, and the outcome carries it on.
-            EXPECT_GE(told, 1u) << point;
-            EXPECT_FALSE(outcome.Reason.empty()) << point;
-            break;
-          case Health::ReadOnly:
-          case Health::Unusable:
-            EXPECT_FALSE(outcome.Reason.empty()) << point;
-            break;
-        }
-        // Old state (nothing, or an empty file) or new state (version 1 with its three tables).
-        if (auto seen = Outside()) {
-          const bool empty = seen->version == 0 && seen->tables == 0;
-          const bool whole = seen->version == 1 && seen->tables == 3;
-          EXPECT_TRUE(empty || whole) << point << ": version " << seen->version << ", " << seen->tables << " tables";
-          if (outcome.State == Health::Usable) {
-            EXPECT_TRUE(whole) << point;
-          }
-        }
-        // The next start, without faults, completes on the same file and sets nothing aside.
-        dialogs.emplace();
-        EXPECT_EQ(SettingsDatabase::InitializeTrevast().State, Health::Usable) << point;
-        EXPECT_TRUE(dialogs->Messages().empty()) << point;
-        Forget();
-        auto seen = Outside();
-        EXPECT_TRUE(seen && seen->version == 1 && seen->tables == 3) << point;
-        EXPECT_FALSE(std::filesystem::exists(SetAsidePath())) << point;
-      });
+      {.prepare =
+           [&] {
+             Fresh();
+             dialogs.emplace();
+           },
+       .action =
+           [&] {
+             outcome = SettingsDatabase::InitializeTrevast();
+             Forget();
+           },
+       // Old state (nothing, or an empty file) or new state (version 1 with its three tables); a
+       // read that fails once the tables are made is told, though it leaves the file whole.
+       .promise = {.state = [&] { return Described(Outside()); },
+                   .told = [&] { return outcome.State != Health::Usable; },
+                   .allowed = {{"version 1, 3 tables", false},
+                               {"version 1, 3 tables", true},
+                               {"none", true},
+                               {"version 0, 0 tables", true}}},
+       .check =
+           [&](const std::string& point) {
+             if (outcome.State == Health::Usable) {
+               // Whole, though a read after the update may have failed (and been reported).
+               EXPECT_TRUE(outcome.Reason.empty()) << point;
+             } else {
+               EXPECT_FALSE(outcome.Reason.empty()) << point;
+             }
+             if (outcome.State == Health::UsableWithoutHistory) {
+               // The updater showed why, and the outcome carries it on.
+               EXPECT_GE(dialogs->Messages().size(), 1u) << point;
+             }
+             // The next start, without faults, completes on the same file and sets nothing aside.
+             dialogs.emplace();
+             EXPECT_EQ(SettingsDatabase::InitializeTrevast().State, Health::Usable) << point;
+             EXPECT_TRUE(dialogs->Messages().empty()) << point;
+             Forget();
+             EXPECT_EQ(Described(Outside()), "version 1, 3 tables") << point;
+             EXPECT_FALSE(std::filesystem::exists(SetAsidePath())) << point;
+           }});
   EXPECT_GT(points, 10);
 }
 
@@ -124,30 +133,54 @@ TEST_F(SettingsFailuresTest, ALaterStartThatFailsAnywhereNeverSetsTheHistoryAsid
   SettingsDatabase::StartOutcome outcome;
   const int points = FailureWalk::Sqlite(
       "Orvane Lite",
-      [&] {
-        Fresh();
-        dialogs.emplace();
-        ASSERT_EQ(SettingsDatabase::InitializeTrevast().State, Health::Usable);
-        TempFolder::Write(*mFolder / "Shop.sqlite", "");
-        ASSERT_GT(SettingsDatabase::AddToDatabaseInfo(FolderItem::Create(*mFolder / "Shop.sqlite")), 0);
-        Forget();
-      },
-      [&] { outcome = SettingsDatabase::InitializeTrevast(); },
-      [&](const std::string& point) {
-        Forget();
-        // A failing disk or a lock is no damage: the file with its history stays where it is.
-        EXPECT_NE(outcome.State, Health::UsableWithoutHistory) << point;
-        if (outcome.State == Health::Unusable) {
-          EXPECT_FALSE(outcome.Reason.empty()) << point;
-        }
-        EXPECT_FALSE(std::filesystem::exists(SetAsidePath())) << point;
-        SQLiteDatabase outside;
-        outside.DatabaseFile(FolderItem::Create(mSettingsPath));
-        ASSERT_TRUE(outside.Connect()) << point;
-        auto rs = outside.SQLSelect("SELECT count(*) FROM DatabaseInfo");
-        ASSERT_TRUE(rs && !rs->EOF()) << point;
-        EXPECT_EQ(rs->IdxField(1).Int64Value(), 1) << point;
-      });
+      {.prepare =
+           [&] {
+             Fresh();
+             dialogs.emplace();
+             ASSERT_EQ(SettingsDatabase::InitializeTrevast().State, Health::Usable);
+             TempFolder::Write(*mFolder / "Shop.sqlite", "");
+             ASSERT_GT(SettingsDatabase::AddToDatabaseInfo(FolderItem::Create(*mFolder / "Shop.sqlite")), 0);
+             Forget();
+           },
+       .action =
+           [&] {
+             outcome = SettingsDatabase::InitializeTrevast();
+             Forget();
+           },
+       // A failing disk or a lock is no damage: the file with its history stays where it is.
+       .promise = {.state = [&] { return RecordedFiles(); }, .allowed = {{"1", false}}},
+       .check =
+           [&](const std::string& point) {
+             EXPECT_NE(outcome.State, Health::UsableWithoutHistory) << point;
+             if (outcome.State == Health::Unusable) {
+               EXPECT_FALSE(outcome.Reason.empty()) << point;
+             }
+             EXPECT_FALSE(std::filesystem::exists(SetAsidePath())) << point;
+           }});
+  EXPECT_GT(points, 5);
+}
+
+TEST_F(SettingsFailuresTest, RecordingAnOpenedFileThatFailsAnywhereIsToldOrPassesQuietlyWhereMeantTo) {
+  std::optional<DialogResponder> dialogs;
+  const int points = FailureWalk::Sqlite(
+      "Orvane Lite",
+      {.prepare =
+           [&] {
+             Fresh();
+             ASSERT_EQ(SettingsDatabase::InitializeTrevast().State, Health::Usable);
+             TempFolder::Write(*mFolder / "Shop.sqlite", "");
+             dialogs.emplace();
+           },
+       .action =
+           [&] {
+             SettingsDatabase::AddToDatabaseInfoSoon(FolderItem::Create(*mFolder / "Shop.sqlite"));
+             SettingsDatabase::WriteWaitingDatabaseInfo();
+             Forget();
+           },
+       // The record only helps Open Recent: a lookup that fails drops it without a word, by design.
+       .promise = {.state = [&] { return RecordedFiles(); },
+                   .told = [&] { return !dialogs->Messages().empty(); },
+                   .allowed = {{"1", false}, {"0", true}}}});
   EXPECT_GT(points, 5);
 }
 
@@ -160,34 +193,41 @@ TEST_F(SettingsFailuresTest, SavedTabsThatFailAnywhereKeepAllTheOldOnesOrAreAllN
     for (const auto& tab : tabs) all += tab.TabName + (tab.Selected ? "*" : "") + ";";
     return all;
   };
-  std::optional<DialogResponder> dialogs;
   int32_t id = 0;
   bool written = false;
   const int points = FailureWalk::Sqlite(
       "Orvane Lite",
-      [&] {
-        Fresh();
-        ASSERT_EQ(SettingsDatabase::InitializeTrevast().State, Health::Usable);
-        TempFolder::Write(*mFolder / "Shop.sqlite", "");
-        id = SettingsDatabase::AddToDatabaseInfo(FolderItem::Create(*mFolder / "Shop.sqlite"));
-        ASSERT_TRUE(SettingsDatabase::WriteTabs(id, before));
-        dialogs.emplace();
-      },
-      [&] { written = SettingsDatabase::WriteTabs(id, after); },
-      [&](const std::string& point) {
-        Forget();
-        // Read back through a connection of its own.
-        SQLiteDatabase outside;
-        outside.DatabaseFile(FolderItem::Create(mSettingsPath));
-        ASSERT_TRUE(outside.Connect()) << point;
-        std::vector<SavedTab> seen;
-        auto rs = outside.SQLSelect("SELECT TabName, TabType, Selected FROM Tab WHERE DatabaseID = " +
-                                    std::to_string(id) + " ORDER BY ID");
-        ASSERT_TRUE(rs) << point << ": " << outside.ErrorMessage();
-        for (; !rs->EOF(); rs->MoveNext())
-          seen.push_back({rs->IdxField(1).StringValue(), rs->IdxField(2).StringValue(), rs->IdxField(3).BooleanValue()});
-        EXPECT_EQ(names(seen), names(written ? after : before)) << point << (written ? " (written)" : " (failed)");
-      });
+      {.prepare =
+           [&] {
+             Fresh();
+             ASSERT_EQ(SettingsDatabase::InitializeTrevast().State, Health::Usable);
+             TempFolder::Write(*mFolder / "Shop.sqlite", "");
+             id = SettingsDatabase::AddToDatabaseInfo(FolderItem::Create(*mFolder / "Shop.sqlite"));
+             ASSERT_TRUE(SettingsDatabase::WriteTabs(id, before));
+           },
+       .action =
+           [&] {
+             DialogResponder dialogs;
+             written = SettingsDatabase::WriteTabs(id, after);
+             Forget();
+           },
+       // Read back through a connection of its own; the caller is told by the answer.
+       .promise = {.state =
+                       [&] {
+                         SQLiteDatabase outside;
+                         outside.DatabaseFile(FolderItem::Create(mSettingsPath));
+                         if (!outside.Connect()) return "<" + outside.ErrorMessage() + ">";
+                         std::vector<SavedTab> seen;
+                         auto rs = outside.SQLSelect("SELECT TabName, TabType, Selected FROM Tab WHERE DatabaseID = " +
+                                                     std::to_string(id) + " ORDER BY ID");
+                         if (!rs) return "<" + outside.ErrorMessage() + ">";
+                         for (; !rs->EOF(); rs->MoveNext())
+                           seen.push_back({rs->IdxField(1).StringValue(), rs->IdxField(2).StringValue(),
+                                           rs->IdxField(3).BooleanValue()});
+                         return names(seen);
+                       },
+                   .told = [&] { return !written; },
+                   .allowed = {{names(after), false}, {names(before), true}}}});
   EXPECT_GT(points, 5);
 }
 

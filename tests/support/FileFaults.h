@@ -1,52 +1,50 @@
 // FileFaults: counts the steps of the program's file replacements (AtomicWrite: making the
 // temporary file, each write, the sync, the rename) and fails a chosen one with a chosen errno, as
-// a full disk or a read-only folder would. Hooked in only while an object exists. Tests only.
+// a full disk or a read-only folder would. Hooked in only while an object exists, and only in a
+// build with AtomicWrite's test hook (ORVANE_TEST_HOOKS); in any other a walk over it fails,
+// saying so. Tests only.
 #pragma once
 
 #include "framework/AtomicWrite.h"
+#include "support/FaultSource.h"
 
 #include <array>
-#include <cerrno>
 
-class FileFaults {
+class FileFaults : public FaultSource {
 public:
   using Step = AtomicWrite::Step;
 
-  FileFaults() {
-    AtomicWrite::FailStep = [this](Step step) {
-      const int seen = ++mCounts[size_t(step)];
-      if (step != mStep || seen != mNth) return 0;
-      mFired = true;
-      return mError;
-    };
-  }
-  ~FileFaults() { AtomicWrite::FailStep = nullptr; }
+  FileFaults();
+  ~FileFaults() override;
   FileFaults(const FileFaults&) = delete;
   FileFaults& operator=(const FileFaults&) = delete;
 
-  // Fails the nth step of the kind from now on (1 is the next one) with error; clears the counts.
-  void Fail(Step step, int nth, int error = ENOSPC) {
-    mCounts.fill(0);
-    mStep = step;
-    mNth = nth;
-    mError = error;
-    mFired = false;
-  }
-  // No more failures; the counts and Fired go on.
-  void Disarm() { mNth = 0; }
-  void ResetCounts() { mCounts.fill(0); }
-  int Count(Step step) const { return mCounts[size_t(step)]; }
-  bool Fired() const { return mFired; }
+  // Whether this build can fail a file replacement at all.
+  static bool Hooked();
 
-  static const char* Name(Step step) {
-    static const char* const names[] = {"making the temporary file", "write", "sync", "rename"};
-    return names[size_t(step)];
-  }
+  // Fails the nth step of the kind from now on (1 is the next one) with error; clears the counts.
+  void Fail(Step step, int nth, int error);
+  int Count(Step step) const { return Count(int(step)); }
+  static const char* Name(Step step);
+
+  // Each step failing with ENOSPC.
+  std::vector<Failure> EveryFailure() const override;
+  std::string Name(int kind) const override { return Name(Step(kind)); }
+  void Fail(const Failure& failure, int nth) override { Fail(Step(failure.kind), nth, failure.error); }
+  void Disarm() override { mNth = 0; }
+  void ResetCounts() override { mCounts.fill(0); }
+  int Count(int kind) const override { return mCounts[size_t(kind)]; }
+  bool Fired() const override { return mFired; }
+  std::string FiredQuietly() const override { return mFired && !mFiredLoudly ? mQuietReason : std::string(); }
 
 private:
+  int Reached(Step step);
+
   std::array<int, 4> mCounts{};
   Step mStep = Step::Create;
   int mNth = 0;
-  int mError = ENOSPC;
+  int mError = 0;
   bool mFired = false;
+  bool mFiredLoudly = false;
+  std::string mQuietReason;
 };

@@ -1,13 +1,16 @@
 #include "support/SqliteFaults.h"
 
+#include "framework/QuietFailure.h"
+
 #include <sqlite3.h>
 
 #include <array>
 #include <cstring>
+#include <set>
 
 namespace {
 
-constexpr int kCalls = 6;
+constexpr int kCalls = 9;
 
 struct State {
   sqlite3_vfs* real = nullptr;
@@ -18,6 +21,11 @@ struct State {
   int resultCode = SQLITE_OK;
   bool persistent = false;
   bool fired = false;
+  // Whether the failure fired outside every place marked to fail quietly, and the first such
+  // place's reason.
+  bool firedLoudly = false;
+  std::string quietReason;
+  std::set<std::string> touched;
 };
 
 State& Shared() {
@@ -30,15 +38,33 @@ bool Counts(const char* path) {
   return s.only.empty() || (path && std::strstr(path, s.only.c_str()));
 }
 
+// The database a file belongs to: its journal and its log bear its name with a suffix.
+std::string DatabaseOf(const char* path) {
+  std::string name = path ? path : "";
+  for (const char* suffix : {"-journal", "-wal"}) {
+    const size_t n = std::strlen(suffix);
+    if (name.size() > n && name.compare(name.size() - n, n, suffix) == 0) return name.substr(0, name.size() - n);
+  }
+  return name;
+}
+
 // Counts the call and answers the result code it must fail with, or SQLITE_OK.
 int Check(SqliteFaults::Call call, const char* path) {
+  using Call = SqliteFaults::Call;
   State& s = Shared();
   if (!Counts(path)) return SQLITE_OK;
+  if (path && (call == Call::Write || call == Call::Truncate || call == Call::Sync || call == Call::Delete))
+    s.touched.insert(DatabaseOf(path));
   const int index = int(call);
   const int seen = ++s.counts[size_t(index)];
   if (s.armedCall != index) return SQLITE_OK;
   if (seen == s.nth || (s.persistent && seen > s.nth)) {
     s.fired = true;
+    if (const char* reason = QuietFailure::Reason()) {
+      if (s.quietReason.empty()) s.quietReason = reason;
+    } else {
+      s.firedLoudly = true;
+    }
     return s.resultCode;
   }
   return SQLITE_OK;
@@ -56,6 +82,7 @@ sqlite3_file* Real(sqlite3_file* f) { return Shim(f)->Real(); }
 
 int Close(sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); }
 int Read(sqlite3_file* f, void* buf, int amount, sqlite3_int64 offset) {
+  if (int rc = Check(SqliteFaults::Call::Read, Shim(f)->path)) return rc;
   return Real(f)->pMethods->xRead(Real(f), buf, amount, offset);
 }
 int Write(sqlite3_file* f, const void* buf, int amount, sqlite3_int64 offset) {
@@ -81,9 +108,16 @@ int FileControl(sqlite3_file* f, int op, void* arg) { return Real(f)->pMethods->
 int SectorSize(sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); }
 int DeviceCharacteristics(sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); }
 int ShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
+  if (int rc = Check(SqliteFaults::Call::ShmMap, Shim(f)->path)) {
+    *out = nullptr;
+    return rc;
+  }
   return Real(f)->pMethods->xShmMap(Real(f), region, size, extend, out);
 }
 int ShmLock(sqlite3_file* f, int offset, int n, int flags) {
+  // Giving a lock back cannot fail on a real disk; only taking one is counted.
+  if (flags & SQLITE_SHM_LOCK)
+    if (int rc = Check(SqliteFaults::Call::ShmLock, Shim(f)->path)) return rc;
   return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags);
 }
 void ShmBarrier(sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); }
@@ -212,6 +246,22 @@ SqliteFaults::~SqliteFaults() {
 
 void SqliteFaults::OnlyFilesNamed(const std::string& text) { Shared().only = text; }
 
+std::vector<FaultSource::Failure> SqliteFaults::EveryFailure() const {
+  auto kind = [](Call call) { return int(call); };
+  return {
+      {kind(Call::Open), SQLITE_CANTOPEN},
+      {kind(Call::Read), SQLITE_IOERR_READ},
+      {kind(Call::Write), SQLITE_FULL},
+      {kind(Call::Sync), SQLITE_IOERR_FSYNC},
+      {kind(Call::Lock), SQLITE_BUSY},
+      {kind(Call::Truncate), SQLITE_IOERR_TRUNCATE},
+      {kind(Call::Delete), SQLITE_IOERR_DELETE},
+      {kind(Call::ShmMap), SQLITE_IOERR_SHMMAP},
+      {kind(Call::ShmLock), SQLITE_BUSY},
+      {kind(Call::Write), SQLITE_FULL, true},
+  };
+}
+
 void SqliteFaults::Fail(Call call, int nth, int resultCode, bool persistent) {
   State& s = Shared();
   ResetCounts();
@@ -220,17 +270,34 @@ void SqliteFaults::Fail(Call call, int nth, int resultCode, bool persistent) {
   s.resultCode = resultCode;
   s.persistent = persistent;
   s.fired = false;
+  s.firedLoudly = false;
+  s.quietReason.clear();
 }
 
 void SqliteFaults::Disarm() { Shared().armedCall = -1; }
 
-int SqliteFaults::Count(Call call) const { return Shared().counts[size_t(call)]; }
+int SqliteFaults::Count(int kind) const { return Shared().counts[size_t(kind)]; }
 
-void SqliteFaults::ResetCounts() { Shared().counts.fill(0); }
+void SqliteFaults::ResetCounts() {
+  Shared().counts.fill(0);
+  Shared().touched.clear();
+}
 
 bool SqliteFaults::Fired() const { return Shared().fired; }
 
+std::string SqliteFaults::FiredQuietly() const {
+  const State& s = Shared();
+  return s.fired && !s.firedLoudly ? s.quietReason : std::string();
+}
+
+std::vector<std::string> SqliteFaults::TouchedDatabases() const {
+  const auto& touched = Shared().touched;
+  return {touched.begin(), touched.end()};
+}
+
 const char* SqliteFaults::Name(Call call) {
-  static const char* const names[kCalls] = {"open", "write", "sync", "lock", "truncate", "delete"};
+  static const char* const names[kCalls] = {"open",   "read",   "write",     "sync",
+                                            "lock",   "truncate", "delete", "shared-memory map",
+                                            "shared-memory lock"};
   return names[int(call)];
 }

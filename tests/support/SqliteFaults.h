@@ -1,19 +1,23 @@
 // SqliteFaults: a test-only SQLite VFS over the platform's own that counts the calls that reach a
-// file's disk (open, write, sync, lock, truncate, delete) and fails a chosen one with a chosen
-// result code, as a full disk, a failing drive or another program's lock would. While an object
-// exists the shim is SQLite's default VFS, so every connection opened then goes through it; it
-// stays registered (not default) afterwards for the connections still open. The program never
-// registers it. Tests only; one object at a time, main thread only.
+// file's disk (open, read, write, sync, lock, truncate, delete, and the write-ahead log's
+// shared-memory map and locks) and fails a chosen one with a chosen result code, as a full disk, a
+// failing drive or another program's lock would. While an object exists the shim is SQLite's
+// default VFS, so every connection opened then goes through it; it stays registered (not default)
+// afterwards for the connections still open. The program never registers it. Tests only; one
+// object at a time, main thread only.
 #pragma once
 
-#include <string>
+#include "support/FaultSource.h"
 
-class SqliteFaults {
+#include <string>
+#include <vector>
+
+class SqliteFaults : public FaultSource {
 public:
-  enum class Call { Open, Write, Sync, Lock, Truncate, Delete };
+  enum class Call { Open, Read, Write, Sync, Lock, Truncate, Delete, ShmMap, ShmLock };
 
   SqliteFaults();
-  ~SqliteFaults();
+  ~SqliteFaults() override;
   SqliteFaults(const SqliteFaults&) = delete;
   SqliteFaults& operator=(const SqliteFaults&) = delete;
 
@@ -24,13 +28,19 @@ public:
   // SQLITE_IOERR_WRITE, SQLITE_BUSY, ...); persistent: also every later call of that kind.
   // Clears the counts.
   void Fail(Call call, int nth, int resultCode, bool persistent = false);
-  // No more failures; the counts and Fired go on.
-  void Disarm();
-  // Calls of the kind counted since the last Fail or ResetCounts.
-  int Count(Call call) const;
-  void ResetCounts();
-  // Whether the failure armed last has happened.
-  bool Fired() const;
-
+  int Count(Call call) const { return Count(int(call)); }
   static const char* Name(Call call);
+
+  // Every kind: open (cannot open), read and write (I/O errors; a write: disk full), sync, lock
+  // (busy, as another program's), truncate and delete, the log's shared memory (cannot be mapped,
+  // its lock held by another program); and a disk that stays full from some write on.
+  std::vector<Failure> EveryFailure() const override;
+  std::string Name(int kind) const override { return Name(Call(kind)); }
+  void Fail(const Failure& failure, int nth) override { Fail(Call(failure.kind), nth, failure.error, failure.persistent); }
+  void Disarm() override;
+  void ResetCounts() override;
+  int Count(int kind) const override;
+  bool Fired() const override;
+  std::string FiredQuietly() const override;
+  std::vector<std::string> TouchedDatabases() const override;
 };

@@ -10,8 +10,8 @@
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  // Every test checks the data structures after each edit, unless ORVANE_INVARIANTS=0 says not to.
-  const char* checks = std::getenv("ORVANE_INVARIANTS");
+  // Every test checks the data structures after each edit, unless ORVANE_RUN_INVARIANTS=0 says not to.
+  const char* checks = std::getenv("ORVANE_RUN_INVARIANTS");
   Invariants::SetActive(!(checks && std::strcmp(checks, "0") == 0));
   QApplication app(argc, argv);
   QApplication::setFont(QFont("DejaVu Sans", 10));

@@ -79,95 +79,105 @@ protected:
 TEST_F(MainWindowFailuresTest, ACommitThatFailsAnywhereIsToldAndWhatItKeepsCanBeCommittedLater) {
   MainWindow* w = nullptr;
   const int points = FailureWalk::Sqlite(
-      "walk.db", [&] { w = &WithOpenWork(); }, [&] { w->WinToolbar().CommitButton->Push(); },
-      [&](const std::string& point) {
-        const std::string stored = Stored();
-        const auto db = w->SqliteDB();
-        if (StatusShows(*w, "Command completed successfully")) {
-          EXPECT_EQ(stored, "1,10") << point << ": reported as committed";
-        } else {
-          // When the engine undid the work, the window reloads the schema (which clears the error
-          // state) after telling the user; the message box carries the error then.
-          std::string error = DatabaseExtensions::ErrorText(*db);
-          if (error.empty() && !mDialogs->Shown().empty()) error = mDialogs->Shown().back().explanation;
-          EXPECT_FALSE(error.empty()) << point;
-          EXPECT_TRUE(StatusShows(*w, error)) << point << ": the status line does not show " << error;
-          EXPECT_EQ(stored, "1") << point;
-          // The work is still there for the next commit, or the user was told it is gone.
-          if (db->InTransaction()) {
-            w->WinToolbar().CommitButton->Push();
-            EXPECT_EQ(Stored(), "1,10") << point << ": the kept work did not reach the file";
-          } else {
-            EXPECT_TRUE(Told("The changes to \"walk.db\" could not be committed and were undone.")) << point
-                                                                                                    << ": lost quietly";
-          }
-        }
-        ExpectWholeAfterRelease(point);
-      });
+      "walk.db",
+      {.prepare = [&] { w = &WithOpenWork(); },
+       .action = [&] { w->WinToolbar().CommitButton->Push(); },
+       .promise = {.state = [&] { return Stored(); },
+                   .told = [&] { return !StatusShows(*w, "Command completed successfully"); },
+                   .allowed = {{"1,10", false}, {"1", true}}},
+       .check =
+           [&](const std::string& point) {
+             const auto db = w->SqliteDB();
+             if (Stored() == "1") {
+               // When the engine undid the work, the window reloads the schema (which clears the
+               // error state) after telling the user; the message box carries the error then.
+               std::string error = DatabaseExtensions::ErrorText(*db);
+               if (error.empty() && !mDialogs->Shown().empty()) error = mDialogs->Shown().back().explanation;
+               EXPECT_FALSE(error.empty()) << point;
+               EXPECT_TRUE(StatusShows(*w, error)) << point << ": the status line does not show " << error;
+               // The work is still there for the next commit, or the user was told it is gone.
+               if (db->InTransaction()) {
+                 w->WinToolbar().CommitButton->Push();
+                 EXPECT_EQ(Stored(), "1,10") << point << ": the kept work did not reach the file";
+               } else {
+                 EXPECT_TRUE(Told("The changes to \"walk.db\" could not be committed and were undone."))
+                     << point << ": lost quietly";
+               }
+             }
+             ExpectWholeAfterRelease(point);
+           }});
   EXPECT_GT(points, 5);
 }
 
 TEST_F(MainWindowFailuresTest, ClosingWithOpenWorkThatFailsAnywhereKeepsTheWindowOrCommitsAll) {
   MainWindow* w = nullptr;
   const int points = FailureWalk::Sqlite(
-      "walk.db", [&] { w = &WithOpenWork(); }, [&] { w->Close(); },
-      [&](const std::string& point) {
-        const std::string stored = Stored();
-        if (w->IsClosed()) {
-          // Committed, or undone by the engine, which leaves nothing to keep the window for.
-          const bool undone = Told("The changes to \"walk.db\" could not be committed and were undone.");
-          EXPECT_EQ(stored, undone ? "1" : "1,10") << point;
-        } else {
-          // The refused commit was asked about; "Keep Open" (the default answer) kept the work.
-          EXPECT_TRUE(Told("The changes to \"walk.db\" could not be committed")) << point;
-          EXPECT_EQ(stored, "1") << point;
-          ASSERT_TRUE(w->SqliteDB()->InTransaction()) << point << ": the window was kept, its work was not";
-          w->Close();
-          EXPECT_TRUE(w->IsClosed()) << point;
-          EXPECT_EQ(Stored(), "1,10") << point << ": the kept work did not reach the file";
-        }
-        ExpectWholeAfterRelease(point);
-      });
+      "walk.db",
+      {.prepare = [&] { w = &WithOpenWork(); },
+       .action = [&] { w->Close(); },
+       // Committed; or refused and asked about, or undone by the engine and said so.
+       .promise = {.state = [&] { return Stored(); },
+                   .told = [&] { return Told("The changes to \"walk.db\" could not be committed"); },
+                   .allowed = {{"1,10", false}, {"1", true}}},
+       .check =
+           [&](const std::string& point) {
+             if (!w->IsClosed()) {
+               // "Keep Open" (the default answer) kept the work for the next close.
+               ASSERT_TRUE(w->SqliteDB()->InTransaction()) << point << ": the window was kept, its work was not";
+               w->Close();
+               EXPECT_TRUE(w->IsClosed()) << point;
+               EXPECT_EQ(Stored(), "1,10") << point << ": the kept work did not reach the file";
+             } else if (Stored() == "1") {
+               // Undone by the engine, which leaves nothing to keep the window for.
+               EXPECT_TRUE(Told("The changes to \"walk.db\" could not be committed and were undone.")) << point;
+             }
+             ExpectWholeAfterRelease(point);
+           }});
   EXPECT_GT(points, 5);
 }
 
 TEST_F(MainWindowFailuresTest, SavedTabsThatFailAnywhereAreToldAndTheOldOnesStayWhole) {
   MainWindow* w = nullptr;
+  auto saved = [&] {
+    SQLiteDatabase settings;
+    settings.DatabaseFile(FolderItem::Create(SettingsPath()));
+    if (!settings.Connect()) return "<" + settings.ErrorMessage() + ">";
+    const std::string tabs =
+        Scalar(settings, "SELECT group_concat(TabName || Selected, ';') FROM (SELECT * FROM Tab ORDER BY ID)");
+    settings.Close();
+    return tabs;
+  };
   const int points = FailureWalk::Sqlite(
       "Orvane Lite",
-      [&] {
-        // Saved with A in front; this time b and an SQL editor are open, the editor in front.
-        Release();
-        // Opened again, so that the settings file goes through the failing disk too.
-        Trevast::DBConnection::SetDefault(nullptr);
-        ASSERT_EQ(SettingsDatabase::InitializeTrevast().State, SettingsDatabase::Health::Usable);
-        std::filesystem::remove(mFolder / "tabs.db");
-        mPath = SampleFile("tabs.db");
-        MainWindow& first = Open(mPath);
-        while (first.Tabs().tabCount() > 1) first.Tabs().removeTab(1);
-        DoubleClick(first, "A");
-        first.Close();
-        w = &Open(mPath);
-        w->Tabs().removeTab(1);
-        DoubleClick(*w, "b");
-        w->WinToolbar().SQLEditorButton->Push();
-        mDialogs.emplace();
-      },
-      [&] { w->Close(); },
-      [&](const std::string& point) {
-        EXPECT_TRUE(w->IsClosed()) << point << ": the tabs keep no window open";
-        SQLiteDatabase settings;
-        settings.DatabaseFile(FolderItem::Create(SettingsPath()));
-        ASSERT_TRUE(settings.Connect()) << point;
-        const std::string saved =
-            Scalar(settings, "SELECT group_concat(TabName || Selected, ';') FROM (SELECT * FROM Tab ORDER BY ID)");
-        settings.Close();
-        const std::string before = "Database;A1", after = "Database;b;SQL Editor 11";
-        EXPECT_TRUE(saved == before || saved == after) << point << ": the saved tabs are " << saved;
-        if (saved == before) {
-          EXPECT_TRUE(Told("The tabs of \"tabs.db\" could not be saved.")) << point;
-        }
-      });
+      {.prepare =
+           [&] {
+             // Saved with A in front; this time b and an SQL editor are open, the editor in front.
+             Release();
+             // Made again, so that the settings file goes through the failing disk too, and every
+             // run starts from the same file and log.
+             Trevast::DBConnection::SetDefault(nullptr);
+             for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+               std::filesystem::remove(SettingsPath() + suffix);
+             ASSERT_EQ(SettingsDatabase::InitializeTrevast().State, SettingsDatabase::Health::Usable);
+             std::filesystem::remove(mFolder / "tabs.db");
+             mPath = SampleFile("tabs.db");
+             MainWindow& first = Open(mPath);
+             while (first.Tabs().tabCount() > 1) first.Tabs().removeTab(1);
+             DoubleClick(first, "A");
+             first.Close();
+             w = &Open(mPath);
+             w->Tabs().removeTab(1);
+             DoubleClick(*w, "b");
+             w->WinToolbar().SQLEditorButton->Push();
+             // The opened file's record is written now, not by a timer in the middle of the close.
+             SettingsDatabase::WriteWaitingDatabaseInfo();
+             mDialogs.emplace();
+           },
+       .action = [&] { w->Close(); },
+       .promise = {.state = saved,
+                   .told = [&] { return Told("The tabs of \"tabs.db\" could not be saved."); },
+                   .allowed = {{"Database;b;SQL Editor 11", false}, {"Database;A1", true}}},
+       .check = [&](const std::string& point) { EXPECT_TRUE(w->IsClosed()) << point << ": the tabs keep no window open"; }});
   EXPECT_GT(points, 5);
 }
 
@@ -204,15 +214,22 @@ TEST_F(MainWindowFailuresTest, ASchemaExportOrSqlSaveThatFailsAnywhereIsToldAndL
     written = TempFolder::Read(target);
     ASSERT_NE(written, "the old file") << c.name;
 
-    const int points = FailureWalk::Files(prepare, run, [&](const std::string& point) {
-      const std::string now = TempFolder::Read(target);
-      const bool told = Told(c.message);
-      EXPECT_TRUE(now == "the old file" || now == written) << c.name << ", " << point << ": " << now;
-      EXPECT_EQ(told, now == "the old file") << c.name << ", " << point;
-      // Nothing is left beside it: the folder holds the file, the database and the settings.
-      for (const auto& entry : std::filesystem::directory_iterator(mFolder.Path()))
-        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << c.name << ", " << point;
-    });
+    const int points = FailureWalk::Files(
+        {.prepare = prepare,
+         .action = run,
+         .promise = {.state =
+                         [&] {
+                           const std::string now = TempFolder::Read(target);
+                           return now == written ? "new" : now == "the old file" ? "old" : now;
+                         },
+                     .told = [&] { return Told(c.message); },
+                     .allowed = {{"new", false}, {"old", true}}},
+         .check =
+             [&](const std::string& point) {
+               // Nothing is left beside it: the folder holds the file, the database and the settings.
+               for (const auto& entry : std::filesystem::directory_iterator(mFolder.Path()))
+                 EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << c.name << ", " << point;
+             }});
     EXPECT_GE(points, 4) << c.name;
   }
 }

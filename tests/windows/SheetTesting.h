@@ -4,6 +4,8 @@
 // is waiting. Tests only.
 #pragma once
 
+#include "WhenShown.h"
+
 #include "app/OrvaneApp.h"
 #include "data/DBObject.h"
 #include "data/DatabaseController.h"
@@ -83,26 +85,6 @@ protected:
   std::string Seen(const std::string& sql) { return Scalar(*db->SQLiteDB(), sql); }
   std::string CommittedSchema(const std::string& name) {
     return Committed("SELECT sql FROM sqlite_master WHERE name = '" + name + "'");
-  }
-
-  // Runs body on the sheet of type S once the next modal run has shown it; a sheet the body
-  // leaves open is a failure and is closed so the run ends.
-  template <class S>
-  void WhenShown(std::function<void(S&)> body) {
-    QTimer::singleShot(0, qApp, [body] {
-      auto* sheet = dynamic_cast<S*>(Window::Front());
-      if (!sheet) {
-        ADD_FAILURE() << "the expected sheet is not in front";
-        if (Window* front = Window::Front()) front->Close();
-        return;
-      }
-      EXPECT_TRUE(QTest::qWaitForWindowActive(sheet->NativeWidget()));
-      body(*sheet);
-      if (!sheet->IsClosed()) {
-        ADD_FAILURE() << "the sheet was left open";
-        sheet->Close();
-      }
-    });
   }
 
   // Typing as the user does, and a click in the middle of a control.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "MainWindowFixture.h"
+#include "WhenShown.h"
 
 #include "controls/StatusBar.h"
 #include "framework/DialogResponder.h"
@@ -120,25 +121,6 @@ protected:
     if (auto item = TreeItem(w, name)) RightClick(w, item->rowTop + 10);
   }
 
-  // Runs body on the sheet of type S once the next modal run has shown it; a sheet the body
-  // leaves open is a failure and is closed so the run ends.
-  template <class S>
-  static void WhenShown(std::function<void(S&)> body) {
-    QTimer::singleShot(0, qApp, [body] {
-      auto* sheet = dynamic_cast<S*>(Window::Front());
-      if (!sheet) {
-        ADD_FAILURE() << "the expected sheet is not in front";
-        if (Window* front = Window::Front()) front->Close();
-        return;
-      }
-      EXPECT_TRUE(QTest::qWaitForWindowActive(sheet->NativeWidget()));
-      body(*sheet);
-      if (!sheet->IsClosed()) {
-        ADD_FAILURE() << "the sheet was left open";
-        sheet->Close();
-      }
-    });
-  }
   static void Type(Control& c, const std::string& text) { QTest::keyClicks(c.NativeWidget(), QString::fromStdString(text)); }
   static void Return(Control& c) { UiEvents::Key(c, Qt::Key_Return, {}, "\r"); }
   static void Escape(Control& c) { UiEvents::Key(c, Qt::Key_Escape, {}, "\x1b"); }

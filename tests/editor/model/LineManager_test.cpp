@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <tuple>
 
@@ -228,6 +229,36 @@ TEST(LineManagerDeathTest, ABrokenLineTableStopsTheTestNamingThePromiseAndTheEdi
         lines.insert(0, "x");
       },
       "invariant broken: .*, after replace\\(offset 0, removed 0, inserted \"x\"\\)");
+}
+
+TEST(LineManagerDeathTest, AnEditOutsideTheTableOrNotMadeInTheBufferStopsTheTestAtTheCall) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    const char* name;
+    std::function<void(GapBuffer&, LineManager&)> edit;
+    const char* report;
+  } cases[] = {
+      {"a range past the end", [](GapBuffer&, LineManager& lines) { lines.remove(10, 20); },
+       "at replace\\(offset 10, removed 20, inserted \"\"\\) on a table of 3 lines, 13 characters"},
+      {"a negative offset", [](GapBuffer&, LineManager& lines) { lines.insert(-1, "x"); }, "at replace\\(offset -1"},
+      {"an edit the buffer never saw", [](GapBuffer&, LineManager& lines) { lines.insert(0, "x"); },
+       "over a buffer of 13"},
+      {"a table built for another length",
+       [](GapBuffer& buffer, LineManager& lines) { lines.setText(buffer.Length() + 1); },
+       "the table is built for the buffer's whole text, at setText\\(14\\)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_DEATH(
+        {
+          auto buffer = std::make_shared<GapBuffer>();
+          buffer->setText("one\ntwo\nthree");
+          LineManager lines(buffer, 4);
+          lines.setText(buffer->Length());
+          c.edit(*buffer, lines);
+        },
+        std::string("precondition broken: .*") + c.report)
+        << c.name;
+  }
 }
 
 TEST(LineManager, TypingALineEndSplitsTheLine) {

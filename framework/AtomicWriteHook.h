@@ -1,0 +1,16 @@
+// The tests' way to make AtomicWrite's steps fail as a full disk or a read-only folder would. It
+// exists only in a build configured with ORVANE_TEST_HOOKS (the test command's), where only
+// AtomicWrite.cpp and the tests' support code see it; the program users run has no such hook.
+#pragma once
+
+#ifdef ORVANE_TEST_HOOKS
+#include "framework/AtomicWrite.h"
+
+#include <functional>
+
+namespace AtomicWriteHook {
+// Asked before each step; a non-zero errno it answers fails that step as the system would have.
+// Unset unless a test sets it.
+extern std::function<int(AtomicWrite::Step)> FailStep;
+}  // namespace AtomicWriteHook
+#endif
