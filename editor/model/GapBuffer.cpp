@@ -178,15 +178,21 @@ std::u32string GapBuffer::getUnits(int32_t position, int32_t count) const {
 
 namespace {
 
-// Appends the units as UTF-8.
+// Appends the units as UTF-8; runs of ASCII bytes are appended whole.
 void AppendUnits(std::string& out, const UnitSpan& part) {
   part.Visit([&](auto units) {
-    for (char32_t c : units) {
-      if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-      } else {
-        TextUnits::AppendUtf8(out, c);
+    for (size_t i = 0; i < units.size();) {
+      if constexpr (sizeof(units[0]) == 1) {
+        size_t ascii = i;
+        while (ascii < units.size() && units[ascii] < 0x80) ++ascii;
+        out.append(reinterpret_cast<const char*>(units.data()) + i, ascii - i);
+        i = ascii;
+        if (i == units.size()) break;
+      } else if (units[i] < 0x80) {
+        out.push_back(static_cast<char>(units[i++]));
+        continue;
       }
+      TextUnits::AppendUtf8(out, units[i++]);
     }
   });
 }
