@@ -8,8 +8,10 @@
 #include <QPainterPath>
 #include <QPolygon>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "framework/Exceptions.h"
 #include "framework/Picture.h"
@@ -79,24 +81,29 @@ int Graphics::Resolution() const {
   return device ? device->logicalDpiX() : 0;
 }
 
+void Graphics::FontChanged() {
+  mFont.reset();
+  mAdvances = nullptr;
+}
+
 void Graphics::Bold(bool value) {
-  if (mBold != value) mFont.reset();
+  if (mBold != value) FontChanged();
   mBold = value;
 }
 void Graphics::Italic(bool value) {
-  if (mItalic != value) mFont.reset();
+  if (mItalic != value) FontChanged();
   mItalic = value;
 }
 void Graphics::Underline(bool value) {
-  if (mUnderline != value) mFont.reset();
+  if (mUnderline != value) FontChanged();
   mUnderline = value;
 }
 void Graphics::TextFont(const std::string& name) {
-  if (mTextFont != name) mFont.reset();
+  if (mTextFont != name) FontChanged();
   mTextFont = name;
 }
 void Graphics::TextSize(double points) {
-  if (mTextSize != points) mFont.reset();
+  if (mTextSize != points) FontChanged();
   mTextSize = points;
 }
 
@@ -152,6 +159,48 @@ double Graphics::StringWidth(const std::string& text) {
   ++gMeasureCount;
   QFontMetricsF metrics(Font(), Device());
   return metrics.horizontalAdvance(ToQ(text));
+}
+
+struct CharacterAdvances::Metrics {
+  QFontMetricsF metrics;
+  std::unordered_map<char32_t, double> others;
+};
+
+CharacterAdvances::CharacterAdvances(const QFont& font, QPaintDevice* device)
+    : mMetrics(std::make_unique<Metrics>(Metrics{QFontMetricsF(font, device), {}})) {
+  std::fill(std::begin(mAscii), std::end(mAscii), -1.0);
+}
+
+CharacterAdvances::~CharacterAdvances() = default;
+
+double CharacterAdvances::Of(char32_t c) {
+  if (c < 128) {
+    if (mAscii[c] < 0) mAscii[c] = mMetrics->metrics.horizontalAdvance(QChar(static_cast<char16_t>(c)));
+    return mAscii[c];
+  }
+  auto found = mMetrics->others.find(c);
+  if (found != mMetrics->others.end()) return found->second;
+  const double width = mMetrics->metrics.horizontalAdvance(QString::fromUcs4(&c, 1));
+  mMetrics->others.emplace(c, width);
+  return width;
+}
+
+double CharacterAdvances::Sum(std::u32string_view text) {
+  double sum = 0;
+  for (char32_t c : text) sum += c < 128 && mAscii[c] >= 0 ? mAscii[c] : Of(c);
+  return sum;
+}
+
+CharacterAdvances& Graphics::Advances() {
+  if (!mAdvances) {
+    // One table per font and resolution, for the whole run.
+    static std::unordered_map<std::string, std::unique_ptr<CharacterAdvances>> tables;
+    const std::string key = Font().key().toStdString() + "@" + std::to_string(Resolution());
+    auto& table = tables[key];
+    if (!table) table = std::make_unique<CharacterAdvances>(Font(), Device());
+    mAdvances = table.get();
+  }
+  return *mAdvances;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/Color.h"
@@ -16,6 +17,25 @@ class QFont;
 class QPainter;
 class QPaintDevice;
 class QImage;
+
+// The advance of each character in one font at one resolution, measured once and kept for the
+// whole run: a text is about as wide as the sum of its characters' advances (StringWidth also
+// applies the kerning and shaping between them). Graphics hands these out; shared, never freed.
+class CharacterAdvances {
+public:
+  explicit CharacterAdvances(const QFont& font, QPaintDevice* device);
+  ~CharacterAdvances();
+  CharacterAdvances(const CharacterAdvances&) = delete;
+  CharacterAdvances& operator=(const CharacterAdvances&) = delete;
+
+  double Of(char32_t c);
+  double Sum(std::u32string_view text);
+
+private:
+  struct Metrics;
+  std::unique_ptr<Metrics> mMetrics;
+  double mAscii[128];
+};
 
 class Graphics {
 public:
@@ -57,6 +77,9 @@ public:
   int TextAscent();
   int TextHeight();
   double StringWidth(const std::string& text);
+  // The current font's character advances: a width that costs no measuring once each character
+  // was seen, for text that is placed but not drawn.
+  CharacterAdvances& Advances();
   // Height of the text wrapped at wrapWidth (0: no wrapping): rows times TextHeight.
   int StringHeight(const std::string& text, int wrapWidth);
   // y is the baseline of the first row. wrapWidth > 0 wraps at that width, rows TextHeight apart;
@@ -111,6 +134,7 @@ private:
   explicit Graphics(QImage& image);  // a picture's own context
   QPainter& P();
   const QFont& Font();
+  void FontChanged();
   QPaintDevice* Device() const;
   void FillPixels(int x, int y, int w, int h, Color c);
 
@@ -119,6 +143,7 @@ private:
   std::unique_ptr<QImage> mOwnImage;           // set for a measuring copy
   QImage* mImage = nullptr;                    // the picture's pixels, or null
   std::unique_ptr<QFont> mFont;                // built from the settings below, reset when they change
+  CharacterAdvances* mAdvances = nullptr;      // of mFont, found again when it changes
   int mWidth = 0, mHeight = 0;
   Color mForeColor;
   bool mBold = false, mItalic = false, mUnderline = false;

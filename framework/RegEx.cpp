@@ -269,7 +269,14 @@ void* RegEx::MatchDataFor(uint32_t pairs) {
   return mMatchData;
 }
 
+namespace {
+thread_local int64_t gSearches = 0;
+}  // namespace
+
+int64_t RegEx::SearchCount() { return gSearches; }
+
 bool RegEx::FindIn(std::string_view text, int64_t startByte, bool notEmptyAtStart) {
+  ++gSearches;
   const auto& compiled = Current();
   mLimitHit = false;
   mFoundCount = 0;

@@ -124,6 +124,8 @@ public:
   static int64_t CompileCount();
   // Compiled patterns held by the shared cache now.
   static int CachedPatternCount();
+  // How many searches this thread has run since it started: what a piece of work cost the engine.
+  static int64_t SearchCount();
 
 private:
   std::shared_ptr<RegExMatch> SearchFrom(int64_t startByte);

@@ -1,21 +1,24 @@
 // Start-up as the user waits for it, whole process: from starting an executable to its first window
 // mapped on the X server, the CPU time its threads used up to then, and its resident memory then,
-// half a second later (at rest, before the silent update check) and four seconds later (after the
-// check has run, against a closed port on this machine). Four programs, each run the same way in a
+// half a second later (at rest, before the silent update check), at its peak over the first three
+// seconds (the check loads the network module about a second after the map) and four seconds after
+// the map (the check has run, against a closed port on this machine). Four programs, each run the same way in a
 // fresh process: the empty Qt Widgets program built beside this benchmark (empty_qt_window: one
 // empty main window), the same with a menu bar (so it loads the fonts before it is shown, as any
 // window with text does), orvane on a small database file (its database window), and orvane
 // without a file (the database chooser). Rounds are interleaved, the order turning each round; the
 // first run of each program is reported apart from the warm rounds; ratios are the median of
 // per-round ratios, with their range.
-// Targets: orvane's time to its first window at most 1.2x the empty program's; idle memory under
-// 40 MB.
+// Targets: orvane's time to its first window at most 1.2x the empty program's; its memory at its
+// peak over the first three seconds under 40 MB.
 //
 // Needs an X server:  xvfb-run -a -s "-screen 0 1280x1024x24" bench_Startup_bench [--rounds=N]
 // [--also=PATH]: another orvane executable (an earlier build, say) run on the database file beside them,
 // with a settings folder of its own.
 #include "framework/FolderItem.h"
 #include "framework/SQLiteDatabase.h"
+#include "bench/ResidentMemory.h"
+#include "bench/MachineLoad.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -100,13 +103,7 @@ private:
 MapWatcher gWatcher;
 std::string gWorkFolder;
 
-double ResidentMB(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-  return 0;
-}
+double ResidentMB(pid_t pid) { return double(ResidentKiBOf(pid)) / 1024.0; }
 
 // The time all threads of the process have spent on a CPU, in milliseconds.
 double CpuMilliseconds(pid_t pid) {
@@ -125,7 +122,8 @@ struct Launch {
   double cpuMs = 0;
   double mappedMB = 0;
   double restMB = 0;     // half a second later
-  double checkedMB = 0;  // four seconds later, the update check done
+  double peakMB = 0;     // the most it held in its first three seconds
+  double checkedMB = 0;  // four seconds after the map, the update check done
 };
 
 Launch Run(const std::vector<std::string>& args, const std::string& home) {
@@ -146,9 +144,14 @@ Launch Run(const std::vector<std::string>& args, const std::string& home) {
     launch.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     launch.cpuMs = CpuMilliseconds(pid);
     launch.mappedMB = ResidentMB(pid);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto mapped = Clock::now();
+    std::this_thread::sleep_until(mapped + std::chrono::milliseconds(500));
     launch.restMB = ResidentMB(pid);
-    std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+    // The kernel keeps the high-water mark: read at three seconds it is the peak of the first three,
+    // the silent update check's network module included.
+    std::this_thread::sleep_until(start + std::chrono::seconds(3));
+    launch.peakMB = double(PeakKiBOf(pid)) / 1024.0;
+    std::this_thread::sleep_until(mapped + std::chrono::seconds(4));
     launch.checkedMB = ResidentMB(pid);
   }
   ::kill(pid, SIGTERM);
@@ -162,13 +165,6 @@ double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   size_t n = v.size();
   return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-std::string LoadAverage() {
-  std::ifstream load("/proc/loadavg");
-  std::string one, five;
-  load >> one >> five;
-  return one + " (1 min), " + five + " (5 min) on " + std::to_string(std::thread::hardware_concurrency()) + " CPUs";
 }
 
 struct Program {
@@ -238,8 +234,8 @@ int main(int argc, char** argv) {
   std::printf("Start-up to the first window mapped (X server %s), %d interleaved warm rounds.\n",
               std::getenv("DISPLAY"), rounds);
   std::printf("Machine load before: %s; after: %s.\n\n", loadBefore.c_str(), loadAfter.c_str());
-  std::printf("%-18s %9s | %8s %8s %8s | %8s | %8s %8s %8s\n", "", "first ms", "p50 ms", "min ms", "max ms", "cpu ms",
-              "map MB", "rest MB", "check MB");
+  std::printf("%-18s %9s | %8s %8s %8s | %8s | %8s %8s %8s %8s\n", "", "first ms", "p50 ms", "min ms", "max ms",
+              "cpu ms", "map MB", "rest MB", "peak 3s", "check MB");
   for (const Program& p : programs) {
     for (const Launch& l : p.warm)
       if (l.ms < 0) {
@@ -247,11 +243,12 @@ int main(int argc, char** argv) {
         return 1;
       }
     auto ms = Each(p.warm, [](const Launch& l) { return l.ms; });
-    std::printf("%-18s %9.0f | %8.0f %8.0f %8.0f | %8.0f | %8.1f %8.1f %8.1f\n", p.name.c_str(), p.first.ms,
+    std::printf("%-18s %9.0f | %8.0f %8.0f %8.0f | %8.0f | %8.1f %8.1f %8.1f %8.1f\n", p.name.c_str(), p.first.ms,
                 Median(ms), *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()),
                 Median(Each(p.warm, [](const Launch& l) { return l.cpuMs; })),
                 Median(Each(p.warm, [](const Launch& l) { return l.mappedMB; })),
                 Median(Each(p.warm, [](const Launch& l) { return l.restMB; })),
+                Median(Each(p.warm, [](const Launch& l) { return l.peakMB; })),
                 Median(Each(p.warm, [](const Launch& l) { return l.checkedMB; })));
   }
   std::printf("\n");
@@ -266,16 +263,24 @@ int main(int argc, char** argv) {
       time.push_back(programs[k].warm[r].ms / programs[reference].warm[r].ms);
       cpu.push_back(programs[k].warm[r].cpuMs / programs[reference].warm[r].cpuMs);
     }
+    const bool targeted = reference == 0 && k > 1;
     std::printf("%-16s / %-16s: time %.2fx (range %.2f-%.2f%s), cpu %.2fx (range %.2f-%.2f)\n",
                 programs[k].name.c_str(), programs[reference].name.c_str(), Median(time),
                 *std::min_element(time.begin(), time.end()), *std::max_element(time.begin(), time.end()),
-                reference == 0 && k > 1 ? "; target at most 1.20x" : "", Median(cpu),
+                !targeted ? "" : Median(time) <= 1.2 ? "; target at most 1.20x: pass" : "; target at most 1.20x: FAIL",
+                Median(cpu),
                 *std::min_element(cpu.begin(), cpu.end()), *std::max_element(cpu.begin(), cpu.end()));
   }
-  for (size_t k = 2; k < programs.size(); ++k)
-    std::printf("%s: memory at rest %.1f MB (target under 40 MB); after the update check %.1f MB\n",
-                programs[k].name.c_str(), Median(Each(programs[k].warm, [](const Launch& l) { return l.restMB; })),
+  for (size_t k = 2; k < programs.size(); ++k) {
+    const auto peaks = Each(programs[k].warm, [](const Launch& l) { return l.peakMB; });
+    const double worst = std::max(*std::max_element(peaks.begin(), peaks.end()), programs[k].first.peakMB);
+    std::printf("%s: peak memory over the first three seconds: first run %.1f MB, warm median %.1f MB (range "
+                "%.1f-%.1f); target under 40 MB: %s. At rest %.1f MB, after the update check %.1f MB\n",
+                programs[k].name.c_str(), programs[k].first.peakMB, Median(peaks),
+                *std::min_element(peaks.begin(), peaks.end()), *std::max_element(peaks.begin(), peaks.end()),
+                worst < 40 ? "pass" : "FAIL", Median(Each(programs[k].warm, [](const Launch& l) { return l.restMB; })),
                 Median(Each(programs[k].warm, [](const Launch& l) { return l.checkedMB; })));
+  }
   std::filesystem::remove_all(gWorkFolder);
   return 0;
 }

@@ -5,6 +5,7 @@
 #include "controls/SourceListScroller.h"
 #include "framework/Graphics.h"
 #include "framework/Window.h"
+#include "bench/OffscreenBenchmarks.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -82,11 +83,4 @@ BENCHMARK(BM_ClickToItemSelected)->Arg(0)->Arg(50000)->Unit(benchmark::kMillisec
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+ORVANE_OFFSCREEN_BENCHMARK_MAIN(nullptr)

@@ -12,6 +12,7 @@
 #include "controls/CustomTabPanelTabs.h"
 #include "framework/Window.h"
 #include "prefs/ProjectPictures.h"
+#include "bench/OffscreenBenchmarks.h"
 
 namespace {
 
@@ -78,11 +79,4 @@ BENCHMARK(BM_TabStripWidthSweep)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+ORVANE_OFFSCREEN_BENCHMARK_MAIN(nullptr)

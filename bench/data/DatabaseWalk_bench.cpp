@@ -6,10 +6,10 @@
 #include "framework/RecordSet.h"
 #include "framework/SQLiteDatabase.h"
 #include "framework/Thread.h"
+#include "bench/ResidentMemory.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,12 +50,6 @@ void MakeTable() {
   sqlite3_close(db);
 }
 
-long PeakKilobytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
 void BM_BareSqliteLoop(benchmark::State& state) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(gPath.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
@@ -72,7 +66,7 @@ void BM_BareSqliteLoop(benchmark::State& state) {
     benchmark::DoNotOptimize(bytes);
   }
   sqlite3_close(db);
-  state.counters["peak_MB"] = PeakKilobytes() / 1024.0;
+  state.counters["peak_MB"] = PeakKiB() / 1024.0;
 }
 
 void BM_RecordSetDisplayWalk(benchmark::State& state) {
@@ -92,7 +86,7 @@ void BM_RecordSetDisplayWalk(benchmark::State& state) {
     rs->Close();
     benchmark::DoNotOptimize(bytes);
   }
-  state.counters["peak_MB"] = PeakKilobytes() / 1024.0;
+  state.counters["peak_MB"] = PeakKiB() / 1024.0;
 }
 
 BENCHMARK(BM_BareSqliteLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -113,13 +107,13 @@ public:
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   MakeTable();
-  long afterSetup = PeakKilobytes();
+  long afterSetup = PeakKiB();
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   double bare = reporter.Seconds["BM_BareSqliteLoop/iterations:3"];
   double walk = reporter.Seconds["BM_RecordSetDisplayWalk/iterations:3"];
   if (bare > 0 && walk > 0) std::printf("record set walk / bare loop: %.2f\n", walk / bare);
-  std::printf("peak memory: %.1f MB (%.1f MB after building the table)\n", PeakKilobytes() / 1024.0,
+  std::printf("peak memory: %.1f MB (%.1f MB after building the table)\n", PeakKiB() / 1024.0,
               afterSetup / 1024.0);
   std::filesystem::remove_all(std::filesystem::path(gPath).parent_path());
   benchmark::Shutdown();

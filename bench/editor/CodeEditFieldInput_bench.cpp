@@ -11,9 +11,9 @@
 #include "framework/Thread.h"
 #include "framework/Window.h"
 #include "prefs/BundleResources.h"
+#include "bench/OffscreenBenchmarks.h"
 
 #include <QApplication>
-#include <QFont>
 #include <benchmark/benchmark.h>
 #include <linux/perf_event.h>
 #include <sys/ioctl.h>
@@ -212,12 +212,4 @@ BENCHMARK(BM_EndAndLineEndOn200000CharacterLine)->Arg(0)->Arg(1)->Unit(benchmark
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  QApplication::setFont(QFont("DejaVu Sans", 10));
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+ORVANE_OFFSCREEN_BENCHMARK_MAIN("DejaVu Sans")

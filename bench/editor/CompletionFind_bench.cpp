@@ -12,9 +12,9 @@
 #include "framework/Thread.h"
 #include "framework/Window.h"
 #include "prefs/BundleResources.h"
+#include "bench/OffscreenBenchmarks.h"
 
 #include <QApplication>
-#include <QFont>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -115,12 +115,4 @@ BENCHMARK(BM_FindNextIn5MB)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  QApplication::setFont(QFont("DejaVu Sans", 10));
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+ORVANE_OFFSCREEN_BENCHMARK_MAIN("DejaVu Sans")

@@ -18,11 +18,13 @@ public:
   using CodeEditField::CodeEditField;
   using CodeEditField::fetchAutocompleteOptions;
   using CodeEditField::HandleKeyDown;
+  using CodeEditField::highlighter;
   using CodeEditField::lines;
   using CodeEditField::offsetForXPos;
   using CodeEditField::OnMouseDown;
   using CodeEditField::OnMouseDrag;
   using CodeEditField::OnMouseUp;
+  using CodeEditField::TextStorage;
   using CodeEditField::XYAtCharPos;
 };
 

@@ -35,9 +35,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 namespace {
 
 std::string Row(int i) {
@@ -135,12 +132,6 @@ BENCHMARK(BM_HighlightLongInsert)
 
 // ---------------------------------------------------------------------------------------------
 // Fresh processes
-
-long PeakKiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
 
 // Characters other than blanks drawn in the colour of comments and of strings: both highlighters
 // must find the same comments and strings in the benchmark's text.

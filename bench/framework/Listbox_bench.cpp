@@ -4,7 +4,6 @@
 // to paint one screen of a 100,000-row grid after a scroll step (60 frames a second is 16 ms).
 #include <QAbstractScrollArea>
 #include <QApplication>
-#include <QFont>
 #include <QPixmap>
 #include <QWidget>
 #include <benchmark/benchmark.h>
@@ -24,6 +23,7 @@
 #include "framework/TextOutputStream.h"
 #include "framework/Window.h"
 #include "bench/ResidentMemory.h"
+#include "bench/OffscreenBenchmarks.h"
 
 namespace {
 
@@ -128,12 +128,4 @@ BENCHMARK(BM_ScrollAndPaint_100k)->Unit(benchmark::kMillisecond)->Iterations(200
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  QApplication::setFont(QFont("DejaVu Sans", 10));
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+ORVANE_OFFSCREEN_BENCHMARK_MAIN("DejaVu Sans")

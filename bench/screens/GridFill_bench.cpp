@@ -1,12 +1,14 @@
-// Both pages' grids filled from the same 1,000,000-row query, side by side with the bare engine
-// loop. Targets: each page fills within 1.3x the bare sqlite3_step loop over the same query (which
-// reads every field as text), and the memory the fill adds stays within 2x the cell text the grid
-// holds. Every figure is a first run in a fresh process: each round starts the bare loop, the SQL
-// page and the details page in processes of their own, in a rotating order; the report gives the
-// median of the per-round ratios with their range (by the wall clock, and by the processes' own
-// processor time, which a loaded machine disturbs less), and each process's own figures. With
-// --instructions it counts instead the instructions each of the three runs (under callgrind, only
-// the measured part): a figure that no load on the machine changes.
+// Both pages' grids filled from the same 1,000,000-row query, side by side with two bare engine
+// loops: one that reads every field as text (the engine turns each number into text), and one that
+// reads numbers as numbers (sqlite3_column_int64 / _double) and only text as text, as the grids do.
+// Targets: each page fills within 1.3x the text loop, and the memory the fill adds stays within 2x
+// the cell text the grid holds; the typed loop is reported beside it. Every figure is a first run
+// in a fresh process: each round starts the two loops, the SQL page and the details page in
+// processes of their own, in a rotating order; the report gives the median of the per-round ratios
+// with their range (by the wall clock, and by the processes' own processor time, which a loaded
+// machine disturbs less), and each process's own figures. With --instructions it counts instead the
+// instructions each of the four runs (under callgrind, only the measured part): a figure that no
+// load on the machine changes.
 //
 //   bench_GridFill_bench [rounds]      (default 5)
 //   bench_GridFill_bench --instructions
@@ -42,6 +44,7 @@
 #include "screens/SQLEditorScreen.h"
 #include "screens/TableDetailsScreen.h"
 #include "bench/ResidentMemory.h"
+#include "bench/MachineLoad.h"
 
 namespace {
 
@@ -113,13 +116,38 @@ double TextMegabytes(const Listbox& list) {
   return bytes;
 }
 
-// The bare loop over a connection opened as the program opens it.
-Figures BareLoop(const std::string& path) {
+// The same query, numbers read as numbers and only text as text: what a fill needs of the engine.
+[[gnu::noinline]] size_t MeasuredTypedLoop(sqlite3* db, size_t& rows) {
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db, kQuery, -1, &stmt, nullptr);
+  size_t bytes = 0;
+  int64_t integers = 0;
+  double reals = 0;
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    for (int c = 0; c < 5; ++c) {
+      switch (sqlite3_column_type(stmt, c)) {
+        case SQLITE_INTEGER: integers += sqlite3_column_int64(stmt, c); break;
+        case SQLITE_FLOAT: reals += sqlite3_column_double(stmt, c); break;
+        case SQLITE_NULL: break;
+        default:
+          if (sqlite3_column_text(stmt, c)) bytes += size_t(sqlite3_column_bytes(stmt, c));
+          break;
+      }
+    }
+    ++rows;
+  }
+  sqlite3_finalize(stmt);
+  // Kept, so the reads are not optimised away.
+  return bytes + size_t(integers & 1) + size_t(reals > 0);
+}
+
+// A bare loop over a connection opened as the program opens it.
+Figures BareLoop(const std::string& path, bool typed = false) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   const Meter meter;
   size_t rows = 0;
-  const size_t bytes = MeasuredBareLoop(db, rows);
+  const size_t bytes = typed ? MeasuredTypedLoop(db, rows) : MeasuredBareLoop(db, rows);
   Figures f;
   meter.Stop(f);
   f.rows = double(rows);
@@ -213,7 +241,10 @@ int Child(int argc, char** argv, const std::string& which, const std::string& pa
   Application app;
   PreferencesModule::Initialize();
   PreferencesModule::Preferences->Set("AutoCommit", true);
-  const Figures f = which == "bare" ? BareLoop(path) : which == "sql" ? SQLPage(path) : DetailsPage(path);
+  const Figures f = which == "bare"    ? BareLoop(path)
+                    : which == "typed" ? BareLoop(path, true)
+                    : which == "sql"   ? SQLPage(path)
+                                       : DetailsPage(path);
   std::printf("%.3f %.3f %.3f %.0f %.3f %.3f %.0f %.3f\n", f.ms, f.grownMB, f.textMB, f.rows, f.viewMs, f.cpuMs,
               f.faults, f.kernelMs);
   return 0;
@@ -255,7 +286,7 @@ double CountInstructions(const std::string& self, const std::string& which, cons
 
 int Instructions(const std::string& self, const std::string& path, const std::string& dir) {
   std::map<std::string, double> count;
-  for (const char* which : {"bare", "sql", "details"}) {
+  for (const char* which : {"bare", "typed", "sql", "details"}) {
     count[which] = CountInstructions(self, which, path, dir);
     std::printf("%-7s %14.0f instructions\n", which, count[which]);
     std::fflush(stdout);
@@ -265,8 +296,11 @@ int Instructions(const std::string& self, const std::string& path, const std::st
     return 1;
   }
   std::printf("\ninstructions of the measured part, query %s over %d rows (callgrind)\n", kQuery, kRows);
-  for (const auto& [name, key] : {std::pair{"SQL page", "sql"}, std::pair{"details page", "details"}})
-    std::printf("%-13s fill / bare loop: %.2fx\n", name, count[key] / count["bare"]);
+  for (const auto& [name, key] : {std::pair{"SQL page", "sql"}, std::pair{"details page", "details"}}) {
+    std::printf("%-13s fill / text loop: %.2fx   target <= 1.30x: %s\n", name, count[key] / count["bare"],
+                count[key] / count["bare"] <= 1.3 ? "pass" : "FAIL");
+    if (count["typed"] > 0) std::printf("%-13s fill / typed loop: %.2fx\n", name, count[key] / count["typed"]);
+  }
   return 0;
 }
 
@@ -295,9 +329,10 @@ int main(int argc, char** argv) {
     return result;
   }
 
-  const std::vector<std::string> kinds = {"bare", "sql", "details"};
+  const std::vector<std::string> kinds = {"bare", "typed", "sql", "details"};
   std::map<std::string, std::vector<Figures>> runs;
-  std::vector<double> sqlRatios, detailsRatios, sqlCpuRatios, detailsCpuRatios;
+  // Per page and loop, the per-round ratios by the clock and by processor time.
+  std::map<std::string, std::vector<double>> ratios, cpuRatios;
   for (int round = 0; round < rounds; ++round) {
     std::map<std::string, Figures> now;
     for (size_t k = 0; k < kinds.size(); ++k) {
@@ -310,32 +345,39 @@ int main(int argc, char** argv) {
                   round + 1, which.c_str(), f.ms, f.viewMs, f.cpuMs, f.kernelMs, f.faults, f.grownMB, f.textMB, f.rows);
       std::fflush(stdout);
     }
-    sqlRatios.push_back(now["sql"].ms / now["bare"].ms);
-    detailsRatios.push_back(now["details"].ms / now["bare"].ms);
-    sqlCpuRatios.push_back(now["sql"].cpuMs / now["bare"].cpuMs);
-    detailsCpuRatios.push_back(now["details"].cpuMs / now["bare"].cpuMs);
+    for (const char* page : {"sql", "details"})
+      for (const char* loop : {"bare", "typed"}) {
+        ratios[std::string(page) + loop].push_back(now[page].ms / now[loop].ms);
+        cpuRatios[std::string(page) + loop].push_back(now[page].cpuMs / now[loop].cpuMs);
+      }
   }
 
-  std::printf("\nfirst runs in fresh processes, %d rounds, query %s over %d rows\n", rounds, kQuery, kRows);
-  for (const auto& [name, ratios] : {std::pair{"SQL page", sqlRatios}, std::pair{"details page", detailsRatios}}) {
-    const Spread s = Of(ratios);
-    std::printf("%-13s fill / bare loop: median %.2fx (range %.2f-%.2f)   target <= 1.30x\n", name, s.median, s.low, s.high);
-  }
-  for (const auto& [name, ratios] : {std::pair{"SQL page", sqlCpuRatios}, std::pair{"details page", detailsCpuRatios}}) {
-    const Spread s = Of(ratios);
-    std::printf("%-13s the same in processor time: median %.2fx (range %.2f-%.2f)\n", name, s.median, s.low, s.high);
+  std::printf("\nfirst runs in fresh processes, %d rounds, query %s over %d rows; machine load %s\n", rounds, kQuery,
+              kRows, LoadAverage().c_str());
+  for (const auto& [name, page] : {std::pair{"SQL page", "sql"}, std::pair{"details page", "details"}}) {
+    const Spread s = Of(ratios[std::string(page) + "bare"]);
+    const Spread c = Of(cpuRatios[std::string(page) + "bare"]);
+    std::printf("%-13s fill / text loop: median %.2fx (range %.2f-%.2f), processor time %.2fx (range %.2f-%.2f)   "
+                "target <= 1.30x: %s\n",
+                name, s.median, s.low, s.high, c.median, c.low, c.high, c.median <= 1.3 ? "pass" : "FAIL");
+    const Spread t = Of(ratios[std::string(page) + "typed"]);
+    const Spread tc = Of(cpuRatios[std::string(page) + "typed"]);
+    std::printf("%-13s fill / typed loop: median %.2fx (range %.2f-%.2f), processor time %.2fx (range %.2f-%.2f)\n",
+                name, t.median, t.low, t.high, tc.median, tc.low, tc.high);
   }
   for (const auto& [name, key] : {std::pair{"SQL page", "sql"}, std::pair{"details page", "details"}}) {
     std::vector<double> memory;
     for (const Figures& f : runs[key]) memory.push_back(f.textMB > 0 ? f.grownMB / f.textMB : 0);
     const Spread s = Of(memory);
-    std::printf("%-13s memory added / cell text: median %.2fx (range %.2f-%.2f)   target <= 2.00x\n", name, s.median,
-                s.low, s.high);
+    std::printf("%-13s memory added / cell text: median %.2fx (range %.2f-%.2f)   target <= 2.00x: %s\n", name,
+                s.median, s.low, s.high, s.median <= 2 ? "pass" : "FAIL");
   }
-  std::vector<double> bare;
-  for (const Figures& f : runs["bare"]) bare.push_back(f.ms);
-  const Spread b = Of(bare);
-  std::printf("bare loop: median %.0f ms (range %.0f-%.0f)\n", b.median, b.low, b.high);
+  for (const auto& [name, loop] : {std::pair{"text loop", "bare"}, std::pair{"typed loop", "typed"}}) {
+    std::vector<double> ms;
+    for (const Figures& f : runs[loop]) ms.push_back(f.ms);
+    const Spread b = Of(ms);
+    std::printf("%s: median %.0f ms (range %.0f-%.0f)\n", name, b.median, b.low, b.high);
+  }
   std::filesystem::remove_all(dir);
   return 0;
 }

@@ -351,9 +351,10 @@ protected:
   // ---- Notifications (CodeEditFieldNotifications.cpp). The owner events of the same names are
   // raised from these.
   void OnLineCountChanged(int32_t count);
-  // Lines first..next-1 were rebuilt and the lines after them moved by `added`: rows already drawn
-  // keep their pixels under their lines' new numbers (see the drawing file).
-  void MoveDrawnLines(int32_t first, int32_t next, int32_t added);
+  // The text's lines were renumbered (lines first..next-1 rebuilt, the lines after them `added`
+  // further on): rows already drawn keep their pixels under their lines' new numbers, to be moved
+  // on screen by the next draw (MoveRowsToTheirLines).
+  void FollowRenumberedLines(int32_t first, int32_t next, int32_t added);
   // Empties invalidLines (once the draw or a move of the lines has taken them in).
   void ForgetInvalidLines();
   void OnMaxLineLengthChanged(int32_t line);

@@ -171,7 +171,7 @@ void CodeEditField::MoveRowsToTheirLines(Graphics& g) {
     MoveRows(*Gutter, mGutterRows.Plan(mRowLines, Gutter->Height()), mGutterRows.Pitch());
 }
 
-void CodeEditField::MoveDrawnLines(int32_t first, int32_t next, int32_t added) {
+void CodeEditField::FollowRenumberedLines(int32_t first, int32_t next, int32_t added) {
   if (fullRefresh) return;
   // Rows showing folded blocks or coloured ranges (which keep their line numbers) are not followed.
   if ((mEnablelinefoldings && lines()->invisibleLines() > 0) || HighlightedRanges()->SelectionCount() > 0) {
@@ -189,7 +189,7 @@ void CodeEditField::MoveDrawnLines(int32_t first, int32_t next, int32_t added) {
   }
   ForgetInvalidLines();
   previouslyDrawnSelection = nullptr;
-  mTextRows.LinesMoved(first, next, added);
+  mTextRows.LinesRenumbered(first, next, added);
 }
 
 void CodeEditField::ForgetInvalidLines() {

@@ -30,7 +30,7 @@ void CodeEditField::receiveMessage(Message& message) {
         if (message.Info(5).IsNull()) {
           InvalidateAllLines();
         } else {
-          MoveDrawnLines(static_cast<int32_t>(message.Info(3).IntegerValue()),
+          FollowRenumberedLines(static_cast<int32_t>(message.Info(3).IntegerValue()),
                          static_cast<int32_t>(message.Info(4).IntegerValue()),
                          static_cast<int32_t>(message.Info(5).IntegerValue()));
         }

@@ -56,9 +56,10 @@ public:
     if (count < Count()) mRows.resize(static_cast<size_t>(count));
   }
 
-  // The line table rebuilt lines first..next-1 and moved the lines after them by `added` (new
-  // numbering): a row keeps its pixels under its line's new number, a rebuilt line's row is forgotten.
-  void LinesMoved(int32_t first, int32_t next, int32_t added) {
+  // The text's lines were renumbered: the line table rebuilt lines first..next-1 and the lines after
+  // them are `added` further on. A row keeps its pixels under its line's new number (the rows
+  // themselves move on screen only in Plan); a rebuilt line's row is forgotten.
+  void LinesRenumbered(int32_t first, int32_t next, int32_t added) {
     for (Row& row : mRows) {
       if (row.line < first) continue;
       row.line = row.line >= next - added ? row.line + added : -1;

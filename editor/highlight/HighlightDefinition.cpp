@@ -81,8 +81,25 @@ std::shared_ptr<HighlightContext> HighlightDefinition::highlight(const std::stri
 
 std::shared_ptr<HighlightContext> HighlightDefinition::highlight(std::string_view text, RunCollector& runs,
                                                                  const std::shared_ptr<HighlightContext>& openContext) {
+  int stoppedAt = -1;
+  return ScanLine(text, 0, 0, runs, openContext, nullptr, stoppedAt);
+}
+
+std::shared_ptr<HighlightContext> HighlightDefinition::highlightPart(std::string_view text, int textStart,
+                                                                     size_t startByte, RunCollector& runs,
+                                                                     const std::shared_ptr<HighlightContext>& openContext,
+                                                                     TopLevelStops& stops, int& stoppedAt) {
+  return ScanLine(text, textStart, startByte, runs, startByte == 0 ? openContext : nullptr, &stops, stoppedAt);
+}
+
+std::shared_ptr<HighlightContext> HighlightDefinition::ScanLine(std::string_view text, int textStart, size_t startByte,
+                                                                RunCollector& runs,
+                                                                const std::shared_ptr<HighlightContext>& openContext,
+                                                                TopLevelStops* stops, int& stoppedAt) {
   if (!mPrepared) Prepare();
-  LineScan scan(text, runs);
+  stoppedAt = -1;
+  startByte = std::min(startByte, text.size());
+  LineScan scan(text, runs, textStart);
   const std::vector<int>& wrapping = searchPattern.WrappingGroups();
   // The next match from a byte on: at a blank the whitespace context, tried first, takes it.
   size_t matchBegin = 0, matchEnd = 0;
@@ -108,8 +125,8 @@ std::shared_ptr<HighlightContext> HighlightDefinition::highlight(std::string_vie
   };
   const std::shared_ptr<HighlightContext>* result = nullptr;
   const std::shared_ptr<HighlightContext>* pending = openContext ? &openContext : nullptr;
-  bool found = !pending && find(0);
-  int covered = 0;  // characters before it have their runs
+  bool found = !pending && find(startByte);
+  int covered = scan.Chars(static_cast<int64_t>(startByte));  // characters before it have their runs
   while (pending || found) {
     const std::shared_ptr<HighlightContext>* context;
     if (pending) {
@@ -130,6 +147,12 @@ std::shared_ptr<HighlightContext> HighlightDefinition::highlight(std::string_vie
       (*context)->AddPlaceholder(scan, scanner, 0);
     }
     covered = scan.Chars(static_cast<int64_t>(resume));
+    // Between two matches outside every context, unless the match was empty there (the next search
+    // then refuses an empty match where a fresh one would take it).
+    if (stops && static_cast<int64_t>(resume) != lastEmptyAt && stops->StopAt(covered)) {
+      stoppedAt = covered;
+      return nullptr;
+    }
     found = find(resume);
   }
   const int total = scan.Chars(static_cast<int64_t>(text.size()));
@@ -144,6 +167,12 @@ const LiteralPrefilter& HighlightDefinition::CachedPrefilter::For(const std::str
     made = true;
   }
   return filter;
+}
+
+bool HighlightDefinition::LineSearchesMayMatch(std::string_view text) const {
+  if (!blockStartDef.empty() && mBlockStartPrefilter.For(blockStartDef.front().first).MayMatch(text)) return true;
+  if (!blockEndDef.empty() && mBlockEndPrefilter.For(blockEndDef.front().first).MayMatch(text)) return true;
+  return !symbolPattern.Empty() && mSymbolPrefilter.For(symbolPattern.Pattern()).MayMatch(text);
 }
 
 int HighlightDefinition::isBlockStart(std::string_view text) const {

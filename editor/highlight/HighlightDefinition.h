@@ -45,6 +45,28 @@ public:
   // The same into a collector, as lines highlight: nothing is made per run but the run itself.
   std::shared_ptr<HighlightContext> highlight(std::string_view text, RunCollector& runs,
                                               const std::shared_ptr<HighlightContext>& openContext);
+
+  // Asked, while part of a line is scanned, at every place where the scan stands between two
+  // matches outside every context: from such a place the rest of the line scans alike whatever
+  // came before it, so a long line edited far from its start is scanned again only near the edit.
+  class TopLevelStops {
+  public:
+    virtual ~TopLevelStops() = default;
+    // The character (counted from the line's start) where the scan stands; true ends it there.
+    virtual bool StopAt(int character) = 0;
+  };
+  // Scans part of a line into the collector: `text` holds the line's characters from `textStart`
+  // on (UTF-8; the characters before `startByte` are only looked back at), and the scan starts at
+  // `startByte` outside every context, or in the open context at the line's start. Returns what
+  // highlight returns; `stoppedAt` gets the character where `stops` ended the scan, -1 when it
+  // reached the end of the text. The runs end where the scan stopped.
+  std::shared_ptr<HighlightContext> highlightPart(std::string_view text, int textStart, size_t startByte,
+                                                  RunCollector& runs,
+                                                  const std::shared_ptr<HighlightContext>& openContext,
+                                                  TopLevelStops& stops, int& stoppedAt);
+  // Whether the text holds any of the words the whole-line searches (block markers, symbols) need
+  // to match: an edit that brings none into a line that had none leaves their findings as they were.
+  bool LineSearchesMayMatch(std::string_view text) const;
   // The first block start marker's indent amount when the line matches it, else 0.
   int isBlockStart(std::string_view text) const;
   // Whether the line matches the first block end marker.
@@ -104,6 +126,10 @@ private:
 
   // Compiles every pattern a scan will use; raises RegExException for a rejected one.
   void CompilePatterns();
+  // The scan of highlight and highlightPart (stops may be nil).
+  std::shared_ptr<HighlightContext> ScanLine(std::string_view text, int textStart, size_t startByte, RunCollector& runs,
+                                             const std::shared_ptr<HighlightContext>& openContext, TopLevelStops* stops,
+                                             int& stoppedAt);
   // Readies the combined search (word tries) and the plain run style; setters make it read again.
   void Prepare();
 

@@ -8,6 +8,7 @@
 #include "editor/model/MessageCenter.h"
 #include "editor/model/ModifiedLineRange.h"
 #include "editor/model/ModifiedLineRangeManager.h"
+#include "editor/model/TextLine.h"
 
 LineHighlighter::LineHighlighter(CodeEditorHost& editor, std::shared_ptr<HighlightDefinition> definition,
                                  std::shared_ptr<ModifiedLineRangeManager> changedLines,
@@ -94,6 +95,19 @@ void LineHighlighter::HighlightLine(int32_t a, DoneLines* done) {
     }
   }
   LineHighlighted(a);
+  // A long line coloured part way goes on in a slice of its own; the lines after it wait for the
+  // context it will leave open.
+  if (line->HighlightPending()) {
+    Requeue(a);
+    return;
+  }
+  // On the main thread (the caret line, at once) only the line itself: the lines after it are
+  // left to this thread, so that a key typed while a long text is coloured again is answered at
+  // once.
+  if ((ctx || old) && !Thread::InFiber()) {
+    if (lines->getLine(a + 1)) Requeue(a + 1);
+    return;
+  }
 
   if (ctx) {
     // The line leaves a context open: follow it down until a line closes it. A line is done again
@@ -107,6 +121,10 @@ void LineHighlighter::HighlightLine(int32_t a, DoneLines* done) {
         ctx = next->Highlight(definition.get(), *buffer, ctx, Color());
         LineHighlighted(a);
         if (done) done->Add(a);
+        if (next->HighlightPending()) {
+          Requeue(a);
+          return;
+        }
       }
       YieldPoint();
       if (!ctx) break;
@@ -120,6 +138,10 @@ void LineHighlighter::HighlightLine(int32_t a, DoneLines* done) {
       if (done) done->Add(a);
       ctx = next->Highlight(definition.get(), *buffer, ctx, Color());
       LineHighlighted(a);
+      if (next->HighlightPending()) {
+        Requeue(a);
+        return;
+      }
       ++a;
       next = lines->getLine(a);
       YieldPoint();

@@ -34,11 +34,11 @@ int32_t GapAt(const uint8_t* at) {
   return (head & 1) ? UnZigZag(GetVarint(at)) : 0;
 }
 
-bool Joinable(const LineRuns::Run& a, const LineRuns::Run& b) {
+}  // namespace
+
+bool LineRuns::Joinable(const Run& a, const Run& b) {
   return a.style == b.style && a.EndOffset() == b.offset && RunStyles::Get(a.style).kind == TextSegment::KindText;
 }
-
-}  // namespace
 
 int32_t LineRuns::Count() const {
   if (!mBlock) return 0;
@@ -240,16 +240,113 @@ void LineRuns::InsertRun(int32_t index, const Run& run) {
   mBlock = std::move(resized);
   mAnyBackground = mAnyBackground || RunStyles::HasBackground(run.style);
   // Every run from the index on has a new index: the marks from there on are walked again.
-  if (!mMarks.empty()) {
-    mMarks.resize(static_cast<size_t>(index == 0 ? 0 : (index - 1) / kMarkEvery + 1));
-    if (mMarks.empty()) return;  // made again when next asked for
-    int32_t end = mMarks.back().previousEnd;
-    for (auto walk = FromMark(static_cast<int32_t>(mMarks.size()) - 1); walk != this->end(); ++walk) {
-      if (walk.Index() % kMarkEvery == 0 && walk.Index() >= static_cast<int32_t>(mMarks.size()) * kMarkEvery)
-        mMarks.push_back({static_cast<uint32_t>(walk.mRunAt - mBlock.get()), end, walk->offset});
-      end = walk->EndOffset();
+  if (!mMarks.empty()) RemarkFrom(static_cast<size_t>(index == 0 ? 0 : (index - 1) / kMarkEvery + 1));
+}
+
+void LineRuns::RemarkFrom(size_t keep) {
+  if (mMarks.empty()) return;  // made when first asked for
+  mMarks.resize(std::min(keep, mMarks.size()));
+  if (mMarks.empty()) return;
+  int32_t end = mMarks.back().previousEnd;
+  for (auto walk = FromMark(static_cast<int32_t>(mMarks.size()) - 1); walk != this->end(); ++walk) {
+    if (walk.Index() % kMarkEvery == 0 && walk.Index() >= static_cast<int32_t>(mMarks.size()) * kMarkEvery)
+      mMarks.push_back({static_cast<uint32_t>(walk.mRunAt - mBlock.get()), end, walk->offset});
+    end = walk->EndOffset();
+  }
+}
+
+LineRuns::Place LineRuns::PlaceOf(int32_t index) const {
+  Place place;
+  if (!mBlock) return place;
+  auto it = FromMark(index / kMarkEvery);
+  if (it.Index() > 0) place.previousEnd = Marks()[static_cast<size_t>(it.Index() / kMarkEvery)].previousEnd;
+  while (it.mLeft > 0 && it.Index() < index) {
+    place.previousEnd = it->EndOffset();
+    ++it;
+  }
+  // Past the last run the walk stands at the block's end.
+  place.byte = static_cast<size_t>((it.mLeft > 0 ? it.mRunAt : it.mAt) - mBlock.get());
+  return place;
+}
+
+void LineRuns::Replace(int32_t first, int32_t last, const std::vector<Run>& runs) {
+  const int32_t count = Count();
+  first = std::clamp(first, 0, count);
+  last = std::clamp(last, first, count);
+  if (!mBlock || (first == 0 && last == count)) {
+    Assign(runs);
+    return;
+  }
+  const Place from = PlaceOf(first), to = PlaceOf(last);
+  // The new runs, then the run at `last` again: its distance now counts from their end.
+  thread_local std::vector<uint8_t> encoded;
+  encoded.resize(runs.size() * 15 + 15);
+  uint8_t* out = encoded.data();
+  auto put = [&](uint32_t style, int32_t gap, int32_t length) {
+    out = PutVarint(out, (style << 1) | (gap != 0 ? 1u : 0u));
+    if (gap != 0) out = PutVarint(out, ZigZag(gap));
+    out = PutVarint(out, static_cast<uint32_t>(length));
+  };
+  int32_t end = from.previousEnd;
+  bool background = mAnyBackground;
+  for (const Run& run : runs) {
+    put(run.style, run.offset - end, run.length);
+    end = run.EndOffset();
+    background = background || RunStyles::HasBackground(run.style);
+  }
+  const size_t total = BlockSize();
+  size_t tail = total;
+  if (last < count) {
+    Iterator next;
+    next.mAt = mBlock.get() + to.byte;
+    next.mLeft = 1;
+    next.mRun.offset = to.previousEnd;
+    next.Read();
+    put(next->style, next->offset - end, next->length);
+    tail = static_cast<size_t>(next.mAt - mBlock.get());
+  }
+  const size_t added = static_cast<size_t>(out - encoded.data());
+  const size_t size = from.byte + added + (total - tail);
+  std::unique_ptr<uint8_t[]> block(new uint8_t[size]);
+  std::memcpy(block.get(), mBlock.get(), from.byte);
+  std::memcpy(block.get() + from.byte, encoded.data(), added);
+  std::memcpy(block.get() + from.byte + added, mBlock.get() + tail, total - tail);
+  const int32_t newCount = count - (last - first) + static_cast<int32_t>(runs.size());
+  std::memcpy(block.get(), &newCount, sizeof newCount);
+  const std::ptrdiff_t shift = static_cast<std::ptrdiff_t>(size) - static_cast<std::ptrdiff_t>(total);
+  mBlock = std::move(block);
+  mAnyBackground = background;
+  // Marks before the replaced runs stand; with as many runs as before, the ones after them only
+  // moved in the block; otherwise every run after has a new index and is walked again.
+  if (mMarks.empty()) return;
+  if (newCount <= kMarkEvery) {
+    mMarks.clear();
+    return;
+  }
+  std::vector<Mark> after;
+  if (newCount == count) {
+    for (size_t m = static_cast<size_t>(last / kMarkEvery) + 1; m < mMarks.size(); ++m) {
+      Mark moved = mMarks[m];
+      moved.byte = static_cast<uint32_t>(static_cast<std::ptrdiff_t>(moved.byte) + shift);
+      after.push_back(moved);
     }
   }
+  mMarks.resize(std::min(static_cast<size_t>((first + kMarkEvery - 1) / kMarkEvery), mMarks.size()));
+  if (mMarks.empty()) mMarks.push_back({static_cast<uint32_t>(sizeof(int32_t)), 0, begin()->offset});
+  if (newCount != count) {
+    RemarkFrom(mMarks.size());
+    return;
+  }
+  // The marks among the replaced runs (and the run after them) are found again by a short walk.
+  const size_t upTo = static_cast<size_t>(last / kMarkEvery) + 1;
+  int32_t previous = mMarks.back().previousEnd;
+  for (auto walk = FromMark(static_cast<int32_t>(mMarks.size()) - 1); walk != this->end() && mMarks.size() < upTo;
+       ++walk) {
+    if (walk.Index() % kMarkEvery == 0 && walk.Index() >= static_cast<int32_t>(mMarks.size()) * kMarkEvery)
+      mMarks.push_back({static_cast<uint32_t>(walk.mRunAt - mBlock.get()), previous, walk->offset});
+    previous = walk->EndOffset();
+  }
+  mMarks.insert(mMarks.end(), after.begin(), after.end());
 }
 
 void RunCollector::CutAt(int32_t length) {
@@ -263,6 +360,11 @@ void RunCollector::CutAt(int32_t length) {
   for (const auto& run : runs)
     if (RunStyles::Get(run.style).kind == TextSegment::KindPlaceholder) ++kept;
   placeholders.resize(std::min(kept, placeholders.size()));
+}
+
+LineScratch& TheLineScratch() {
+  thread_local LineScratch scratch;
+  return scratch;
 }
 
 std::shared_ptr<TextSegment> MakeSegment(const LineRuns::Run& run) {

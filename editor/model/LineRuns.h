@@ -40,11 +40,17 @@ public:
   bool AnyBackground() const { return mAnyBackground; }
   // Packs the runs, in order, joining adjacent text runs of one style.
   void Assign(const std::vector<Run>& runs);
+  // Whether b, right after a, is packed into one run with it: text runs of one style that touch.
+  static bool Joinable(const Run& a, const Run& b);
   // Gives the run at the index another length in place; the runs after it move with it.
   void SetLength(int32_t index, int32_t length);
   // Puts the run in before the run at the index (at the end for Count), in place; the runs after it
   // move by its length. It joins no neighbour: the caller puts in no text run beside one of its style.
   void InsertRun(int32_t index, const Run& run);
+  // Puts the runs (in order, within the place of the runs they replace) in place of the runs
+  // first..last-1, copying the bytes around them once; the runs after keep their places. It joins
+  // nothing: the caller hands runs that need no joining with each other or their neighbours.
+  void Replace(int32_t first, int32_t last, const std::vector<Run>& runs);
 
   class Iterator {
   public:
@@ -81,6 +87,15 @@ private:
     int32_t start = 0;     // where it starts
   };
   const std::vector<Mark>& Marks() const;
+  // Keeps the first `keep` marks and marks the runs after them again, walking to the end.
+  void RemarkFrom(size_t keep);
+  // Where the run at the index starts in the block (the block's end for Count), and where the run
+  // before it ends.
+  struct Place {
+    size_t byte = 0;
+    int32_t previousEnd = 0;
+  };
+  Place PlaceOf(int32_t index) const;
   // The bytes the packed runs take, the count included.
   size_t BlockSize() const;
 
@@ -105,6 +120,16 @@ struct RunCollector {
   // The runs as segments: a new TextSegment per run, the placeholder itself for a placeholder run.
   void AppendSegments(std::vector<std::shared_ptr<TextSegment>>& segments) const;
 };
+
+// What a line's scan or plain cut needs on every line, kept between lines (one set per thread: no
+// scan yields, so none is ever half used when another starts).
+struct LineScratch {
+  std::string text;
+  RunCollector runs;
+  std::vector<LineRuns::Run> spliced;
+  std::vector<double> widths;
+};
+LineScratch& TheLineScratch();
 
 // A new segment with the run's place and style, unmeasured.
 std::shared_ptr<TextSegment> MakeSegment(const LineRuns::Run& run);

@@ -108,4 +108,9 @@ void queueMessage(std::shared_ptr<Message> message) {
   r.queue->addMessage(std::move(message));
 }
 
+bool HasQueuedMessages() {
+  const Registry& r = State();
+  return r.queue && !r.queue->Empty();
+}
+
 }  // namespace MessageCenter

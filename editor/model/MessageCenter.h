@@ -17,6 +17,9 @@ void unregisterReceiver(MessageReceiver* receiver);
 // Delivers to the receivers listed for the type when the call starts; returns after the last one.
 void sendMessage(const std::shared_ptr<Message>& message);
 void queueMessage(std::shared_ptr<Message> message);
+// Whether a queued message still waits for the queue's timer: until it is delivered, the work an
+// edit set off on the main thread is not done.
+bool HasQueuedMessages();
 // A sending object is going away: its queued messages go with it, and its receivers are signed
 // off, so nothing reaches another object that later takes its address. Its destructor calls this.
 void forgetSender(const void* sender);

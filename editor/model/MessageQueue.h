@@ -17,6 +17,7 @@ public:
   void addMessage(std::shared_ptr<Message> message);
   // Drops the waiting messages whose sender or type is the object.
   void removeMessagesFrom(const void* sender);
+  bool Empty() const { return queue.empty(); }
 
 protected:
   void Event_Action() override;

@@ -12,18 +12,6 @@
 
 namespace {
 
-// What one scan needs again on every line, kept between lines: no scan yields, so one set is
-// enough per thread.
-struct Scratch {
-  std::string text;
-  RunCollector runs;
-};
-
-Scratch& TheScratch() {
-  thread_local Scratch scratch;
-  return scratch;
-}
-
 bool SameRuns(const LineRuns& a, const LineRuns& b) {
   if (a.Count() != b.Count()) return false;
   auto x = a.begin();
@@ -62,11 +50,14 @@ TextLine::RunWidths& TextLine::WidthsFor(const Graphics& g) {
     mWidths->of.assign(count, -1.0);
     mWidths->Recount();
   }
-  if (mWidths->font != font || mWidths->size != size || mWidths->resolution != resolution) {
+  const bool byAdvances = ByAdvances();
+  if (mWidths->font != font || mWidths->size != size || mWidths->resolution != resolution ||
+      mWidths->byAdvances != byAdvances) {
     ForgetWidths();
     mWidths->font = font;
     mWidths->size = size;
     mWidths->resolution = resolution;
+    mWidths->byAdvances = byAdvances;
   }
   return *mWidths;
 }
@@ -81,7 +72,7 @@ const TextPlaceholder* TextLine::PlaceholderAt(size_t n) const {
 }
 
 void TextLine::ParseLine(const GapBuffer& buffer, Color textColor) {
-  auto& made = TheScratch().runs;
+  auto& made = TheLineScratch().runs;
   made.Clear();
   uint32_t styles[4];
   for (int32_t kind = KindText; kind <= KindLineEnd; ++kind) {
@@ -128,6 +119,8 @@ void TextLine::ParseLine(const GapBuffer& buffer, Color textColor) {
 std::shared_ptr<HighlightContext> TextLine::Highlight(HighlightDefinition* definition, const GapBuffer& buffer,
                                                       const std::shared_ptr<HighlightContext>& context,
                                                       Color textColor) {
+  // A long line edited since is scanned again only near the edit.
+  if (definition && length() > 0 && mRecolouring && Recolour(*definition, buffer, context)) return Context;
   // The runs found before keep their widths where the new ones are the same.
   LineRuns oldRuns = std::move(words);
   std::unique_ptr<RunWidths> oldWidths = std::move(mWidths);
@@ -139,26 +132,14 @@ std::shared_ptr<HighlightContext> TextLine::Highlight(HighlightDefinition* defin
   placeholders.reset();
   LineSymbols = nullptr;
   highlighted = false;
+  mRecolouring.reset();
   if (length() == 0) {
     // An empty line shows nothing but its background whether highlighted or not.
     restyled = wasEdited || !oldRuns.Empty() || hadPlaceholders;
     return nullptr;
   }
   if (definition) {
-    Scratch& scratch = TheScratch();
-    buffer.getText(offset(), length(), scratch.text);
-    // The extra CR closes the scan the same way on every line; what it adds is cut off again.
-    scratch.text += '\r';
-    scratch.runs.Clear();
-    Context = definition->highlight(std::string_view(scratch.text), scratch.runs, context);
-    scratch.runs.CutAt(length());
-    words.Assign(scratch.runs.runs);
-    if (!scratch.runs.placeholders.empty())
-      placeholders = std::make_unique<Placeholders>(std::move(scratch.runs.placeholders));
-    const std::string_view text(scratch.text.data(), scratch.text.size() - 1);
-    isBlockStart = definition->isBlockStart(text) != 0;
-    isBlockEnd = definition->isBlockEnd(text);
-    LineSymbols = definition->ScanSymbols(text);
+    Context = ColourWhole(*definition, buffer, context);
     highlighted = true;
     mIncoming = context;
     restyled = !wasHighlighted || wasEdited || hadPlaceholders || placeholders || wasBlockStart != isBlockStart ||

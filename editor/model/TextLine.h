@@ -78,8 +78,22 @@ public:
 
   // Keeps the runs and their widths in step with an edit of the line's text (line-relative: removed
   // characters at `at` replaced by inserted ones) until it is highlighted again; only the runs the
-  // edit touched need measuring (TextLineEdits.cpp). Only the line table calls it.
+  // edit touched need measuring (TextLineEdits.cpp). A long line also notes where it was edited, so
+  // its next highlighting scans only near the edit (TextLineRecolour.cpp). Only the line table
+  // calls it.
   void TextEdited(int32_t at, int32_t removed, int32_t inserted);
+  // Lines at least this long keep the places their scan passed outside every context, one every
+  // kRecolourEvery characters or so, and are coloured again from the last such place before an
+  // edit up to the first one after it where the colours meet what was there, at most about
+  // kRecolourPart characters at a time (TextLineRecolour.cpp).
+  static constexpr int32_t kRecolourFrom = 4096;
+  static constexpr int32_t kRecolourEvery = 512;
+  static constexpr int32_t kRecolourPart = 32768;
+  // Whether the last Highlight stopped part way through a long line, which must be highlighted
+  // again to go on: until then its open context is the one from before, and the runs after the
+  // place it reached keep their old colours.
+  bool HighlightPending() const { return mRecolouring && mRecolouring->resumeAt >= 0; }
+
   // What is wrong with the runs, their marks or their widths ("" when nothing): the line table's
   // consistency checks ask.
   std::string RunsProblem() const;
@@ -122,12 +136,26 @@ protected:
 
 private:
   struct RunView;
+  // What a long line keeps for its next colouring: the places its last scan passed outside every
+  // context, and the characters edited since (current numbering).
+  struct Recolouring {
+    std::vector<int32_t> places;             // rising, counted from the line's start
+    int32_t editedFrom = -1, editedTo = -1;  // -1: no edit since
+    // A colouring that stopped part way goes on from this place (-1: none): the runs before it
+    // are new, the ones after it still those of the colouring before.
+    int32_t resumeAt = -1;
+    const HighlightDefinition* definition = nullptr;  // whose scan the places are of
+    bool noSearchWords = false;  // the line holds no word the block markers and symbols need
+    bool searched = false;       // the block marks and symbols already follow the edits
+  };
   // The cached drawn width of each run, for the font, size and device resolution they were
-  // measured in (a printed page is much finer than the screen).
+  // measured in (a printed page is much finer than the screen). A long line's runs are as wide as
+  // the sums of their characters' advances (`byAdvances`), which cost no measuring.
   struct RunWidths {
     uint32_t font = 0;
     double size = 0;
     int resolution = 0;
+    bool byAdvances = false;
     std::vector<double> of;
     // The summed width of the runs before each marked run (LineRuns::kMarkEvery), the first
     // `valid` of them known; made and extended when a long line is walked.
@@ -162,12 +190,31 @@ private:
   bool EditOneRun(int32_t at, int32_t removed, int32_t inserted);
   // After highlighting anew: each new run equal to an old one (place, length, style) keeps its width.
   void CarryWidths(const LineRuns& old, std::unique_ptr<RunWidths> oldWidths);
+  // Colours a long line again from near its edit or its new incoming context (TextLineRecolour.cpp);
+  // false when it must be coloured whole.
+  bool Recolour(HighlightDefinition& definition, const GapBuffer& buffer,
+                const std::shared_ptr<HighlightContext>& context);
+  // Colours the whole line with the definition, noting where the scan passed outside every
+  // context when the line is long; the open context at its end.
+  std::shared_ptr<HighlightContext> ColourWhole(HighlightDefinition& definition, const GapBuffer& buffer,
+                                                const std::shared_ptr<HighlightContext>& context);
+  // The edit of the line's text, for the next colouring of a long line.
+  void NoteEdit(int32_t at, int32_t removed, int32_t inserted);
+  // Puts the new runs of [from, end) in place of the old ones there, joined with their neighbours
+  // as packing keeps them; a new run the same as an old one keeps its width. True when the new runs
+  // differ from the old ones.
+  bool SpliceRuns(int32_t from, int32_t end, const std::vector<LineRuns::Run>& fresh);
   // The summed width of the runs before the mark-th marked run; false when one is not measured.
   bool WidthBeforeMark(int32_t mark, double& sum) const;
   // The last mark at or left of x whose runs before are all measured, and their summed width.
   int32_t MarkAtX(double x, double& sum) const;
   // Measures the runs that lack a width (styled as they are drawn), walking only to them.
   void MeasureMissing(const GapBuffer& buffer, Graphics& g, Color textColor, bool showInvisibles);
+  // Gives every run that lacks a width the sum of its characters' advances (a long line's runs).
+  void AddUpMissing(const GapBuffer& buffer, Graphics& g, bool showInvisibles);
+  // Whether the line is laid out by its characters' advances rather than by measuring its runs: a
+  // line of more than one mark's runs, which would otherwise measure what no one sees.
+  bool ByAdvances() const { return words.Count() > LineRuns::kMarkEvery && !HasPlaceholders(); }
   // The width cache, made for the runs when missing, emptied when the context's font, size or
   // resolution differs from the one the widths were measured in.
   RunWidths& WidthsFor(const Graphics& g);
@@ -183,6 +230,7 @@ private:
                               Color textColor, bool showInvisibles) const;
 
   std::unique_ptr<RunWidths> mWidths;
+  std::unique_ptr<Recolouring> mRecolouring;  // long lines only
   std::unique_ptr<Placeholders> placeholders;
   std::shared_ptr<HighlightContext> mIncoming;
 

@@ -39,6 +39,7 @@ Scratch& TheScratch() {
 void TextLine::TextEdited(int32_t at, int32_t removed, int32_t inserted) {
   width = -1;
   editedSinceHighlight = true;
+  NoteEdit(at, removed, inserted);
   if (words.Empty()) return;
   if (placeholders) {
     for (auto& p : *placeholders) {
@@ -255,7 +256,7 @@ bool TextLine::AllRunsMeasured(const Graphics& g, bool showInvisibles) const {
   if (words.Empty()) return length() == 0;
   if (!mWidths || mWidths->of.size() != static_cast<size_t>(words.Count())) return false;
   if (showInvisibles != showInvisible || mWidths->font != RunStyles::FontId(g.TextFont()) ||
-      mWidths->size != g.TextSize() || mWidths->resolution != g.Resolution())
+      mWidths->size != g.TextSize() || mWidths->resolution != g.Resolution() || mWidths->byAdvances != ByAdvances())
     return false;
   return mWidths->unknown == 0;
 }

@@ -106,7 +106,10 @@ void TextLine::Paint(const GapBuffer& buffer, Graphics& g, double x, double y, C
   // Line ends measure differently with invisible characters shown.
   if (showInvisibles != showInvisible) ForgetWidths();
   showInvisible = showInvisibles;
-  MeasureMissing(buffer, g, textColor, showInvisibles);
+  if (widths.byAdvances)
+    AddUpMissing(buffer, g, showInvisibles);
+  else
+    MeasureMissing(buffer, g, textColor, showInvisibles);
   width = 0;
   bool seenText = false;
   double cx = x;
@@ -125,7 +128,8 @@ void TextLine::Paint(const GapBuffer& buffer, Graphics& g, double x, double y, C
       break;
     }
     RunView run{packed.offset, packed.length, RunStyles::Get(packed.style), nullptr};
-    double& runWidth = widths.of[static_cast<size_t>(it.Index())];
+    const auto index = static_cast<size_t>(it.Index());
+    double& runWidth = widths.of[index];
     if (run.style.kind == KindPlaceholder) run.placeholder = PlaceholderAt(placeholders++);
     if (IsBlank(run.style.kind)) {
       if (!drawLeadingBlanks && !seenText) continue;
@@ -141,7 +145,7 @@ void TextLine::Paint(const GapBuffer& buffer, Graphics& g, double x, double y, C
     }
     const bool measuring = runWidth < 0;
     std::string text = StyleAndMeasure(buffer, g, run, runWidth, textColor, showInvisibles);
-    if (measuring) widths.Measured(static_cast<size_t>(it.Index()));
+    if (measuring) widths.Measured(index);
     if (run.placeholder) const_cast<TextPlaceholder*>(run.placeholder)->width = runWidth;
     if (Visible(run.style.kind, runWidth, showInvisibles, cx, y, g)) {
       if (run.style.kind == KindTab) text = TabArrow;
@@ -205,6 +209,54 @@ void TextLine::MeasureMissing(const GapBuffer& buffer, Graphics& g, Color textCo
   }
 }
 
+void TextLine::AddUpMissing(const GapBuffer& buffer, Graphics& g, bool showInvisibles) {
+  RunWidths& widths = *mWidths;
+  if (widths.unknown == 0) return;
+  // One table of advances per style the runs are drawn in.
+  CharacterAdvances* tables[4] = {};
+  auto advances = [&](bool isBold, bool isItalic) -> CharacterAdvances& {
+    CharacterAdvances*& table = tables[(isBold ? 2 : 0) + (isItalic ? 1 : 0)];
+    if (!table) {
+      g.Bold(isBold);
+      g.Italic(isItalic);
+      table = &g.Advances();
+    }
+    return *table;
+  };
+  // The line's characters, read in place; walked only to the runs without a width.
+  const auto [head, rest] = buffer.Spans(offset(), length());
+  auto charactersOf = [&, head = head, rest = rest](CharacterAdvances& a, int32_t at, int32_t count) {
+    const auto headSize = static_cast<int32_t>(head.size());
+    double sum = 0;
+    if (at < headSize) sum += a.Sum(head.substr(static_cast<size_t>(at), static_cast<size_t>(std::min(count, headSize - at))));
+    if (at + count > headSize) {
+      const int32_t from = std::max(at - headSize, 0);
+      sum += a.Sum(rest.substr(static_cast<size_t>(from), static_cast<size_t>(at + count - headSize - from)));
+    }
+    return sum;
+  };
+  auto it = words.begin();
+  for (auto missing = std::find_if(widths.of.begin(), widths.of.end(), [](double w) { return w < 0; });
+       missing != widths.of.end();
+       missing = std::find_if(missing + 1, widths.of.end(), [](double w) { return w < 0; })) {
+    const auto index = static_cast<size_t>(missing - widths.of.begin());
+    if (static_cast<int32_t>(index) < it.Index() || static_cast<int32_t>(index) - it.Index() > LineRuns::kMarkEvery)
+      it = words.FromMark(static_cast<int32_t>(index) / LineRuns::kMarkEvery);
+    while (it.Index() < static_cast<int32_t>(index)) ++it;
+    const RunStyle& style = RunStyles::Get(it->style);
+    CharacterAdvances& a = advances(style.bold || bold, style.italic || italic);
+    double sum = 0;
+    switch (style.kind) {
+      case KindSpace: sum = a.Of(U' '); break;
+      case KindTab: sum = mTabWidth > 0 ? mTabWidth * a.Of(U' ') : 0; break;
+      case KindLineEnd: sum = showInvisibles ? a.Of(U'\u00B6') : 0; break;
+      default: sum = charactersOf(a, it->offset, it->length); break;
+    }
+    widths.of[index] = sum;
+    widths.Measured(index);
+  }
+}
+
 float TextLine::TextWidth(const GapBuffer& buffer, Graphics& g, bool showInvisibles, int32_t n) {
   if (n == 0) return 0;
   const uint32_t font = RunStyles::FontId(g.TextFont());
@@ -222,7 +274,7 @@ float TextLine::TextWidth(const GapBuffer& buffer, Graphics& g, bool showInvisib
   // Widths measured in another font or size are forgotten, as painting would. Widths of another
   // resolution are left for the context that measured them: this count is measured afresh.
   const bool cached = mWidths != nullptr && mWidths->resolution == g.Resolution();
-  if (cached) WidthsFor(g);
+  if (cached && WidthsFor(g).byAdvances) AddUpMissing(buffer, g, showInvisibles);
   float sum = 0;
   size_t placeholders = 0;
   // The runs before the last mark that starts before n count whole: their summed width is kept.

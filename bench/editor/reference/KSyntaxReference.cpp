@@ -23,26 +23,9 @@
 #include <cstring>
 #include <vector>
 
-#include <sys/resource.h>
-#include <unistd.h>
+#include "ResidentMemory.h"
 
 namespace {
-
-long RssKiB() {
-  FILE* f = std::fopen("/proc/self/statm", "r");
-  long pages = 0, resident = 0;
-  if (f) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-long PeakKiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
 
 struct Span {
   int offset;
@@ -108,7 +91,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s file.sql\n", argv[0]);
     return 2;
   }
-  const long baseline = RssKiB();
+  const long baseline = ResidentKiB();
   const auto t0 = std::chrono::steady_clock::now();
   KSyntaxHighlighting::Repository repository;
   const auto definition = repository.definitionForName(QStringLiteral("SQL"));

@@ -3,6 +3,7 @@
 #include "editor/highlight/HighlightDefinition.h"
 #include "editor/highlight/LineHighlighter.h"
 #include "editor/model/TestEditor.h"
+#include "editor/model/TextLine.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -408,5 +409,27 @@ TEST(LineHighlighter, ALineThatOpensAStringIsDoneAgainWhenTheLineAboveOpensOneTo
   ASSERT_TRUE(PumpUntil([&] { return editor.done == 2; }));
   EXPECT_EQ(editor.lines()->getLine(1)->Context, nullptr);
   EXPECT_EQ(editor.Runs(2).front(), "0+4 k0 #0000CC");  // "from" is a keyword again
+  EXPECT_EQ(AllRuns(editor), FreshRuns(editor.Text(), definition));
+}
+
+TEST(LineHighlighter, ALongLineColouredPartWayIsTakenUpAgainBeforeTheLinesAfterIt) {
+  // A quote typed near the start of a long line opens a string that now runs to its end: the line
+  // is coloured again a part at a time, each in a slice of its own, and only then the next line,
+  // which now starts inside the string.
+  std::string text;
+  while (text.size() < 3 * TextLine::kRecolourPart) text += "select a from b where c ";
+  HighlightingEditor editor;
+  editor.LoadText(text + "\nfrom d\n");
+  auto definition = WithStrings();
+  editor.SyntaxDefinition(definition);
+  ASSERT_TRUE(PumpUntil([&] { return editor.done == 1; }));
+  ASSERT_EQ(editor.lines()->getLine(0)->Context, nullptr);
+
+  editor.Insert(7, "'");
+  ASSERT_TRUE(PumpUntil([&] { return editor.done == 2; }));
+  EXPECT_FALSE(editor.lines()->getLine(0)->HighlightPending());
+  ASSERT_TRUE(editor.lines()->getLine(0)->Context);
+  EXPECT_EQ(editor.lines()->getLine(0)->Context->Name(), "String");
+  EXPECT_EQ(editor.lines()->getLine(1)->IncomingContext(), editor.lines()->getLine(0)->Context);
   EXPECT_EQ(AllRuns(editor), FreshRuns(editor.Text(), definition));
 }

@@ -1,0 +1,312 @@
+// TextLine: colouring a line with a definition, and colouring a long line again after an edit from
+// near the edit. A long line's scan notes, every few hundred characters, a place where it stood
+// between two matches outside every context. The next colouring starts at the last such place well
+// before the edit and stops at the first old place well after it where the new scan stands too:
+// from there on the line scans as it did, so the runs before and after are kept. A line with
+// placeholders, or one whose scan never meets the old one, is scanned to its end.
+#include "editor/model/TextLine.h"
+
+#include "editor/highlight/HighlightDefinition.h"
+#include "editor/model/GapBuffer.h"
+#include "editor/model/RunStyle.h"
+
+#include <algorithm>
+
+namespace {
+
+// How far around an edit colours may depend on it: a match may look this many characters behind
+// its start or past its end. A place closer than this to an edit is not trusted, and a scan of
+// part of a line stops this far before the end of the text it was given.
+constexpr int32_t kReach = 256;
+
+// Notes a place every kRecolourEvery characters, never stopping. The end of the line is no place:
+// a context open there has taken the rest of the line.
+class NotePlaces : public HighlightDefinition::TopLevelStops {
+public:
+  NotePlaces(std::vector<int32_t>& places, int32_t length) : mPlaces(places), mLength(length) {}
+  bool StopAt(int character) override {
+    if (character >= mNext && character < mLength) {
+      mPlaces.push_back(character);
+      mNext = character + TextLine::kRecolourEvery;
+    }
+    return false;
+  }
+
+private:
+  std::vector<int32_t>& mPlaces;
+  int32_t mLength;
+  int32_t mNext = TextLine::kRecolourEvery;
+};
+
+// Stops where the new scan meets an old place past the edit, where it comes near the end of the
+// part of the line it was given, or at the first place past `pauseAt`; notes new places on the way.
+class Meet : public HighlightDefinition::TopLevelStops {
+public:
+  Meet(const std::vector<int32_t>& old, int32_t meetFrom, int32_t from, int32_t pauseAt, std::vector<int32_t>& places)
+      : mOld(old), mMeetFrom(meetFrom), mNext(from + TextLine::kRecolourEvery), mPauseAt(pauseAt), mPlaces(places) {}
+  // The scan's text ends at the character `end`: the line's end, or a part of the line.
+  void Window(int32_t end, bool lineEnd) {
+    mEnd = end;
+    mLineEnd = lineEnd;
+    exhausted = met = paused = false;
+  }
+  bool StopAt(int character) override {
+    if (!mLineEnd && character > mEnd - kReach) return exhausted = true;
+    if (mLineEnd && character >= mEnd) return false;
+    if (character >= mMeetFrom && std::binary_search(mOld.begin(), mOld.end(), character)) return met = true;
+    if (character >= mPauseAt) return paused = true;
+    if (character >= mNext) {
+      mPlaces.push_back(character);
+      mNext = character + TextLine::kRecolourEvery;
+    }
+    return false;
+  }
+  bool exhausted = false, met = false, paused = false;
+
+private:
+  const std::vector<int32_t>& mOld;
+  int32_t mMeetFrom;
+  int32_t mNext;
+  int32_t mPauseAt;
+  int32_t mEnd = 0;
+  bool mLineEnd = true;
+  std::vector<int32_t>& mPlaces;
+};
+
+// The bytes of the first `chars` characters of UTF-8 text.
+size_t BytesOf(std::string_view text, int32_t chars) {
+  size_t at = 0;
+  while (at < text.size() && chars > 0) {
+    ++at;
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+    --chars;
+  }
+  return at;
+}
+
+}  // namespace
+
+std::shared_ptr<HighlightContext> TextLine::ColourWhole(HighlightDefinition& definition, const GapBuffer& buffer,
+                                                        const std::shared_ptr<HighlightContext>& context) {
+  LineScratch& scratch = TheLineScratch();
+  buffer.getText(offset(), length(), scratch.text);
+  // The extra CR closes the scan the same way on every line; what it adds is cut off again.
+  scratch.text += '\r';
+  scratch.runs.Clear();
+  const std::string_view text(scratch.text);
+  std::shared_ptr<HighlightContext> open;
+  if (length() >= kRecolourFrom) {
+    auto recolouring = std::make_unique<Recolouring>();
+    NotePlaces note(recolouring->places, length());
+    int stopped = -1;
+    open = definition.highlightPart(text, 0, 0, scratch.runs, context, note, stopped);
+    recolouring->definition = &definition;
+    mRecolouring = std::move(recolouring);
+  } else {
+    open = definition.highlight(text, scratch.runs, context);
+  }
+  scratch.runs.CutAt(length());
+  words.Assign(scratch.runs.runs);
+  if (!scratch.runs.placeholders.empty()) {
+    placeholders = std::make_unique<Placeholders>(std::move(scratch.runs.placeholders));
+    mRecolouring.reset();
+  }
+  const std::string_view lineText = text.substr(0, text.size() - 1);
+  isBlockStart = definition.isBlockStart(lineText) != 0;
+  isBlockEnd = definition.isBlockEnd(lineText);
+  LineSymbols = definition.ScanSymbols(lineText);
+  if (mRecolouring) mRecolouring->noSearchWords = !definition.LineSearchesMayMatch(lineText);
+  return open;
+}
+
+void TextLine::NoteEdit(int32_t at, int32_t removed, int32_t inserted) {
+  if (!mRecolouring) return;
+  Recolouring& r = *mRecolouring;
+  r.searched = false;
+  if (r.resumeAt >= 0) {
+    // A colouring that stopped part way starts again near the place it reached (the runs before it
+    // are new) and may meet the old colours only past that place.
+    r.editedFrom = r.resumeAt;
+    r.editedTo = std::max(r.editedTo, r.resumeAt);
+    r.resumeAt = -1;
+  }
+  const int32_t cut = at + removed, delta = inserted - removed;
+  auto moved = [&](int32_t p) { return p <= at ? p : p >= cut ? p + delta : at; };
+  if (r.editedFrom < 0) {
+    r.editedFrom = at;
+    r.editedTo = at + inserted;
+  } else {
+    r.editedFrom = std::min(moved(r.editedFrom), at);
+    r.editedTo = std::max(moved(r.editedTo), at + inserted);
+  }
+  // Places inside the removed text go; places after the edit move with their text.
+  auto& places = r.places;
+  places.erase(std::remove_if(places.begin(), places.end(), [&](int32_t p) { return p > at && p < cut; }),
+               places.end());
+  for (int32_t& p : places)
+    if (p > at) p += delta;
+}
+
+bool TextLine::Recolour(HighlightDefinition& definition, const GapBuffer& buffer,
+                        const std::shared_ptr<HighlightContext>& context) {
+  Recolouring& r = *mRecolouring;
+  const int32_t length = this->length();
+  if (r.definition != &definition || !highlighted || HasPlaceholders() || words.Empty() || length < kRecolourFrom)
+    return false;
+  const bool edited = r.editedFrom >= 0, sameStart = context == mIncoming, pending = r.resumeAt >= 0;
+  if (!edited && sameStart && !pending) {
+    // Nothing changed since the last colouring: the line looks as it did.
+    restyled = false;
+    return true;
+  }
+  // Colours may change from `from` on; past `to` the scan may meet the old one. A colouring that
+  // stopped part way goes on from its place; started again from before it, it may meet the old
+  // colours only past that place.
+  const bool goingOn = pending && sameStart;
+  const int32_t from = !sameStart ? 0 : goingOn ? r.resumeAt : r.editedFrom;
+  const int32_t to = std::max(edited ? r.editedTo : 0, pending && !goingOn ? r.resumeAt : 0);
+  const int32_t meetFrom = to > 0 ? to + kReach : 1;
+  auto before = goingOn ? std::upper_bound(r.places.begin(), r.places.end(), from)
+                        : std::upper_bound(r.places.begin(), r.places.end(), from - kReach);
+  const int32_t start = before == r.places.begin() ? 0 : *(before - 1);
+
+  LineScratch& scratch = TheLineScratch();
+  scratch.runs.Clear();
+  std::vector<int32_t> places(r.places.begin(), before);
+  Meet meet(r.places, meetFrom, start, start + kRecolourPart, places);
+  int32_t scanFrom = start;
+  int32_t windowStart = start == 0 ? 0 : std::max(0, start - kReach);
+  int32_t windowEnd = std::min(length, std::max(from, to) + 2 * kReach + 4 * kRecolourEvery);
+  std::shared_ptr<HighlightContext> open;
+  int stopped = -1;
+  for (;;) {
+    const bool lineEnd = windowEnd >= length;
+    buffer.getText(offset() + windowStart, windowEnd - windowStart, scratch.text);
+    if (lineEnd) scratch.text += '\r';
+    meet.Window(windowEnd, lineEnd);
+    const std::string_view text(scratch.text);
+    open = definition.highlightPart(text, windowStart, BytesOf(text, scanFrom - windowStart), scratch.runs,
+                                    scanFrom == 0 ? context : nullptr, meet, stopped);
+    if (!meet.exhausted) break;
+    // The part given ran out before the scan met the old one: go on from the last place noted
+    // (every run before it is settled) in a part twice as long.
+    if (!places.empty() && places.back() > scanFrom) scanFrom = places.back();
+    scratch.runs.CutAt(scanFrom);
+    windowStart = scanFrom == 0 ? 0 : std::max(0, scanFrom - kReach);
+    windowEnd = std::min(length, windowEnd + (windowEnd - windowStart));
+  }
+  if (!scratch.runs.placeholders.empty()) return false;
+  const int32_t end = meet.met || meet.paused ? stopped : length;
+  scratch.runs.CutAt(end);
+  if (meet.paused) {
+    // Stopped part way: the place reached is where the next colouring goes on; the old places
+    // after it still hold for the old runs there.
+    places.push_back(end);
+    places.insert(places.end(), std::upper_bound(r.places.begin(), r.places.end(), end), r.places.end());
+  } else if (meet.met) {
+    places.insert(places.end(), std::lower_bound(r.places.begin(), r.places.end(), end), r.places.end());
+  } else {
+    Context = open;
+  }
+  const bool changed = SpliceRuns(start, end, scratch.runs.runs);
+  r.places.swap(places);
+  r.resumeAt = meet.paused ? end : -1;
+  if (!meet.paused) r.editedFrom = r.editedTo = -1;
+
+  if (edited && !r.searched) {
+    // The block marks and symbols are searched in the whole line, unless it held none of the words
+    // they need and the edit brought none in.
+    const int32_t near = std::max(0, from - kReach);
+    buffer.getText(offset() + near, std::min(length, to + kReach) - near, scratch.text);
+    if (!r.noSearchWords || definition.LineSearchesMayMatch(scratch.text)) {
+      buffer.getText(offset(), length, scratch.text);
+      isBlockStart = definition.isBlockStart(scratch.text) != 0;
+      isBlockEnd = definition.isBlockEnd(scratch.text);
+      LineSymbols = definition.ScanSymbols(scratch.text);
+      r.noSearchWords = !definition.LineSearchesMayMatch(scratch.text);
+    }
+    r.searched = meet.paused;
+  }
+  restyled = edited || changed || pending;
+  editedSinceHighlight = false;
+  mIncoming = context;
+  width = -1;
+  return true;
+}
+
+bool TextLine::SpliceRuns(int32_t from, int32_t end, const std::vector<LineRuns::Run>& fresh) {
+  // The old runs the new ones replace: from the one that reaches past `from` to the one that starts
+  // at or after `end`, with the runs touching them on either side, which the new ones may join.
+  auto it = words.FromMark(words.MarkBefore(from - 1));
+  while (it != words.end() && it->EndOffset() < from) ++it;
+  const int32_t first = it != words.end() ? it.Index() : words.Count();
+  int32_t last = first;
+  for (; it != words.end() && it->offset <= end; ++it) last = it.Index() + 1;
+
+  LineScratch& scratch = TheLineScratch();
+  auto& out = scratch.spliced;
+  auto& widths = scratch.widths;
+  out.clear();
+  widths.clear();
+  const bool measured = mWidths && mWidths->of.size() == static_cast<size_t>(words.Count());
+  // Runs that touch and draw alike are one, as packing keeps them: a width measured for a part no
+  // longer holds.
+  auto put = [&](LineRuns::Run run, double width) {
+    if (run.length <= 0) return;
+    if (!out.empty() && LineRuns::Joinable(out.back(), run)) {
+      out.back().length += run.length;
+      widths.back() = -1;
+      return;
+    }
+    out.push_back(run);
+    widths.push_back(width);
+  };
+  auto widthOf = [&](int32_t index) { return measured ? mWidths->of[static_cast<size_t>(index)] : -1.0; };
+  // What stays of the old runs before `from`, the new runs, what stays of the old ones after `end`.
+  for (auto old = words.FromMark(first / LineRuns::kMarkEvery); old != words.end() && old.Index() < last; ++old) {
+    if (old.Index() < first) continue;
+    if (old->offset >= from) break;
+    LineRuns::Run run = *old;
+    run.length = std::min(run.EndOffset(), from) - run.offset;
+    put(run, run.length == old->length ? widthOf(old.Index()) : -1);
+  }
+  for (const auto& run : fresh) put(run, -1);
+  for (auto old = words.FromMark(std::max(first, words.MarkBefore(end) * LineRuns::kMarkEvery) / LineRuns::kMarkEvery);
+       old != words.end() && old.Index() < last; ++old) {
+    if (old.Index() < first || old->EndOffset() <= end) continue;
+    LineRuns::Run run = *old;
+    run.offset = std::max(run.offset, end);
+    run.length = old->EndOffset() - run.offset;
+    put(run, run.length == old->length ? widthOf(old.Index()) : -1);
+  }
+  // A new run the same as an old one in place, length and style keeps its width; any other run
+  // means the line looks different.
+  bool changed = static_cast<int32_t>(out.size()) != last - first;
+  auto old = words.FromMark(first / LineRuns::kMarkEvery);
+  while (old != words.end() && old.Index() < first) ++old;
+  for (size_t k = 0; k < out.size(); ++k) {
+    while (old != words.end() && old.Index() < last && old->offset < out[k].offset) ++old;
+    const bool same = old != words.end() && old.Index() < last && old->offset == out[k].offset &&
+                      old->length == out[k].length && old->style == out[k].style;
+    if (!same) {
+      changed = true;
+    } else if (widths[k] < 0) {
+      widths[k] = widthOf(old.Index());
+    }
+  }
+  words.Replace(first, last, out);
+  if (!measured) {
+    mWidths.reset();
+    return changed;
+  }
+  auto& of = mWidths->of;
+  const auto at = of.begin() + first;
+  if (out.size() == static_cast<size_t>(last - first)) {
+    std::copy(widths.begin(), widths.end(), at);
+  } else {
+    of.erase(at, of.begin() + last);
+    of.insert(of.begin() + first, widths.begin(), widths.end());
+  }
+  mWidths->Recount();
+  return changed;
+}
