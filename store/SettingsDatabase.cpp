@@ -53,9 +53,10 @@ const std::vector<TableLayout>& Layout() {
   return layout;
 }
 
-// What one attempt to open the file found.
+// What one attempt to open the file found. Unwritable: it reads whole, but takes no write where it
+// lies (a read-only folder or file, a full disk).
 struct Found {
-  enum Kind { Usable, Damaged, WithoutTables, Unreadable } kind;
+  enum Kind { Usable, Damaged, WithoutTables, Unreadable, Unwritable } kind;
   std::string reason;
 };
 
@@ -111,8 +112,26 @@ Found AfterFailedUpdate(SQLiteDatabase& db, const Found& layout) {
   return {Found::WithoutTables, "Its tables could not be made" + PathOf(db.DatabaseFile()) + "."};
 }
 
+// Whether the open file takes a write, as the engine answers for a real one: the first page is
+// written inside a transaction that is then rolled back, so the file keeps every byte whatever the
+// answer. Permissions cannot tell (root passes them all), nor can the open, which in a folder where
+// no journal can be made succeeds and leaves every later write to fail. A lock that another copy
+// of the program holds tells nothing: the file is taken as writable, as before.
+Found TryWrite(SQLiteDatabase& db) {
+  db.SQLExecute("BEGIN IMMEDIATE");
+  if (!db.Error()) {
+    if (auto version = ReadNumber(db, "PRAGMA user_version"))
+      db.SQLExecute("PRAGMA user_version = " + Numbers::IntegerText(*version));
+  }
+  Found found{Found::Usable, ""};
+  if (db.Error() && db.ErrorCode() != SQLiteResult::Busy && db.ErrorCode() != SQLiteResult::Locked)
+    found = {Found::Unwritable, DatabaseExtensions::ErrorText(db) + PathOf(db.DatabaseFile())};
+  db.Rollback();
+  return found;
+}
+
 // Opens (or creates) the settings file as the store's default connection, brings its schema up,
-// and checks that the program's tables and columns are there.
+// and checks that the program's tables and columns are there and that it takes a write.
 Found OpenSettings() {
   auto connection = std::make_shared<DBConnection>();
   DBConnection::SetDefault(connection);
@@ -126,7 +145,8 @@ Found OpenSettings() {
     return {Found::Unreadable, "The program's folder could not be made."};
   }
   Found found = CheckLayout(*db);
-  return updater->UpdateFailed() ? AfterFailedUpdate(*db, found) : found;
+  if (updater->UpdateFailed()) return AfterFailedUpdate(*db, found);
+  return found.kind == Found::Usable ? TryWrite(*db) : found;
 }
 
 // Renames the file (and any journal beside it, which belongs to it) to the first free name of the
@@ -224,6 +244,7 @@ StartOutcome InitializeTrevast() {
     case Found::Damaged:
       return {Health::Unusable, "A new file could not be given the program's tables."};
     case Found::Unreadable:
+    case Found::Unwritable:
       if (OpenForReadingOnly()) {
         AddDBObjectsToFactory();
         return {Health::ReadOnly, found.reason};

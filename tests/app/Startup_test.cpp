@@ -277,26 +277,46 @@ TEST_F(ShellTest, ASettingsFileWhoseSavedTabsCannotBeReadNeverEndsTheProgram) {
 }
 
 TEST_F(ShellTest, ASettingsFolderWhereNothingCanBeWrittenStillStartsWithTheHistoryAndANotice) {
-  const std::string a = NewDatabase("a.sqlite"), b = NewDatabase("b.sqlite");
+  const std::string a = NewDatabase("a.sqlite"), b = NewDatabase("b.sqlite"), c = NewDatabase("c.sqlite");
   RunProgram({a}, nullptr);
   CloseSettings();
-  const std::string before = TempFolder::Read(SettingsPath());
-  auto seen = ConfinedFolder::Run(ProgramFolder(), ConfinedFolder::Kind::ReadOnly, [&] {
-    DialogResponder responder;
-    std::string text;
-    const int code = RunProgram({b}, [&](OrvaneApp&) {
-      for (const auto& title : Titles(WindowsOf<MainWindow>())) text += "window " + title + "\n";
-      for (const auto& entry : EntryTexts(FileOpenRecent())) text += "recent " + entry + "\n";
+  struct Case {
+    const char* journal;  // the mode the settings file is left in (an older build left no log)
+    ConfinedFolder::Kind kind;
+  } cases[] = {
+      {"wal", ConfinedFolder::Kind::ReadOnly},
+      {"wal", ConfinedFolder::Kind::Full},
+      {"delete", ConfinedFolder::Kind::ReadOnly},
+      {"delete", ConfinedFolder::Kind::Full},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.journal) + (k.kind == ConfinedFolder::Kind::ReadOnly ? ", read-only folder" : ", full disk"));
+    {
+      SQLiteDatabase settings;
+      settings.DatabaseFile(FolderItem::Create(SettingsPath()));
+      ASSERT_TRUE(settings.Connect());
+      auto mode = settings.SQLSelect(std::string("PRAGMA journal_mode = ") + k.journal);
+      ASSERT_TRUE(mode && !mode->EOF() && mode->IdxField(1).StringValue() == k.journal);
+    }
+    const std::string before = TempFolder::Read(SettingsPath());
+    auto seen = ConfinedFolder::Run(ProgramFolder(), k.kind, [&] {
+      DialogResponder responder;
+      std::string text;
+      const int code = RunProgram({b}, [&](OrvaneApp& app) {
+        app.OpenDocument(FolderItem::Create(c));  // a second file opened in the same session
+        for (const auto& title : Titles(WindowsOf<MainWindow>())) text += "window " + title + "\n";
+        for (const auto& entry : EntryTexts(FileOpenRecent())) text += "recent " + entry + "\n";
+      });
+      text += "ended " + std::to_string(code) + "\n";
+      for (const auto& shown : responder.Shown())
+        text += "told " + shown.message + (shown.explanation.empty() ? "" : " / with a reason") + "\n";
+      return text;
     });
-    text += "ended " + std::to_string(code) + "\n";
-    for (const auto& shown : responder.Shown())
-      text += "told " + shown.message + (shown.explanation.empty() ? "" : " / with a reason") + "\n";
-    return text;
-  });
-  if (!seen) GTEST_SKIP() << "this system lets no test make a read-only file system";
-  EXPECT_EQ(*seen, "window b.sqlite\nrecent b.sqlite\nrecent a.sqlite\nended 0\ntold " +
-                       SettingsDatabase::ReadOnlyMessage + " / with a reason\n");
-  EXPECT_TRUE(TempFolder::Read(SettingsPath()) == before);
+    if (!seen) GTEST_SKIP() << "this system lets no test make a read-only or a full file system";
+    EXPECT_EQ(*seen, "window b.sqlite\nwindow c.sqlite\nrecent c.sqlite\nrecent b.sqlite\nrecent a.sqlite\nended 0\ntold " +
+                         SettingsDatabase::ReadOnlyMessage + " / with a reason\n");
+    EXPECT_TRUE(TempFolder::Read(SettingsPath()) == before);
+  }
 }
 
 TEST_F(ShellTest, ASettingsFileThatCannotBeOpenedIsReportedAndTheProgramEnds) {

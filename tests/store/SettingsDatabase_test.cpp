@@ -399,7 +399,7 @@ TEST_F(SettingsTest, CopiesOfTheProgramStartingTogetherOnANewFolderAllStartWitho
   }
 }
 
-TEST_F(SettingsTest, AFolderWhereTheLogCannotBeKeptGivesTheHistoryReadOnlyAndKeepsTheFile) {
+TEST_F(SettingsTest, AFolderWhereNothingCanBeWrittenGivesTheHistoryReadOnlyAndKeepsTheFile) {
   // The file as a quit leaves it: in write-ahead-log mode, its log and index gone with the program.
   ASSERT_EQ(Start().State, Health::Usable);
   auto shop = UserFile("Shop.sqlite");
@@ -411,31 +411,49 @@ TEST_F(SettingsTest, AFolderWhereTheLogCannotBeKeptGivesTheHistoryReadOnlyAndKee
   CloseSettings();
   ASSERT_FALSE(std::filesystem::exists(mSettingsPath + "-shm")) << "the file is still open";
   const std::string folder = std::filesystem::path(mSettingsPath).parent_path();
-  const std::string before = TempFolder::Read(mSettingsPath);
-  ASSERT_EQ(before.substr(18, 2), std::string("\x02\x02", 2)) << "the file is in write-ahead-log mode";
 
-  for (auto kind : {ConfinedFolder::Kind::ReadOnly, ConfinedFolder::Kind::Full}) {
-    SCOPED_TRACE(kind == ConfinedFolder::Kind::ReadOnly ? "read-only folder" : "full disk");
-    auto seen = ConfinedFolder::Run(folder, kind, [&] {
-      const auto outcome = Start();
-      std::string text = "state " + std::to_string(int(outcome.State)) + "\n";
-      for (const auto& path : RecentPaths()) text += "recent " + path + "\n";
-      for (const auto& tab : SettingsDatabase::ReadTabs(SettingsDatabase::DatabaseID(shop))) text += "tab " + tab.TabName + "\n";
-      // Nothing is recorded, nothing is tried and reported.
-      text += "records " + std::to_string(SettingsDatabase::RecordsHistory()) + "\n";
-      text += "recorded " + std::to_string(SettingsDatabase::AddToDatabaseInfo(UserFile("New.sqlite"))) + "\n";
-      text += "tabs written " + std::to_string(SettingsDatabase::WriteTabs(shopID, {})) + "\n";
-      for (const auto& message : mDialogs.Messages()) text += "told " + message + "\n";
-      CloseSettings();
-      text += "file " + std::string(TempFolder::Read(mSettingsPath) == before ? "unchanged" : "changed") + "\n";
-      return text;
-    });
-    if (!seen) GTEST_SKIP() << "this system lets no test make a read-only or a full file system";
-    EXPECT_EQ(*seen, "state " + std::to_string(int(Health::ReadOnly)) + "\nrecent " + orders->NativePath() +
-                         "\nrecent " + shop->NativePath() +
-                         "\ntab Database\ntab Items\nrecords 0\nrecorded 0\ntabs written 0\nfile unchanged\n");
+  struct Case {
+    const char* journal;  // the mode the file is left in
+    char versions;        // what the file's header says of it
+  } cases[] = {
+      {"wal", 2},
+      // As an older build leaves it, or a user who set it back: the journal is made beside it at each write.
+      {"delete", 1},
+  };
+  for (const Case& c : cases) {
+    {
+      auto db = OpenSettings();
+      auto mode = db->SQLSelect(std::string("PRAGMA journal_mode = ") + c.journal);
+      ASSERT_TRUE(mode && !mode->EOF() && mode->IdxField(1).StringValue() == c.journal);
+    }
+    const std::string before = TempFolder::Read(mSettingsPath);
+    ASSERT_EQ(before.substr(18, 2), std::string(2, c.versions)) << c.journal;
+    for (auto kind : {ConfinedFolder::Kind::ReadOnly, ConfinedFolder::Kind::Full}) {
+      SCOPED_TRACE(std::string(c.journal) + (kind == ConfinedFolder::Kind::ReadOnly ? ", read-only folder" : ", full disk"));
+      auto seen = ConfinedFolder::Run(folder, kind, [&] {
+        const auto outcome = Start();
+        std::string text = "state " + std::to_string(int(outcome.State)) + "\n";
+        for (const auto& path : RecentPaths()) text += "recent " + path + "\n";
+        for (const auto& tab : SettingsDatabase::ReadTabs(SettingsDatabase::DatabaseID(shop))) text += "tab " + tab.TabName + "\n";
+        // Nothing is recorded, nothing is tried and reported.
+        text += "records " + std::to_string(SettingsDatabase::RecordsHistory()) + "\n";
+        text += "recorded " + std::to_string(SettingsDatabase::AddToDatabaseInfo(UserFile("New.sqlite"))) + "\n";
+        text += "recorded " + std::to_string(SettingsDatabase::AddToDatabaseInfo(shop)) + "\n";
+        text += "tabs written " + std::to_string(SettingsDatabase::WriteTabs(shopID, {})) + "\n";
+        for (const auto& message : mDialogs.Messages()) text += "told " + message + "\n";
+        CloseSettings();
+        text += "file " + std::string(TempFolder::Read(mSettingsPath) == before ? "unchanged" : "changed") + "\n";
+        // A journal left beside it would be played into it at the next start.
+        if (std::filesystem::exists(mSettingsPath + "-journal")) text += "journal left\n";
+        return text;
+      });
+      if (!seen) GTEST_SKIP() << "this system lets no test make a read-only or a full file system";
+      EXPECT_EQ(*seen, "state " + std::to_string(int(Health::ReadOnly)) + "\nrecent " + orders->NativePath() +
+                           "\nrecent " + shop->NativePath() +
+                           "\ntab Database\ntab Items\nrecords 0\nrecorded 0\nrecorded 0\ntabs written 0\nfile unchanged\n");
+    }
+    EXPECT_TRUE(TempFolder::Read(mSettingsPath) == before) << c.journal;
   }
-  EXPECT_TRUE(TempFolder::Read(mSettingsPath) == before);
   ASSERT_EQ(Start().State, Health::Usable);
   EXPECT_EQ(RecentPaths(), (std::vector<std::string>{orders->NativePath(), shop->NativePath()}));
 }
