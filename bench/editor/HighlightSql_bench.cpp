@@ -122,7 +122,13 @@ void BM_HighlightLongInsert(benchmark::State& state) {
   buffer->setText(LongInsert(state.range(0)));
   LineManager lines(buffer, 4);
   lines.setText(buffer->Length());
-  for (auto _ : state) lines.getLine(0)->Highlight(definition.get(), *buffer, nullptr, Color());
+  for (auto _ : state) {
+    // A line coloured before and not changed since is left as it is: each round colours a new one.
+    state.PauseTiming();
+    lines.setText(buffer->Length());
+    state.ResumeTiming();
+    lines.getLine(0)->Highlight(definition.get(), *buffer, nullptr, Color());
+  }
   state.counters["runs"] = static_cast<double>(lines.getLine(0)->Words().size());
   state.SetComplexityN(state.range(0));
 }

@@ -141,9 +141,13 @@ private:
   struct Recolouring {
     std::vector<int32_t> places;             // rising, counted from the line's start
     int32_t editedFrom = -1, editedTo = -1;  // -1: no edit since
-    // A colouring that stopped part way goes on from this place (-1: none): the runs before it
-    // are new, the ones after it still those of the colouring before.
-    int32_t resumeAt = -1;
+    // A colouring that stopped part way goes on from `resumeAt` (-1: none). The runs before
+    // `spliceAt` are new; the new runs from there to `resumeAt` wait in `waiting` (with the places
+    // noted among them), put in place when the colouring ends, so a long line is spliced twice,
+    // not once a part. Until then the runs from `spliceAt` on are those of the colouring before.
+    int32_t resumeAt = -1, spliceAt = -1;
+    std::vector<LineRuns::Run> waiting;
+    std::vector<int32_t> waitingPlaces;
     const HighlightDefinition* definition = nullptr;  // whose scan the places are of
     bool noSearchWords = false;  // the line holds no word the block markers and symbols need
     bool searched = false;       // the block marks and symbols already follow the edits

@@ -124,11 +124,13 @@ void TextLine::NoteEdit(int32_t at, int32_t removed, int32_t inserted) {
   Recolouring& r = *mRecolouring;
   r.searched = false;
   if (r.resumeAt >= 0) {
-    // A colouring that stopped part way starts again near the place it reached (the runs before it
-    // are new) and may meet the old colours only past that place.
-    r.editedFrom = r.resumeAt;
-    r.editedTo = std::max(r.editedTo, r.resumeAt);
-    r.resumeAt = -1;
+    // A colouring that stopped part way starts again near where its new runs end (those waiting are
+    // dropped) and may meet the old colours only past that place.
+    r.editedFrom = r.spliceAt;
+    r.editedTo = std::max(r.editedTo, r.spliceAt);
+    r.resumeAt = r.spliceAt = -1;
+    r.waiting.clear();
+    r.waitingPlaces.clear();
   }
   const int32_t cut = at + removed, delta = inserted - removed;
   auto moved = [&](int32_t p) { return p <= at ? p : p >= cut ? p + delta : at; };
@@ -160,20 +162,23 @@ bool TextLine::Recolour(HighlightDefinition& definition, const GapBuffer& buffer
     return true;
   }
   // Colours may change from `from` on; past `to` the scan may meet the old one. A colouring that
-  // stopped part way goes on from its place; started again from before it, it may meet the old
-  // colours only past that place.
+  // stopped part way goes on from its place; started again from before it (another context at the
+  // line's start), it may meet the old colours only past its new runs.
   const bool goingOn = pending && sameStart;
+  if (pending && !goingOn) {
+    r.waiting.clear();
+    r.waitingPlaces.clear();
+  }
   const int32_t from = !sameStart ? 0 : goingOn ? r.resumeAt : r.editedFrom;
-  const int32_t to = std::max(edited ? r.editedTo : 0, pending && !goingOn ? r.resumeAt : 0);
+  const int32_t to = std::max(edited ? r.editedTo : 0, pending && !goingOn ? r.spliceAt : 0);
   const int32_t meetFrom = to > 0 ? to + kReach : 1;
-  auto before = goingOn ? std::upper_bound(r.places.begin(), r.places.end(), from)
-                        : std::upper_bound(r.places.begin(), r.places.end(), from - kReach);
-  const int32_t start = before == r.places.begin() ? 0 : *(before - 1);
+  auto before = std::upper_bound(r.places.begin(), r.places.end(), from - kReach);
+  const int32_t start = goingOn ? r.resumeAt : before == r.places.begin() ? 0 : *(before - 1);
 
   LineScratch& scratch = TheLineScratch();
   scratch.runs.Clear();
-  std::vector<int32_t> places(r.places.begin(), before);
-  Meet meet(r.places, meetFrom, start, start + kRecolourPart, places);
+  std::vector<int32_t> noted;
+  Meet meet(r.places, meetFrom, start, start + kRecolourPart, noted);
   int32_t scanFrom = start;
   int32_t windowStart = start == 0 ? 0 : std::max(0, start - kReach);
   int32_t windowEnd = std::min(length, std::max(from, to) + 2 * kReach + 4 * kRecolourEvery);
@@ -190,7 +195,7 @@ bool TextLine::Recolour(HighlightDefinition& definition, const GapBuffer& buffer
     if (!meet.exhausted) break;
     // The part given ran out before the scan met the old one: go on from the last place noted
     // (every run before it is settled) in a part twice as long.
-    if (!places.empty() && places.back() > scanFrom) scanFrom = places.back();
+    if (!noted.empty() && noted.back() > scanFrom) scanFrom = noted.back();
     scratch.runs.CutAt(scanFrom);
     windowStart = scanFrom == 0 ? 0 : std::max(0, scanFrom - kReach);
     windowEnd = std::min(length, windowEnd + (windowEnd - windowStart));
@@ -198,20 +203,39 @@ bool TextLine::Recolour(HighlightDefinition& definition, const GapBuffer& buffer
   if (!scratch.runs.placeholders.empty()) return false;
   const int32_t end = meet.met || meet.paused ? stopped : length;
   scratch.runs.CutAt(end);
-  if (meet.paused) {
-    // Stopped part way: the place reached is where the next colouring goes on; the old places
-    // after it still hold for the old runs there.
-    places.push_back(end);
-    places.insert(places.end(), std::upper_bound(r.places.begin(), r.places.end(), end), r.places.end());
-  } else if (meet.met) {
-    places.insert(places.end(), std::lower_bound(r.places.begin(), r.places.end(), end), r.places.end());
+
+  bool changed = false;
+  if (meet.paused && goingOn) {
+    // Another part: its runs wait with the others.
+    r.waiting.insert(r.waiting.end(), scratch.runs.runs.begin(), scratch.runs.runs.end());
+    r.waitingPlaces.insert(r.waitingPlaces.end(), noted.begin(), noted.end());
+    r.waitingPlaces.push_back(end);
+    r.resumeAt = end;
   } else {
-    Context = open;
+    // The first part (what is on screen first) or the last: the new runs go in place now.
+    const int32_t spliceFrom = goingOn ? r.spliceAt : start;
+    std::vector<int32_t> places(r.places.begin(), std::upper_bound(r.places.begin(), r.places.end(), spliceFrom));
+    if (goingOn) {
+      r.waiting.insert(r.waiting.end(), scratch.runs.runs.begin(), scratch.runs.runs.end());
+      places.insert(places.end(), r.waitingPlaces.begin(), r.waitingPlaces.end());
+    }
+    places.insert(places.end(), noted.begin(), noted.end());
+    if (meet.paused) {
+      // The old places after it still hold for the old runs there.
+      places.push_back(end);
+      places.insert(places.end(), std::upper_bound(r.places.begin(), r.places.end(), end), r.places.end());
+    } else if (meet.met) {
+      places.insert(places.end(), std::lower_bound(r.places.begin(), r.places.end(), end), r.places.end());
+    } else {
+      Context = open;
+    }
+    changed = SpliceRuns(spliceFrom, end, goingOn ? r.waiting : scratch.runs.runs);
+    r.places.swap(places);
+    r.waiting.clear();
+    r.waitingPlaces.clear();
+    r.resumeAt = r.spliceAt = meet.paused ? end : -1;
+    if (!meet.paused) r.editedFrom = r.editedTo = -1;
   }
-  const bool changed = SpliceRuns(start, end, scratch.runs.runs);
-  r.places.swap(places);
-  r.resumeAt = meet.paused ? end : -1;
-  if (!meet.paused) r.editedFrom = r.editedTo = -1;
 
   if (edited && !r.searched) {
     // The block marks and symbols are searched in the whole line, unless it held none of the words
@@ -227,10 +251,10 @@ bool TextLine::Recolour(HighlightDefinition& definition, const GapBuffer& buffer
     }
     r.searched = meet.paused;
   }
-  restyled = edited || changed || pending;
+  restyled = !(meet.paused && goingOn) && (edited || changed || pending);
   editedSinceHighlight = false;
   mIncoming = context;
-  width = -1;
+  if (!(meet.paused && goingOn)) width = -1;
   return true;
 }
 
