@@ -289,7 +289,14 @@ void LineRuns::Replace(int32_t first, int32_t last, const std::vector<Run>& runs
   };
   int32_t end = from.previousEnd;
   bool background = mAnyBackground;
-  for (const Run& run : runs) {
+  // The marks among the new runs, found as they are packed: (index, byte in `encoded`, previous end, start).
+  thread_local std::vector<std::pair<int32_t, Mark>> newMarks;
+  newMarks.clear();
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const Run& run = runs[i];
+    const int32_t index = first + static_cast<int32_t>(i);
+    if (index % kMarkEvery == 0)
+      newMarks.push_back({index, Mark{static_cast<uint32_t>(out - encoded.data()), end, run.offset}});
     put(run.style, run.offset - end, run.length);
     end = run.EndOffset();
     background = background || RunStyles::HasBackground(run.style);
@@ -334,7 +341,13 @@ void LineRuns::Replace(int32_t first, int32_t last, const std::vector<Run>& runs
   mMarks.resize(std::min(static_cast<size_t>((first + kMarkEvery - 1) / kMarkEvery), mMarks.size()));
   if (mMarks.empty()) mMarks.push_back({static_cast<uint32_t>(sizeof(int32_t)), 0, begin()->offset});
   if (newCount != count) {
-    RemarkFrom(mMarks.size());
+    // The new runs' marks were found as they were packed; only the runs after them are walked.
+    for (auto& [index, mark] : newMarks) {
+      if (static_cast<size_t>(index / kMarkEvery) != mMarks.size()) continue;
+      mark.byte = static_cast<uint32_t>(mark.byte + from.byte);
+      mMarks.push_back(mark);
+    }
+    if (last < count) RemarkFrom(mMarks.size());
     return;
   }
   // The marks among the replaced runs (and the run after them) are found again by a short walk.

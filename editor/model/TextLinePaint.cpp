@@ -236,14 +236,15 @@ void TextLine::AddUpMissing(const GapBuffer& buffer, Graphics& g, bool showInvis
     }
     return sum;
   };
-  auto it = words.begin();
-  for (auto missing = std::find_if(widths.of.begin(), widths.of.end(), [](double w) { return w < 0; });
-       missing != widths.of.end();
-       missing = std::find_if(missing + 1, widths.of.end(), [](double w) { return w < 0; })) {
-    const auto index = static_cast<size_t>(missing - widths.of.begin());
-    if (static_cast<int32_t>(index) < it.Index() || static_cast<int32_t>(index) - it.Index() > LineRuns::kMarkEvery)
-      it = words.FromMark(static_cast<int32_t>(index) / LineRuns::kMarkEvery);
-    while (it.Index() < static_cast<int32_t>(index)) ++it;
+  const auto firstMissing = std::find_if(widths.of.begin(), widths.of.end(), [](double w) { return w < 0; });
+  if (firstMissing == widths.of.end()) return;
+  const auto first = static_cast<int32_t>(firstMissing - widths.of.begin());
+  auto it = words.FromMark(first / LineRuns::kMarkEvery);
+  int32_t found = 0;
+  for (; it != words.end() && found < widths.unknown; ++it) {
+    const auto index = static_cast<size_t>(it.Index());
+    if (widths.of[index] >= 0) continue;
+    ++found;
     const RunStyle& style = RunStyles::Get(it->style);
     CharacterAdvances& a = advances(style.bold || bold, style.italic || italic);
     double sum = 0;
@@ -254,8 +255,10 @@ void TextLine::AddUpMissing(const GapBuffer& buffer, Graphics& g, bool showInvis
       default: sum = charactersOf(a, it->offset, it->length); break;
     }
     widths.of[index] = sum;
-    widths.Measured(index);
   }
+  // Every run now has a width: the sums after the first one added are summed again.
+  widths.unknown = 0;
+  widths.valid = std::min(widths.valid, first / LineRuns::kMarkEvery + 1);
 }
 
 float TextLine::TextWidth(const GapBuffer& buffer, Graphics& g, bool showInvisibles, int32_t n) {

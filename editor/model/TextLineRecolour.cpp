@@ -181,7 +181,10 @@ bool TextLine::Recolour(HighlightDefinition& definition, const GapBuffer& buffer
   Meet meet(r.places, meetFrom, start, start + kRecolourPart, noted);
   int32_t scanFrom = start;
   int32_t windowStart = start == 0 ? 0 : std::max(0, start - kReach);
-  int32_t windowEnd = std::min(length, std::max(from, to) + 2 * kReach + 4 * kRecolourEvery);
+  // A colouring that goes on reads its whole part at once; one that may soon meet the old colours
+  // starts with a little text past the edit.
+  const int32_t wholePart = start + kRecolourPart + 2 * kReach;
+  int32_t windowEnd = std::min(length, goingOn ? wholePart : std::max(from, to) + 2 * kReach + 4 * kRecolourEvery);
   std::shared_ptr<HighlightContext> open;
   int stopped = -1;
   for (;;) {
@@ -193,12 +196,12 @@ bool TextLine::Recolour(HighlightDefinition& definition, const GapBuffer& buffer
     open = definition.highlightPart(text, windowStart, BytesOf(text, scanFrom - windowStart), scratch.runs,
                                     scanFrom == 0 ? context : nullptr, meet, stopped);
     if (!meet.exhausted) break;
-    // The part given ran out before the scan met the old one: go on from the last place noted
-    // (every run before it is settled) in a part twice as long.
+    // The text given ran out before the scan met the old one: go on from the last place noted
+    // (every run before it is settled) with the rest of the part, or twice as much text.
     if (!noted.empty() && noted.back() > scanFrom) scanFrom = noted.back();
     scratch.runs.CutAt(scanFrom);
     windowStart = scanFrom == 0 ? 0 : std::max(0, scanFrom - kReach);
-    windowEnd = std::min(length, windowEnd + (windowEnd - windowStart));
+    windowEnd = std::min(length, std::max(wholePart, windowEnd + (windowEnd - windowStart)));
   }
   if (!scratch.runs.placeholders.empty()) return false;
   const int32_t end = meet.met || meet.paused ? stopped : length;
@@ -265,7 +268,13 @@ bool TextLine::SpliceRuns(int32_t from, int32_t end, const std::vector<LineRuns:
   while (it != words.end() && it->EndOffset() < from) ++it;
   const int32_t first = it != words.end() ? it.Index() : words.Count();
   int32_t last = first;
-  for (; it != words.end() && it->offset <= end; ++it) last = it.Index() + 1;
+  if (end >= length()) {
+    last = words.Count();
+  } else {
+    if (it != words.end()) it = words.FromMark(std::max(first / LineRuns::kMarkEvery, words.MarkBefore(end)));
+    while (it != words.end() && it.Index() < first) ++it;
+    for (; it != words.end() && it->offset <= end; ++it) last = it.Index() + 1;
+  }
 
   LineScratch& scratch = TheLineScratch();
   auto& out = scratch.spliced;
@@ -304,11 +313,14 @@ bool TextLine::SpliceRuns(int32_t from, int32_t end, const std::vector<LineRuns:
     put(run, run.length == old->length ? widthOf(old.Index()) : -1);
   }
   // A new run the same as an old one in place, length and style keeps its width; any other run
-  // means the line looks different.
+  // means the line looks different. Runs of a colouring that reached the line's end without meeting
+  // the old ones are rarely the same (and many): not compared past a mark's worth.
   bool changed = static_cast<int32_t>(out.size()) != last - first;
   auto old = words.FromMark(first / LineRuns::kMarkEvery);
   while (old != words.end() && old.Index() < first) ++old;
-  for (size_t k = 0; k < out.size(); ++k) {
+  const size_t compared = end >= length() ? std::min<size_t>(out.size(), LineRuns::kMarkEvery) : out.size();
+  if (compared < out.size()) changed = true;
+  for (size_t k = 0; k < compared; ++k) {
     while (old != words.end() && old.Index() < last && old->offset < out[k].offset) ++old;
     const bool same = old != words.end() && old.Index() < last && old->offset == out[k].offset &&
                       old->length == out[k].length && old->style == out[k].style;
