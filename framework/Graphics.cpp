@@ -185,12 +185,6 @@ double CharacterAdvances::Of(char32_t c) {
   return width;
 }
 
-double CharacterAdvances::Sum(std::u32string_view text) {
-  double sum = 0;
-  for (char32_t c : text) sum += c < 128 && mAscii[c] >= 0 ? mAscii[c] : Of(c);
-  return sum;
-}
-
 CharacterAdvances& Graphics::Advances() {
   if (!mAdvances) {
     // One table per font and resolution, for the whole run.

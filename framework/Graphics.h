@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -29,7 +30,13 @@ public:
   CharacterAdvances& operator=(const CharacterAdvances&) = delete;
 
   double Of(char32_t c);
-  double Sum(std::u32string_view text);
+  // Characters as bytes (codes below 256) or as 32-bit units.
+  template <class Unit>
+  double Sum(std::span<const Unit> text) {
+    double sum = 0;
+    for (Unit c : text) sum += c < 128 && mAscii[c] >= 0 ? mAscii[c] : Of(c);
+    return sum;
+  }
 
 private:
   struct Metrics;

@@ -14,7 +14,11 @@
 // being coloured again. Each figure is printed beside its target with pass or fail (judged on the
 // processor time, which a loaded machine disturbs less than the wall clock), as p50 / p99 / max of
 // the keys of all runs, with the first key of each fresh process apart (its worst over the runs).
-// Runs offscreen; run by hand:
+// Targets: on the long line, typing and Backspace with all they set off p50 under 2 ms and p99
+// under 4 ms, Backspace and Delete over its quotes (the rest of the line changes colour) p99 under
+// 16 ms, aiming at 4 ms, caret moves and clicks under 16 ms; every key alone p99 under 2 ms; on the
+// 5 MB text no stretch after a key over 8 ms, and a key typed while the text is being coloured
+// again answered within 16 ms. Rounds interleave the cases. Runs offscreen; run by hand:
 //   bench_EditLatency_bench [--runs=N] [--case=long_line|5mb] [--keys=N]
 // Instructions per key, which a loaded machine does not disturb (under callgrind; slow):
 //   bench_EditLatency_bench --instructions [--case=...] [--keys=N]
@@ -187,8 +191,10 @@ void TimeKey(Editor& editor, const std::string& series, const std::function<void
     gApp->Take(k.longest, k.longestCpu, total);
     k.allCpu = ThreadCpuMicros() - cpu0;
     k.allWall = k.wall + total;
-  } else if (gCount == Count::All) {
-    CALLGRIND_TOGGLE_COLLECT;
+  } else {
+    if (gCount == Count::All) CALLGRIND_TOGGLE_COLLECT;
+    // Left running: nothing after the key is this key's alone.
+    k.allCpu = k.allWall = k.longest = k.longestCpu = -1;
   }
   // Under callgrind each key's instructions are dumped apart, under its series' name.
   if (gCount != Count::None) CALLGRIND_DUMP_STATS_AT(series.c_str());
@@ -389,7 +395,9 @@ std::vector<Target> TargetsOf(const std::string& name) {
   if (Has(name, "quote") && longLine) return {{"allcpu", 0.99, 16}, {"allcpu", 0.5, 4}};
   if (Has(name, "Left and Right") || Has(name, "click")) return {{"allcpu", 1, 16}};
   if (longLine) return {{"allcpu", 0.5, 2}, {"allcpu", 0.99, 4}, {"keycpu", 0.99, 2}};
-  return {{"keycpu", 0.99, 2}, {"keycpu", 1, 16}, {"allcpu", 0.99, 16}, {"longestcpu", 1, 8}};
+  // An edit key on the 5 MB text: itself within a frame, and what it sets off (all the lines below a
+  // deleted quote, say) in slices that leave the main thread free.
+  return {{"keycpu", 0.99, 2}, {"keycpu", 1, 16}, {"longestcpu", 1, 8}};
 }
 
 const char* FigureName(const std::string& figure) {
@@ -411,7 +419,8 @@ void Report(const Pools& pooled, const std::vector<std::string>& order) {
           std::pair{"longest", "longest stretch after it, wall"},
           std::pair{"longestcpu", "longest stretch, processor"}}) {
       auto it = figures.find(figure);
-      if (it == figures.end() || it->second.all.empty()) continue;
+      if (it == figures.end() || it->second.all.empty() || *std::max_element(it->second.all.begin(), it->second.all.end()) < 0)
+        continue;
       const Pooled& p = it->second;
       std::printf("  %-34s %9.3f %9.3f %9.3f %9.3f\n", label, Percentile(p.all, 0.5) / 1000,
                   Percentile(p.all, 0.99) / 1000, *std::max_element(p.all.begin(), p.all.end()) / 1000,

@@ -4,13 +4,14 @@
 // Fresh processes (after the benchmarks; --no_reference skips them, --runs=N sets how many rounds): the
 // whole open and first highlight of a 50,000-line, 7 MB dump and of one 200,000-character INSERT,
 // beside KSyntaxHighlighting (the optional ksyntax_reference beside this executable) on the same
-// files, in rounds of one child of each (ours, reference, ours, reference ...). Both sides do the
-// same work in their timers: the file is read and split into lines and the SQL definition loaded
-// whole before it; the timer covers highlighting every line from the top and keeping each line's
-// runs; comment and string characters are counted after it. The ratio printed is the median of
-// the rounds' ratios (reference time / ours) with their range. Targets: at least the reference's
-// lines per second; peak memory under 64 MB above the process's baseline; the long line within
-// 1.5x of the reference.
+// files, in rounds of one child of each (every figure the first run of a fresh process), the order
+// turning each round. Both sides do the same work in their timers: the file is read whole and split
+// into lines and the SQL definition loaded whole before it; the timer covers highlighting every
+// line from the top and keeping each line's runs; comment and string characters are counted after
+// it. The ratios printed are the medians of the rounds' ratios (reference time / ours, our memory
+// above the baseline / the reference's) with their ranges. Targets: at least the reference's lines
+// per second; peak memory no more than the reference's and under 64 MB above the process's
+// baseline; the long line within 1.5x of the reference.
 #include "EditorBench.h"
 #include "editor/highlight/HighlightDefinition.h"
 #include "editor/model/GapBuffer.h"
@@ -18,6 +19,7 @@
 #include "framework/FolderItem.h"
 #include "framework/RegEx.h"
 #include "prefs/BundleResources.h"
+#include "bench/MachineLoad.h"
 #include "bench/ResidentMemory.h"
 
 #include <QCoreApplication>
@@ -160,8 +162,10 @@ int ChildOpen(const char* path) {
   auto buffer = std::make_shared<GapBuffer>();
   LineManager lines(buffer, 4);
   {
+    // Read whole in one piece, as the reference reads it.
     std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text(static_cast<size_t>(std::filesystem::file_size(path)), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
     buffer->setText(text);
   }
   lines.setText(buffer->Length());
@@ -220,20 +224,35 @@ void Compare(const char* self, int times) {
   std::ofstream(longLine, std::ios::binary) << LongInsert(200000);
   const bool haveReference = std::filesystem::exists(reference);
 
-  std::printf("\nFresh processes, %d rounds of one child each, ours then the reference (p50 / worst)\n", times);
+  std::printf("\nFresh processes, %d rounds of one child each, ours and the reference in turns (p50 / worst); "
+              "machine load %s\n",
+              times, LoadAverage().c_str());
   std::printf("Both sides: file read, split into lines and the SQL definition loaded before the timer; timed: every\n"
               "line highlighted from the top, its runs kept (ours packed in each line, the reference a vector of\n"
               "format spans per line); comment and string characters counted after the timer.\n");
   for (const auto& [name, file] : {std::pair{"50,000-line dump", dump}, std::pair{"200,000-character line", longLine}}) {
     Series ours, ksh;
-    std::vector<double> ratios;
+    std::vector<double> ratios, memoryRatios;
     for (int round = 0; round < times; ++round) {
+      // Rounds interleaved, the order turning each round.
       Figures mine, theirs;
-      if (!RunChild(std::string(self) + " --child_open " + file, mine)) continue;
+      auto runOurs = [&] { return RunChild(std::string(self) + " --child_open " + file, mine); };
+      auto runTheirs = [&] { return haveReference && RunChild(reference.string() + " " + file, theirs); };
+      bool gotOurs, gotTheirs;
+      if (round % 2 == 0) {
+        gotOurs = runOurs();
+        gotTheirs = runTheirs();
+      } else {
+        gotTheirs = runTheirs();
+        gotOurs = runOurs();
+      }
+      if (!gotOurs) continue;
       ours.runs.push_back(mine);
-      if (!haveReference || !RunChild(reference.string() + " " + file, theirs)) continue;
+      if (!gotTheirs) continue;
       ksh.runs.push_back(theirs);
       ratios.push_back(theirs.at("highlight_s") / mine.at("highlight_s"));
+      memoryRatios.push_back((mine.at("peak_kib") - mine.at("baseline_kib")) /
+                             (theirs.at("peak_kib") - theirs.at("baseline_kib")));
     }
     if (ours.runs.empty()) {
       std::printf("%s: the child failed\n", name);
@@ -260,8 +279,19 @@ void Compare(const char* self, int times) {
                 ksh.Percentile("lines_per_s", 0), ksh.Percentile("open_s", 0.5), ksh.AboveBaselineMB(0.5),
                 ksh.AboveBaselineMB(1));
     std::sort(ratios.begin(), ratios.end());
-    std::printf("  ratio, reference time / ours: median of %zu rounds %.2f (range %.2f to %.2f)\n", ratios.size(),
-                ratios[ratios.size() / 2], ratios.front(), ratios.back());
+    std::sort(memoryRatios.begin(), memoryRatios.end());
+    const bool isLongLine = file == longLine;
+    const double timeTarget = isLongLine ? 1 / 1.5 : 1.0;
+    const double timeRatio = ratios[ratios.size() / 2], memoryRatio = memoryRatios[memoryRatios.size() / 2];
+    std::printf("  ratio, reference time / ours: median of %zu rounds %.2f (range %.2f to %.2f); target at least "
+                "%.2f: %s\n",
+                ratios.size(), timeRatio, ratios.front(), ratios.back(), timeTarget, timeRatio >= timeTarget ? "pass" : "FAIL");
+    std::printf("  ratio, our memory above the baseline / the reference's: median %.2f (range %.2f to %.2f)%s\n",
+                memoryRatio, memoryRatios.front(), memoryRatios.back(),
+                isLongLine ? "" : memoryRatio <= 1 ? "; target at most 1.00: pass" : "; target at most 1.00: FAIL");
+    if (!isLongLine)
+      std::printf("  our peak above the baseline, worst of the rounds: %.1f MB; target under 64 MB: %s\n",
+                  ours.AboveBaselineMB(1), ours.AboveBaselineMB(1) < 64 ? "pass" : "FAIL");
     const bool alike = ours.Percentile("comment_chars", 0.5) == ksh.Percentile("comment_chars", 0.5) &&
                        ours.Percentile("string_chars", 0.5) == ksh.Percentile("string_chars", 0.5);
     std::printf("  %s: comment characters %.0f vs %.0f, string characters %.0f vs %.0f\n",

@@ -54,16 +54,20 @@ int32_t CodeEditField::NextBlockChar(const std::string& character, int32_t offse
   if (from < 0 || from >= buffer->Length()) return -1;
   const auto [head, tail] = buffer->Spans(from, buffer->Length() - from);
   int32_t depth = 0, position = from;
-  for (std::u32string_view part : {head, tail}) {
-    for (char32_t u : part) {
-      if (u == partner) {
-        if (depth == 0) return position;
-        --depth;
-      } else if (u == bracket) {
-        ++depth;
+  for (const UnitSpan& part : {head, tail}) {
+    const int32_t found = part.Visit([&](auto units) {
+      for (char32_t u : units) {
+        if (u == partner) {
+          if (depth == 0) return position;
+          --depth;
+        } else if (u == bracket) {
+          ++depth;
+        }
+        ++position;
       }
-      ++position;
-    }
+      return -1;
+    });
+    if (found >= 0) return found;
   }
   return -1;
 }
@@ -80,16 +84,20 @@ int32_t CodeEditField::PreviousBlockChar(const std::string& character, int32_t o
   if (before <= 0) return -1;
   const auto [head, tail] = buffer->Spans(0, before);
   int32_t depth = 0, position = before;
-  for (std::u32string_view part : {tail, head}) {
-    for (auto it = part.rbegin(); it != part.rend(); ++it) {
-      --position;
-      if (*it == partner) {
-        if (depth == 0) return position;
-        --depth;
-      } else if (*it == bracket) {
-        ++depth;
+  for (const UnitSpan& part : {tail, head}) {
+    const int32_t found = part.Visit([&](auto units) {
+      for (auto it = units.rbegin(); it != units.rend(); ++it) {
+        --position;
+        if (*it == partner) {
+          if (depth == 0) return position;
+          --depth;
+        } else if (*it == bracket) {
+          ++depth;
+        }
       }
-    }
+      return -1;
+    });
+    if (found >= 0) return found;
   }
   return -1;
 }

@@ -30,14 +30,14 @@ public:
     return i < n ? mBefore[static_cast<size_t>(i)] : mAfter[static_cast<size_t>(i - n)];
   }
   // The run that holds position i and where that run starts.
-  std::u32string_view RunAt(int64_t i, int64_t& runStart) const {
+  UnitSpan RunAt(int64_t i, int64_t& runStart) const {
     const auto n = static_cast<int64_t>(mBefore.size());
     runStart = i < n ? 0 : n;
     return i < n ? mBefore : mAfter;
   }
 
 private:
-  std::u32string_view mBefore, mAfter;
+  UnitSpan mBefore, mAfter;
 };
 
 // The first position in [from, to) at which the needle starts, or -1. Candidates are found by the
@@ -58,22 +58,26 @@ int64_t FindLiteral(const Characters& text, const std::u32string& needle, bool i
   int64_t i = from;
   while (i < to) {
     int64_t runStart = 0;
-    const std::u32string_view run = text.RunAt(i, runStart);
+    const UnitSpan run = text.RunAt(i, runStart);
     const int64_t runEnd = std::min<int64_t>(runStart + static_cast<int64_t>(run.size()), to);
-    const char32_t* p = run.data() + (i - runStart);
-    const char32_t* end = run.data() + (runEnd - runStart);
-    while (p < end) {
-      const char32_t* hit =
-          ignoreCase ? std::find_if(p, end,
-                                    [&](char32_t c) {
-                                      return c == first || c == firstOther || (c >= 0x80 && FoldChar(c) == first);
-                                    })
-                     : std::find(p, end, first);
-      if (hit == end) break;
-      const int64_t at = runStart + (hit - run.data());
-      if (matchesAt(at)) return at;
-      p = hit + 1;
-    }
+    const int64_t found = run.Visit([&](auto units) -> int64_t {
+      auto p = units.begin() + (i - runStart);
+      const auto end = units.begin() + (runEnd - runStart);
+      while (p < end) {
+        const auto hit = ignoreCase ? std::find_if(p, end,
+                                                   [&](char32_t c) {
+                                                     return c == first || c == firstOther ||
+                                                            (c >= 0x80 && FoldChar(c) == first);
+                                                   })
+                                    : std::find(p, end, first);
+        if (hit == end) break;
+        const int64_t at = runStart + (hit - units.begin());
+        if (matchesAt(at)) return at;
+        p = hit + 1;
+      }
+      return -1;
+    });
+    if (found >= 0) return found;
     i = runEnd;
   }
   return -1;

@@ -13,10 +13,20 @@ namespace {
 constexpr int32_t kMostChars = std::numeric_limits<int32_t>::max() / 9 * 8;
 }  // namespace
 
-GapBuffer::GapBuffer() : buffer(std::make_unique<MemoryBlockStorageWide>(0)) {}
+GapBuffer::GapBuffer() : buffer(std::make_unique<MemoryBlockStorageNarrow>(0)) {}
 
+// The storage is as wide as the text needs: a byte a character while every code lies below 256.
 std::unique_ptr<IBufferStorage> GapBuffer::getBufferStorage(int32_t size) const {
+  if (!mWide) return std::make_unique<MemoryBlockStorageNarrow>(size);
   return std::make_unique<MemoryBlockStorageWide>(size);
+}
+
+void GapBuffer::Widen() {
+  mWide = true;
+  auto wide = getBufferStorage(buffer->Size());
+  wide->Copy(*buffer, 0, 0, buffer->Size());
+  buffer = std::move(wide);
+  mUntouchedFrom = mUntouchedTo = 0;
 }
 
 void GapBuffer::gapEnd(int32_t value) { mgapEnd = std::min(value, buffer->Size()); }
@@ -98,6 +108,7 @@ void GapBuffer::replace(int32_t position, int32_t count, std::string_view text) 
                  "replace at " + std::to_string(position) + " of " + std::to_string(chars) + " characters into " +
                      std::to_string(Length()));
   int32_t n = static_cast<int32_t>(chars);
+  if (!mWide && !MemoryBlockStorageNarrow::Holds(text)) Widen();
   placeGap(position);
   ensureBufferSize(n);
   // The removed characters join the gap; a count past the end stops at the end.
@@ -125,6 +136,7 @@ void GapBuffer::setText(std::string_view text) {
   const int32_t room = ProportionalRoom(n);
   gapStart = 0;
   mgapEnd = 0;
+  mWide = !MemoryBlockStorageNarrow::Holds(text);
   buffer = getBufferStorage(n + room);
   buffer->StringValue(room, n, text);
   gapEnd(room);
@@ -141,12 +153,12 @@ void GapBuffer::CheckInvariants(const std::string& edit) const {
                          std::to_string(buffer->Size()) + " slots");
 }
 
-std::pair<std::u32string_view, std::u32string_view> GapBuffer::Spans(int32_t position, int32_t count) const {
+std::pair<UnitSpan, UnitSpan> GapBuffer::Spans(int32_t position, int32_t count) const {
   int32_t length = Length();
   if (count <= 0 || position >= length) return {};
   position = std::max(position, 0);
   int32_t end = static_cast<int32_t>(std::min<int64_t>(int64_t(position) + count, length));
-  std::u32string_view before, after;
+  UnitSpan before, after;
   if (position < gapStart) before = buffer->Units(position, std::min(end, gapStart) - position);
   if (end > gapStart) {
     int32_t from = std::max(position, gapStart);
@@ -160,17 +172,41 @@ std::u32string GapBuffer::getUnits(int32_t position, int32_t count) const {
   auto [a, b] = Spans(position, count);
   std::u32string out;
   out.reserve(a.size() + b.size());
-  out.append(a);
-  out.append(b);
+  for (const UnitSpan& part : {a, b}) part.Visit([&](auto units) { out.append(units.begin(), units.end()); });
   return out;
 }
+
+namespace {
+
+// Appends the units as UTF-8; runs of ASCII bytes are appended whole.
+void AppendUnits(std::string& out, const UnitSpan& part) {
+  part.Visit([&](auto units) {
+    for (size_t i = 0; i < units.size();) {
+      if constexpr (sizeof(units[0]) == 1) {
+        size_t ascii = i;
+        while (ascii < units.size() && units[ascii] < 0x80) ++ascii;
+        out.append(reinterpret_cast<const char*>(units.data()) + i, ascii - i);
+        i = ascii;
+        if (i == units.size()) break;
+      } else if (units[i] < 0x80) {
+        out.push_back(static_cast<char>(units[i++]));
+        continue;
+      }
+      TextUnits::AppendUtf8(out, units[i++]);
+    }
+  });
+}
+
+}  // namespace
 
 std::string GapBuffer::getText(int32_t position, int32_t count) const {
   if (count < 1 || Length() == 0) return {};
   checkBounds(position);
   auto [a, b] = Spans(position, count);
-  std::string out = TextUnits::ToUtf8(a);
-  if (!b.empty()) out += TextUnits::ToUtf8(b);
+  std::string out;
+  out.reserve(a.size() + b.size());
+  AppendUnits(out, a);
+  AppendUnits(out, b);
   return out;
 }
 
@@ -180,20 +216,13 @@ void GapBuffer::getText(int32_t position, int32_t count, std::string& out) const
   checkBounds(position);
   auto [a, b] = Spans(position, count);
   out.reserve(a.size() + b.size() + 8);
-  for (auto part : {a, b}) {
-    for (char32_t c : part) {
-      if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-      } else {
-        TextUnits::AppendUtf8(out, c);
-      }
-    }
-  }
+  AppendUnits(out, a);
+  AppendUnits(out, b);
 }
 
 char32_t GapBuffer::UnitAt(int32_t position) const {
   if (position < 0 || position >= Length()) return 0;
-  std::u32string_view unit = buffer->Units(SlotOf(position), 1);
+  const UnitSpan unit = buffer->Units(SlotOf(position), 1);
   return unit.empty() ? 0 : unit[0];
 }
 

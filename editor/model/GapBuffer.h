@@ -48,7 +48,7 @@ public:
   char32_t UnitAt(int32_t position) const;
   // The characters of a range as units: the part before the gap and the part after it, without a copy.
   // The range is clipped to the text; the views stay valid until the next change.
-  std::pair<std::u32string_view, std::u32string_view> Spans(int32_t position, int32_t count) const;
+  std::pair<UnitSpan, UnitSpan> Spans(int32_t position, int32_t count) const;
   std::u32string getUnits(int32_t position, int32_t count) const;
 
 protected:
@@ -72,7 +72,13 @@ private:
   // The room a gap keeps in a text of the length: an eighth of it (0 while that is not above 256).
   static int32_t ProportionalRoom(int32_t length);
 
+  // Moves the text into a wide storage, for a character above 255.
+  void Widen();
+
   int32_t mgapEnd = 0;
+  // Whether the storage holds 32-bit units: a text whose characters all lie below 256 is held one
+  // byte a character until a wider one comes in.
+  bool mWide = false;
   // The storage slots never written since the storage was made: the gap it was made with.
   int32_t mUntouchedFrom = 0, mUntouchedTo = 0;
 };

@@ -240,24 +240,30 @@ void LineManager::InsertLines(int32_t index, std::vector<LineEntry>& made) {
 int32_t LineManager::createLines(int32_t first, int32_t offset, int32_t length) {
   // Named views, not a structured binding: the lambdas below capture them.
   const auto spans = TextStorage->Spans(offset, length);
-  const std::u32string_view a = spans.first, b = spans.second;
+  const UnitSpan a = spans.first, b = spans.second;
   const size_t total = a.size() + b.size();
   auto at = [&](size_t i) { return i < a.size() ? a[i] : b[i - a.size()]; };
+  auto isBreak = [](char32_t c) { return c == CR || c == LF; };
+  // The first CR or LF at or after i in the part (its size when none).
+  auto breakIn = [&](const UnitSpan& part, size_t i) {
+    return part.Visit([&](auto units) {
+      return static_cast<size_t>(std::find_if(units.begin() + static_cast<ptrdiff_t>(i), units.end(), isBreak) -
+                                 units.begin());
+    });
+  };
   // The next CR or LF at or after i (total when none), each part of the text searched in one go.
   auto nextBreak = [&](size_t i) {
-    auto isBreak = [](char32_t c) { return c == CR || c == LF; };
     if (i < a.size()) {
-      auto it = std::find_if(a.begin() + static_cast<ptrdiff_t>(i), a.end(), isBreak);
-      if (it != a.end()) return static_cast<size_t>(it - a.begin());
+      const size_t found = breakIn(a, i);
+      if (found < a.size()) return found;
       i = a.size();
     }
-    auto it = std::find_if(b.begin() + static_cast<ptrdiff_t>(i - a.size()), b.end(), isBreak);
-    return a.size() + static_cast<size_t>(it - b.begin());
+    return a.size() + breakIn(b, i - a.size());
   };
   // Counted first, so the table's memory is taken once, at its size.
   size_t breaks = 0;
-  for (auto part : {a, b})
-    for (char32_t c : part) breaks += (c == CR || c == LF) ? 1 : 0;
+  for (const UnitSpan& part : {a, b})
+    breaks += part.Visit([&](auto units) { return static_cast<size_t>(std::count_if(units.begin(), units.end(), isBreak)); });
   std::vector<LineEntry> made;
   // A table made whole keeps a quarter more room: the first lines put in then move entries within
   // it, instead of copying the table to new memory (and faulting all of it in) on the first Return.

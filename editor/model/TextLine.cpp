@@ -86,7 +86,7 @@ void TextLine::ParseLine(const GapBuffer& buffer, Color textColor) {
   };
   // Named views, not a structured binding: the lambda below captures them.
   const auto spans = buffer.Spans(offset(), length());
-  const std::u32string_view first = spans.first, second = spans.second;
+  const UnitSpan first = spans.first, second = spans.second;
   const int32_t n = static_cast<int32_t>(first.size() + second.size());
   auto unit = [&](int32_t i) { return i < static_cast<int32_t>(first.size()) ? first[i] : second[i - first.size()]; };
   // The cut matches space, tab, LF, and CR with an optional LF, in that order.

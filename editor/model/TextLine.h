@@ -88,7 +88,7 @@ public:
   // kRecolourPart characters at a time (TextLineRecolour.cpp).
   static constexpr int32_t kRecolourFrom = 4096;
   static constexpr int32_t kRecolourEvery = 512;
-  static constexpr int32_t kRecolourPart = 32768;
+  static constexpr int32_t kRecolourPart = 49152;
   // Whether the last Highlight stopped part way through a long line, which must be highlighted
   // again to go on: until then its open context is the one from before, and the runs after the
   // place it reached keep their old colours.

@@ -228,10 +228,11 @@ void TextLine::AddUpMissing(const GapBuffer& buffer, Graphics& g, bool showInvis
   auto charactersOf = [&, head = head, rest = rest](CharacterAdvances& a, int32_t at, int32_t count) {
     const auto headSize = static_cast<int32_t>(head.size());
     double sum = 0;
-    if (at < headSize) sum += a.Sum(head.substr(static_cast<size_t>(at), static_cast<size_t>(std::min(count, headSize - at))));
+    auto add = [&](const UnitSpan& part) { sum += part.Visit([&](auto units) { return a.Sum(units); }); };
+    if (at < headSize) add(head.substr(static_cast<size_t>(at), static_cast<size_t>(std::min(count, headSize - at))));
     if (at + count > headSize) {
       const int32_t from = std::max(at - headSize, 0);
-      sum += a.Sum(rest.substr(static_cast<size_t>(from), static_cast<size_t>(at + count - headSize - from)));
+      add(rest.substr(static_cast<size_t>(from), static_cast<size_t>(at + count - headSize - from)));
     }
     return sum;
   };

@@ -21,9 +21,8 @@
 
 namespace {
 
-// An INSERT of about 40,000 characters (more than a line is coloured again in one go) with a
-// comment, a function call and a word with a two-byte letter every few thousand characters,
-// ending in a line comment.
+// An INSERT of about 40,000 characters (by default) with a comment, a function call and a word
+// with a two-byte letter every few thousand characters, ending in a line comment.
 std::string LongInsert(size_t size = 40000) {
   std::string text = "INSERT INTO t VALUES ";
   for (int i = 0; text.size() < size; ++i) {

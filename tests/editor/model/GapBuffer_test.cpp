@@ -17,6 +17,7 @@ public:
   int32_t Slots() const { return buffer->Size(); }
   int32_t GapStart() const { return gapStart; }
   std::string All() const { return getText(0, Length()); }
+  bool HeldNarrow() const { return dynamic_cast<const MemoryBlockStorageNarrow*>(buffer.get()) != nullptr; }
 };
 
 std::string U8(std::u32string_view s) { return TextUnits::ToUtf8(s); }
@@ -226,6 +227,48 @@ TEST(GapBuffer, MatchesAPlainStringOverManyRandomEdits) {
     ASSERT_EQ(b.getUnits(0, b.Length()), model) << "step " << step;
   }
   EXPECT_EQ(b.All(), U8(model));
+}
+
+// A text whose characters all lie below 256 is held a byte a character (a quarter of the memory);
+// the first wider character moves it into 32-bit units, and positions, characters and bytes read
+// the same before and after.
+TEST(GapBuffer, LatinTextIsHeldAByteACharacterUntilAWiderOneComes) {
+  ProbeBuffer b;
+  std::u32string model = U"Z\u00FCrich caf\u00E9\tx\r\n\u00FF\u0080";
+  b.setText(U8(model));
+  EXPECT_TRUE(b.HeldNarrow());
+  EXPECT_EQ(b.UnitAt(1), U'\u00FC');
+  EXPECT_EQ(b.getByteAt(10), 0xE9);
+  EXPECT_EQ(b.getCharAt(10), "\u00E9");
+  std::mt19937 rng(7);
+  const std::u32string latin = U"ab \t\n\u00E9\u00FF\u0080"s;
+  for (int step = 0; step < 2000; ++step) {
+    const int32_t p = std::uniform_int_distribution<int32_t>(0, static_cast<int32_t>(model.size()))(rng);
+    std::u32string t(std::uniform_int_distribution<size_t>(0, 300)(rng), U'a');
+    for (auto& c : t) c = latin[std::uniform_int_distribution<size_t>(0, latin.size() - 1)(rng)];
+    const int32_t count = std::uniform_int_distribution<int32_t>(0, 40)(rng);
+    b.replace(p, count, U8(t));
+    model.replace(static_cast<size_t>(p), std::min<size_t>(static_cast<size_t>(count), model.size() - p), t);
+  }
+  ASSERT_TRUE(b.HeldNarrow());
+  ASSERT_EQ(b.getUnits(0, b.Length()), model);
+  // A character above 255 in the middle: the whole text moves into wide units, gap and all.
+  const int32_t middle = b.Length() / 2;
+  b.insert(middle, "\u20AC\U0001F600");
+  model.insert(static_cast<size_t>(middle), U"\u20AC\U0001F600");
+  EXPECT_FALSE(b.HeldNarrow());
+  EXPECT_TRUE(b.GapBoundsHold());
+  EXPECT_EQ(b.getUnits(0, b.Length()), model);
+  EXPECT_EQ(b.UnitAt(middle + 1), U'\U0001F600');
+  b.remove(middle, 2);
+  model.erase(static_cast<size_t>(middle), 2);
+  EXPECT_EQ(b.All(), U8(model));
+  // A byte that is no UTF-8 reads as U+FFFD, which only the wide units hold.
+  b.setText("a\xFF" "b");
+  EXPECT_FALSE(b.HeldNarrow());
+  EXPECT_EQ(b.getUnits(0, b.Length()), U"a\uFFFDb");
+  b.setText("ab");
+  EXPECT_TRUE(b.HeldNarrow());
 }
 
 // The gap a load leaves is written a part at a time between keystrokes; wherever edits have moved
