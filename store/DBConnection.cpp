@@ -124,16 +124,21 @@ bool DBConnection::SaveLog(const std::shared_ptr<FolderItem>& file) {
 
 bool DBConnection::SQLExecute(const std::string& statement) {
   LogSQL(statement);
-  mFailedCommit.reset();
+  mKeptError.reset();
   if (!mDatabase) return false;
   mDatabase->SQLExecute(statement);
-  if (mDatabase->Error()) return false;
+  if (mDatabase->Error()) {
+    // Outside a transaction of ours the engine's own one must not outlive the failure: it would
+    // hold the file's write lock and refuse the next StartTransaction.
+    if (!mInTransaction) EndFailedStatement();
+    return false;
+  }
   if (!mInTransaction) {
     mDatabase->Commit();
     if (mDatabase->Error()) {
       // A change that is not in the file is not saved: undo it, so no later commit slips it in,
       // and keep the commit's error for the caller's message.
-      mFailedCommit = std::make_pair(mDatabase->ErrorCode(), mDatabase->ErrorMessage());
+      mKeptError = std::make_pair(mDatabase->ErrorCode(), mDatabase->ErrorMessage());
       mDatabase->Rollback();
       return false;
     }
@@ -141,9 +146,17 @@ bool DBConnection::SQLExecute(const std::string& statement) {
   return true;
 }
 
+// Ends the transaction the database opened for a statement that failed, keeping that statement's
+// error for the caller's message.
+void DBConnection::EndFailedStatement() {
+  if (!mDatabase->InTransaction()) return;
+  mKeptError = std::make_pair(mDatabase->ErrorCode(), mDatabase->ErrorMessage());
+  mDatabase->Rollback();
+}
+
 std::shared_ptr<RecordSet> DBConnection::SQLSelect(const std::string& statement) {
   LogSQL(statement);
-  mFailedCommit.reset();
+  mKeptError.reset();
   if (!mDatabase) return nullptr;
   return mDatabase->SQLSelect(statement);
 }
@@ -184,11 +197,11 @@ bool DBConnection::ProcessSQLCommands(const std::vector<std::string>& statements
 }
 
 std::string DBConnection::LastErrorMessage() const {
-  if (mFailedCommit) return mFailedCommit->second;
+  if (mKeptError) return mKeptError->second;
   return mDatabase ? mDatabase->ErrorMessage() : std::string();
 }
 int32_t DBConnection::LastErrorCode() const {
-  if (mFailedCommit) return mFailedCommit->first;
+  if (mKeptError) return mKeptError->first;
   return mDatabase ? mDatabase->ErrorCode() : 0;
 }
 int64_t DBConnection::LastRowID() const { return mDatabase ? mDatabase->LastRowID() : 0; }

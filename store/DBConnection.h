@@ -78,12 +78,14 @@ public:
 private:
   void LogSQL(const std::string& statement);
   bool ProcessSQLCommands(const std::vector<std::string>& statements);
+  void EndFailedStatement();
   std::shared_ptr<FolderItem> AppFolder(bool create) const;
 
   std::shared_ptr<SQLiteDatabase> mDatabase;
   bool mInTransaction = false;
   bool mIsConnected = false;
-  std::optional<std::pair<int32_t, std::string>> mFailedCommit;  // the last statement's failed commit
+  // The last statement's error when what ended its transaction cleared the database's own.
+  std::optional<std::pair<int32_t, std::string>> mKeptError;
 };
 
 }  // namespace Trevast

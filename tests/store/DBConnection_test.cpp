@@ -131,6 +131,27 @@ TEST_F(ConnectionTest, AStatementWhoseCommitFailsIsReportedAndUndone) {
   EXPECT_EQ(Count(reader, "SELECT COUNT(*) FROM Widget WHERE Name = 'kept'"), 1);
 }
 
+// A refused save once left the engine's transaction open: it held the file's write lock against
+// other copies of the program, and the next StartTransaction failed "within a transaction".
+TEST_F(ConnectionTest, AStatementThatFailsOutsideATransactionLeavesNoneOpen) {
+  Execute("CREATE UNIQUE INDEX OneName ON Widget (Name)");
+  Execute("INSERT INTO Widget (Name) VALUES ('a')");
+  EXPECT_FALSE(mConnection->SQLExecute("INSERT INTO Widget (Name) VALUES ('a')"));
+  EXPECT_EQ(mConnection->LastErrorCode(), SQLiteResult::Constraint);
+  EXPECT_NE(mConnection->LastErrorMessage().find("UNIQUE"), std::string::npos) << mConnection->LastErrorMessage();
+  EXPECT_FALSE(mConnection->Database()->InTransaction());
+
+  auto other = SecondConnection();
+  other->SQLExecute("INSERT INTO Widget (Name) VALUES ('from another copy')");
+  other->Commit();
+  EXPECT_FALSE(other->Error()) << other->ErrorMessage();
+  EXPECT_TRUE(mConnection->StartTransaction());
+  EXPECT_TRUE(mConnection->SQLExecute("INSERT INTO Widget (Name) VALUES ('b')"));
+  mConnection->EndTransaction();
+  EXPECT_EQ(Count(other, "SELECT COUNT(*) FROM Widget"), 3);
+  EXPECT_TRUE(mDialogs.Messages().empty()) << mDialogs.Messages()[0];
+}
+
 TEST_F(ConnectionTest, ATransactionIsSeenByOthersOnlyAfterItEnds) {
   auto other = SecondConnection();
   ASSERT_TRUE(mConnection->StartTransaction());
