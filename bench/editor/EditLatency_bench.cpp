@@ -13,7 +13,7 @@
 // Between keys the editor is idle, except in the series that sends keys while the 5 MB text is
 // being coloured again. Each figure is printed beside its target with pass or fail (judged on the
 // processor time, which a loaded machine disturbs less than the wall clock), as p50 / p99 / max of
-// the keys of all runs, with the first key of each fresh process apart (its worst over the runs).
+// the warm keys of all runs, with the first key of each fresh process apart (its worst over the runs).
 // Targets: on the long line, typing and Backspace with all they set off p50 under 2 ms and p99
 // under 4 ms, Backspace and Delete over its quotes (the rest of the line changes colour) p99 under
 // 16 ms, aiming at 4 ms, caret moves and clicks under 16 ms; every key alone p99 under 2 ms; on the
@@ -367,8 +367,8 @@ void Run(const std::string& self, const char* child, Pools& pooled, std::vector<
           char* next = nullptr;
           const double v = std::strtod(at, &next);
           if (next == at) break;
-          if (first) p.firsts.push_back(v);
-          p.all.push_back(v);
+          // The first key of a fresh process is reported apart from the warm ones.
+          (first ? p.firsts : p.all).push_back(v);
           first = false;
           at = *next == ',' ? next + 1 : next;
         }
