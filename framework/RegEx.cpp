@@ -95,6 +95,7 @@ struct RegExCompiled {
   pcre2_code* Code = nullptr;
   uint32_t CaptureCount = 0;
   bool Jitted = false;  // compiled to machine code: searched through the engine's fast path
+  std::optional<std::bitset<256>> StartBytes;
   ~RegExCompiled() {
     if (Code) pcre2_code_free(Code);
   }
@@ -168,6 +169,15 @@ std::shared_ptr<RegExCompiled> CompileCached(const std::string& pattern, uint32_
   compiled->Flags = flags;
   compiled->Code = code;
   pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &compiled->CaptureCount);
+  const uint8_t* bits = nullptr;
+  uint32_t minLength = 0;
+  if (pcre2_pattern_info(code, PCRE2_INFO_FIRSTBITMAP, &bits) == 0 && bits &&
+      pcre2_pattern_info(code, PCRE2_INFO_MINLENGTH, &minLength) == 0 && minLength > 0 &&
+      pattern.find("\\G") == std::string::npos) {
+    std::bitset<256> bytes;
+    for (size_t b = 0; b < 256; ++b) bytes[b] = (bits[b / 8] >> (b % 8)) & 1;
+    compiled->StartBytes = bytes;
+  }
   ++engine.Compiles;
   if (engine.Cache.size() >= kCacheLimit) engine.Cache.clear();  // holders keep their own copies
   engine.Cache.emplace(std::move(key), compiled);
@@ -321,6 +331,8 @@ int64_t RegEx::FoundEnd(int group) const {
   const PCRE2_SIZE at = pcre2_get_ovector_pointer(static_cast<pcre2_match_data*>(mMatchData))[2 * group + 1];
   return at == PCRE2_UNSET ? -1 : static_cast<int64_t>(at);
 }
+
+std::optional<std::bitset<256>> RegEx::StartBytes() { return Current()->StartBytes; }
 
 int RegEx::CaptureCount(const std::string& pattern) {
   return static_cast<int>(CompileCached(pattern, FlagsFor(RegExOptions{}))->CaptureCount);

@@ -5,8 +5,10 @@
 
 #include "framework/Exceptions.h"
 
+#include <bitset>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,6 +104,11 @@ public:
   // match at startByte, as Search() does after an empty match. The groups of the match stay
   // readable with Found* until the next search; LimitHit tells a limit from no match.
   bool FindIn(std::string_view text, int64_t startByte, bool notEmptyAtStart = false);
+  // The bytes a match of the pattern (with the current options) can start with, as the engine
+  // works them out: a scanner may step over any other byte before it searches. Nothing when the
+  // engine does not know them, or for a pattern that can match empty text or holds \G (its matches
+  // depend on where a search starts). Raises RegExException when the pattern is rejected.
+  std::optional<std::bitset<256>> StartBytes();
   // 1 + the number of the highest group that took part in the last FindIn match.
   int FoundCount() const { return mFoundCount; }
   // Byte positions of a group of the last FindIn match in its text; -1 for a group that took no part.

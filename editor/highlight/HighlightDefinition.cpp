@@ -101,11 +101,16 @@ std::shared_ptr<HighlightContext> HighlightDefinition::ScanLine(std::string_view
   startByte = std::min(startByte, text.size());
   LineScan scan(text, runs, textStart);
   const std::vector<int>& wrapping = searchPattern.WrappingGroups();
-  // The next match from a byte on: at a blank the whitespace context, tried first, takes it.
+  // The next match from a byte on: at a blank the whitespace context, tried first, takes it. No
+  // match starts at a byte no context starts with: those are stepped over first, so a blank after
+  // them is found without the engine too.
   size_t matchBegin = 0, matchEnd = 0;
   int index = -1;
   int64_t lastEmptyAt = -1;
+  const auto startBytes = scanner.StartBytes();
   auto find = [&](size_t from) {
+    if (startBytes)
+      while (from < text.size() && !(*startBytes)[static_cast<unsigned char>(text[from])]) ++from;
     if (mWhitespaceFirst) {
       if (const size_t blank = WhitespaceAt(text, from)) {
         matchBegin = from;

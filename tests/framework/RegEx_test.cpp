@@ -138,6 +138,37 @@ TEST(RegEx, InvalidUtf8InTheTargetIsSearchedNotRejected) {
   EXPECT_EQ(m->SubExpressionStartB(0), 4);
 }
 
+TEST(RegEx, NoMatchStartsAtAByteOutsideTheStartBytes) {
+  // Case ignored, "k" and "s" also match the Kelvin sign and the long s, whose first bytes must be
+  // among the start bytes; a pattern that can match empty text or depends on where a search
+  // starts gives none.
+  const std::string text = "x = 'it''s', \xE2\x84\xAA" "elvin \xC5\xBFum; -- end\r\n\tSELECT k FROM s /* n */ 12.5 ?1";
+  struct Case {
+    const char* pattern;
+    bool known;
+  } cases[] = {
+      {"([ ]|\\t|\\x0A|(?:\\x0D\\x0A?))|(')|(--[^\\r\\n]*)|(/\\*)|(\\b[0-9]+(?:\\.[0-9]*)?\\b)|(\\?[0-9]*)", true},
+      {"\\b(?:KELVIN|SUM|SELECT|FROM)\\b", true},
+      {"(?<=\\s)[ks]", true},
+      {"x*", false},
+      {"\\Gx|k", false},
+  };
+  for (const auto& c : cases) {
+    RegEx re;
+    re.SearchPattern(c.pattern);
+    const auto bytes = re.StartBytes();
+    EXPECT_EQ(bytes.has_value(), c.known) << c.pattern;
+    if (!bytes) continue;
+    for (size_t at = 0; at < text.size(); ++at) {
+      if ((*bytes)[static_cast<unsigned char>(text[at])]) continue;
+      // Searched from a byte no match starts with, the match lies further on.
+      if (re.FindIn(text, static_cast<int64_t>(at))) {
+        EXPECT_GT(re.FoundStart(0), static_cast<int64_t>(at)) << c.pattern;
+      }
+    }
+  }
+}
+
 TEST(RegEx, CaptureCountComesFromTheEngine) {
   struct Case { const char* pattern; int groups; } cases[] = {
       {"(a)(?:b)(c)", 2},     {"\\(x\\)", 0},          {"[(]", 0},
