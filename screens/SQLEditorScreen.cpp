@@ -163,13 +163,13 @@ void SQLEditorScreen::OnOpen() {
 
 void SQLEditorScreen::ProcessCommand(const std::string& command) {
   if (TextEquals(command, "RunSQL"))
-    RunSQL(false);
+    FollowingTheTransaction([this] { RunSQL(false); });
   else if (TextEquals(command, "Commit"))
-    Commit();
+    FollowingTheTransaction([this] { Commit(); });
   else if (TextEquals(command, "Rollback"))
-    Rollback();
+    FollowingTheTransaction([this] { Rollback(); });
   else if (TextEquals(command, "ExplainSQL"))
-    RunSQL(true);
+    FollowingTheTransaction([this] { RunSQL(true); });
   else if (TextEquals(command, "SaveSQL"))
     SaveSQL();
   else if (TextEquals(command, "OpenSQL"))
@@ -193,7 +193,7 @@ std::shared_ptr<SQLiteDatabase> SQLEditorScreen::SQliteDB() const {
 
 bool SQLEditorScreen::SQLField_KeyDown(const std::string& key) {
   if (key == "\r" && Keyboard::CommandKey()) {
-    RunSQL(false);
+    FollowingTheTransaction([this] { RunSQL(false); });
     return true;
   }
   if (StatusText) StatusText->Text("");

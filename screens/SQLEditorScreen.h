@@ -16,6 +16,7 @@
 #include "screens/SQLCompletionWords.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +75,9 @@ public:
   StatusLine* StatusText = nullptr;
   // The caption of the page's tab, set by the window; the questions name the page by it.
   std::string TabCaption;
+  // Set by the window: called after a run, Commit or Rollback of the page ended the transaction
+  // that was open before it (a COMMIT or ROLLBACK in the SQL), so the tree and the other pages follow.
+  std::function<void()> TransactionEnded;
 
 protected:
   void OnOpen() override;  // Event_Open
@@ -96,6 +100,8 @@ private:
   bool EditCommand(const std::string& name);
 
   // Running SQL (SQLEditorScreenRun.cpp).
+  // Does the work and calls TransactionEnded when it ended the transaction open before it.
+  void FollowingTheTransaction(const std::function<void()>& work);
   void RunSQL(bool explain);
   // Fills the grid's columns and rows from the record set; answers the number of rows.
   int64_t FillResultList(RecordSet& rs);

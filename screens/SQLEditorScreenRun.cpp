@@ -151,6 +151,13 @@ int64_t SQLEditorScreen::FillResultList(RecordSet& rs) {
   return rows;
 }
 
+void SQLEditorScreen::FollowingTheTransaction(const std::function<void()>& work) {
+  auto db = SQliteDB();
+  const bool wasOpen = db && db->InTransaction();
+  work();
+  if (wasOpen && !db->InTransaction() && TransactionEnded) TransactionEnded();
+}
+
 void SQLEditorScreen::CheckForDBError() {
   if (auto db = SQliteDB()) DatabaseExtensions::ShowDatabaseError(db, StatusText);
 }

@@ -134,6 +134,9 @@ private:
   // The commit's or rollback's outcome on the status line, after the tree and the tabs have
   // followed a schema it changed (so it lands on the tab then in front).
   void ReportTransactionEnd();
+  // Once a transaction has ended, the tree follows a schema it changed and every details page
+  // reads its rows again.
+  void FollowTransactionEnd();
   // Every details page shows its rows as the file holds them now.
   void ReloadDetailsData();
   // Ends the edits of every details page and inserts their waiting rows; false when a page kept

@@ -125,13 +125,15 @@ void MainWindow::ReportTransactionEnd() {
   // its transaction changed nothing, and its error stays readable.
   auto db = SqliteDB();
   const bool transactionKept = db && db->Error() && db->InTransaction();
-  if (!transactionKept) {
-    if (SchemaDiffersFromTree()) ReloadSchema();
-    // Rows a rollback brought back or took away, and what triggers and replaced rows did to other
-    // tables, are shown at once: every details page reads its rows again.
-    ReloadDetailsData();
-  }
+  if (!transactionKept) FollowTransactionEnd();
   MainStatus().Text(report.shown);
+}
+
+void MainWindow::FollowTransactionEnd() {
+  if (SchemaDiffersFromTree()) ReloadSchema();
+  // Rows a rollback brought back or took away, and what triggers and replaced rows did to other
+  // tables, are shown at once: every details page reads its rows again.
+  ReloadDetailsData();
 }
 
 void MainWindow::ReloadDetailsData() {

@@ -51,6 +51,7 @@ void MainWindow::Tabs_PanelPageAdded(PagePanel& panel, int index) {
     auto screen = std::make_shared<SQLEditorScreen>(panel.Page(index), mDBController);
     screen->StatusText = lane;
     screen->TabCaption = Tabs().caption(index);
+    screen->TransactionEnded = [this] { FollowTransactionEnd(); };
     screen->SetBounds(0, 0, panel.Width(), panel.Height());
     Tabs().Screen(index, screen);
   } else {

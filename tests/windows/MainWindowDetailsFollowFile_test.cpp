@@ -4,6 +4,8 @@
 // the page had shown.
 #include "WindowCommandTesting.h"
 
+#include "editor/control/CodeEditField.h"
+#include "screens/SQLEditorScreen.h"
 #include "screens/TableDetailsScreen.h"
 
 #include <QLineEdit>
@@ -98,4 +100,37 @@ TEST_F(DetailsFollowFileTest, ACommitShowsWhatTriggersAndReplacedRowsMadeOfTheRo
   EXPECT_EQ(Stored("counts", "added"), "1");
   EXPECT_EQ(Shown(*counts), "1");
   EXPECT_TRUE(StatusShows(w, "Command completed successfully"));
+}
+
+// A COMMIT or ROLLBACK run in an SQL page ends the same transaction: the pages follow it too,
+// whether the run came from the menu or from Ctrl+Return in the editor.
+TEST_F(DetailsFollowFileTest, ACommitOrRollbackRunInAnSqlPageIsFollowedToo) {
+  struct Case {
+    const char* sql;
+    bool fromTheKeyboard;
+    const char* after;
+  };
+  for (const Case& c : {Case{"ROLLBACK", false, "a|old,b|kept,c|third"}, Case{"COMMIT", true, "a|old,c|third"}}) {
+    SCOPED_TRACE(c.sql);
+    MainWindow& w = Open(mPath);
+    auto tags = OpenPage(w, "tags");
+    ASSERT_TRUE(tags);
+    tags->TableDataList().ListIndex(1);
+    DialogResponder responder;  // "Delete"
+    tags->DataActionBar().RemoveButtonPressed();
+    ASSERT_EQ(Shown(*tags), "a|old,c|third");
+    EXPECT_TRUE(Command("SQLAddSQLEditor"));
+    auto page = std::dynamic_pointer_cast<SQLEditorScreen>(w.Tabs().Screen(w.Tabs().value()));
+    ASSERT_TRUE(page);
+    page->SQLCommand(c.sql);
+    if (c.fromTheKeyboard)
+      UiEvents::Key(page->SQLField(), Qt::Key_Return, Qt::ControlModifier, "\r");
+    else
+      EXPECT_TRUE(Command("SQLRunSQL"));
+
+    ASSERT_FALSE(w.SqliteDB()->InTransaction());
+    EXPECT_EQ(Stored("tags", "name || '|' || note"), c.after);
+    EXPECT_EQ(Shown(*tags), c.after);
+    w.Close();
+  }
 }
