@@ -94,6 +94,7 @@ struct RegExCompiled {
   uint32_t Flags = 0;
   pcre2_code* Code = nullptr;
   uint32_t CaptureCount = 0;
+  bool Jitted = false;  // compiled to machine code: searched through the engine's fast path
   ~RegExCompiled() {
     if (Code) pcre2_code_free(Code);
   }
@@ -160,8 +161,9 @@ std::shared_ptr<RegExCompiled> CompileCached(const std::string& pattern, uint32_
                          std::to_string(errorOffset) + " in pattern \"" + pattern + "\"");
   }
   // JIT is a speed-up only: a pattern it cannot take runs in the interpreter.
-  pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+  const bool jitted = pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;
   auto compiled = std::make_shared<RegExCompiled>();
+  compiled->Jitted = jitted;
   compiled->Pattern = pattern;
   compiled->Flags = flags;
   compiled->Code = code;
@@ -285,9 +287,13 @@ bool RegEx::FindIn(std::string_view text, int64_t startByte, bool notEmptyAtStar
   auto* md = static_cast<pcre2_match_data*>(MatchDataFor(compiled->CaptureCount + 1));
   const uint32_t options = notEmptyAtStart ? PCRE2_NOTEMPTY_ATSTART : 0;
   Engine& engine = TheEngine();
-  const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.data());
-  int rc = pcre2_match(compiled->Code, subject, text.size(), static_cast<PCRE2_SIZE>(startByte), options, md,
-                       engine.MatchContext);
+  const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.data() ? text.data() : "");
+  // The fast path skips the checks of arguments this call has already made sure of; the machine
+  // code takes invalid UTF-8 as the interpreter does.
+  int rc = compiled->Jitted ? pcre2_jit_match(compiled->Code, subject, text.size(),
+                                              static_cast<PCRE2_SIZE>(startByte), options, md, engine.MatchContext)
+                            : pcre2_match(compiled->Code, subject, text.size(), static_cast<PCRE2_SIZE>(startByte),
+                                          options, md, engine.MatchContext);
   if (rc == PCRE2_ERROR_JIT_STACKLIMIT)
     rc = pcre2_match(compiled->Code, subject, text.size(), static_cast<PCRE2_SIZE>(startByte),
                      options | PCRE2_NO_JIT, md, engine.MatchContext);

@@ -139,6 +139,7 @@ private:
   bool mPrepared = false;
   bool mWhitespaceFirst = false;  // the built-in whitespace context comes first among the sub-contexts
   LiteralPrefilter mSubPrefilter;
+  LiteralPrefilter mOthersPrefilter;  // the sub-contexts after the whitespace one (inactive when none)
 
   std::vector<std::string> keywords;
   Color mBackgroundcolor;

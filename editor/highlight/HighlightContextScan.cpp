@@ -39,6 +39,16 @@ void HighlightContext::Prepare() {
     mSubPrefilter = LiteralPrefilter(searchPattern.Pattern(), caseSensitive);
   }
   mWhitespaceFirst = StartsWithWhitespace(subContexts, searchPattern);
+  mOthersPrefilter = LiteralPrefilter();
+  if (mWhitespaceFirst && subContexts.size() > 1) {
+    // What the sub-contexts after the whitespace one need: where none of it is left, the blanks are
+    // the only matches, found without the engine.
+    std::string others;
+    for (size_t i = 1; i < subContexts.size(); ++i)
+      others += (i > 1 ? "|(" : "(") + subContexts[i]->contextRegEx() + ")";
+    mOthersPrefilter = LiteralPrefilter(others, scanner.Options.CaseSensitive);
+    if (mOthersPrefilter.LooksBehind()) mOthersPrefilter = LiteralPrefilter();
+  }
   mPrepared = true;
 }
 
@@ -124,13 +134,27 @@ bool HighlightContext::Scan(LineScan& scan, size_t textBegin, size_t textEnd, si
   int previousEnd = scan.Chars(static_cast<int64_t>(ownBegin));
   size_t at = 0;
   int64_t lastEmptyAt = -1;
+  // Where the next literal the other sub-contexts need lies (npos: none is left); before it the
+  // engine searches.
+  size_t othersAt = 0;
+  bool othersKnown = false;
   for (;;) {
     // At a blank the whitespace context, tried first, takes the match; elsewhere the engine
-    // searches, unless the text left holds nothing any sub-context needs.
+    // searches, unless the text left holds nothing any sub-context needs, or nothing but blanks.
     size_t foundBegin = at, foundEnd = at;
     int index = 0;
+    if (mOthersPrefilter.Active() && (!othersKnown || (othersAt != std::string_view::npos && at > othersAt))) {
+      othersAt = mOthersPrefilter.NextLiteral(own, at);
+      othersKnown = true;
+    }
     if (const size_t blank = mWhitespaceFirst ? WhitespaceAt(own, at) : 0) {
       foundEnd = at + blank;
+    } else if (othersKnown && othersAt == std::string_view::npos) {
+      // Only the whitespace context can match from here: at the next blank.
+      while (at < own.size() && !WhitespaceAt(own, at)) ++at;
+      if (at >= own.size()) break;
+      foundBegin = at;
+      foundEnd = at + WhitespaceAt(own, at);
     } else {
       if (!mSubPrefilter.MayMatch(own, at) ||
           !scanner.FindIn(own, static_cast<int64_t>(at), static_cast<int64_t>(at) == lastEmptyAt))

@@ -78,18 +78,22 @@ bool LiteralPrefilter::MatchesAt(std::string_view text, size_t at, const std::st
 
 bool LiteralPrefilter::MayMatch(std::string_view text, size_t from) const {
   if (!mActive) return true;
-  if (mLooksBehind) from = 0;
+  return NextLiteral(text, mLooksBehind ? 0 : from) != std::string_view::npos;
+}
+
+size_t LiteralPrefilter::NextLiteral(std::string_view text, size_t from) const {
+  if (!mActive) return from;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const size_t size = text.size();
   for (size_t at = from; at < size; ++at) {
     const uint8_t first = mFirst[bytes[at]];
     if (first == 0) continue;
-    if (first & 1) return true;
+    if (first & 1) return at;
     if (at + 1 >= size) continue;
     const unsigned pair = (bytes[at] << 8) | bytes[at + 1];
     if (!(mPairs[pair >> 6] & (uint64_t(1) << (pair & 63)))) continue;
     for (uint8_t i : mByFirst[bytes[at]])
-      if (MatchesAt(text, at, mLiterals[i])) return true;
+      if (MatchesAt(text, at, mLiterals[i])) return at;
   }
-  return false;
+  return std::string_view::npos;
 }

@@ -21,6 +21,11 @@ public:
   // False only when no match can start at or after `from` in the text (the whole text is read
   // when the pattern looks behind).
   bool MayMatch(std::string_view text, size_t from = 0) const;
+  // Where the first of the literals starts at or after `from` (npos when none; `from` itself for a
+  // prefilter that lets every search run). A match may start before it, never after it unless
+  // another literal follows.
+  size_t NextLiteral(std::string_view text, size_t from) const;
+  bool LooksBehind() const { return mLooksBehind; }
   bool Active() const { return mActive; }
   // The literal texts looked for (letters in lower case when case is ignored).
   const std::vector<std::string>& Literals() const { return mLiterals; }

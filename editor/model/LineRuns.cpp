@@ -16,22 +16,13 @@ uint8_t* PutVarint(uint8_t* out, uint32_t value) {
   return out;
 }
 
-uint32_t GetVarint(const uint8_t*& at) {
-  uint32_t value = 0;
-  for (int shift = 0;; shift += 7) {
-    const uint8_t b = *at++;
-    value |= uint32_t(b & 0x7F) << shift;
-    if (b < 0x80) return value;
-  }
-}
-
 uint32_t ZigZag(int32_t v) { return (static_cast<uint32_t>(v) << 1) ^ static_cast<uint32_t>(v >> 31); }
 int32_t UnZigZag(uint32_t v) { return static_cast<int32_t>(v >> 1) ^ -static_cast<int32_t>(v & 1); }
 
 // The distance from the run before, of the run whose bytes start there.
 int32_t GapAt(const uint8_t* at) {
-  const uint32_t head = GetVarint(at);
-  return (head & 1) ? UnZigZag(GetVarint(at)) : 0;
+  const uint32_t head = LineRuns::ReadVarint(at);
+  return (head & 1) ? UnZigZag(LineRuns::ReadVarint(at)) : 0;
 }
 
 }  // namespace
@@ -85,21 +76,6 @@ LineRuns::Iterator LineRuns::begin() const {
   it.mAt = mBlock.get() + sizeof(int32_t);
   if (it.mLeft > 0) it.Read();
   return it;
-}
-
-void LineRuns::Iterator::Read() {
-  mRunAt = mAt;
-  const uint32_t head = GetVarint(mAt);
-  const int32_t gap = (head & 1) ? UnZigZag(GetVarint(mAt)) : 0;
-  mRun.offset = mRun.offset + mRun.length + gap;
-  mRun.style = head >> 1;
-  mRun.length = static_cast<int32_t>(GetVarint(mAt));
-}
-
-LineRuns::Iterator& LineRuns::Iterator::operator++() {
-  ++mIndex;
-  if (--mLeft > 0) Read();
-  return *this;
 }
 
 const std::vector<LineRuns::Mark>& LineRuns::Marks() const {
@@ -170,10 +146,10 @@ void LineRuns::SetLength(int32_t index, int32_t length) {
   if (delta == 0) return;
   // The length is the run's last number: find where it starts.
   const uint8_t* at = it.mRunAt;
-  const uint32_t head = GetVarint(at);
-  if (head & 1) GetVarint(at);
+  const uint32_t head = LineRuns::ReadVarint(at);
+  if (head & 1) LineRuns::ReadVarint(at);
   const uint8_t* oldLength = at;
-  GetVarint(at);
+  LineRuns::ReadVarint(at);
   const size_t oldSize = static_cast<size_t>(at - oldLength);
   uint8_t encoded[5];
   const size_t newSize = static_cast<size_t>(PutVarint(encoded, static_cast<uint32_t>(length)) - encoded);
@@ -292,6 +268,7 @@ void LineRuns::Replace(int32_t first, int32_t last, const std::vector<Run>& runs
   // The marks among the new runs, found as they are packed: (index, byte in `encoded`, previous end, start).
   thread_local std::vector<std::pair<int32_t, Mark>> newMarks;
   newMarks.clear();
+  uint32_t lastStyle = UINT32_MAX;  // the styles of many runs in a row are asked once
   for (size_t i = 0; i < runs.size(); ++i) {
     const Run& run = runs[i];
     const int32_t index = first + static_cast<int32_t>(i);
@@ -299,7 +276,8 @@ void LineRuns::Replace(int32_t first, int32_t last, const std::vector<Run>& runs
       newMarks.push_back({index, Mark{static_cast<uint32_t>(out - encoded.data()), end, run.offset}});
     put(run.style, run.offset - end, run.length);
     end = run.EndOffset();
-    background = background || RunStyles::HasBackground(run.style);
+    if (run.style != lastStyle) background = background || RunStyles::HasBackground(run.style);
+    lastStyle = run.style;
   }
   const size_t total = BlockSize();
   size_t tail = total;

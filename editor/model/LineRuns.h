@@ -52,18 +52,44 @@ public:
   // nothing: the caller hands runs that need no joining with each other or their neighbours.
   void Replace(int32_t first, int32_t last, const std::vector<Run>& runs);
 
+  // One number of the packed runs, read and stepped over.
+  static uint32_t ReadVarint(const uint8_t*& at) {
+    uint32_t value = 0;
+    for (int shift = 0;; shift += 7) {
+      const uint8_t b = *at++;
+      value |= uint32_t(b & 0x7F) << shift;
+      if (b < 0x80) return value;
+    }
+  }
+
   class Iterator {
   public:
     const Run& operator*() const { return mRun; }
     const Run* operator->() const { return &mRun; }
-    Iterator& operator++();
+    // Inline: long lines walk tens of thousands of runs at a time.
+    Iterator& operator++() {
+      ++mIndex;
+      if (--mLeft > 0) Read();
+      return *this;
+    }
     bool operator!=(const Iterator& other) const { return mLeft != other.mLeft; }
     // The index of the current run.
     int32_t Index() const { return mIndex; }
 
   private:
     friend class LineRuns;
-    void Read();
+    void Read() {
+      mRunAt = mAt;
+      const uint32_t head = ReadVarint(mAt);
+      int32_t gap = 0;
+      if (head & 1) {
+        const uint32_t zigzag = ReadVarint(mAt);
+        gap = static_cast<int32_t>(zigzag >> 1) ^ -static_cast<int32_t>(zigzag & 1);
+      }
+      mRun.offset = mRun.offset + mRun.length + gap;
+      mRun.style = head >> 1;
+      mRun.length = static_cast<int32_t>(ReadVarint(mAt));
+    }
     const uint8_t* mAt = nullptr;
     const uint8_t* mRunAt = nullptr;  // where the current run's bytes start
     int32_t mLeft = 0;

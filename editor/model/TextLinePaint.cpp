@@ -11,6 +11,7 @@
 #include "framework/SystemColors.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -239,14 +240,30 @@ void TextLine::AddUpMissing(const GapBuffer& buffer, Graphics& g, bool showInvis
   const auto firstMissing = std::find_if(widths.of.begin(), widths.of.end(), [](double w) { return w < 0; });
   if (firstMissing == widths.of.end()) return;
   const auto first = static_cast<int32_t>(firstMissing - widths.of.begin());
+  // A long line's runs take a handful of styles: each is looked up once.
+  struct Seen {
+    uint32_t id;
+    int32_t kind;
+    CharacterAdvances* advances;
+  };
+  std::array<Seen, 8> seen{};
+  size_t seenCount = 0;
+  auto lookUp = [&](uint32_t id) -> const Seen& {
+    for (size_t i = 0; i < seenCount; ++i)
+      if (seen[i].id == id) return seen[i];
+    const RunStyle& style = RunStyles::Get(id);
+    Seen& slot = seen[seenCount < seen.size() ? seenCount++ : id % seen.size()];
+    slot = {id, style.kind, &advances(style.bold || bold, style.italic || italic)};
+    return slot;
+  };
   auto it = words.FromMark(first / LineRuns::kMarkEvery);
   int32_t found = 0;
   for (; it != words.end() && found < widths.unknown; ++it) {
     const auto index = static_cast<size_t>(it.Index());
     if (widths.of[index] >= 0) continue;
     ++found;
-    const RunStyle& style = RunStyles::Get(it->style);
-    CharacterAdvances& a = advances(style.bold || bold, style.italic || italic);
+    const Seen& style = lookUp(it->style);
+    CharacterAdvances& a = *style.advances;
     double sum = 0;
     switch (style.kind) {
       case KindSpace: sum = a.Of(U' '); break;

@@ -49,11 +49,16 @@ public:
     mEnd = end;
     mLineEnd = lineEnd;
     exhausted = met = paused = false;
+    mNextOld = 0;  // the scan goes on from a place before where it stopped
   }
   bool StopAt(int character) override {
     if (!mLineEnd && character > mEnd - kReach) return exhausted = true;
     if (mLineEnd && character >= mEnd) return false;
-    if (character >= mMeetFrom && std::binary_search(mOld.begin(), mOld.end(), character)) return met = true;
+    if (character >= mMeetFrom) {
+      // The scan only moves on: the old places are passed once, not searched at every stop.
+      while (mNextOld < mOld.size() && mOld[mNextOld] < character) ++mNextOld;
+      if (mNextOld < mOld.size() && mOld[mNextOld] == character) return met = true;
+    }
     if (character >= mPauseAt) return paused = true;
     if (character >= mNext) {
       mPlaces.push_back(character);
@@ -65,6 +70,7 @@ public:
 
 private:
   const std::vector<int32_t>& mOld;
+  size_t mNextOld = 0;  // the first old place not behind the scan
   int32_t mMeetFrom;
   int32_t mNext;
   int32_t mPauseAt;

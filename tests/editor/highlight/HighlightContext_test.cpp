@@ -268,3 +268,47 @@ TEST(HighlightContext, PatternThatCanMatchEmptyTextStillEnds) {
   EXPECT_EQ(RunTexts(runs), (std::vector<std::string>{"0+1 k0 #000000", "1+1 k0 #000000", "2+2 k0 #FF0000",
                                                       "4+1 k0 #000000"}));
 }
+
+TEST(HighlightContext, BlanksFoundWithoutTheEngineCutAsTheEngineWould) {
+  // Where nothing the other sub-contexts need is left, the blanks are found by reading the text; the
+  // same patterns behind an option that changes nothing are not read for required texts, so every
+  // search runs: the two contexts must cut every text alike.
+  auto make = [](const std::string& word, const std::string& label) {
+    auto placeholder = Entry("Placeholders", label, kBlue);
+    placeholder->isPlaceholder = true;
+    auto c = std::make_shared<HighlightContext>(false, true);
+    c->HighlightColor(kRed);
+    c->addSubContext(Entry("w", word, kGreen));
+    c->PlaceholderContextDef(placeholder);
+    return c;
+  };
+  auto read = make("xy+", "<#(\\w+)#>");
+  auto searched = make("(?-x)xy+", "(?-x)<#(\\w+)#>");
+  const std::string texts[] = {
+      "",
+      "plain words only, with\ttabs and\r\nline ends\rand\nmore  ",
+      "a <#name#> b and blanks after it   ",
+      "blanks first, then xyy and blanks after",
+      "xyy at the start  then blanks only",
+      "\u017C \u00F3 xy \u0142 <#p#>\t\u00E9 ",
+      "<#a#>",
+      "x y xy x  y",
+      "   ",
+      "no blank at all",
+  };
+  for (const std::string& text : texts) {
+    Segments fast, slow;
+    Placeholders fastPlaceholders, slowPlaceholders;
+    RegEx caller;
+    const int64_t before = RegEx::SearchCount();
+    read->highlight(text, text, 3, 0, caller, fast, fastPlaceholders);
+    const int64_t searches = RegEx::SearchCount() - before;
+    searched->highlight(text, text, 3, 0, caller, slow, slowPlaceholders);
+    EXPECT_EQ(RunTexts(fast), RunTexts(slow)) << text;
+    EXPECT_EQ(fastPlaceholders.size(), slowPlaceholders.size()) << text;
+    // A text that holds none of what the other sub-contexts need is cut without a search.
+    if (text.find("xy") == std::string::npos && text.find("<#") == std::string::npos) {
+      EXPECT_EQ(searches, 0) << text;
+    }
+  }
+}
