@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <sys/resource.h>
 #include <sys/types.h>
@@ -50,3 +51,35 @@ inline long StatusKiBOf(pid_t pid, const char* field) {
 
 inline long ResidentKiBOf(pid_t pid) { return StatusKiBOf(pid, "VmRSS"); }
 inline long PeakKiBOf(pid_t pid) { return StatusKiBOf(pid, "VmHWM"); }
+
+// Where a process's resident memory is, in KiB: each file it maps (shared libraries, fonts) under
+// its file name, "[heap]", "shared memory" (a window's image shared with the X server, say) and
+// "anonymous" (thread stacks, the allocator's other arenas, the rest). Empty when the process is gone.
+inline std::map<std::string, long> ResidentKiBByMappingOf(pid_t pid) {
+  std::map<std::string, long> kib;
+  const std::string path = "/proc/" + std::to_string(pid) + "/smaps";
+  std::FILE* f = std::fopen(path.c_str(), "r");
+  if (!f) return kib;
+  char line[4096];
+  std::string name;
+  while (std::fgets(line, sizeof line, f)) {
+    unsigned long from = 0, to = 0;
+    int offset = 0;
+    if (std::sscanf(line, "%lx-%lx %*s %*s %*s %*s %n", &from, &to, &offset) == 2 && offset > 0) {
+      std::string mapped = line + offset;
+      while (!mapped.empty() && (mapped.back() == '\n' || mapped.back() == ' ')) mapped.pop_back();
+      if (mapped.empty() || mapped == "[stack]" || mapped.rfind("[anon", 0) == 0)
+        name = "anonymous";
+      else if (mapped == "[heap]")
+        name = mapped;
+      else if (mapped.rfind("/memfd:", 0) == 0 || mapped.rfind("/SYSV", 0) == 0)
+        name = "shared memory";
+      else
+        name = mapped.substr(mapped.rfind('/') + 1);
+    } else if (std::strncmp(line, "Rss:", 4) == 0) {
+      kib[name] += std::atol(line + 4);
+    }
+  }
+  std::fclose(f);
+  return kib;
+}

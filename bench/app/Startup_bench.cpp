@@ -8,7 +8,9 @@
 // window with text does), orvane on a small database file (its database window), and orvane
 // without a file (the database chooser). Rounds are interleaved, the order turning each round; the
 // first run of each program is reported apart from the warm rounds; ratios are the median of
-// per-round ratios, with their range.
+// per-round ratios, with their range. Where the memory goes is printed by mapping (each shared
+// library, the heap, the rest): what the first three seconds add to the rest, and what orvane at rest
+// holds beyond the empty program with a menu bar.
 // Targets: orvane's time to its first window at most 1.2x the empty program's; its memory at its
 // peak over the first three seconds under 40 MB.
 //
@@ -29,6 +31,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <poll.h>
 #include <string>
 #include <sys/wait.h>
@@ -124,6 +127,8 @@ struct Launch {
   double restMB = 0;     // half a second later
   double peakMB = 0;     // the most it held in its first three seconds
   double checkedMB = 0;  // four seconds after the map, the update check done
+  // Resident KiB by mapping at rest and at three seconds, to tell where the memory goes.
+  std::map<std::string, long> restKiB, threeSecondsKiB;
 };
 
 Launch Run(const std::vector<std::string>& args, const std::string& home) {
@@ -147,10 +152,12 @@ Launch Run(const std::vector<std::string>& args, const std::string& home) {
     const auto mapped = Clock::now();
     std::this_thread::sleep_until(mapped + std::chrono::milliseconds(500));
     launch.restMB = ResidentMB(pid);
+    launch.restKiB = ResidentKiBByMappingOf(pid);
     // The kernel keeps the high-water mark: read at three seconds it is the peak of the first three,
     // the silent update check's network module included.
     std::this_thread::sleep_until(start + std::chrono::seconds(3));
     launch.peakMB = double(PeakKiBOf(pid)) / 1024.0;
+    launch.threeSecondsKiB = ResidentKiBByMappingOf(pid);
     std::this_thread::sleep_until(mapped + std::chrono::seconds(4));
     launch.checkedMB = ResidentMB(pid);
   }
@@ -180,6 +187,46 @@ std::vector<double> Each(const std::vector<Launch>& runs, F f) {
   std::vector<double> values;
   for (const Launch& l : runs) values.push_back(f(l));
   return values;
+}
+
+// What grew from `from` to `to`, round by round: the medians of the per-round differences of the
+// mappings that moved by at least 0.1 MB, largest first, then the rest together, in MB.
+std::string Growth(const std::vector<std::pair<const std::map<std::string, long>*, const std::map<std::string, long>*>>& rounds) {
+  std::map<std::string, std::vector<double>> differences;
+  std::vector<double> totals;
+  for (const auto& [from, to] : rounds) {
+    std::map<std::string, long> difference;
+    long total = 0;
+    for (const auto& [name, kib] : *to) difference[name] += kib;
+    for (const auto& [name, kib] : *from) difference[name] -= kib;
+    for (const auto& entry : difference) total += entry.second;
+    totals.push_back(double(total) / 1024.0);
+    for (const auto& [name, kib] : difference) differences[name];  // every round has every name
+    for (auto& [name, values] : differences) {
+      auto found = difference.find(name);
+      values.push_back(found == difference.end() ? 0.0 : double(found->second) / 1024.0);
+    }
+  }
+  std::vector<std::pair<double, std::string>> moved;
+  double rest = 0;
+  for (auto& [name, values] : differences) {
+    values.resize(rounds.size(), 0.0);  // names first seen in a later round were absent before it
+    const double median = Median(values);
+    if (median >= 0.1 || median <= -0.1)
+      moved.emplace_back(median, name);
+    else
+      rest += median;
+  }
+  std::sort(moved.begin(), moved.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  char text[160];
+  std::snprintf(text, sizeof text, "%+.1f MB:", Median(totals));
+  std::string line = text;
+  for (const auto& [median, name] : moved) {
+    std::snprintf(text, sizeof text, " %s %+.2f,", name.c_str(), median);
+    line += text;
+  }
+  std::snprintf(text, sizeof text, " others %+.2f", rest);
+  return line + text;
 }
 
 }  // namespace
@@ -280,6 +327,19 @@ int main(int argc, char** argv) {
                 *std::min_element(peaks.begin(), peaks.end()), *std::max_element(peaks.begin(), peaks.end()),
                 worst < 40 ? "pass" : "FAIL", Median(Each(programs[k].warm, [](const Launch& l) { return l.restMB; })),
                 Median(Each(programs[k].warm, [](const Launch& l) { return l.checkedMB; })));
+  }
+  // Where the memory goes: what the first three seconds add to the rest (the update check), and
+  // what orvane at rest holds beyond the empty program with a menu bar, by mapping.
+  std::printf("\nResident memory by mapping, medians of per-round differences:\n");
+  for (size_t k = 2; k < programs.size(); ++k) {
+    std::vector<std::pair<const std::map<std::string, long>*, const std::map<std::string, long>*>> check, beyond;
+    for (int r = 0; r < rounds; ++r) {
+      check.emplace_back(&programs[k].warm[r].restKiB, &programs[k].warm[r].threeSecondsKiB);
+      beyond.emplace_back(&programs[1].warm[r].restKiB, &programs[k].warm[r].restKiB);
+    }
+    std::printf("%s, rest to three seconds %s\n", programs[k].name.c_str(), Growth(check).c_str());
+    std::printf("%s at rest beyond %s at rest %s\n", programs[k].name.c_str(), programs[1].name.c_str(),
+                Growth(beyond).c_str());
   }
   std::filesystem::remove_all(gWorkFolder);
   return 0;
