@@ -6,6 +6,7 @@
 #include "framework/Utf8.h"
 
 #include <algorithm>
+#include <cctype>
 #include <mutex>
 #include <unordered_map>
 
@@ -169,14 +170,23 @@ std::shared_ptr<RegExCompiled> CompileCached(const std::string& pattern, uint32_
   compiled->Flags = flags;
   compiled->Code = code;
   pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &compiled->CaptureCount);
+  // The bytes a match can start with: the engine's table, or the one byte every match starts with
+  // (when that is no letter, which ignoring case would add others to).
   const uint8_t* bits = nullptr;
-  uint32_t minLength = 0;
-  if (pcre2_pattern_info(code, PCRE2_INFO_FIRSTBITMAP, &bits) == 0 && bits &&
-      pcre2_pattern_info(code, PCRE2_INFO_MINLENGTH, &minLength) == 0 && minLength > 0 &&
+  uint32_t minLength = 0, firstType = 0, firstUnit = 0;
+  if (pcre2_pattern_info(code, PCRE2_INFO_MINLENGTH, &minLength) == 0 && minLength > 0 &&
       pattern.find("\\G") == std::string::npos) {
+    pcre2_pattern_info(code, PCRE2_INFO_FIRSTBITMAP, &bits);
+    pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODETYPE, &firstType);
+    if (firstType == 1) pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODEUNIT, &firstUnit);
     std::bitset<256> bytes;
-    for (size_t b = 0; b < 256; ++b) bytes[b] = (bits[b / 8] >> (b % 8)) & 1;
-    compiled->StartBytes = bytes;
+    if (bits) {
+      for (size_t b = 0; b < 256; ++b) bytes[b] = (bits[b / 8] >> (b % 8)) & 1;
+      compiled->StartBytes = bytes;
+    } else if (firstType == 1 && firstUnit < 0x80 && !std::isalpha(static_cast<int>(firstUnit))) {
+      bytes[firstUnit] = true;
+      compiled->StartBytes = bytes;
+    }
   }
   ++engine.Compiles;
   if (engine.Cache.size() >= kCacheLimit) engine.Cache.clear();  // holders keep their own copies

@@ -8,6 +8,10 @@
 #include "framework/TextCompare.h"
 
 #include <algorithm>
+#include <bitset>
+#include <cctype>
+#include <cstring>
+#include <optional>
 
 HighlightDefinition::HighlightDefinition() {
   scanner.Options.DotMatchAll = true;
@@ -66,6 +70,29 @@ void HighlightDefinition::Prepare() {
   plain.text = mDefaultColor;
   mPlainStyle = RunStyles::Intern(plain);
   mWhitespaceFirst = StartsWithWhitespace(subContexts, searchPattern);
+  // A context whose pattern is one punctuation byte (a quote opening a string, say) takes every
+  // match that starts with that byte, unless a context before it may start there too.
+  mOneByteContext.fill(-1);
+  std::bitset<256> earlier;  // the bytes the contexts so far may start with
+  const auto& patterns = searchPattern.Patterns();
+  for (size_t k = 0; k < patterns.size() && k < subContexts.size(); ++k) {
+    const std::string& pattern = patterns[k];
+    const auto byte = pattern.size() == 1 ? static_cast<unsigned char>(pattern[0]) : 0;
+    if (byte > ' ' && byte < 0x7F && std::ispunct(byte) && !std::strchr(".^$|?*+()[]{}\\", byte) &&
+        !earlier[byte] && !subContexts[k]->isPlaceholder && mOneByteContext[byte] < 0)
+      mOneByteContext[byte] = static_cast<int16_t>(k);
+    std::optional<std::bitset<256>> starts;
+    try {
+      RegEx alone;
+      alone.Options = scanner.Options;
+      alone.SearchPattern(pattern);
+      starts = alone.StartBytes();
+    } catch (const RegExException&) {
+    }
+    // A context that may start anywhere, or can match empty text, hides every byte after it.
+    if (!starts) break;
+    earlier |= *starts;
+  }
   mPrepared = true;
 }
 
@@ -116,6 +143,15 @@ std::shared_ptr<HighlightContext> HighlightDefinition::ScanLine(std::string_view
         matchBegin = from;
         matchEnd = from + blank;
         index = 0;
+        lastEmptyAt = -1;
+        return true;
+      }
+    }
+    if (from < text.size()) {
+      if (const int16_t oneByte = mOneByteContext[static_cast<unsigned char>(text[from])]; oneByte >= 0) {
+        matchBegin = from;
+        matchEnd = from + 1;
+        index = oneByte;
         lastEmptyAt = -1;
         return true;
       }

@@ -12,6 +12,7 @@
 #include "framework/Object.h"
 #include "framework/RegEx.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -151,6 +152,10 @@ private:
   std::string mName;
   bool mPrepared = false;
   bool mWhitespaceFirst = false;  // the built-in whitespace context comes first in the alternation
+  // Per byte, the context that takes a match starting with it when that context's pattern is just
+  // this one byte and no context before it can start with it (-1 otherwise): its match needs no
+  // search.
+  std::array<int16_t, 256> mOneByteContext{};
   uint32_t mPlainStyle = 0;
   mutable CachedPrefilter mBlockStartPrefilter;
   mutable CachedPrefilter mBlockEndPrefilter;

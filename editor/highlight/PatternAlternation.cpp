@@ -23,6 +23,7 @@ void PatternAlternation::Add(const std::string& pattern) {
     if (mNames.count(name)) throw RegExException("the group name \"" + name + "\" is used by an earlier pattern");
   mNames.insert(names.begin(), names.end());
   mWrapping.push_back(mGroups + 1);
+  mPatterns.push_back(pattern);
   mPattern = std::move(joined);
   mGroups += inside;
 }

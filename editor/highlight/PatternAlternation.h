@@ -22,6 +22,8 @@ public:
   int GroupCount() const { return mGroups; }
   // Entry k: the group that wraps pattern k.
   const std::vector<int>& WrappingGroups() const { return mWrapping; }
+  // Entry k: pattern k as it was added.
+  const std::vector<std::string>& Patterns() const { return mPatterns; }
 
   // Which pattern made the match: the position of the lowest group whose text equals the whole
   // match; -1 when that group wraps no pattern; `whenNone` when no group equals the match.
@@ -31,5 +33,6 @@ private:
   std::string mPattern;
   int mGroups = 0;
   std::vector<int> mWrapping;
+  std::vector<std::string> mPatterns;
   std::unordered_set<std::string> mNames;  // the named groups of all patterns
 };

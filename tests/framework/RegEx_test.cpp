@@ -150,6 +150,8 @@ TEST(RegEx, NoMatchStartsAtAByteOutsideTheStartBytes) {
       {"([ ]|\\t|\\x0A|(?:\\x0D\\x0A?))|(')|(--[^\\r\\n]*)|(/\\*)|(\\b[0-9]+(?:\\.[0-9]*)?\\b)|(\\?[0-9]*)", true},
       {"\\b(?:KELVIN|SUM|SELECT|FROM)\\b", true},
       {"(?<=\\s)[ks]", true},
+      {"'", true},
+      {"--[^\\r\\n]*", true},
       {"x*", false},
       {"\\Gx|k", false},
   };

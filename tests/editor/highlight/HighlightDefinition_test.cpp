@@ -253,3 +253,30 @@ TEST(DocumentSymbols, EachMatchGetsItsOwnKindTrimmedNameAndCharacterOffset) {
   EXPECT_EQ(label->Type, "label");
   EXPECT_EQ(label->Offset, 13);  // where the match starts, before trimming
 }
+
+TEST(HighlightDefinition, AOneByteContextTakesItsByteWithoutASearchWhereNoContextBeforeItMayStart) {
+  // The same contexts with their one-byte patterns written as classes, which every scan searches
+  // for: both must cut every text alike, with a context that may start with the quote before the
+  // string or not.
+  auto make = [](bool asClasses, bool apostropheFirst) {
+    auto def = std::make_shared<HighlightDefinition>();
+    if (apostropheFirst) def->addContext(EntryContext("Apostrophe", "[x']y", kGreen));
+    def->addContext(Block(asClasses ? "[']" : "'", "'", kRed));
+    def->addContext(EntryContext("Hash", asClasses ? "[#]" : "#", kBlue));
+    def->addContext(Keywords({"select"}, Color::FromRGB(0x0000CC)));
+    return def;
+  };
+  const std::string texts[] = {
+      "select 'a b' # 'y' x'y 'unclosed", "''", "'", "#'#'", "\u00E9'\u00FC' select#", "'y", "\t'y'\r",
+  };
+  for (bool apostropheFirst : {false, true}) {
+    auto read = make(false, apostropheFirst), searched = make(true, apostropheFirst);
+    for (const std::string& text : texts) {
+      const auto fast = Highlight(*read, text), slow = Highlight(*searched, text);
+      EXPECT_EQ(fast.runs, slow.runs) << text << (apostropheFirst ? " (apostrophe first)" : "");
+      EXPECT_EQ(fast.open != nullptr, slow.open != nullptr) << text;
+    }
+  }
+  // Where the context before the string matches, it takes the quote.
+  EXPECT_EQ(Highlight(*make(false, true), "'y").runs.front(), "0+2 k0 #00AA00");
+}
