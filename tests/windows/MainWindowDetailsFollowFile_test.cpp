@@ -110,7 +110,7 @@ TEST_F(DetailsFollowFileTest, ACommitOrRollbackRunInAnSqlPageIsFollowedToo) {
     bool fromTheKeyboard;
     const char* after;
   };
-  for (const Case& c : {Case{"ROLLBACK", false, "a|old,b|kept,c|third"}, Case{"COMMIT", true, "a|old,c|third"}}) {
+  for (const Case& c : {Case{"ROLLBACK", false, "a|old,b|kept,c|third"}, Case{"UPDATE tags SET note = 'typed' WHERE name = 'a'; COMMIT", true, "a|typed,c|third"}}) {
     SCOPED_TRACE(c.sql);
     MainWindow& w = Open(mPath);
     auto tags = OpenPage(w, "tags");
