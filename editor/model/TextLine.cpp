@@ -134,8 +134,12 @@ std::shared_ptr<HighlightContext> TextLine::Highlight(HighlightDefinition* defin
   highlighted = false;
   mRecolouring.reset();
   if (length() == 0) {
-    // An empty line shows nothing but its background whether highlighted or not.
-    restyled = wasEdited || !oldRuns.Empty() || hadPlaceholders;
+    // An empty line (the last, emptied by an edit) shows nothing but its background and is what a
+    // new empty line is: no context open in it, no block mark left from the text it held.
+    Context = nullptr;
+    mIncoming = nullptr;
+    isBlockStart = isBlockEnd = false;
+    restyled = wasEdited || !oldRuns.Empty() || hadPlaceholders || wasBlockStart || wasBlockEnd;
     return nullptr;
   }
   if (definition) {

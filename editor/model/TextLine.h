@@ -46,7 +46,7 @@ public:
 
   // Styles the line with the definition, starting in the context the previous line left open, and
   // returns the context open at its end. Without a definition the line is cut plainly (nil result);
-  // a line of length 0 gets no runs and keeps its context and block flags.
+  // a line of length 0 gets no runs, no open context and no block flags, as a new empty line.
   std::shared_ptr<HighlightContext> Highlight(HighlightDefinition* definition, const GapBuffer& buffer,
                                               const std::shared_ptr<HighlightContext>& context, Color textColor);
   // The context the last highlighting started in (nil for a plain cut).

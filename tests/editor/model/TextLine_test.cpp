@@ -112,17 +112,29 @@ TEST(TextLine, APlainCutSplitsBlanksAndLineEnds) {
   }
 }
 
-TEST(TextLine, AnEmptyLineGetsNoRunsAndKeepsWhatItHad) {
+// The last line emptied by an edit keeps nothing of the text it held: it is a new empty line,
+// highlighted with or without a definition, from inside an open context or not.
+TEST(TextLine, AnEmptyLineGetsNoRunsAndIsWhatANewEmptyLineIs) {
   auto definition = Definition();
-  OneLine l("");
-  l.line->isBlockStart = true;
-  l.line->isBlockEnd = true;
-  EXPECT_EQ(l.line->Highlight(definition.get(), l.buffer, nullptr, Color()), nullptr);
-  EXPECT_TRUE(l.line->Words().empty());
-  EXPECT_EQ(l.line->LineSymbols, nullptr);
-  EXPECT_TRUE(l.line->isBlockStart);
-  EXPECT_TRUE(l.line->isBlockEnd);
-  EXPECT_FALSE(l.line->Highlighted());
+  for (HighlightDefinition* with : {definition.get(), static_cast<HighlightDefinition*>(nullptr)}) {
+    OneLine l("/* open");
+    l.line->Highlight(definition.get(), l.buffer, nullptr, Color());
+    ASSERT_NE(l.line->Context, nullptr);
+    l.buffer.replace(0, 7, "");
+    l.line->TextEdited(0, 7, 0);
+    l.line->length(0);
+    l.line->isBlockStart = true;
+    l.line->isBlockEnd = true;
+    EXPECT_EQ(l.line->Highlight(with, l.buffer, l.line->Context, Color()), nullptr);
+    EXPECT_TRUE(l.line->Words().empty());
+    EXPECT_EQ(l.line->LineSymbols, nullptr);
+    EXPECT_EQ(l.line->Context, nullptr);
+    EXPECT_EQ(l.line->IncomingContext(), nullptr);
+    EXPECT_FALSE(l.line->isBlockStart);
+    EXPECT_FALSE(l.line->isBlockEnd);
+    EXPECT_FALSE(l.line->Highlighted());
+    EXPECT_TRUE(l.line->Restyled());
+  }
 }
 
 TEST(TextLine, HighlightingCoversTheLineAndFindsBlocksAndSymbols) {
