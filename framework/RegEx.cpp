@@ -96,6 +96,10 @@ struct RegExCompiled {
   pcre2_code* Code = nullptr;
   uint32_t CaptureCount = 0;
   bool Jitted = false;  // compiled to machine code: searched through the engine's fast path
+  // Machine code for searches in a text that goes on, compiled when the first such search comes.
+  bool JittedGoingOn = false;
+  bool TriedGoingOn = false;
+  uint32_t LookBehind = 0;
   std::optional<std::bitset<256>> StartBytes;
   ~RegExCompiled() {
     if (Code) pcre2_code_free(Code);
@@ -170,6 +174,14 @@ std::shared_ptr<RegExCompiled> CompileCached(const std::string& pattern, uint32_
   compiled->Flags = flags;
   compiled->Code = code;
   pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &compiled->CaptureCount);
+  // The engine gives the longest single lookbehind (\b counting one); lookbehinds inside one
+  // another, or a \b at the start of one, reach further back: at most all of them end to end.
+  uint32_t longest = 0;
+  pcre2_pattern_info(code, PCRE2_INFO_MAXLOOKBEHIND, &longest);
+  uint32_t lookbehinds = 0;
+  for (const char* opener : {"(?<=", "(?<!", "(*plb:", "(*nlb:", "(*positive_lookbehind:", "(*negative_lookbehind:"})
+    for (size_t at = pattern.find(opener); at != std::string::npos; at = pattern.find(opener, at + 1)) ++lookbehinds;
+  compiled->LookBehind = longest == 0 ? 0 : longest * std::max<uint32_t>(lookbehinds, 1) + 1;
   // The bytes a match can start with: the engine's table, or the one byte every match starts with
   // (when that is no letter, which ignoring case would add others to).
   const uint8_t* bits = nullptr;
@@ -297,28 +309,38 @@ thread_local int64_t gSearches = 0;
 
 int64_t RegEx::SearchCount() { return gSearches; }
 
-bool RegEx::FindIn(std::string_view text, int64_t startByte, bool notEmptyAtStart) {
+bool RegEx::FindIn(std::string_view text, int64_t startByte, bool notEmptyAtStart, bool textGoesOn) {
   ++gSearches;
   const auto& compiled = Current();
   mLimitHit = false;
+  mRanOut = false;
   mFoundCount = 0;
   if (startByte < 0) startByte = 0;
   if (startByte > static_cast<int64_t>(text.size())) return false;
   auto* md = static_cast<pcre2_match_data*>(MatchDataFor(compiled->CaptureCount + 1));
-  const uint32_t options = notEmptyAtStart ? PCRE2_NOTEMPTY_ATSTART : 0;
+  // A hard partial match: the engine gives up as soon as the end of the text could change a
+  // match, even one it might otherwise find complete.
+  const uint32_t options = (notEmptyAtStart ? PCRE2_NOTEMPTY_ATSTART : 0) | (textGoesOn ? PCRE2_PARTIAL_HARD : 0);
   Engine& engine = TheEngine();
+  if (textGoesOn && !compiled->TriedGoingOn) {
+    std::lock_guard<std::mutex> guard(engine.Lock);
+    compiled->TriedGoingOn = true;
+    compiled->JittedGoingOn = compiled->Jitted && pcre2_jit_compile(compiled->Code, PCRE2_JIT_PARTIAL_HARD) == 0;
+  }
+  const bool jitted = textGoesOn ? compiled->JittedGoingOn : compiled->Jitted;
   const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.data() ? text.data() : "");
   // The fast path skips the checks of arguments this call has already made sure of; the machine
   // code takes invalid UTF-8 as the interpreter does.
-  int rc = compiled->Jitted ? pcre2_jit_match(compiled->Code, subject, text.size(),
-                                              static_cast<PCRE2_SIZE>(startByte), options, md, engine.MatchContext)
-                            : pcre2_match(compiled->Code, subject, text.size(), static_cast<PCRE2_SIZE>(startByte),
-                                          options, md, engine.MatchContext);
+  int rc = jitted ? pcre2_jit_match(compiled->Code, subject, text.size(), static_cast<PCRE2_SIZE>(startByte), options,
+                                    md, engine.MatchContext)
+                  : pcre2_match(compiled->Code, subject, text.size(), static_cast<PCRE2_SIZE>(startByte),
+                                options | (compiled->Jitted ? PCRE2_NO_JIT : 0), md, engine.MatchContext);
   if (rc == PCRE2_ERROR_JIT_STACKLIMIT)
     rc = pcre2_match(compiled->Code, subject, text.size(), static_cast<PCRE2_SIZE>(startByte),
                      options | PCRE2_NO_JIT, md, engine.MatchContext);
   if (rc <= 0) {
-    mLimitHit = rc < 0 && rc != PCRE2_ERROR_NOMATCH;
+    mRanOut = rc == PCRE2_ERROR_PARTIAL;
+    mLimitHit = rc < 0 && rc != PCRE2_ERROR_NOMATCH && !mRanOut;
     return false;
   }
   mFoundCount = rc;
@@ -343,6 +365,8 @@ int64_t RegEx::FoundEnd(int group) const {
 }
 
 std::optional<std::bitset<256>> RegEx::StartBytes() { return Current()->StartBytes; }
+
+int RegEx::LookBehind() { return static_cast<int>(Current()->LookBehind); }
 
 int RegEx::CaptureCount(const std::string& pattern) {
   return static_cast<int>(CompileCached(pattern, FlagsFor(RegExOptions{}))->CaptureCount);

@@ -103,7 +103,16 @@ public:
   // keeps it alive and unchanged) and makes nothing per match. notEmptyAtStart refuses an empty
   // match at startByte, as Search() does after an empty match. The groups of the match stay
   // readable with Found* until the next search; LimitHit tells a limit from no match.
-  bool FindIn(std::string_view text, int64_t startByte, bool notEmptyAtStart = false);
+  // With `textGoesOn`, the text is only the first part of a longer one: a search that would need
+  // what comes after it (a match that reaches its end, or one that more text could change) finds
+  // nothing and sets RanOut, so the caller can search again with more text.
+  bool FindIn(std::string_view text, int64_t startByte, bool notEmptyAtStart = false, bool textGoesOn = false);
+  // Whether the last FindIn gave up at the end of a text that goes on.
+  bool RanOut() const { return mRanOut; }
+  // How many characters before the place it is tried at a match of the pattern may look at, at
+  // most (a lookbehind's length; \b looks at one). Raises RegExException when the pattern is
+  // rejected.
+  int LookBehind();
   // The bytes a match of the pattern (with the current options) can start with, as the engine
   // works them out: a scanner may step over any other byte before it searches. Nothing when the
   // engine does not know them, or for a pattern that can match empty text or holds \G (its matches
@@ -146,6 +155,7 @@ private:
   int mStart = 0;
   int64_t mLastEmptyAt = -1;  // byte of the last empty match, so the next search moves past it
   bool mLimitHit = false;
+  bool mRanOut = false;
   Utf8Counter mCounter;
   // The last few compiled patterns of this object: callers switch between two or three.
   std::vector<std::shared_ptr<RegExCompiled>> mRecent;

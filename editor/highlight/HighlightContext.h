@@ -56,6 +56,9 @@ public:
   // gets the byte where the caller goes on.
   bool Scan(LineScan& scan, size_t textBegin, size_t textEnd, size_t matchBegin, size_t matchEnd,
             const RegExOptions& callerOptions, size_t& resume);
+  // How many characters before where it is tried this block's end search may look at, with the
+  // caller's options (0 for a context that is no block).
+  int EndLookBehind(const RegExOptions& callerOptions);
 
   // Turns a match of this placeholder context into one placeholder, put in both lists: it covers
   // the whole match and shows the highest group that took part. `charOffset` places it in the line.

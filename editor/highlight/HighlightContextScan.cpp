@@ -114,7 +114,17 @@ bool HighlightContext::Scan(LineScan& scan, size_t textBegin, size_t textEnd, si
     mEndScanner.Options = callerOptions;
     mEndScanner.SearchPattern(mEndRegex);
     ownBegin = textBegin + start;
-    if (mEndScanner.FindIn(enclosing, static_cast<int64_t>(start + (matchEnd - matchBegin)))) {
+    const size_t from = start + (matchEnd - matchBegin);
+    // In the line's own text the search is the line's: it may need more of a long line than the
+    // scan holds.
+    const bool found = enclosing.size() == scan.text.size()
+                           ? scan.Search(mEndScanner, from, false)
+                           : mEndScanner.FindIn(enclosing, static_cast<int64_t>(from));
+    if (scan.ranOut) {
+      resume = textEnd;
+      return true;
+    }
+    if (found) {
       ownEnd = textBegin + static_cast<size_t>(mEndScanner.FoundEnd(0));
     } else {
       ownEnd = textEnd;
@@ -181,6 +191,14 @@ bool HighlightContext::Scan(LineScan& scan, size_t textBegin, size_t textEnd, si
   const int total = scan.Chars(static_cast<int64_t>(ownEnd));
   if (total > previousEnd) scan.runs.Add(previousEnd, total - previousEnd, mTextStyle);
   return open;
+}
+
+int HighlightContext::EndLookBehind(const RegExOptions& callerOptions) {
+  if (!mPrepared) Prepare();
+  if (!mIsBlock) return 0;
+  mEndScanner.Options = callerOptions;
+  mEndScanner.SearchPattern(mEndRegex);
+  return mEndScanner.LookBehind();
 }
 
 bool HighlightContext::highlight(const std::string& enclosing, const std::string& match, int charOffset,

@@ -70,6 +70,10 @@ void HighlightDefinition::Prepare() {
   plain.text = mDefaultColor;
   mPlainStyle = RunStyles::Intern(plain);
   mWhitespaceFirst = StartsWithWhitespace(subContexts, searchPattern);
+  // How far back the line's own searches look: its pattern's, and the end patterns of the blocks
+  // whose end is searched in the line.
+  mLookBehind = scanner.LookBehind();
+  for (const auto& context : subContexts) mLookBehind = std::max(mLookBehind, context->EndLookBehind(scanner.Options));
   // A context whose pattern is one punctuation byte (a quote opening a string, say) takes every
   // match that starts with that byte, unless a context before it may start there too.
   mOneByteContext.fill(-1);
@@ -109,24 +113,33 @@ std::shared_ptr<HighlightContext> HighlightDefinition::highlight(const std::stri
 std::shared_ptr<HighlightContext> HighlightDefinition::highlight(std::string_view text, RunCollector& runs,
                                                                  const std::shared_ptr<HighlightContext>& openContext) {
   int stoppedAt = -1;
-  return ScanLine(text, 0, 0, runs, openContext, nullptr, stoppedAt);
+  bool ranOut = false;
+  return ScanLine(text, 0, 0, true, runs, openContext, nullptr, stoppedAt, ranOut);
 }
 
 std::shared_ptr<HighlightContext> HighlightDefinition::highlightPart(std::string_view text, int textStart,
-                                                                     size_t startByte, RunCollector& runs,
+                                                                     size_t startByte, bool lineEnd, RunCollector& runs,
                                                                      const std::shared_ptr<HighlightContext>& openContext,
-                                                                     TopLevelStops& stops, int& stoppedAt) {
-  return ScanLine(text, textStart, startByte, runs, startByte == 0 ? openContext : nullptr, &stops, stoppedAt);
+                                                                     TopLevelStops& stops, int& stoppedAt, bool& ranOut) {
+  return ScanLine(text, textStart, startByte, lineEnd, runs, startByte == 0 ? openContext : nullptr, &stops, stoppedAt,
+                  ranOut);
+}
+
+int HighlightDefinition::LookBehind() {
+  if (!mPrepared) Prepare();
+  return mLookBehind;
 }
 
 std::shared_ptr<HighlightContext> HighlightDefinition::ScanLine(std::string_view text, int textStart, size_t startByte,
-                                                                RunCollector& runs,
+                                                                bool lineEnd, RunCollector& runs,
                                                                 const std::shared_ptr<HighlightContext>& openContext,
-                                                                TopLevelStops* stops, int& stoppedAt) {
+                                                                TopLevelStops* stops, int& stoppedAt, bool& ranOut) {
   if (!mPrepared) Prepare();
   stoppedAt = -1;
+  ranOut = false;
   startByte = std::min(startByte, text.size());
   LineScan scan(text, runs, textStart);
+  if (stops) scan.Looking(lineEnd);
   const std::vector<int>& wrapping = searchPattern.WrappingGroups();
   // The next match from a byte on: at a blank the whitespace context, tried first, takes it. No
   // match starts at a byte no context starts with: those are stepped over first, so a blank after
@@ -144,6 +157,8 @@ std::shared_ptr<HighlightContext> HighlightDefinition::ScanLine(std::string_view
         matchEnd = from + blank;
         index = 0;
         lastEmptyAt = -1;
+        // A lone CR was told from a CR LF by the byte after it.
+        scan.Saw(text[from] == '\r' && blank == 1 ? matchEnd + 1 : matchEnd);
         return true;
       }
     }
@@ -153,11 +168,12 @@ std::shared_ptr<HighlightContext> HighlightDefinition::ScanLine(std::string_view
         matchEnd = from + 1;
         index = oneByte;
         lastEmptyAt = -1;
+        scan.Saw(matchEnd);
         return true;
       }
     }
     // A search that hits the engine's limits ends here: the rest of the line is plain.
-    if (!scanner.FindIn(text, static_cast<int64_t>(from), static_cast<int64_t>(from) == lastEmptyAt)) return false;
+    if (!scan.Search(scanner, from, static_cast<int64_t>(from) == lastEmptyAt)) return false;
     index = AlternativeOf(scanner, text, wrapping, 0);
     matchBegin = static_cast<size_t>(scanner.FoundStart(0));
     matchEnd = static_cast<size_t>(scanner.FoundEnd(0));
@@ -187,14 +203,24 @@ std::shared_ptr<HighlightContext> HighlightDefinition::ScanLine(std::string_view
     } else if (found) {
       (*context)->AddPlaceholder(scan, scanner, 0);
     }
+    if (scan.ranOut) break;
     covered = scan.Chars(static_cast<int64_t>(resume));
     // Between two matches outside every context, unless the match was empty there (the next search
-    // then refuses an empty match where a fresh one would take it).
-    if (stops && static_cast<int64_t>(resume) != lastEmptyAt && stops->StopAt(covered)) {
-      stoppedAt = covered;
-      return nullptr;
+    // then refuses an empty match where a fresh one would take it). The characters read since the
+    // last stop are told in bytes past this one: never fewer than the characters they hold.
+    if (stops && static_cast<int64_t>(resume) != lastEmptyAt) {
+      const int seen = covered + static_cast<int>(scan.seen > resume ? scan.seen - resume : 0);
+      scan.seen = 0;
+      if (stops->StopAt(covered, seen)) {
+        stoppedAt = covered;
+        return nullptr;
+      }
     }
     found = find(resume);
+  }
+  if (scan.ranOut) {
+    ranOut = true;
+    return nullptr;
   }
   const int total = scan.Chars(static_cast<int64_t>(text.size()));
   if (total > covered) runs.Add(covered, total - covered, mPlainStyle);
@@ -214,6 +240,17 @@ bool HighlightDefinition::LineSearchesMayMatch(std::string_view text) const {
   if (!blockStartDef.empty() && mBlockStartPrefilter.For(blockStartDef.front().first).MayMatch(text)) return true;
   if (!blockEndDef.empty() && mBlockEndPrefilter.For(blockEndDef.front().first).MayMatch(text)) return true;
   return !symbolPattern.Empty() && mSymbolPrefilter.For(symbolPattern.Pattern()).MayMatch(text);
+}
+
+int HighlightDefinition::LongestSearchWord() const {
+  size_t longest = 0;
+  auto longestOf = [&](const LiteralPrefilter& filter) {
+    for (const auto& literal : filter.Literals()) longest = std::max(longest, literal.size());
+  };
+  if (!blockStartDef.empty()) longestOf(mBlockStartPrefilter.For(blockStartDef.front().first));
+  if (!blockEndDef.empty()) longestOf(mBlockEndPrefilter.For(blockEndDef.front().first));
+  if (!symbolPattern.Empty()) longestOf(mSymbolPrefilter.For(symbolPattern.Pattern()));
+  return static_cast<int>(longest);
 }
 
 int HighlightDefinition::isBlockStart(std::string_view text) const {

@@ -53,21 +53,32 @@ public:
   class TopLevelStops {
   public:
     virtual ~TopLevelStops() = default;
-    // The character (counted from the line's start) where the scan stands; true ends it there.
-    virtual bool StopAt(int character) = 0;
+    // The character (counted from the line's start) where the scan stands, and the character
+    // before which every search since the last stop read the text (never less than `character`):
+    // an edit from there on cannot change what the scan did up to here. True ends the scan here.
+    virtual bool StopAt(int character, int seen) = 0;
   };
   // Scans part of a line into the collector: `text` holds the line's characters from `textStart`
-  // on (UTF-8; the characters before `startByte` are only looked back at), and the scan starts at
-  // `startByte` outside every context, or in the open context at the line's start. Returns what
-  // highlight returns; `stoppedAt` gets the character where `stops` ended the scan, -1 when it
-  // reached the end of the text. The runs end where the scan stopped.
-  std::shared_ptr<HighlightContext> highlightPart(std::string_view text, int textStart, size_t startByte,
+  // on (UTF-8; the characters before `startByte` are only looked back at), up to the line's end
+  // when `lineEnd`, and the scan starts at `startByte` outside every context, or in the open
+  // context at the line's start. Returns what highlight returns; `stoppedAt` gets the character
+  // where `stops` ended the scan, -1 when it did not stop. `ranOut`: a search needed more of the
+  // line than the text holds; the runs are then good up to the last stop only. Every search
+  // reads only a stretch past where it starts, so what the stops are told stays close to them.
+  std::shared_ptr<HighlightContext> highlightPart(std::string_view text, int textStart, size_t startByte, bool lineEnd,
                                                   RunCollector& runs,
                                                   const std::shared_ptr<HighlightContext>& openContext,
-                                                  TopLevelStops& stops, int& stoppedAt);
+                                                  TopLevelStops& stops, int& stoppedAt, bool& ranOut);
+  // How many characters before where they stand the line's searches may look at: a scan of part
+  // of a line needs that much text before where it starts, and an edit reaches a scan standing
+  // that far after it.
+  int LookBehind();
   // Whether the text holds any of the words the whole-line searches (block markers, symbols) need
   // to match: an edit that brings none into a line that had none leaves their findings as they were.
   bool LineSearchesMayMatch(std::string_view text) const;
+  // The length of the longest of those words: an edit brings one in only within that many
+  // characters of itself.
+  int LongestSearchWord() const;
   // The first block start marker's indent amount when the line matches it, else 0.
   int isBlockStart(std::string_view text) const;
   // Whether the line matches the first block end marker.
@@ -128,9 +139,9 @@ private:
   // Compiles every pattern a scan will use; raises RegExException for a rejected one.
   void CompilePatterns();
   // The scan of highlight and highlightPart (stops may be nil).
-  std::shared_ptr<HighlightContext> ScanLine(std::string_view text, int textStart, size_t startByte, RunCollector& runs,
-                                             const std::shared_ptr<HighlightContext>& openContext, TopLevelStops* stops,
-                                             int& stoppedAt);
+  std::shared_ptr<HighlightContext> ScanLine(std::string_view text, int textStart, size_t startByte, bool lineEnd,
+                                             RunCollector& runs, const std::shared_ptr<HighlightContext>& openContext,
+                                             TopLevelStops* stops, int& stoppedAt, bool& ranOut);
   // Readies the combined search (word tries) and the plain run style; setters make it read again.
   void Prepare();
 
@@ -157,6 +168,7 @@ private:
   // search.
   std::array<int16_t, 256> mOneByteContext{};
   uint32_t mPlainStyle = 0;
+  int mLookBehind = 0;
   mutable CachedPrefilter mBlockStartPrefilter;
   mutable CachedPrefilter mBlockEndPrefilter;
   mutable CachedPrefilter mSymbolPrefilter;

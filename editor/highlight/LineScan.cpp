@@ -15,6 +15,35 @@ LineScan::LineScan(std::string_view text, RunCollector& runs, int charBias)
   }
 }
 
+namespace {
+
+// How far past its start a search first reads: most matches of a line's scan end well before.
+constexpr size_t kStretch = 256;
+
+}  // namespace
+
+bool LineScan::Search(RegEx& scanner, size_t from, bool notEmptyAtStart) {
+  if (!mLooking) return scanner.FindIn(text, static_cast<int64_t>(from), notEmptyAtStart);
+  size_t cut = std::min(text.size(), from + kStretch);
+  for (;;) {
+    const bool goesOn = cut < text.size() || !mLineEnd;
+    const bool found = scanner.FindIn(text.substr(0, cut), static_cast<int64_t>(from), notEmptyAtStart, goesOn);
+    // A complete answer (a match, none, or a limit hit, which ends the line's scan) read nothing
+    // past the cut.
+    if (found || !goesOn || scanner.LimitHit()) {
+      Saw(scanner.LimitHit() ? text.size() : cut);
+      return found;
+    }
+    if (cut >= text.size()) {
+      Saw(text.size());
+      ranOut = true;
+      return false;
+    }
+    // Nothing found before the cut, or a match that may reach past it: twice the stretch.
+    cut = std::min(text.size(), from + 2 * (cut - from));
+  }
+}
+
 int AlternativeOf(const RegEx& scanner, std::string_view subject, const std::vector<int>& wrapping, int whenNone) {
   const size_t* groups = scanner.FoundVector();
   const int count = scanner.FoundCount();

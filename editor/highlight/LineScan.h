@@ -1,7 +1,8 @@
 // LineScan: one line's scan while the syntax definition and its contexts cut it into runs: the
 // line's UTF-8 text, its characters counted along it, and the collector the runs go to. Positions
 // are bytes of that text; runs get character offsets (plus a fixed bias when the text is only part
-// of a line). Made on the stack for one highlight call; never kept.
+// of a line). A long line's scan also keeps how far its searches looked (Search). Made on the
+// stack for one highlight call; never kept.
 #pragma once
 
 #include "editor/model/LineRuns.h"
@@ -22,13 +23,35 @@ public:
     return (mAscii ? static_cast<int>(byte) : mCounter.CharsBefore(byte)) + mBias;
   }
 
+  // A search of the scan's text, for the searches that may read all of it (the line's own, and a
+  // block's search for its end there). A scan that keeps track of what it looked at (`Looking`)
+  // lets each search read only a stretch past where it starts, longer while a match may reach
+  // past it; `seen` then grows to where the text was read. A search that would need text past the
+  // end of a text that is not the whole line's rest finds nothing and sets `ranOut`.
+  bool Search(RegEx& scanner, size_t from, bool notEmptyAtStart);
+  // From now on the scan keeps track of what its searches look at; `lineEnd` false: the text is
+  // cut short of the line's end.
+  void Looking(bool lineEnd) {
+    mLooking = true;
+    mLineEnd = lineEnd;
+  }
+  bool IsLooking() const { return mLooking; }
+  // Something found without a search read the text up to the byte.
+  void Saw(size_t byte) {
+    if (byte > seen) seen = byte;
+  }
+
   const std::string_view text;
   RunCollector& runs;
+  size_t seen = 0;      // the bytes before this are what the searches read since `seen` was last reset
+  bool ranOut = false;  // a search needed text past the end of the text given
 
 private:
   bool mAscii;
   int mBias;
   Utf8Counter mCounter;
+  bool mLooking = false;
+  bool mLineEnd = true;
 };
 
 class HighlightContext;

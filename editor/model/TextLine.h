@@ -93,6 +93,13 @@ public:
   // again to go on: until then its open context is the one from before, and the runs after the
   // place it reached keep their old colours.
   bool HighlightPending() const { return mRecolouring && mRecolouring->resumeAt >= 0; }
+  // A place where a long line's scan stood between two matches outside every context, and the
+  // character before which its searches since the place before read the text: an edit at or after
+  // that character (and after every earlier place's) leaves the scan up to the place as it was.
+  struct Place {
+    int32_t at = 0;
+    int32_t seen = 0;
+  };
 
   // What is wrong with the runs, their marks or their widths ("" when nothing): the line table's
   // consistency checks ask.
@@ -139,7 +146,7 @@ private:
   // What a long line keeps for its next colouring: the places its last scan passed outside every
   // context, and the characters edited since (current numbering).
   struct Recolouring {
-    std::vector<int32_t> places;             // rising, counted from the line's start
+    std::vector<Place> places;               // rising, counted from the line's start
     int32_t editedFrom = -1, editedTo = -1;  // -1: no edit since
     // A colouring that stopped part way goes on from `resumeAt` (-1: none). The runs before
     // `spliceAt` are new; the new runs from there to `resumeAt` wait in `waiting` (with the places
@@ -147,7 +154,7 @@ private:
     // not once a part. Until then the runs from `spliceAt` on are those of the colouring before.
     int32_t resumeAt = -1, spliceAt = -1;
     std::vector<LineRuns::Run> waiting;
-    std::vector<int32_t> waitingPlaces;
+    std::vector<Place> waitingPlaces;
     const HighlightDefinition* definition = nullptr;  // whose scan the places are of
     bool noSearchWords = false;  // the line holds no word the block markers and symbols need
     bool searched = false;       // the block marks and symbols already follow the edits

@@ -1,9 +1,13 @@
 // TextLine: colouring a line with a definition, and colouring a long line again after an edit from
 // near the edit. A long line's scan notes, every few hundred characters, a place where it stood
-// between two matches outside every context. The next colouring starts at the last such place well
-// before the edit and stops at the first old place well after it where the new scan stands too:
-// from there on the line scans as it did, so the runs before and after are kept. A line with
-// placeholders, or one whose scan never meets the old one, is scanned to its end.
+// between two matches outside every context, and how far its searches read the text before it
+// (each search reads only a stretch past where it starts, longer while a match may reach past it).
+// The next colouring starts at the last place whose scan read nothing the edit changed, and stops
+// at the first old place where the new scan stands too, far enough past the edit that nothing
+// after it looks back at the edit: from there on the line scans as it did, so the runs before and
+// after are kept. A scan given only part of the line goes on with more of it whenever a search
+// needs what lies past the part. A line with placeholders, or one whose scan never meets the old
+// one, is scanned to its end.
 #include "editor/model/TextLine.h"
 
 #include "editor/highlight/HighlightDefinition.h"
@@ -14,69 +18,82 @@
 
 namespace {
 
-// How far around an edit colours may depend on it: a match may look this many characters behind
-// its start or past its end. A place closer than this to an edit is not trusted, and a scan of
-// part of a line stops this far before the end of the text it was given.
-constexpr int32_t kReach = 256;
+// How far past an edit the first text read for a colouring near it reaches: enough to meet the old
+// colours after most edits.
+constexpr int32_t kFirstReach = 512;
 
-// Notes a place every kRecolourEvery characters, never stopping. The end of the line is no place:
-// a context open there has taken the rest of the line.
+using Place = TextLine::Place;
+
+bool PlaceBefore(const Place& place, int32_t at) { return place.at < at; }
+bool BeforePlace(int32_t at, const Place& place) { return at < place.at; }
+
+// Notes a place every kRecolourEvery characters, never stopping, with what the scan read before
+// it. The end of the line is no place: a context open there has taken the rest of the line.
 class NotePlaces : public HighlightDefinition::TopLevelStops {
 public:
-  NotePlaces(std::vector<int32_t>& places, int32_t length) : mPlaces(places), mLength(length) {}
-  bool StopAt(int character) override {
+  NotePlaces(std::vector<Place>& places, int32_t length) : mPlaces(places), mLength(length) {}
+  bool StopAt(int character, int seen) override {
+    mSeen = std::max(mSeen, seen);
     if (character >= mNext && character < mLength) {
-      mPlaces.push_back(character);
+      mPlaces.push_back({character, mSeen});
+      mSeen = 0;
       mNext = character + TextLine::kRecolourEvery;
     }
     return false;
   }
 
 private:
-  std::vector<int32_t>& mPlaces;
+  std::vector<Place>& mPlaces;
   int32_t mLength;
   int32_t mNext = TextLine::kRecolourEvery;
+  int32_t mSeen = 0;
 };
 
-// Stops where the new scan meets an old place past the edit, where it comes near the end of the
-// part of the line it was given, or at the first place past `pauseAt`; notes new places on the way.
+// Stops where the new scan meets an old place past the edit, or at the first place past `pauseAt`;
+// notes new places on the way.
 class Meet : public HighlightDefinition::TopLevelStops {
 public:
-  Meet(const std::vector<int32_t>& old, int32_t meetFrom, int32_t from, int32_t pauseAt, std::vector<int32_t>& places)
+  Meet(const std::vector<Place>& old, int32_t meetFrom, int32_t from, int32_t pauseAt, std::vector<Place>& places)
       : mOld(old), mMeetFrom(meetFrom), mNext(from + TextLine::kRecolourEvery), mPauseAt(pauseAt), mPlaces(places) {}
-  // The scan's text ends at the character `end`: the line's end, or a part of the line.
+  // The scan's text ends at the character `end`: the line's end, or a part of the line. The scan
+  // goes on from a place before where it stopped: what it read after that place is read again.
   void Window(int32_t end, bool lineEnd) {
     mEnd = end;
     mLineEnd = lineEnd;
-    exhausted = met = paused = false;
-    mNextOld = 0;  // the scan goes on from a place before where it stopped
+    met = paused = false;
+    mNextOld = 0;
+    mSeen = 0;
   }
-  bool StopAt(int character) override {
-    if (!mLineEnd && character > mEnd - kReach) return exhausted = true;
+  bool StopAt(int character, int seen) override {
+    mSeen = std::max(mSeen, seen);
     if (mLineEnd && character >= mEnd) return false;
     if (character >= mMeetFrom) {
       // The scan only moves on: the old places are passed once, not searched at every stop.
-      while (mNextOld < mOld.size() && mOld[mNextOld] < character) ++mNextOld;
-      if (mNextOld < mOld.size() && mOld[mNextOld] == character) return met = true;
+      while (mNextOld < mOld.size() && mOld[mNextOld].at < character) ++mNextOld;
+      if (mNextOld < mOld.size() && mOld[mNextOld].at == character) return met = true;
     }
     if (character >= mPauseAt) return paused = true;
     if (character >= mNext) {
-      mPlaces.push_back(character);
+      mPlaces.push_back({character, mSeen});
+      mSeen = 0;
       mNext = character + TextLine::kRecolourEvery;
     }
     return false;
   }
-  bool exhausted = false, met = false, paused = false;
+  // What the scan read since the last place it noted, up to where it stopped.
+  int32_t Seen() const { return mSeen; }
+  bool met = false, paused = false;
 
 private:
-  const std::vector<int32_t>& mOld;
+  const std::vector<Place>& mOld;
   size_t mNextOld = 0;  // the first old place not behind the scan
   int32_t mMeetFrom;
   int32_t mNext;
   int32_t mPauseAt;
   int32_t mEnd = 0;
   bool mLineEnd = true;
-  std::vector<int32_t>& mPlaces;
+  int32_t mSeen = 0;
+  std::vector<Place>& mPlaces;
 };
 
 // The bytes of the first `chars` characters of UTF-8 text.
@@ -105,7 +122,8 @@ std::shared_ptr<HighlightContext> TextLine::ColourWhole(HighlightDefinition& def
     auto recolouring = std::make_unique<Recolouring>();
     NotePlaces note(recolouring->places, length());
     int stopped = -1;
-    open = definition.highlightPart(text, 0, 0, scratch.runs, context, note, stopped);
+    bool ranOut = false;
+    open = definition.highlightPart(text, 0, 0, true, scratch.runs, context, note, stopped, ranOut);
     recolouring->definition = &definition;
     mRecolouring = std::move(recolouring);
   } else {
@@ -147,12 +165,15 @@ void TextLine::NoteEdit(int32_t at, int32_t removed, int32_t inserted) {
     r.editedFrom = std::min(moved(r.editedFrom), at);
     r.editedTo = std::max(moved(r.editedTo), at + inserted);
   }
-  // Places inside the removed text go; places after the edit move with their text.
+  // Places inside the removed text go; places after the edit move with their text. A place whose
+  // scan read into the edited text stays behind it, never taken for a start again.
   auto& places = r.places;
-  places.erase(std::remove_if(places.begin(), places.end(), [&](int32_t p) { return p > at && p < cut; }),
+  places.erase(std::remove_if(places.begin(), places.end(), [&](const Place& p) { return p.at > at && p.at < cut; }),
                places.end());
-  for (int32_t& p : places)
-    if (p > at) p += delta;
+  for (Place& p : places) {
+    if (p.at > at) p.at += delta;
+    if (p.seen > at) p.seen = std::max(p.seen + delta, at + 1);
+  }
 }
 
 bool TextLine::Recolour(HighlightDefinition& definition, const GapBuffer& buffer,
@@ -177,20 +198,32 @@ bool TextLine::Recolour(HighlightDefinition& definition, const GapBuffer& buffer
   }
   const int32_t from = !sameStart ? 0 : goingOn ? r.resumeAt : r.editedFrom;
   const int32_t to = std::max(edited ? r.editedTo : 0, pending && !goingOn ? r.spliceAt : 0);
-  const int32_t meetFrom = to > 0 ? to + kReach : 1;
-  auto before = std::upper_bound(r.places.begin(), r.places.end(), from - kReach);
-  const int32_t start = goingOn ? r.resumeAt : before == r.places.begin() ? 0 : *(before - 1);
+  // A scan that stands at an old place this far past the edit looks back at nothing it changed.
+  const int32_t lookBehind = std::max(1, definition.LookBehind());
+  const int32_t meetFrom = std::max(1, to + lookBehind);
+  // The last place whose scan, and every one before it, read only text before the edit.
+  int32_t start = 0;
+  if (goingOn) {
+    start = r.resumeAt;
+  } else {
+    int32_t read = 0;
+    for (const Place& place : r.places) {
+      read = std::max(read, place.seen);
+      if (read > from) break;
+      start = place.at;
+    }
+  }
 
   LineScratch& scratch = TheLineScratch();
   scratch.runs.Clear();
-  std::vector<int32_t> noted;
+  std::vector<Place> noted;
   Meet meet(r.places, meetFrom, start, start + kRecolourPart, noted);
   int32_t scanFrom = start;
-  int32_t windowStart = start == 0 ? 0 : std::max(0, start - kReach);
+  int32_t windowStart = std::max(0, start - lookBehind);
   // A colouring that goes on reads its whole part at once; one that may soon meet the old colours
   // starts with a little text past the edit.
-  const int32_t wholePart = start + kRecolourPart + 2 * kReach;
-  int32_t windowEnd = std::min(length, goingOn ? wholePart : std::max(from, to) + 2 * kReach + 4 * kRecolourEvery);
+  const int32_t wholePart = start + kRecolourPart + kFirstReach;
+  int32_t windowEnd = std::min(length, goingOn ? wholePart : std::max(from, meetFrom) + kFirstReach + 4 * kRecolourEvery);
   std::shared_ptr<HighlightContext> open;
   int stopped = -1;
   for (;;) {
@@ -199,14 +232,15 @@ bool TextLine::Recolour(HighlightDefinition& definition, const GapBuffer& buffer
     if (lineEnd) scratch.text += '\r';
     meet.Window(windowEnd, lineEnd);
     const std::string_view text(scratch.text);
-    open = definition.highlightPart(text, windowStart, BytesOf(text, scanFrom - windowStart), scratch.runs,
-                                    scanFrom == 0 ? context : nullptr, meet, stopped);
-    if (!meet.exhausted) break;
+    bool ranOut = false;
+    open = definition.highlightPart(text, windowStart, BytesOf(text, scanFrom - windowStart), lineEnd, scratch.runs,
+                                    scanFrom == 0 ? context : nullptr, meet, stopped, ranOut);
+    if (!ranOut) break;
     // The text given ran out before the scan met the old one: go on from the last place noted
     // (every run before it is settled) with the rest of the part, or twice as much text.
-    if (!noted.empty() && noted.back() > scanFrom) scanFrom = noted.back();
+    if (!noted.empty() && noted.back().at > scanFrom) scanFrom = noted.back().at;
     scratch.runs.CutAt(scanFrom);
-    windowStart = scanFrom == 0 ? 0 : std::max(0, scanFrom - kReach);
+    windowStart = std::max(0, scanFrom - lookBehind);
     windowEnd = std::min(length, std::max(wholePart, windowEnd + (windowEnd - windowStart)));
   }
   if (!scratch.runs.placeholders.empty()) return false;
@@ -218,12 +252,13 @@ bool TextLine::Recolour(HighlightDefinition& definition, const GapBuffer& buffer
     // Another part: its runs wait with the others.
     r.waiting.insert(r.waiting.end(), scratch.runs.runs.begin(), scratch.runs.runs.end());
     r.waitingPlaces.insert(r.waitingPlaces.end(), noted.begin(), noted.end());
-    r.waitingPlaces.push_back(end);
+    r.waitingPlaces.push_back({end, meet.Seen()});
     r.resumeAt = end;
   } else {
     // The first part (what is on screen first) or the last: the new runs go in place now.
     const int32_t spliceFrom = goingOn ? r.spliceAt : start;
-    std::vector<int32_t> places(r.places.begin(), std::upper_bound(r.places.begin(), r.places.end(), spliceFrom));
+    std::vector<Place> places(r.places.begin(),
+                              std::upper_bound(r.places.begin(), r.places.end(), spliceFrom, BeforePlace));
     if (goingOn) {
       r.waiting.insert(r.waiting.end(), scratch.runs.runs.begin(), scratch.runs.runs.end());
       places.insert(places.end(), r.waitingPlaces.begin(), r.waitingPlaces.end());
@@ -231,10 +266,13 @@ bool TextLine::Recolour(HighlightDefinition& definition, const GapBuffer& buffer
     places.insert(places.end(), noted.begin(), noted.end());
     if (meet.paused) {
       // The old places after it still hold for the old runs there.
-      places.push_back(end);
-      places.insert(places.end(), std::upper_bound(r.places.begin(), r.places.end(), end), r.places.end());
+      places.push_back({end, meet.Seen()});
+      places.insert(places.end(), std::upper_bound(r.places.begin(), r.places.end(), end, BeforePlace), r.places.end());
     } else if (meet.met) {
-      places.insert(places.end(), std::lower_bound(r.places.begin(), r.places.end(), end), r.places.end());
+      // The place met is where the new scan stands, with what it read since its last place.
+      auto met = std::lower_bound(r.places.begin(), r.places.end(), end, PlaceBefore);
+      places.push_back({end, meet.Seen()});
+      places.insert(places.end(), met + 1, r.places.end());
     } else {
       Context = open;
     }
@@ -249,8 +287,9 @@ bool TextLine::Recolour(HighlightDefinition& definition, const GapBuffer& buffer
   if (edited && !r.searched) {
     // The block marks and symbols are searched in the whole line, unless it held none of the words
     // they need and the edit brought none in.
-    const int32_t near = std::max(0, from - kReach);
-    buffer.getText(offset() + near, std::min(length, to + kReach) - near, scratch.text);
+    const int32_t word = definition.LongestSearchWord();
+    const int32_t near = std::max(0, from - word);
+    buffer.getText(offset() + near, std::min(length, std::max(from, to) + word) - near, scratch.text);
     if (!r.noSearchWords || definition.LineSearchesMayMatch(scratch.text)) {
       buffer.getText(offset(), length, scratch.text);
       isBlockStart = definition.isBlockStart(scratch.text) != 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <random>
 
 namespace {
 std::vector<std::string> AllMatches(RegEx& re, const std::string& target) {
@@ -167,6 +168,67 @@ TEST(RegEx, NoMatchStartsAtAByteOutsideTheStartBytes) {
       if (re.FindIn(text, static_cast<int64_t>(at))) {
         EXPECT_GT(re.FoundStart(0), static_cast<int64_t>(at)) << c.pattern;
       }
+    }
+  }
+}
+
+// A search in the first part of a longer text finds what a search of the whole text finds, or
+// says it ran out: never a match the rest would change, never "none" where the rest holds one
+// that starts in the part.
+TEST(RegEx, ASearchInTheFirstPartOfATextFindsWhatTheWholeFindsOrRunsOut) {
+  const char* patterns[] = {"\\[[^\\]\\r\\n]*\\]|`[^`]*`", "\\b(?:count|sum)(?=\\s*\\()", "[0-9]+(?:\\.[0-9]*)?\\b",
+                            "\\b(?:SELECT|SEL)\\b", "--[^\\r\\n]*", "\\G(?:[^']++|'')*+'", "(?<=\\[)x", "ab|a"};
+  const std::string alphabet = "ab [x]`' (12.5count)selSUM--\n";
+  std::mt19937 random(7);
+  for (const char* pattern : patterns) {
+    RegEx part, whole;
+    part.SearchPattern(pattern);
+    whole.SearchPattern(pattern);
+    for (int round = 0; round < 400; ++round) {
+      std::string text;
+      for (int i = 0, n = 1 + static_cast<int>(random() % 40); i < n; ++i) text += alphabet[random() % alphabet.size()];
+      const size_t cut = random() % (text.size() + 1), from = random() % (cut + 1);
+      const bool found = part.FindIn(std::string_view(text).substr(0, cut), static_cast<int64_t>(from), false, true);
+      const bool wholeFound = whole.FindIn(text, static_cast<int64_t>(from));
+      if (found) {
+        EXPECT_FALSE(part.RanOut());
+        ASSERT_TRUE(wholeFound) << pattern << " in \"" << text << "\" cut at " << cut;
+        EXPECT_EQ(part.FoundStart(0), whole.FoundStart(0)) << pattern << " in \"" << text << "\" cut at " << cut;
+        EXPECT_EQ(part.FoundEnd(0), whole.FoundEnd(0)) << pattern << " in \"" << text << "\" cut at " << cut;
+      } else if (!part.RanOut()) {
+        EXPECT_TRUE(!wholeFound || whole.FoundStart(0) >= static_cast<int64_t>(cut))
+            << pattern << " in \"" << text << "\" cut at " << cut << " from " << from;
+      }
+    }
+  }
+  // The cases a cut text decides: a close in the rest, a longer number, a bracket after blanks.
+  RegEx re;
+  re.SearchPattern("\\[[^\\]]*\\]");
+  EXPECT_FALSE(re.FindIn("x [abc", 0, false, true));
+  EXPECT_TRUE(re.RanOut());
+  EXPECT_FALSE(re.FindIn("x [abc", 0));
+  EXPECT_FALSE(re.RanOut());
+  re.SearchPattern("[0-9]+");
+  EXPECT_FALSE(re.FindIn("ab 12", 0, false, true));
+  EXPECT_TRUE(re.RanOut());
+  EXPECT_TRUE(re.FindIn("ab 12 ", 0, false, true));
+  EXPECT_EQ(re.FoundEnd(0), 5);
+}
+
+TEST(RegEx, TellsHowFarAMatchMayLookBehind) {
+  // At least as far as it looks: lookbehinds inside lookbehinds, and a word boundary at the start
+  // of one, look further than any one of them.
+  struct Case { const char* pattern; int behind; } cases[] = {
+      {"x", 0},        {"\\bx", 1},           {"(?<=ab)c", 2},           {"(?<!abc)d|\\be", 3},
+      {"(?<=\\bTABLE\\s)\\w+", 7}, {"(?<=(?<=ab)c)d", 3}, {"(?<=a(?<=bcdef))x", 6},
+  };
+  for (const auto& c : cases) {
+    RegEx re;
+    re.SearchPattern(c.pattern);
+    if (c.behind == 0) {
+      EXPECT_EQ(re.LookBehind(), 0) << c.pattern;
+    } else {
+      EXPECT_GE(re.LookBehind(), c.behind) << c.pattern;
     }
   }
 }

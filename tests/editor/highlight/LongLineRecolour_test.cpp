@@ -46,7 +46,8 @@ std::shared_ptr<HighlightDefinition> Sql() {
 
 // A text in a buffer and its line table, each line coloured from the top.
 struct Text {
-  explicit Text(const std::string& text) : buffer(std::make_shared<GapBuffer>()) {
+  explicit Text(const std::string& text, std::shared_ptr<HighlightDefinition> with = Sql())
+      : buffer(std::make_shared<GapBuffer>()), definition(std::move(with)) {
     buffer->setText(text);
     lines = std::make_shared<LineManager>(buffer, 4);
     lines->setText(buffer->Length());
@@ -61,7 +62,7 @@ struct Text {
       std::shared_ptr<HighlightContext> open;
       for (int i = 0; i < lines->Count(); ++i) {
         auto line = lines->getLine(i);
-        open = line->Highlight(Sql().get(), *buffer, open, Color());
+        open = line->Highlight(definition.get(), *buffer, open, Color());
         pending = pending || line->HighlightPending();
       }
     }
@@ -75,6 +76,7 @@ struct Text {
   std::string All() const { return buffer->getText(0, buffer->Length()); }
 
   std::shared_ptr<GapBuffer> buffer;
+  std::shared_ptr<HighlightDefinition> definition;
   std::shared_ptr<LineManager> lines;
 };
 
@@ -87,6 +89,17 @@ std::string Outcome(const TextLine& line) {
   out += line.isBlockEnd ? " block end" : "";
   out += " symbols " + std::to_string(line.LineSymbols ? line.LineSymbols->Count() : 0);
   return out;
+}
+
+// Where two outcomes part, with a few of the runs around it ("" when they agree): a long line's
+// runs are too many to print whole.
+std::string Difference(const std::string& mine, const std::string& whole) {
+  if (mine == whole) return {};
+  size_t at = 0;
+  while (at < mine.size() && at < whole.size() && mine[at] == whole[at]) ++at;
+  const size_t from = mine.rfind('\n', at > 200 ? at - 200 : 0);
+  const size_t start = from == std::string::npos ? 0 : from + 1;
+  return "edited: ..." + mine.substr(start, at - start + 300) + "\nwhole:  ..." + whole.substr(start, at - start + 300);
 }
 
 enum class Where { Start, Middle, End };
@@ -154,8 +167,8 @@ TEST_P(LongLineRecolour, EndsWithTheRunsOfAWholeColouring) {
   const int64_t wholeBefore = RegEx::SearchCount();
   Text whole(edited.All());
   const int64_t wholeSearches = RegEx::SearchCount() - wholeBefore;
-  EXPECT_EQ(Outcome(*edited.lines->getLine(0)), Outcome(*whole.lines->getLine(0)));
-  EXPECT_EQ(Outcome(*edited.lines->getLine(1)), Outcome(*whole.lines->getLine(1)));
+  EXPECT_EQ(Difference(Outcome(*edited.lines->getLine(0)), Outcome(*whole.lines->getLine(0))), "");
+  EXPECT_EQ(Difference(Outcome(*edited.lines->getLine(1)), Outcome(*whole.lines->getLine(1))), "");
   // An edit whose colours stay near it searches only near it.
   if (c.local) {
     EXPECT_LT(searches * 10, wholeSearches);
@@ -180,7 +193,7 @@ TEST_F(LongLineRecolour, SeveralEditsBeforeTheNextColouringEndAsAWholeColouring)
   edited.Replace(Find(text, Where::Middle, "") + 1, 2, "*/");
   edited.Colour();
   Text whole(edited.All());
-  EXPECT_EQ(Outcome(*edited.lines->getLine(0)), Outcome(*whole.lines->getLine(0)));
+  EXPECT_EQ(Difference(Outcome(*edited.lines->getLine(0)), Outcome(*whole.lines->getLine(0))), "");
 }
 
 TEST_F(LongLineRecolour, ALongLineIsColouredAgainAPartAtATimeAndAKeyMeanwhileStartsItAgain) {
@@ -199,8 +212,65 @@ TEST_F(LongLineRecolour, ALongLineIsColouredAgainAPartAtATimeAndAKeyMeanwhileSta
     edited.Colour();
     EXPECT_FALSE(line->HighlightPending());
     Text whole(edited.All());
-    EXPECT_EQ(Outcome(*edited.lines->getLine(0)), Outcome(*whole.lines->getLine(0)));
-    EXPECT_EQ(Outcome(*edited.lines->getLine(1)), Outcome(*whole.lines->getLine(1)));
+    EXPECT_EQ(Difference(Outcome(*edited.lines->getLine(0)), Outcome(*whole.lines->getLine(0))), "");
+    EXPECT_EQ(Difference(Outcome(*edited.lines->getLine(1)), Outcome(*whole.lines->getLine(1))), "");
+  }
+}
+
+// A match may reach far past where it starts: an identifier in brackets or back quotes closed
+// thousands of characters further on, a function name followed by a long stretch of blanks before
+// its bracket. An edit at either end changes what the whole line finds, however far the other end.
+TEST_F(LongLineRecolour, AMatchThatReachesFarFromAnEditIsFoundAsTheWholeLineFindsIt) {
+  std::string words;
+  while (words.size() < 4200) words += "x ";
+  std::string blanks(2000, ' ');
+  struct Far {
+    const char* what;
+    std::string text;
+    int32_t at, removed;
+    std::string inserted;
+  } cases[] = {
+      {"an opening bracket typed far before its close", words + "] SELECT 1", 10, 0, "["},
+      {"a closing bracket typed far after its opening", "SELECT [" + words + " 1", 4000, 0, "]"},
+      {"a closing bracket deleted far after its opening", "SELECT [" + words + "] 1", 8 + 4200, 1, ""},
+      {"a back quote typed before a pair far apart", "`a` " + words + "`b` 1", 0, 0, "`"},
+      {"a function's bracket deleted far after its name", "SELECT count" + blanks + "(x) " + words, 12 + 2000, 1, ""},
+      {"a function's bracket typed far after its name", "SELECT count" + blanks + "x) " + words, 12 + 2000, 0, "("},
+  };
+  for (const Far& c : cases) {
+    ASSERT_GE(c.text.size(), static_cast<size_t>(TextLine::kRecolourFrom)) << c.what;
+    Text edited(c.text + "\nSELECT 'after';");
+    edited.Replace(c.at, c.removed, c.inserted);
+    edited.Colour();
+    Text whole(edited.All());
+    EXPECT_EQ(Difference(Outcome(*edited.lines->getLine(0)), Outcome(*whole.lines->getLine(0))), "") << c.what;
+    EXPECT_EQ(Difference(Outcome(*edited.lines->getLine(1)), Outcome(*whole.lines->getLine(1))), "") << c.what;
+  }
+}
+
+// A match may also look far behind where it starts: colouring near an edit starts from far enough
+// before it to see what the whole line's scan would.
+TEST_F(LongLineRecolour, AMatchThatLooksFarBehindIsFoundNearAnEditAsTheWholeLineFindsIt) {
+  auto definition = std::make_shared<HighlightDefinition>();
+  ASSERT_TRUE(definition->loadFromXml(R"(<?xml version="1.0" encoding="UTF-8"?>
+<highlightDefinition version="1.2">
+  <name>Far</name>
+  <contexts defaultColor="#000000" caseSensitive="no">
+    <highlightContext name="Marked" highlightColor="#FF0000"><entryRegEx>(?&lt;=#[^#]{1000})!</entryRegEx></highlightContext>
+  </contexts>
+</highlightDefinition>)"));
+  // Blocks of a mark, 1,000 characters and a "!" the mark colours, one after the other.
+  std::string block = "#";
+  while (block.size() < 1001) block += "a ";
+  block.resize(1001);
+  std::string line;
+  while (line.size() < 20000) line += block + "!";
+  for (int32_t at : {5003, 9111, 12345, 15000, 17777}) {
+    Text edited(line + "\nafter", definition);
+    edited.Replace(at, 0, "z");
+    edited.Colour();
+    Text whole(edited.All(), definition);
+    EXPECT_EQ(Difference(Outcome(*edited.lines->getLine(0)), Outcome(*whole.lines->getLine(0))), "") << at;
   }
 }
 
@@ -211,18 +281,18 @@ TEST_F(LongLineRecolour, ALineThatStartsInsideACommentIsColouredFromThatComment)
   edited.Replace(start + 5, 0, "x");
   edited.Colour();
   Text whole(edited.All());
-  EXPECT_EQ(Outcome(*edited.lines->getLine(1)), Outcome(*whole.lines->getLine(1)));
+  EXPECT_EQ(Difference(Outcome(*edited.lines->getLine(1)), Outcome(*whole.lines->getLine(1))), "");
   // The comment closed on the first line: the long line now starts outside it.
   edited.Replace(9, 0, " */");
   edited.Colour();
   Text closed(edited.All());
-  EXPECT_EQ(Outcome(*edited.lines->getLine(1)), Outcome(*closed.lines->getLine(1)));
+  EXPECT_EQ(Difference(Outcome(*edited.lines->getLine(1)), Outcome(*closed.lines->getLine(1))), "");
   // And its own closer deleted far down: the rest of it is comment again.
   const int32_t closer = Find(edited.All(), Where::Middle, "*/");
   edited.Replace(closer, 2, "");
   edited.Colour();
   Text reopened(edited.All());
-  EXPECT_EQ(Outcome(*edited.lines->getLine(1)), Outcome(*reopened.lines->getLine(1)));
+  EXPECT_EQ(Difference(Outcome(*edited.lines->getLine(1)), Outcome(*reopened.lines->getLine(1))), "");
 }
 
 }  // namespace
