@@ -8,17 +8,40 @@
 #include "editor/highlight/SymbolsDefinition.h"
 #include "editor/model/GapBuffer.h"
 #include "editor/model/TextLine.h"
+#include "framework/Clipboard.h"
 #include "framework/Dictionary.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
 std::string ContextName(const std::shared_ptr<HighlightContext>& context) { return context ? context->Name() : "none"; }
+
+// Where two pictures differ: the box around the pixels that differ ("" when none do).
+std::string Differing(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return "pictures of different sizes";
+  int left = a.width(), top = a.height(), right = -1, bottom = -1;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  if (right < 0) return {};
+  char first[80];
+  std::snprintf(first, sizeof first, "; at (%d, %d) #%06X, not #%06X", left, top, a.pixel(left, top) & 0xFFFFFF,
+                b.pixel(left, top) & 0xFFFFFF);
+  return std::string(first) + "; pixels differ from (" + std::to_string(left) + ", " + std::to_string(top) + ") to (" + std::to_string(right) +
+         ", " + std::to_string(bottom) + ")";
+}
 
 // What colouring left in a line, as one comparable text; a long line's runs are told from the first
 // that differs from the other editor's, so a failure names it rather than printing them all.
@@ -72,12 +95,52 @@ protected:
     if (field.lines()->Count() != fresh.lines()->Count()) return false;
     bool same = true;
     const int32_t nearLine = near >= 0 ? field.LineNumAtCharPos(near) : -1;
+    if (near >= 0) same = ExpectDrawnAsFresh(what, near);
     for (int32_t i = 0; i < field.lines()->Count(); ++i) {
       auto line = field.lines()->getLine(i), made = fresh.lines()->getLine(i);
       const std::string mine = Colouring(*line, made.get()), theirs = Colouring(*made, line.get());
       EXPECT_EQ(mine, theirs) << what << ", line " << i;
       same = same && mine == theirs;
       if (line->length() >= TextLine::kRecolourFrom / 2 || std::abs(i - nearLine) <= 1) same = ExpectLaidOutAsFresh(what, i, near) && same;
+    }
+    return same;
+  }
+  // Both editors with the caret at `near` and the same view draw the same picture (but for the
+  // caret, which blinks in its own time), and the lines they drew are as wide.
+  bool ExpectDrawnAsFresh(const std::string& what, int32_t near) {
+    // The same view: the edited editor may still be scrolled past a last line that went.
+    const int32_t row = field.ScrollPosition(), x = field.ScrollPositionX();
+    for (TestField* f : {&field, &fresh}) {
+      f->changeSelection(near, 0, false);
+      f->ScrollPosition(0);
+      f->ScrollPosition(row);
+      f->ScrollPositionX(x);
+    }
+    int32_t caretX = 0, caretY = 0;
+    field.XYAtCharPos(near, caretX, caretY);
+    auto drawn = [&](TestField& f) {
+      f.InvalidateAllLines();
+      f.Redraw(false);
+      QImage picture = UiEvents::Snapshot(f);
+      for (int y = std::max(0, caretY - f.TextHeight() - 2); y < std::min(picture.height(), caretY + 4); ++y)
+        for (int x = std::max(0, caretX - 3); x < std::min(picture.width(), caretX + 4); ++x) picture.setPixel(x, y, 0);
+      return picture;
+    };
+    const QImage mine = drawn(field), theirs = drawn(fresh);
+    EXPECT_EQ(Differing(mine, theirs), "") << what << ": the view around " << near << " is drawn differently"
+                                           << " (rows from " << field.ScrollPosition() << " and " << fresh.ScrollPosition()
+                                           << ", x from " << field.ScrollPositionX() << " and " << fresh.ScrollPositionX() << ")";
+    // ORVANE_EDITOR_SHOTS names a folder to keep both pictures in when they differ.
+    if (const char* folder = std::getenv("ORVANE_EDITOR_SHOTS"); folder && mine != theirs) {
+      mine.save(QString(folder) + "/edited.png");
+      theirs.save(QString(folder) + "/fresh.png");
+    }
+    bool same = mine == theirs;
+    for (int32_t i = field.ScrollPosition(); i < field.ScrollPosition() + field.LinesOnScreen(); ++i) {
+      auto line = field.lines()->getLine(i), made = fresh.lines()->getLine(i);
+      if (!line || !made) break;
+      EXPECT_EQ(line->TotalWidth(), made->TotalWidth()) << what << ", line " << i << " as drawn";
+      same = same && line->TotalWidth() == made->TotalWidth();
     }
     return same;
   }
@@ -131,6 +194,151 @@ TEST_F(AgainstFreshTest, ALastLineEmptiedByAnEditIsANewEmptyLine) {
     EXPECT_EQ(last->Context, nullptr) << c.what;
     EXPECT_FALSE(last->isBlockStart || last->isBlockEnd) << c.what;
   }
+}
+
+// ---- Random edits through the editor's own paths, against a fresh editor.
+
+// Long lines of SQL with what colours far from where it starts: quotes of both kinds, comments of
+// both kinds, brackets and back quotes, function names before their brackets, tabs, letters of two
+// and three bytes; some lines end in CR LF, and comments and strings run on over line ends.
+class Texts {
+public:
+  explicit Texts(uint32_t seed) : mRandom(seed) {}
+  int Pick(int n) { return static_cast<int>(mRandom() % static_cast<unsigned>(n)); }
+  std::string Token() {
+    static const char* const kTokens[] = {
+        "SELECT", "FROM", "WHERE", "CASE", "WHEN", "THEN", "END", "BEGIN", "x", "t1", "name", "Z\u00FCrich",
+        "\u6771\u4EAC", "\u00C4pfel", "42", "1.5e3", "0x1F", "'v'", "'it''s'", "\"col\"", "[a b]", "`c`", "count(x)",
+        "upper('a')", "(", ")", ",", ";", "=", "+", "\t", "/* c */", "NULL", ":p", "?1", "CREATE TABLE tt (a)", "'a\tb'"};
+    return kTokens[Pick(sizeof kTokens / sizeof *kTokens)];
+  }
+  std::string LongLine(size_t characters) {
+    std::string line;
+    size_t count = 0;  // characters, roughly: every token but the few wide letters is ASCII
+    while (count < characters) {
+      std::string token = Token();
+      switch (Pick(60)) {
+        case 0: token = "'open"; break;    // a string closed further on, maybe on another line
+        case 1: token = "/* open"; break;  // the same for a comment
+        case 2: token = "*/"; break;
+        case 3: token = "'"; break;
+        case 4: token = "[open"; break;    // a bracket closed thousands of characters on, or never
+        case 5: token = "]"; break;
+        case 6: token = "`"; break;
+        case 7: token = "count" + std::string(static_cast<size_t>(Pick(600)), ' '); break;
+        case 8: token = "<#p#>"; break;  // a placeholder: its line is coloured whole
+        default: break;
+      }
+      line += token + (Pick(5) == 0 ? "" : " ");
+      count += token.size() + 1;
+    }
+    return line;
+  }
+  std::string Text(const std::vector<size_t>& longLines) {
+    std::string text = "CREATE TABLE first (a, b);\nSELECT CASE a WHEN 1 THEN 'one' END FROM first;\n";
+    for (size_t characters : longLines) {
+      text += Pick(3) == 0 ? "-- above\r\n" : "SELECT 'x' /* a comment\n ending here */;\n";
+      text += LongLine(characters) + (Pick(4) == 0 ? "\r\n" : "\n");
+    }
+    return text + "SELECT 'last';";
+  }
+  // What a key, a paste or a deletion brings in.
+  std::string Inserted() {
+    static const char* const kBits[] = {"x", " ", "'", "\"", "[", "]", "`", "/*", "*/", "--", "-", "*", "/", "(",
+                                        ")", "\t", "\u00FC", "\u6771", "SELECT ", " END", "CASE ", "count", "1",
+                                        "''", "\n", "\r\n", "a'\nb /* c\nd */ e", "x\n'y", "]\n[z", "--k\n", "a\rb", "<#", "#>"};
+    return kBits[Pick(sizeof kBits / sizeof *kBits)];
+  }
+
+private:
+  std::mt19937 mRandom;
+};
+
+// One seed: a text with long lines of the sizes given, several rounds of random edits (each
+// compared with a fresh editor once the highlighter is done), then Undo back to the start.
+class RandomEdits : public AgainstFreshTest {
+protected:
+  void Run(uint32_t seed, const std::vector<size_t>& longLines, int rounds, int editsPerRound) {
+    Texts texts(seed);
+    const std::string start = texts.Text(longLines);
+    Load(start);
+    int64_t tick = 1000;
+    std::string log;  // the edits so far, to reproduce a failure
+    int32_t lastEdit = 0;
+    for (int round = 0; round < rounds; ++round) {
+      for (int e = 0; e < editsPerRound; ++e) {
+        SetTicks(tick += 100);
+        // Mostly on a long line, else anywhere.
+        int32_t at = texts.Pick(field.TextLength() + 1);
+        if (texts.Pick(4) != 0) {
+          auto line = field.lines()->getLine(texts.Pick(field.lines()->Count()));
+          if (line->length() >= TextLine::kRecolourFrom / 2)
+            at = line->offset() + texts.Pick(line->length() - line->delimiterLength + 1);
+        }
+        const int what = texts.Pick(12);
+        const std::string inserted = texts.Inserted();
+        if (what < 4) {
+          field.changeSelection(at, 0, false);
+          for (QChar c : QString::fromStdString(inserted)) field.HandleKeyDown(QString(c).toStdString());
+          log += "type \"" + inserted + "\" at " + std::to_string(at) + "; ";
+        } else if (what < 6) {
+          field.changeSelection(at, 0, false);
+          const char* key = texts.Pick(2) ? "\x08" : "\x7f";
+          const int times = 1 + texts.Pick(3);
+          for (int k = 0; k < times; ++k) field.HandleKeyDown(key);
+          log += std::string(key[0] == 8 ? "Backspace" : "Delete") + " x" + std::to_string(times) + " at " +
+                 std::to_string(at) + "; ";
+        } else if (what < 8) {
+          const int32_t length = std::min(field.TextLength() - at, 1 + texts.Pick(texts.Pick(4) == 0 ? 3000 : 40));
+          field.changeSelection(at, length, false);
+          if (texts.Pick(2)) {
+            field.HandleKeyDown("\x7f");
+            log += "delete " + std::to_string(length) + " at " + std::to_string(at) + "; ";
+          } else {
+            Clipboard::Text(inserted);
+            field.Paste();
+            log += "paste \"" + inserted + "\" over " + std::to_string(length) + " at " + std::to_string(at) + "; ";
+          }
+        } else if (what < 10) {
+          field.Undo();
+          log += "Undo; ";
+        } else {
+          field.Redo();
+          log += "Redo; ";
+        }
+        lastEdit = std::min(field.CaretPos(), field.TextLength());
+        // The highlighter runs between keys for a while, to the end, or not at all.
+        const int slices = texts.Pick(4) == 0 ? 1000000 : texts.Pick(3);
+        for (int k = 0; k < slices && Thread::RunNextSlice(); ++k) {
+        }
+      }
+      if (!ExpectAsFresh("seed " + std::to_string(seed) + ", round " + std::to_string(round) + " after: " + log, lastEdit))
+        return;
+    }
+    while (field.CanUndo()) field.Undo();
+    EXPECT_EQ(field.Text(), start) << "seed " << seed << ": undone back to the start";
+    ExpectAsFresh("seed " + std::to_string(seed) + ", undone back to the start after: " + log);
+  }
+};
+
+TEST_F(RandomEdits, LinesAroundTheLongLineThresholdEndAsInAFreshEditor) {
+  for (uint32_t seed : {1u, 2u, 3u}) Run(seed, {TextLine::kRecolourFrom - 1, TextLine::kRecolourFrom + 1}, 3, 8);
+}
+
+TEST_F(RandomEdits, LinesOfTwentyAndAHundredThousandCharactersEndAsInAFreshEditor) {
+  for (uint32_t seed : {11u, 12u}) Run(seed, {20000, 100000}, 2, 8);
+}
+
+TEST_F(RandomEdits, ALineOfThreeHundredThousandCharactersEndsAsInAFreshEditor) { Run(21, {300000}, 2, 6); }
+
+// ORVANE_EDITOR_SOAK=n runs n more seeds, each with lines of every size, for a longer soak.
+TEST_F(RandomEdits, Soak) {
+  const char* soak = std::getenv("ORVANE_EDITOR_SOAK");
+  const int seeds = soak ? std::atoi(soak) : 0;
+  if (seeds <= 0) GTEST_SKIP() << "set ORVANE_EDITOR_SOAK to the number of seeds";
+  for (int seed = 1000; seed < 1000 + seeds; ++seed)
+    Run(static_cast<uint32_t>(seed),
+        {TextLine::kRecolourFrom - 1, TextLine::kRecolourFrom + 1, 20000, 100000, 300000}, 4, 12);
 }
 
 }  // namespace
