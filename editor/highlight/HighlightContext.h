@@ -4,6 +4,7 @@
 // a scan never yields, since every scan of one definition shares these scanners.
 #pragma once
 
+#include "editor/highlight/LineScan.h"
 #include "editor/highlight/LiteralPrefilter.h"
 #include "editor/highlight/PatternAlternation.h"
 #include "framework/Color.h"
@@ -129,7 +130,7 @@ public:
 private:
   std::string subContextRegEx();
   // Readies what a scan reads many times: the run styles, whether this is a block, the pattern the
-  // sub-context scan searches with (word tries) and its prefilter. Setters make it read again.
+  // sub-context scan searches with (word tries) and its shortcuts. Setters make it read again.
   void Prepare();
   // A leaf's one run: kinds 1 to 3 for a lone space, tab or line end, else text in this style.
   void AddLeafRun(LineScan& scan, size_t begin, size_t end) const;
@@ -140,9 +141,7 @@ private:
   uint32_t mPlaceholderStyle = 0;
   bool mIsBlock = false;
   bool mPrepared = false;
-  bool mWhitespaceFirst = false;  // the built-in whitespace context comes first among the sub-contexts
-  LiteralPrefilter mSubPrefilter;
-  LiteralPrefilter mOthersPrefilter;  // the sub-contexts after the whitespace one (inactive when none)
+  AlternationSearch mSearch;  // the search over the sub-contexts
 
   std::vector<std::string> keywords;
   Color mBackgroundcolor;

@@ -28,26 +28,14 @@ void HighlightContext::Prepare() {
   mPlaceholderStyle = RunStyles::Intern(style);
   mIsBlock = !mEndRegex.empty() && !Trim(mStartRegex).empty();
   if (!searchPattern.Empty()) {
-    const bool caseSensitive = scanner.Options.CaseSensitive;
     // The same matches, found sooner; a rewrite the engine would not take is not used.
-    scanner.SearchPattern(PatternSyntax::WithWordTries(searchPattern.Pattern(), caseSensitive));
+    scanner.SearchPattern(PatternSyntax::WithWordTries(searchPattern.Pattern(), scanner.Options.CaseSensitive));
     try {
       scanner.Compile();
     } catch (const RegExException&) {
       scanner.SearchPattern(searchPattern.Pattern());
     }
-    mSubPrefilter = LiteralPrefilter(searchPattern.Pattern(), caseSensitive);
-  }
-  mWhitespaceFirst = StartsWithWhitespace(subContexts, searchPattern);
-  mOthersPrefilter = LiteralPrefilter();
-  if (mWhitespaceFirst && subContexts.size() > 1) {
-    // What the sub-contexts after the whitespace one need: where none of it is left, the blanks are
-    // the only matches, found without the engine.
-    std::string others;
-    for (size_t i = 1; i < subContexts.size(); ++i)
-      others += (i > 1 ? "|(" : "(") + subContexts[i]->contextRegEx() + ")";
-    mOthersPrefilter = LiteralPrefilter(others, scanner.Options.CaseSensitive);
-    if (mOthersPrefilter.LooksBehind()) mOthersPrefilter = LiteralPrefilter();
+    mSearch.Prepare(scanner, subContexts, searchPattern);
   }
   mPrepared = true;
 }
@@ -140,50 +128,20 @@ bool HighlightContext::Scan(LineScan& scan, size_t textBegin, size_t textEnd, si
 
   // The sub-contexts are searched in this context's own text only, as in a text of its own.
   const std::string_view own = scan.text.substr(ownBegin, ownEnd - ownBegin);
-  const std::vector<int>& wrapping = searchPattern.WrappingGroups();
   int previousEnd = scan.Chars(static_cast<int64_t>(ownBegin));
   size_t at = 0;
-  int64_t lastEmptyAt = -1;
-  // Where the next literal the other sub-contexts need lies (npos: none is left); before it the
-  // engine searches.
-  size_t othersAt = 0;
-  bool othersKnown = false;
-  for (;;) {
-    // At a blank the whitespace context, tried first, takes the match; elsewhere the engine
-    // searches, unless the text left holds nothing any sub-context needs, or nothing but blanks.
-    size_t foundBegin = at, foundEnd = at;
-    int index = 0;
-    if (mOthersPrefilter.Active() && (!othersKnown || (othersAt != std::string_view::npos && at > othersAt))) {
-      othersAt = mOthersPrefilter.NextLiteral(own, at);
-      othersKnown = true;
-    }
-    if (const size_t blank = mWhitespaceFirst ? WhitespaceAt(own, at) : 0) {
-      foundEnd = at + blank;
-    } else if (othersKnown && othersAt == std::string_view::npos) {
-      // Only the whitespace context can match from here: at the next blank.
-      while (at < own.size() && !WhitespaceAt(own, at)) ++at;
-      if (at >= own.size()) break;
-      foundBegin = at;
-      foundEnd = at + WhitespaceAt(own, at);
-    } else {
-      if (!mSubPrefilter.MayMatch(own, at) ||
-          !scanner.FindIn(own, static_cast<int64_t>(at), static_cast<int64_t>(at) == lastEmptyAt))
-        break;
-      index = AlternativeOf(scanner, own, wrapping, 0);
-      foundBegin = static_cast<size_t>(scanner.FoundStart(0));
-      foundEnd = static_cast<size_t>(scanner.FoundEnd(0));
-    }
-    if (index < 0) break;
-    lastEmptyAt = foundBegin == foundEnd ? static_cast<int64_t>(foundEnd) : -1;
-    const int start = scan.Chars(static_cast<int64_t>(ownBegin + foundBegin));
+  AlternationSearch::Walk walk;
+  AlternationSearch::Match found;
+  while (mSearch.Next(scan, scanner, own, false, at, walk, found) && found.alternative >= 0) {
+    const int start = scan.Chars(static_cast<int64_t>(ownBegin + found.begin));
     if (start > previousEnd) scan.runs.Add(previousEnd, start - previousEnd, mTextStyle);
-    const auto& sub = subContexts[static_cast<size_t>(index)];
-    size_t next = ownBegin + foundEnd;
+    const auto& sub = subContexts[static_cast<size_t>(found.alternative)];
+    size_t next = ownBegin + found.end;
     if (sub->isPlaceholder) {
       sub->AddPlaceholder(scan, scanner, ownBegin);
     } else {
       // The nested context searches this context's text; what it leaves open ends with it.
-      sub->Scan(scan, ownBegin, ownEnd, ownBegin + foundBegin, ownBegin + foundEnd, scanner.Options, next);
+      sub->Scan(scan, ownBegin, ownEnd, ownBegin + found.begin, ownBegin + found.end, scanner.Options, next);
     }
     at = next - ownBegin;
     previousEnd = scan.Chars(static_cast<int64_t>(next));

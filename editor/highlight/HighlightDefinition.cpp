@@ -8,10 +8,6 @@
 #include "framework/TextCompare.h"
 
 #include <algorithm>
-#include <bitset>
-#include <cctype>
-#include <cstring>
-#include <optional>
 
 HighlightDefinition::HighlightDefinition() {
   scanner.Options.DotMatchAll = true;
@@ -69,34 +65,11 @@ void HighlightDefinition::Prepare() {
   RunStyle plain;
   plain.text = mDefaultColor;
   mPlainStyle = RunStyles::Intern(plain);
-  mWhitespaceFirst = StartsWithWhitespace(subContexts, searchPattern);
+  mSearch.Prepare(scanner, subContexts, searchPattern);
   // How far back the line's own searches look: its pattern's, and the end patterns of the blocks
   // whose end is searched in the line.
   mLookBehind = scanner.LookBehind();
   for (const auto& context : subContexts) mLookBehind = std::max(mLookBehind, context->EndLookBehind(scanner.Options));
-  // A context whose pattern is one punctuation byte (a quote opening a string, say) takes every
-  // match that starts with that byte, unless a context before it may start there too.
-  mOneByteContext.fill(-1);
-  std::bitset<256> earlier;  // the bytes the contexts so far may start with
-  const auto& patterns = searchPattern.Patterns();
-  for (size_t k = 0; k < patterns.size() && k < subContexts.size(); ++k) {
-    const std::string& pattern = patterns[k];
-    const auto byte = pattern.size() == 1 ? static_cast<unsigned char>(pattern[0]) : 0;
-    if (byte > ' ' && byte < 0x7F && std::ispunct(byte) && !std::strchr(".^$|?*+()[]{}\\", byte) &&
-        !earlier[byte] && !subContexts[k]->isPlaceholder && mOneByteContext[byte] < 0)
-      mOneByteContext[byte] = static_cast<int16_t>(k);
-    std::optional<std::bitset<256>> starts;
-    try {
-      RegEx alone;
-      alone.Options = scanner.Options;
-      alone.SearchPattern(pattern);
-      starts = alone.StartBytes();
-    } catch (const RegExException&) {
-    }
-    // A context that may start anywhere, or can match empty text, hides every byte after it.
-    if (!starts) break;
-    earlier |= *starts;
-  }
   mPrepared = true;
 }
 
@@ -140,46 +113,9 @@ std::shared_ptr<HighlightContext> HighlightDefinition::ScanLine(std::string_view
   startByte = std::min(startByte, text.size());
   LineScan scan(text, runs, textStart);
   if (stops) scan.Looking(lineEnd);
-  const std::vector<int>& wrapping = searchPattern.WrappingGroups();
-  // The next match from a byte on: at a blank the whitespace context, tried first, takes it. No
-  // match starts at a byte no context starts with: those are stepped over first, so a blank after
-  // them is found without the engine too.
-  size_t matchBegin = 0, matchEnd = 0;
-  int index = -1;
-  int64_t lastEmptyAt = -1;
-  const auto startBytes = scanner.StartBytes();
-  auto find = [&](size_t from) {
-    if (startBytes)
-      while (from < text.size() && !(*startBytes)[static_cast<unsigned char>(text[from])]) ++from;
-    if (mWhitespaceFirst) {
-      if (const size_t blank = WhitespaceAt(text, from)) {
-        matchBegin = from;
-        matchEnd = from + blank;
-        index = 0;
-        lastEmptyAt = -1;
-        // A lone CR was told from a CR LF by the byte after it.
-        scan.Saw(text[from] == '\r' && blank == 1 ? matchEnd + 1 : matchEnd);
-        return true;
-      }
-    }
-    if (from < text.size()) {
-      if (const int16_t oneByte = mOneByteContext[static_cast<unsigned char>(text[from])]; oneByte >= 0) {
-        matchBegin = from;
-        matchEnd = from + 1;
-        index = oneByte;
-        lastEmptyAt = -1;
-        scan.Saw(matchEnd);
-        return true;
-      }
-    }
-    // A search that hits the engine's limits ends here: the rest of the line is plain.
-    if (!scan.Search(scanner, from, static_cast<int64_t>(from) == lastEmptyAt)) return false;
-    index = AlternativeOf(scanner, text, wrapping, 0);
-    matchBegin = static_cast<size_t>(scanner.FoundStart(0));
-    matchEnd = static_cast<size_t>(scanner.FoundEnd(0));
-    lastEmptyAt = matchBegin == matchEnd ? static_cast<int64_t>(matchEnd) : -1;
-    return true;
-  };
+  AlternationSearch::Walk walk;
+  AlternationSearch::Match match;
+  auto find = [&](size_t from) { return mSearch.Next(scan, scanner, text, true, from, walk, match); };
   const std::shared_ptr<HighlightContext>* result = nullptr;
   const std::shared_ptr<HighlightContext>* pending = openContext ? &openContext : nullptr;
   bool found = !pending && find(startByte);
@@ -189,17 +125,17 @@ std::shared_ptr<HighlightContext> HighlightDefinition::ScanLine(std::string_view
     if (pending) {
       context = pending;
       pending = nullptr;
-      matchBegin = matchEnd = 0;
+      match.begin = match.end = 0;
     } else {
-      if (index < 0) break;
-      context = &subContexts[static_cast<size_t>(index)];
+      if (match.alternative < 0) break;
+      context = &subContexts[static_cast<size_t>(match.alternative)];
     }
-    const int start = scan.Chars(static_cast<int64_t>(matchBegin));
+    const int start = scan.Chars(static_cast<int64_t>(match.begin));
     if (start > covered) runs.Add(covered, start - covered, mPlainStyle);
     covered = start;
-    size_t resume = matchEnd;
+    size_t resume = match.end;
     if (!(*context)->isPlaceholder) {
-      if ((*context)->Scan(scan, 0, text.size(), matchBegin, matchEnd, scanner.Options, resume)) result = context;
+      if ((*context)->Scan(scan, 0, text.size(), match.begin, match.end, scanner.Options, resume)) result = context;
     } else if (found) {
       (*context)->AddPlaceholder(scan, scanner, 0);
     }
@@ -208,7 +144,7 @@ std::shared_ptr<HighlightContext> HighlightDefinition::ScanLine(std::string_view
     // Between two matches outside every context, unless the match was empty there (the next search
     // then refuses an empty match where a fresh one would take it). The characters read since the
     // last stop are told in bytes past this one: never fewer than the characters they hold.
-    if (stops && static_cast<int64_t>(resume) != lastEmptyAt) {
+    if (stops && static_cast<int64_t>(resume) != walk.lastEmptyAt) {
       const int seen = covered + static_cast<int>(scan.seen > resume ? scan.seen - resume : 0);
       scan.seen = 0;
       if (stops->StopAt(covered, seen)) {

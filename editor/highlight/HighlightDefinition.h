@@ -5,6 +5,7 @@
 #pragma once
 
 #include "editor/highlight/HighlightContext.h"
+#include "editor/highlight/LineScan.h"
 #include "editor/highlight/LiteralPrefilter.h"
 #include "editor/highlight/PatternAlternation.h"
 #include "editor/highlight/SymbolsDefinition.h"
@@ -162,11 +163,7 @@ private:
   Color mDefaultColor;
   std::string mName;
   bool mPrepared = false;
-  bool mWhitespaceFirst = false;  // the built-in whitespace context comes first in the alternation
-  // Per byte, the context that takes a match starting with it when that context's pattern is just
-  // this one byte and no context before it can start with it (-1 otherwise): its match needs no
-  // search.
-  std::array<int16_t, 256> mOneByteContext{};
+  AlternationSearch mSearch;  // the line's search over the contexts
   uint32_t mPlainStyle = 0;
   int mLookBehind = 0;
   mutable CachedPrefilter mBlockStartPrefilter;

@@ -4,6 +4,8 @@
 #include "editor/highlight/PatternAlternation.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 
 LineScan::LineScan(std::string_view text, RunCollector& runs, int charBias)
     : text(text), runs(runs), mAscii(true), mBias(charBias), mCounter(text) {
@@ -35,7 +37,6 @@ bool LineScan::Search(RegEx& scanner, size_t from, bool notEmptyAtStart) {
       return found;
     }
     if (cut >= text.size()) {
-      Saw(text.size());
       ranOut = true;
       return false;
     }
@@ -65,4 +66,85 @@ bool StartsWithWhitespace(const std::vector<std::shared_ptr<HighlightContext>>& 
                           const PatternAlternation& alternation) {
   return !contexts.empty() && !alternation.WrappingGroups().empty() && alternation.WrappingGroups()[0] == 1 &&
          contexts[0]->contextRegEx() == kWhitespacePattern;
+}
+
+void AlternationSearch::Prepare(RegEx& scanner, const std::vector<std::shared_ptr<HighlightContext>>& alternatives,
+                                const PatternAlternation& alternation) {
+  mWrapping = alternation.WrappingGroups();
+  mWhitespaceFirst = StartsWithWhitespace(alternatives, alternation);
+  mStartBytes = scanner.StartBytes();
+  // An alternative whose pattern is one punctuation byte (a quote opening a string, say) takes
+  // every match that starts with that byte, unless an alternative before it may start there too.
+  mOneByte.fill(-1);
+  std::bitset<256> earlier;  // the bytes the alternatives so far may start with
+  const auto& patterns = alternation.Patterns();
+  for (size_t k = 0; k < patterns.size() && k < alternatives.size(); ++k) {
+    const std::string& pattern = patterns[k];
+    const auto byte = pattern.size() == 1 ? static_cast<unsigned char>(pattern[0]) : 0;
+    if (byte > ' ' && byte < 0x7F && std::ispunct(byte) && !std::strchr(".^$|?*+()[]{}\\", byte) && !earlier[byte] &&
+        !alternatives[k]->isPlaceholder && mOneByte[byte] < 0)
+      mOneByte[byte] = static_cast<int16_t>(k);
+    std::optional<std::bitset<256>> starts;
+    try {
+      RegEx alone;
+      alone.Options = scanner.Options;
+      alone.SearchPattern(pattern);
+      starts = alone.StartBytes();
+    } catch (const RegExException&) {
+    }
+    // An alternative that may start anywhere, or can match empty text, hides every byte after it.
+    if (!starts) break;
+    earlier |= *starts;
+  }
+  const bool caseSensitive = scanner.Options.CaseSensitive;
+  mAny = LiteralPrefilter(alternation.Pattern(), caseSensitive);
+  mOthers = LiteralPrefilter();
+  if (mWhitespaceFirst && alternatives.size() > 1) {
+    std::string others;
+    for (size_t i = 1; i < alternatives.size(); ++i) others += (i > 1 ? "|(" : "(") + alternatives[i]->contextRegEx() + ")";
+    mOthers = LiteralPrefilter(others, caseSensitive);
+    if (mOthers.LooksBehind()) mOthers = LiteralPrefilter();
+  }
+}
+
+bool AlternationSearch::Next(LineScan& scan, RegEx& scanner, std::string_view text, bool lineText, size_t from,
+                             Walk& walk, Match& match) const {
+  if (mStartBytes)
+    while (from < text.size() && !(*mStartBytes)[static_cast<unsigned char>(text[from])]) ++from;
+  // A scan that reads its text in stretches cannot tell what is left of it.
+  const bool whole = !lineText || !scan.IsLooking();
+  if (whole && mOthers.Active() && (!walk.othersKnown || (walk.othersAt != std::string_view::npos && from > walk.othersAt))) {
+    walk.othersAt = mOthers.NextLiteral(text, from);
+    walk.othersKnown = true;
+  }
+  auto found = [&](size_t begin, size_t end, int alternative) {
+    match = {begin, end, alternative};
+    walk.lastEmptyAt = begin == end ? static_cast<int64_t>(end) : -1;
+    return true;
+  };
+  if (mWhitespaceFirst) {
+    if (whole && walk.othersKnown && walk.othersAt == std::string_view::npos) {
+      // Only the whitespace alternative can match from here: at the next blank.
+      while (from < text.size() && !WhitespaceAt(text, from)) ++from;
+    }
+    if (const size_t blank = WhitespaceAt(text, from)) {
+      // A lone CR was told from a CR LF by the byte after it.
+      if (lineText && !scan.Saw(text[from] == '\r' && blank == 1 ? from + 2 : from + blank)) return false;
+      return found(from, from + blank, 0);
+    }
+    if (whole && walk.othersKnown && walk.othersAt == std::string_view::npos) return false;
+  }
+  if (from < text.size()) {
+    if (const int16_t oneByte = mOneByte[static_cast<unsigned char>(text[from])]; oneByte >= 0) {
+      if (lineText && !scan.Saw(from + 1)) return false;
+      return found(from, from + 1, oneByte);
+    }
+  }
+  const bool notEmpty = static_cast<int64_t>(from) == walk.lastEmptyAt;
+  if (whole && !mAny.MayMatch(text, from)) return false;
+  // A search that hits the engine's limits ends here: the rest of the text is plain.
+  if (!(lineText ? scan.Search(scanner, from, notEmpty) : scanner.FindIn(text, static_cast<int64_t>(from), notEmpty)))
+    return false;
+  return found(static_cast<size_t>(scanner.FoundStart(0)), static_cast<size_t>(scanner.FoundEnd(0)),
+               AlternativeOf(scanner, text, mWrapping, 0));
 }

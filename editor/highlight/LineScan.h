@@ -5,10 +5,14 @@
 // stack for one highlight call; never kept.
 #pragma once
 
+#include "editor/highlight/LiteralPrefilter.h"
 #include "editor/model/LineRuns.h"
 #include "framework/RegEx.h"
 
+#include <array>
+#include <bitset>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -36,9 +40,15 @@ public:
     mLineEnd = lineEnd;
   }
   bool IsLooking() const { return mLooking; }
-  // Something found without a search read the text up to the byte.
-  void Saw(size_t byte) {
+  // Something found without a search read the text up to the byte; false (and `ranOut`) when that
+  // is past the end of a text cut short of the line's end.
+  bool Saw(size_t byte) {
+    if (mLooking && !mLineEnd && byte > text.size()) {
+      ranOut = true;
+      return false;
+    }
     if (byte > seen) seen = byte;
+    return true;
   }
 
   const std::string_view text;
@@ -56,6 +66,45 @@ private:
 
 class HighlightContext;
 class PatternAlternation;
+
+// The search of one alternation in a scan (the definition's over its contexts, or a context's over
+// its sub-contexts), with the shortcuts that find the engine's match without the engine: a byte no
+// alternative starts with is stepped over; at a blank the built-in whitespace alternative, tried
+// first, takes it; a byte that is the whole pattern of an alternative that no earlier one may start
+// with is that alternative's match; and in a text read whole, where none of the words the other
+// alternatives need is left, the next blank is the next match, and where none of any is left there
+// is none. Prepared once per alternation, with its scanner's pattern and options.
+class AlternationSearch {
+public:
+  struct Match {
+    size_t begin = 0, end = 0;  // bytes of the text searched
+    int alternative = -1;       // -1: the match is no alternative's (the scan stops there)
+  };
+  // Where one walk through a text stands: the last empty match (refused again at the same byte)
+  // and where the next word the other alternatives need lies.
+  struct Walk {
+    int64_t lastEmptyAt = -1;
+    size_t othersAt = 0;
+    bool othersKnown = false;
+  };
+
+  // Raises RegExException when the scanner's pattern is rejected.
+  void Prepare(RegEx& scanner, const std::vector<std::shared_ptr<HighlightContext>>& alternatives,
+               const PatternAlternation& alternation);
+  // The next match at or after `from` in `text`: the scan's own text (`lineText`: searched as the
+  // scan searches it, in stretches when it keeps track of what it reads), or a text of its own read
+  // whole. False when there is none (or the engine gave up, or the scan ran out of text).
+  bool Next(LineScan& scan, RegEx& scanner, std::string_view text, bool lineText, size_t from, Walk& walk,
+            Match& match) const;
+
+private:
+  bool mWhitespaceFirst = false;
+  std::optional<std::bitset<256>> mStartBytes;
+  std::array<int16_t, 256> mOneByte{};
+  LiteralPrefilter mOthers;  // the alternatives after the whitespace one (inactive when any has no word)
+  LiteralPrefilter mAny;     // every alternative
+  std::vector<int> mWrapping;
+};
 
 // The length of the blank the built-in whitespace context matches at the byte (a space, tab or line
 // feed, or a carriage return with an optional line feed); 0 for any other character.

@@ -1,11 +1,27 @@
 #include "editor/model/LineRuns.h"
 
 #include "editor/model/RunStyle.h"
+#include "framework/Invariants.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
+
+std::string RunText(const LineRuns::Run& run) {
+  return std::to_string(run.offset) + "+" + std::to_string(run.length) + " style " + std::to_string(run.style);
+}
+
+// What is wrong with runs a caller hands over: one empty, or one before the end of the one before
+// ("" when nothing).
+std::string OrderProblem(const std::vector<LineRuns::Run>& runs) {
+  for (size_t i = 0; i < runs.size(); ++i) {
+    if (runs[i].length <= 0) return "run " + std::to_string(i) + " (" + RunText(runs[i]) + ") is empty";
+    if (i > 0 && runs[i].offset < runs[i - 1].EndOffset())
+      return "run " + std::to_string(i) + " (" + RunText(runs[i]) + ") starts before the end of the one before";
+  }
+  return {};
+}
 
 uint8_t* PutVarint(uint8_t* out, uint32_t value) {
   while (value >= 0x80) {
@@ -39,6 +55,7 @@ int32_t LineRuns::Count() const {
 }
 
 void LineRuns::Assign(const std::vector<Run>& runs) {
+  ORVANE_REQUIRE(OrderProblem(runs).empty(), "the runs are in order, none empty", "Assign: " + OrderProblem(runs));
   Clear();
   if (runs.empty()) return;
   // At most three varints of five bytes per run.
@@ -139,6 +156,9 @@ LineRuns::Iterator LineRuns::FromMark(int32_t mark) const {
 }
 
 void LineRuns::SetLength(int32_t index, int32_t length) {
+  ORVANE_REQUIRE(index >= 0 && index < Count() && length >= 0, "the index is a run's and the length not negative",
+                 "SetLength(index " + std::to_string(index) + ", length " + std::to_string(length) + ") of " +
+                     std::to_string(Count()) + " runs");
   if (index < 0 || index >= Count()) return;
   auto it = FromMark(index / kMarkEvery);
   while (it.Index() < index) ++it;
@@ -180,6 +200,8 @@ size_t LineRuns::BlockSize() const {
 }
 
 void LineRuns::InsertRun(int32_t index, const Run& run) {
+  ORVANE_REQUIRE(InsertProblem(index, run).empty(), "the run fits between its neighbours and joins neither",
+                 "InsertRun(index " + std::to_string(index) + ", " + RunText(run) + "): " + InsertProblem(index, run));
   const int32_t count = Count();
   if (index < 0 || index > count || run.length <= 0) return;
   if (!mBlock) {
@@ -245,7 +267,47 @@ LineRuns::Place LineRuns::PlaceOf(int32_t index) const {
   return place;
 }
 
+std::string LineRuns::InsertProblem(int32_t index, const Run& run) const {
+  if (index < 0 || index > Count()) return "no such place among " + std::to_string(Count()) + " runs";
+  if (run.length <= 0) return "the run is empty";
+  return NeighbourProblem(index, index, {run}, run.length);
+}
+
+std::string LineRuns::NeighbourProblem(int32_t first, int32_t last, const std::vector<Run>& runs, int32_t shift) const {
+  // The run before `first` and the run at `last` (which moves by `shift` when the runs go in).
+  Run before, after;
+  bool hasBefore = false, hasAfter = false;
+  for (auto it = FromMark((first > 0 ? first - 1 : 0) / kMarkEvery); it != end() && it.Index() <= last; ++it) {
+    if (it.Index() == first - 1) {
+      before = *it;
+      hasBefore = true;
+    }
+    if (it.Index() == last) {
+      after = *it;
+      after.offset += shift;
+      hasAfter = true;
+    }
+  }
+  if (runs.empty()) {
+    if (hasBefore && hasAfter && Joinable(before, after)) return "the runs left on either side join";
+    return {};
+  }
+  if (hasBefore && runs.front().offset < before.EndOffset()) return "the first run starts inside the run before";
+  if (hasAfter && runs.back().EndOffset() > after.offset) return "the last run reaches into the run after";
+  if (hasBefore && Joinable(before, runs.front())) return "the first run joins the run before";
+  if (hasAfter && Joinable(runs.back(), after)) return "the last run joins the run after";
+  for (size_t i = 1; i < runs.size(); ++i)
+    if (Joinable(runs[i - 1], runs[i])) return "runs " + std::to_string(i - 1) + " and " + std::to_string(i) + " join";
+  return {};
+}
+
 void LineRuns::Replace(int32_t first, int32_t last, const std::vector<Run>& runs) {
+  ORVANE_REQUIRE(first >= 0 && first <= last && last <= Count() && OrderProblem(runs).empty() &&
+                     NeighbourProblem(first, last, runs, 0).empty(),
+                 "the runs are in order between the runs they replace and join neither them nor each other",
+                 "Replace(first " + std::to_string(first) + ", last " + std::to_string(last) + ", " +
+                     std::to_string(runs.size()) + " runs) of " + std::to_string(Count()) + ": " + OrderProblem(runs) +
+                     NeighbourProblem(first, last, runs, 0));
   const int32_t count = Count();
   first = std::clamp(first, 0, count);
   last = std::clamp(last, first, count);

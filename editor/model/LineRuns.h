@@ -18,6 +18,11 @@ public:
     int32_t length = 0;
     uint32_t style = 0;
     int32_t EndOffset() const { return offset + length; }
+    // The same run: in the same place, as long, in the same style (a width measured for one fits
+    // the other).
+    bool SameAs(const Run& other) const {
+      return offset == other.offset && length == other.length && style == other.style;
+    }
   };
 
   // Every kMarkEvery-th run is marked (its place in the block kept), so a walk can start near any
@@ -124,6 +129,10 @@ private:
   Place PlaceOf(int32_t index) const;
   // The bytes the packed runs take, the count included.
   size_t BlockSize() const;
+  // What is wrong with putting the run in at the index ("" when nothing), and with the runs going
+  // in place of first..last-1 (the run at `last` moving by `shift`) beside their neighbours.
+  std::string InsertProblem(int32_t index, const Run& run) const;
+  std::string NeighbourProblem(int32_t first, int32_t last, const std::vector<Run>& runs, int32_t shift) const;
 
   std::unique_ptr<uint8_t[]> mBlock;  // run count (4 bytes), then the packed runs
   mutable std::vector<Mark> mMarks;   // made on first use, for lines of more than one mark's runs

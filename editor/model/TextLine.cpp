@@ -7,6 +7,7 @@
 #include "editor/model/TextUnits.h"
 #include "framework/Dictionary.h"
 #include "framework/Graphics.h"
+#include "framework/Invariants.h"
 
 #include <algorithm>
 
@@ -16,7 +17,7 @@ bool SameRuns(const LineRuns& a, const LineRuns& b) {
   if (a.Count() != b.Count()) return false;
   auto x = a.begin();
   for (const auto& run : b) {
-    if (x->offset != run.offset || x->length != run.length || x->style != run.style) return false;
+    if (!x->SameAs(run)) return false;
     ++x;
   }
   return true;
@@ -119,6 +120,21 @@ void TextLine::ParseLine(const GapBuffer& buffer, Color textColor) {
 std::shared_ptr<HighlightContext> TextLine::Highlight(HighlightDefinition* definition, const GapBuffer& buffer,
                                                       const std::shared_ptr<HighlightContext>& context,
                                                       Color textColor) {
+  auto open = Colour(definition, buffer, context, textColor);
+  // A fault in the runs shows here, under the colouring that made it, not at the next edit.
+  ORVANE_CHECK_INVARIANTS({
+    const std::string problem = RunsProblem();
+    if (!problem.empty())
+      Invariants::Fail("a line's runs and widths agree",
+                       "highlighting the line at " + std::to_string(offset()) + " of " + std::to_string(length()) +
+                           " characters",
+                       problem);
+  });
+  return open;
+}
+
+std::shared_ptr<HighlightContext> TextLine::Colour(HighlightDefinition* definition, const GapBuffer& buffer,
+                                                   const std::shared_ptr<HighlightContext>& context, Color textColor) {
   // A long line edited since is scanned again only near the edit.
   if (definition && length() > 0 && mRecolouring && Recolour(*definition, buffer, context)) return Context;
   // The runs found before keep their widths where the new ones are the same.

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "editor/model/LineBlock.h"
+#include "editor/model/LineRecolouring.h"
 #include "editor/model/LineRuns.h"
 #include "editor/model/TextPlaceholder.h"
 #include "editor/model/TextSegment.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CharSelection;
@@ -82,24 +84,16 @@ public:
   // its next highlighting scans only near the edit (TextLineRecolour.cpp). Only the line table
   // calls it.
   void TextEdited(int32_t at, int32_t removed, int32_t inserted);
-  // Lines at least this long keep the places their scan passed outside every context, one every
-  // kRecolourEvery characters or so, and are coloured again from the last such place before an
-  // edit up to the first one after it where the colours meet what was there, at most about
-  // kRecolourPart characters at a time (TextLineRecolour.cpp).
+  // Lines at least this long keep the places their scan passed outside every context (one every
+  // LineRecolouring::kEvery characters or so) and are coloured again from the last such place
+  // before an edit up to the first one after it where the colours meet what was there, at most
+  // about kRecolourPart characters at a time (TextLineRecolour.cpp).
   static constexpr int32_t kRecolourFrom = 4096;
-  static constexpr int32_t kRecolourEvery = 512;
-  static constexpr int32_t kRecolourPart = 49152;
+  static constexpr int32_t kRecolourPart = LineRecolouring::kPart;
   // Whether the last Highlight stopped part way through a long line, which must be highlighted
   // again to go on: until then its open context is the one from before, and the runs after the
   // place it reached keep their old colours.
-  bool HighlightPending() const { return mRecolouring && mRecolouring->resumeAt >= 0; }
-  // A place where a long line's scan stood between two matches outside every context, and the
-  // character before which its searches since the place before read the text: an edit at or after
-  // that character (and after every earlier place's) leaves the scan up to the place as it was.
-  struct Place {
-    int32_t at = 0;
-    int32_t seen = 0;
-  };
+  bool HighlightPending() const { return mRecolouring && mRecolouring->Pending(); }
 
   // What is wrong with the runs, their marks or their widths ("" when nothing): the line table's
   // consistency checks ask.
@@ -143,22 +137,9 @@ protected:
 
 private:
   struct RunView;
-  // What a long line keeps for its next colouring: the places its last scan passed outside every
-  // context, and the characters edited since (current numbering).
-  struct Recolouring {
-    std::vector<Place> places;               // rising, counted from the line's start
-    int32_t editedFrom = -1, editedTo = -1;  // -1: no edit since
-    // A colouring that stopped part way goes on from `resumeAt` (-1: none). The runs before
-    // `spliceAt` are new; the new runs from there to `resumeAt` wait in `waiting` (with the places
-    // noted among them), put in place when the colouring ends, so a long line is spliced twice,
-    // not once a part. Until then the runs from `spliceAt` on are those of the colouring before.
-    int32_t resumeAt = -1, spliceAt = -1;
-    std::vector<LineRuns::Run> waiting;
-    std::vector<Place> waitingPlaces;
-    const HighlightDefinition* definition = nullptr;  // whose scan the places are of
-    bool noSearchWords = false;  // the line holds no word the block markers and symbols need
-    bool searched = false;       // the block marks and symbols already follow the edits
-  };
+  // Highlight without the check of the runs after it.
+  std::shared_ptr<HighlightContext> Colour(HighlightDefinition* definition, const GapBuffer& buffer,
+                                           const std::shared_ptr<HighlightContext>& context, Color textColor);
   // The cached drawn width of each run, for the font, size and device resolution they were
   // measured in (a printed page is much finer than the screen). A long line's runs are as wide as
   // the sums of their characters' advances (`byAdvances`), which cost no measuring.
@@ -205,12 +186,23 @@ private:
   // false when it must be coloured whole.
   bool Recolour(HighlightDefinition& definition, const GapBuffer& buffer,
                 const std::shared_ptr<HighlightContext>& context);
+  // The scan of a colouring near an edit, as planned: its runs in the line scratch, where it ended
+  // and the places it passed, the context open at the line's end when it got there. False when it
+  // found placeholders (the line is then coloured whole).
+  bool ScanNear(const LineRecolouring::Plan& plan, HighlightDefinition& definition, const GapBuffer& buffer,
+                const std::shared_ptr<HighlightContext>& context, LineRecolouring::Scanned& scanned,
+                std::shared_ptr<HighlightContext>& open);
   // Colours the whole line with the definition, noting where the scan passed outside every
   // context when the line is long; the open context at its end.
   std::shared_ptr<HighlightContext> ColourWhole(HighlightDefinition& definition, const GapBuffer& buffer,
                                                 const std::shared_ptr<HighlightContext>& context);
+  // The block marks and symbols of the line's whole text.
+  void SearchWholeLine(HighlightDefinition& definition, std::string_view text);
+  // After a colouring near an edit: the block marks and symbols searched again, unless the line held
+  // none of the words they need and the edit brought none in.
+  void FollowLineSearches(HighlightDefinition& definition, const GapBuffer& buffer, const LineRecolouring::Plan& plan);
   // The edit of the line's text, for the next colouring of a long line.
-  void NoteEdit(int32_t at, int32_t removed, int32_t inserted);
+  void NoteEdit(const TextEdit& edit);
   // Puts the new runs of [from, end) in place of the old ones there, joined with their neighbours
   // as packing keeps them; a new run the same as an old one keeps its width. True when the new runs
   // differ from the old ones.
@@ -226,6 +218,9 @@ private:
   // Whether the line is laid out by its characters' advances rather than by measuring its runs: a
   // line of more than one mark's runs, which would otherwise measure what no one sees.
   bool ByAdvances() const { return words.Count() > LineRuns::kMarkEvery && !HasPlaceholders(); }
+  // Whether there are cached widths, one for each run (an edit or a colouring that changes the
+  // runs without keeping them in step drops them).
+  bool WidthsFit() const { return mWidths && mWidths->of.size() == static_cast<size_t>(words.Count()); }
   // The width cache, made for the runs when missing, emptied when the context's font, size or
   // resolution differs from the one the widths were measured in.
   RunWidths& WidthsFor(const Graphics& g);
@@ -241,7 +236,7 @@ private:
                               Color textColor, bool showInvisibles) const;
 
   std::unique_ptr<RunWidths> mWidths;
-  std::unique_ptr<Recolouring> mRecolouring;  // long lines only
+  std::unique_ptr<LineRecolouring> mRecolouring;  // long lines only
   std::unique_ptr<Placeholders> placeholders;
   std::shared_ptr<HighlightContext> mIncoming;
 

@@ -4,6 +4,7 @@
 #include "editor/model/TextLine.h"
 
 #include "editor/model/RunStyle.h"
+#include "editor/model/TextEdit.h"
 #include "framework/Graphics.h"
 
 #include <algorithm>
@@ -14,14 +15,11 @@ namespace {
 bool IsPlaceholder(const LineRuns::Run& run) { return RunStyles::Get(run.style).kind == TextSegment::KindPlaceholder; }
 bool IsText(const LineRuns::Run& run) { return RunStyles::Get(run.style).kind == TextSegment::KindText; }
 
-// The same range after `removed` characters at `at` were replaced by `inserted` ones: a range after
-// the edit moves, one across it shrinks by what it lost (an insertion at its end does not grow it).
-void MoveRange(DataRange& range, int32_t at, int32_t removed, int32_t inserted) {
-  const int32_t start = range.offset(), end = range.EndOffset(), cut = at + removed;
-  auto moved = [&](int32_t p) { return p <= at ? p : p >= cut ? p - removed + inserted : at; };
-  const int32_t newStart = moved(start);
-  range.offset(newStart);
-  range.length(std::max(0, moved(end) - newStart));
+// The same range after the edit: a range after it moves, one across it shrinks by what it lost.
+void MoveRange(DataRange& range, const TextEdit& edit) {
+  const int32_t start = edit.Moved(range.offset());
+  range.length(std::max(0, edit.Moved(range.EndOffset()) - start));
+  range.offset(start);
 }
 
 struct Scratch {
@@ -39,38 +37,35 @@ Scratch& TheScratch() {
 void TextLine::TextEdited(int32_t at, int32_t removed, int32_t inserted) {
   width = -1;
   editedSinceHighlight = true;
-  NoteEdit(at, removed, inserted);
+  const TextEdit edit{at, removed, inserted};
+  NoteEdit(edit);
   if (words.Empty()) return;
   if (placeholders) {
     for (auto& p : *placeholders) {
-      MoveRange(*p, at, removed, inserted);
-      if (p->textRange) MoveRange(*p->textRange, at, removed, inserted);
+      MoveRange(*p, edit);
+      if (p->textRange) MoveRange(*p->textRange, edit);
     }
   }
   if (EditOneRun(at, removed, inserted)) return;
   Scratch& s = TheScratch();
   s.runs.clear();
   for (const auto& run : words) s.runs.push_back(run);
-  const bool measured = mWidths && mWidths->of.size() == s.runs.size();
+  const bool measured = WidthsFit();
   s.widths.assign(s.runs.size(), -1.0);
   if (measured) s.widths = mWidths->of;
 
   // The removal: runs across it shrink and are measured again, runs after it move, runs left empty
   // go (with their placeholders).
-  const int32_t cut = at + removed;
+  const TextEdit removal{at, removed, 0};
   size_t kept = 0, placeholder = 0;
   for (size_t k = 0; k < s.runs.size(); ++k) {
     LineRuns::Run run = s.runs[k];
     double runWidth = s.widths[k];
     if (removed > 0 && run.EndOffset() > at) {
-      if (run.offset >= cut) {
-        run.offset -= removed;
-      } else {
-        const int32_t lost = std::min(run.EndOffset(), cut) - std::max(run.offset, at);
-        run.offset = std::min(run.offset, at);
-        run.length -= lost;
-        runWidth = -1;
-      }
+      const int32_t start = removal.Moved(run.offset);
+      if (run.offset < removal.RemovedEnd()) runWidth = -1;
+      run.length = removal.Moved(run.EndOffset()) - start;
+      run.offset = start;
     }
     const bool isPlaceholder = IsPlaceholder(run);
     if (run.length <= 0) {
@@ -166,7 +161,7 @@ bool TextLine::EditOneRun(int32_t at, int32_t removed, int32_t inserted) {
     if (inserted == 0 && run.length == removed && IsPlaceholder(run)) return false;
     const int32_t index = it.Index();
     words.SetLength(index, run.length - removed + inserted);
-    if (mWidths && mWidths->of.size() == static_cast<size_t>(words.Count())) {
+    if (WidthsFit()) {
       mWidths->Forget(static_cast<size_t>(index));
     } else {
       mWidths.reset();
@@ -181,7 +176,7 @@ bool TextLine::EditOneRun(int32_t at, int32_t removed, int32_t inserted) {
   }
   RunStyle own = RunStyles::Get(style);
   own.kind = KindText;
-  const bool measured = mWidths && mWidths->of.size() == static_cast<size_t>(words.Count());
+  const bool measured = WidthsFit();
   words.InsertRun(before, LineRuns::Run{at, inserted, RunStyles::Intern(own)});
   if (measured) {
     mWidths->Inserted(static_cast<size_t>(before));
@@ -195,7 +190,7 @@ bool TextLine::WidthBeforeMark(int32_t mark, double& sum) const {
   sum = 0;
   if (mark <= 0) return true;
   const int32_t marks = words.MarkCount();
-  if (!mWidths || mWidths->of.size() != static_cast<size_t>(words.Count()) || mark >= marks) return false;
+  if (!WidthsFit() || mark >= marks) return false;
   RunWidths& w = *mWidths;
   if (static_cast<int32_t>(w.before.size()) != marks) {
     w.before.assign(static_cast<size_t>(marks), 0.0);
@@ -245,8 +240,7 @@ void TextLine::CarryWidths(const LineRuns& old, std::unique_ptr<RunWidths> oldWi
       ++was;
       ++oldIndex;
     }
-    if (was != end && was->offset == run.offset && was->length == run.length && was->style == run.style)
-      mWidths->of[index] = previous[oldIndex];
+    if (was != end && was->SameAs(run)) mWidths->of[index] = previous[oldIndex];
     ++index;
   }
   mWidths->Recount();
@@ -254,7 +248,7 @@ void TextLine::CarryWidths(const LineRuns& old, std::unique_ptr<RunWidths> oldWi
 
 bool TextLine::AllRunsMeasured(const Graphics& g, bool showInvisibles) const {
   if (words.Empty()) return length() == 0;
-  if (!mWidths || mWidths->of.size() != static_cast<size_t>(words.Count())) return false;
+  if (!WidthsFit()) return false;
   if (showInvisibles != showInvisible || mWidths->font != RunStyles::FontId(g.TextFont()) ||
       mWidths->size != g.TextSize() || mWidths->resolution != g.Resolution() || mWidths->byAdvances != ByAdvances())
     return false;

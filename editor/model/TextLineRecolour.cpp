@@ -8,6 +8,21 @@
 // after are kept. A scan given only part of the line goes on with more of it whenever a search
 // needs what lies past the part. A line with placeholders, or one whose scan never meets the old
 // one, is scanned to its end.
+//
+// A colouring of a long line goes: plan (LineRecolouring::PlanNext: from where, to where, why),
+// scan (ScanNear), settle (the runs spliced in, LineRecolouring::Settled, the block marks and
+// symbols). The states a long line's colouring can be in (LineRecolouring):
+//
+//   state      edited   pending  runs                                  next colouring
+//   coloured   no       no       all of the last colouring             none (unless the line starts
+//                                                                      in another context)
+//   edited     yes      no       moved with the edits, stale near them from the last place before
+//                                                                      the edits that read nothing
+//                                                                      edited, to a meeting past them
+//   part way   either   yes      new before the splice place, old      goes on from where it stopped
+//                                after it; later parts wait            (an edit makes it "edited"
+//                                                                      from the splice place)
+//   A short line, or one with placeholders, keeps nothing and is coloured whole.
 #include "editor/model/TextLine.h"
 
 #include "editor/highlight/HighlightDefinition.h"
@@ -15,85 +30,61 @@
 #include "editor/model/RunStyle.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
-// How far past an edit the first text read for a colouring near it reaches: enough to meet the old
-// colours after most edits.
-constexpr int32_t kFirstReach = 512;
+using Place = LineRecolouring::Place;
+using Plan = LineRecolouring::Plan;
+using Scanned = LineRecolouring::Scanned;
 
-using Place = TextLine::Place;
+constexpr int32_t kNever = std::numeric_limits<int32_t>::max();
 
-bool PlaceBefore(const Place& place, int32_t at) { return place.at < at; }
-bool BeforePlace(int32_t at, const Place& place) { return at < place.at; }
-
-// Notes a place every kRecolourEvery characters, never stopping, with what the scan read before
-// it. The end of the line is no place: a context open there has taken the rest of the line.
-class NotePlaces : public HighlightDefinition::TopLevelStops {
+// Where a scan stops, and the places it notes on the way: one every LineRecolouring::kEvery
+// characters or so, with what it read since the place before. It stops where it meets an old
+// place from `meetFrom` on, or at its first place past `pauseAt`. The end of the line is no place:
+// a context open there has taken the rest of the line.
+class Stops : public HighlightDefinition::TopLevelStops {
 public:
-  NotePlaces(std::vector<Place>& places, int32_t length) : mPlaces(places), mLength(length) {}
-  bool StopAt(int character, int seen) override {
-    mSeen = std::max(mSeen, seen);
-    if (character >= mNext && character < mLength) {
-      mPlaces.push_back({character, mSeen});
-      mSeen = 0;
-      mNext = character + TextLine::kRecolourEvery;
-    }
-    return false;
-  }
-
-private:
-  std::vector<Place>& mPlaces;
-  int32_t mLength;
-  int32_t mNext = TextLine::kRecolourEvery;
-  int32_t mSeen = 0;
-};
-
-// Stops where the new scan meets an old place past the edit, or at the first place past `pauseAt`;
-// notes new places on the way.
-class Meet : public HighlightDefinition::TopLevelStops {
-public:
-  Meet(const std::vector<Place>& old, int32_t meetFrom, int32_t from, int32_t pauseAt, std::vector<Place>& places)
-      : mOld(old), mMeetFrom(meetFrom), mNext(from + TextLine::kRecolourEvery), mPauseAt(pauseAt), mPlaces(places) {}
-  // The scan's text ends at the character `end`: the line's end, or a part of the line. The scan
-  // goes on from a place before where it stopped: what it read after that place is read again.
-  void Window(int32_t end, bool lineEnd) {
-    mEnd = end;
-    mLineEnd = lineEnd;
-    met = paused = false;
+  Stops(const std::vector<Place>& old, int32_t start, int32_t meetFrom, int32_t pauseAt, int32_t length,
+        Scanned& scanned)
+      : mOld(old), mMeetFrom(meetFrom), mPauseAt(pauseAt), mLength(length), mNext(start + LineRecolouring::kEvery),
+        mScanned(scanned) {}
+  // The scan goes on from the last place noted: what it read after it is read again.
+  void GoingOnFromLastPlace() {
     mNextOld = 0;
     mSeen = 0;
   }
   bool StopAt(int character, int seen) override {
     mSeen = std::max(mSeen, seen);
-    if (mLineEnd && character >= mEnd) return false;
+    if (character >= mLength) return false;
     if (character >= mMeetFrom) {
       // The scan only moves on: the old places are passed once, not searched at every stop.
       while (mNextOld < mOld.size() && mOld[mNextOld].at < character) ++mNextOld;
-      if (mNextOld < mOld.size() && mOld[mNextOld].at == character) return met = true;
+      if (mNextOld < mOld.size() && mOld[mNextOld].at == character) return Stop(Scanned::End::Met, character);
     }
-    if (character >= mPauseAt) return paused = true;
+    if (character >= mPauseAt) return Stop(Scanned::End::Paused, character);
     if (character >= mNext) {
-      mPlaces.push_back({character, mSeen});
+      mScanned.places.push_back({character, mSeen});
       mSeen = 0;
-      mNext = character + TextLine::kRecolourEvery;
+      mNext = character + LineRecolouring::kEvery;
     }
     return false;
   }
-  // What the scan read since the last place it noted, up to where it stopped.
-  int32_t Seen() const { return mSeen; }
-  bool met = false, paused = false;
 
 private:
+  bool Stop(Scanned::End end, int32_t at) {
+    mScanned.end = end;
+    mScanned.at = at;
+    mScanned.seen = mSeen;
+    return true;
+  }
+
   const std::vector<Place>& mOld;
   size_t mNextOld = 0;  // the first old place not behind the scan
-  int32_t mMeetFrom;
-  int32_t mNext;
-  int32_t mPauseAt;
-  int32_t mEnd = 0;
-  bool mLineEnd = true;
+  int32_t mMeetFrom, mPauseAt, mLength, mNext;
   int32_t mSeen = 0;
-  std::vector<Place>& mPlaces;
+  Scanned& mScanned;
 };
 
 // The bytes of the first `chars` characters of UTF-8 text.
@@ -119,12 +110,14 @@ std::shared_ptr<HighlightContext> TextLine::ColourWhole(HighlightDefinition& def
   const std::string_view text(scratch.text);
   std::shared_ptr<HighlightContext> open;
   if (length() >= kRecolourFrom) {
-    auto recolouring = std::make_unique<Recolouring>();
-    NotePlaces note(recolouring->places, length());
+    auto recolouring = std::make_unique<LineRecolouring>(&definition);
+    Scanned scanned;
+    static const std::vector<Place> kNoPlaces;
+    Stops stops(kNoPlaces, 0, kNever, kNever, length(), scanned);
     int stopped = -1;
     bool ranOut = false;
-    open = definition.highlightPart(text, 0, 0, true, scratch.runs, context, note, stopped, ranOut);
-    recolouring->definition = &definition;
+    open = definition.highlightPart(text, 0, 0, true, scratch.runs, context, stops, stopped, ranOut);
+    recolouring->Places() = std::move(scanned.places);
     mRecolouring = std::move(recolouring);
   } else {
     open = definition.highlight(text, scratch.runs, context);
@@ -135,175 +128,96 @@ std::shared_ptr<HighlightContext> TextLine::ColourWhole(HighlightDefinition& def
     placeholders = std::make_unique<Placeholders>(std::move(scratch.runs.placeholders));
     mRecolouring.reset();
   }
-  const std::string_view lineText = text.substr(0, text.size() - 1);
-  isBlockStart = definition.isBlockStart(lineText) != 0;
-  isBlockEnd = definition.isBlockEnd(lineText);
-  LineSymbols = definition.ScanSymbols(lineText);
-  if (mRecolouring) mRecolouring->noSearchWords = !definition.LineSearchesMayMatch(lineText);
+  SearchWholeLine(definition, text.substr(0, text.size() - 1));
   return open;
 }
 
-void TextLine::NoteEdit(int32_t at, int32_t removed, int32_t inserted) {
-  if (!mRecolouring) return;
-  Recolouring& r = *mRecolouring;
-  r.searched = false;
-  if (r.resumeAt >= 0) {
-    // A colouring that stopped part way starts again near where its new runs end (those waiting are
-    // dropped) and may meet the old colours only past that place.
-    r.editedFrom = r.spliceAt;
-    r.editedTo = std::max(r.editedTo, r.spliceAt);
-    r.resumeAt = r.spliceAt = -1;
-    r.waiting.clear();
-    r.waitingPlaces.clear();
-  }
-  const int32_t cut = at + removed, delta = inserted - removed;
-  auto moved = [&](int32_t p) { return p <= at ? p : p >= cut ? p + delta : at; };
-  if (r.editedFrom < 0) {
-    r.editedFrom = at;
-    r.editedTo = at + inserted;
-  } else {
-    r.editedFrom = std::min(moved(r.editedFrom), at);
-    r.editedTo = std::max(moved(r.editedTo), at + inserted);
-  }
-  // Places inside the removed text go; places after the edit move with their text. A place whose
-  // scan read into the edited text stays behind it, never taken for a start again.
-  auto& places = r.places;
-  places.erase(std::remove_if(places.begin(), places.end(), [&](const Place& p) { return p.at > at && p.at < cut; }),
-               places.end());
-  for (Place& p : places) {
-    if (p.at > at) p.at += delta;
-    if (p.seen > at) p.seen = std::max(p.seen + delta, at + 1);
-  }
+void TextLine::SearchWholeLine(HighlightDefinition& definition, std::string_view text) {
+  isBlockStart = definition.isBlockStart(text) != 0;
+  isBlockEnd = definition.isBlockEnd(text);
+  LineSymbols = definition.ScanSymbols(text);
+  if (mRecolouring) mRecolouring->noSearchWords = !definition.LineSearchesMayMatch(text);
+}
+
+void TextLine::NoteEdit(const TextEdit& edit) {
+  if (mRecolouring) mRecolouring->NoteEdit(edit);
 }
 
 bool TextLine::Recolour(HighlightDefinition& definition, const GapBuffer& buffer,
                         const std::shared_ptr<HighlightContext>& context) {
-  Recolouring& r = *mRecolouring;
+  LineRecolouring& r = *mRecolouring;
   const int32_t length = this->length();
-  if (r.definition != &definition || !highlighted || HasPlaceholders() || words.Empty() || length < kRecolourFrom)
-    return false;
-  const bool edited = r.editedFrom >= 0, sameStart = context == mIncoming, pending = r.resumeAt >= 0;
-  if (!edited && sameStart && !pending) {
-    // Nothing changed since the last colouring: the line looks as it did.
+  if (!r.For(&definition) || !highlighted || HasPlaceholders() || words.Empty() || length < kRecolourFrom) return false;
+  const Plan plan = r.PlanNext(length, context == mIncoming, std::max(1, definition.LookBehind()));
+  if (plan.why == Plan::Why::Unchanged) {
     restyled = false;
     return true;
   }
-  // Colours may change from `from` on; past `to` the scan may meet the old one. A colouring that
-  // stopped part way goes on from its place; started again from before it (another context at the
-  // line's start), it may meet the old colours only past its new runs.
-  const bool goingOn = pending && sameStart;
-  if (pending && !goingOn) {
-    r.waiting.clear();
-    r.waitingPlaces.clear();
+  Scanned scanned;
+  std::shared_ptr<HighlightContext> open;
+  if (!ScanNear(plan, definition, buffer, context, scanned, open)) return false;
+  const auto* runs = r.TakeIn(plan, scanned, TheLineScratch().runs.runs);
+  const bool waits = !runs;
+  bool changed = false;
+  if (!waits) {
+    changed = SpliceRuns(plan.spliceFrom, scanned.at, *runs);
+    if (scanned.end == Scanned::End::LineEnd) Context = open;
+    r.Settled(plan, scanned);
   }
-  const int32_t from = !sameStart ? 0 : goingOn ? r.resumeAt : r.editedFrom;
-  const int32_t to = std::max(edited ? r.editedTo : 0, pending && !goingOn ? r.spliceAt : 0);
-  // A scan that stands at an old place this far past the edit looks back at nothing it changed.
-  const int32_t lookBehind = std::max(1, definition.LookBehind());
-  const int32_t meetFrom = std::max(1, to + lookBehind);
-  // The last place whose scan, and every one before it, read only text before the edit.
-  int32_t start = 0;
-  if (goingOn) {
-    start = r.resumeAt;
-  } else {
-    int32_t read = 0;
-    for (const Place& place : r.places) {
-      read = std::max(read, place.seen);
-      if (read > from) break;
-      start = place.at;
-    }
+  if (plan.edited && !r.searched) {
+    FollowLineSearches(definition, buffer, plan);
+    r.searched = scanned.end == Scanned::End::Paused;
   }
+  restyled = !waits && (plan.edited || plan.pending || changed);
+  editedSinceHighlight = false;
+  mIncoming = context;
+  if (!waits) width = -1;
+  return true;
+}
 
+bool TextLine::ScanNear(const Plan& plan, HighlightDefinition& definition, const GapBuffer& buffer,
+                        const std::shared_ptr<HighlightContext>& context, Scanned& scanned,
+                        std::shared_ptr<HighlightContext>& open) {
+  const int32_t length = this->length(), lookBehind = std::max(1, definition.LookBehind());
   LineScratch& scratch = TheLineScratch();
   scratch.runs.Clear();
-  std::vector<Place> noted;
-  Meet meet(r.places, meetFrom, start, start + kRecolourPart, noted);
-  int32_t scanFrom = start;
-  int32_t windowStart = std::max(0, start - lookBehind);
-  // A colouring that goes on reads its whole part at once; one that may soon meet the old colours
-  // starts with a little text past the edit.
-  const int32_t wholePart = start + kRecolourPart + kFirstReach;
-  int32_t windowEnd = std::min(length, goingOn ? wholePart : std::max(from, meetFrom) + kFirstReach + 4 * kRecolourEvery);
-  std::shared_ptr<HighlightContext> open;
-  int stopped = -1;
+  Stops stops(mRecolouring->Places(), plan.start, plan.meetFrom, plan.pauseAt, length, scanned);
+  int32_t scanFrom = plan.start;
+  int32_t windowStart = std::max(0, scanFrom - lookBehind), windowEnd = plan.readTo;
   for (;;) {
     const bool lineEnd = windowEnd >= length;
     buffer.getText(offset() + windowStart, windowEnd - windowStart, scratch.text);
     if (lineEnd) scratch.text += '\r';
-    meet.Window(windowEnd, lineEnd);
     const std::string_view text(scratch.text);
+    int stopped = -1;
     bool ranOut = false;
     open = definition.highlightPart(text, windowStart, BytesOf(text, scanFrom - windowStart), lineEnd, scratch.runs,
-                                    scanFrom == 0 ? context : nullptr, meet, stopped, ranOut);
+                                    scanFrom == 0 ? context : nullptr, stops, stopped, ranOut);
     if (!ranOut) break;
-    // The text given ran out before the scan met the old one: go on from the last place noted
-    // (every run before it is settled) with the rest of the part, or twice as much text.
-    if (!noted.empty() && noted.back().at > scanFrom) scanFrom = noted.back().at;
+    // A search needed more of the line than was read: go on from the last place noted (every run
+    // before it is settled) with the rest of the part, or twice as much text.
+    if (!scanned.places.empty() && scanned.places.back().at > scanFrom) scanFrom = scanned.places.back().at;
     scratch.runs.CutAt(scanFrom);
+    stops.GoingOnFromLastPlace();
     windowStart = std::max(0, scanFrom - lookBehind);
-    windowEnd = std::min(length, std::max(wholePart, windowEnd + (windowEnd - windowStart)));
+    windowEnd = std::min(length, std::max(plan.pauseAt + LineRecolouring::kFirstReach, 2 * windowEnd - windowStart));
   }
   if (!scratch.runs.placeholders.empty()) return false;
-  const int32_t end = meet.met || meet.paused ? stopped : length;
-  scratch.runs.CutAt(end);
-
-  bool changed = false;
-  if (meet.paused && goingOn) {
-    // Another part: its runs wait with the others.
-    r.waiting.insert(r.waiting.end(), scratch.runs.runs.begin(), scratch.runs.runs.end());
-    r.waitingPlaces.insert(r.waitingPlaces.end(), noted.begin(), noted.end());
-    r.waitingPlaces.push_back({end, meet.Seen()});
-    r.resumeAt = end;
-  } else {
-    // The first part (what is on screen first) or the last: the new runs go in place now.
-    const int32_t spliceFrom = goingOn ? r.spliceAt : start;
-    std::vector<Place> places(r.places.begin(),
-                              std::upper_bound(r.places.begin(), r.places.end(), spliceFrom, BeforePlace));
-    if (goingOn) {
-      r.waiting.insert(r.waiting.end(), scratch.runs.runs.begin(), scratch.runs.runs.end());
-      places.insert(places.end(), r.waitingPlaces.begin(), r.waitingPlaces.end());
-    }
-    places.insert(places.end(), noted.begin(), noted.end());
-    if (meet.paused) {
-      // The old places after it still hold for the old runs there.
-      places.push_back({end, meet.Seen()});
-      places.insert(places.end(), std::upper_bound(r.places.begin(), r.places.end(), end, BeforePlace), r.places.end());
-    } else if (meet.met) {
-      // The place met is where the new scan stands, with what it read since its last place.
-      auto met = std::lower_bound(r.places.begin(), r.places.end(), end, PlaceBefore);
-      places.push_back({end, meet.Seen()});
-      places.insert(places.end(), met + 1, r.places.end());
-    } else {
-      Context = open;
-    }
-    changed = SpliceRuns(spliceFrom, end, goingOn ? r.waiting : scratch.runs.runs);
-    r.places.swap(places);
-    r.waiting.clear();
-    r.waitingPlaces.clear();
-    r.resumeAt = r.spliceAt = meet.paused ? end : -1;
-    if (!meet.paused) r.editedFrom = r.editedTo = -1;
-  }
-
-  if (edited && !r.searched) {
-    // The block marks and symbols are searched in the whole line, unless it held none of the words
-    // they need and the edit brought none in.
-    const int32_t word = definition.LongestSearchWord();
-    const int32_t near = std::max(0, from - word);
-    buffer.getText(offset() + near, std::min(length, std::max(from, to) + word) - near, scratch.text);
-    if (!r.noSearchWords || definition.LineSearchesMayMatch(scratch.text)) {
-      buffer.getText(offset(), length, scratch.text);
-      isBlockStart = definition.isBlockStart(scratch.text) != 0;
-      isBlockEnd = definition.isBlockEnd(scratch.text);
-      LineSymbols = definition.ScanSymbols(scratch.text);
-      r.noSearchWords = !definition.LineSearchesMayMatch(scratch.text);
-    }
-    r.searched = meet.paused;
-  }
-  restyled = !(meet.paused && goingOn) && (edited || changed || pending);
-  editedSinceHighlight = false;
-  mIncoming = context;
-  if (!(meet.paused && goingOn)) width = -1;
+  if (scanned.end == Scanned::End::LineEnd) scanned.at = length;
+  scratch.runs.CutAt(scanned.at);
   return true;
+}
+
+void TextLine::FollowLineSearches(HighlightDefinition& definition, const GapBuffer& buffer, const Plan& plan) {
+  // The block marks and symbols are searched in the whole line, unless it held none of the words
+  // they need and the edit brought none in.
+  LineScratch& scratch = TheLineScratch();
+  const int32_t word = definition.LongestSearchWord(), length = this->length();
+  const int32_t near = std::max(0, plan.editedFrom - word);
+  buffer.getText(offset() + near, std::min(length, plan.editedTo + word) - near, scratch.text);
+  if (mRecolouring->noSearchWords && !definition.LineSearchesMayMatch(scratch.text)) return;
+  buffer.getText(offset(), length, scratch.text);
+  SearchWholeLine(definition, scratch.text);
 }
 
 bool TextLine::SpliceRuns(int32_t from, int32_t end, const std::vector<LineRuns::Run>& fresh) {
@@ -326,7 +240,7 @@ bool TextLine::SpliceRuns(int32_t from, int32_t end, const std::vector<LineRuns:
   auto& widths = scratch.widths;
   out.clear();
   widths.clear();
-  const bool measured = mWidths && mWidths->of.size() == static_cast<size_t>(words.Count());
+  const bool measured = WidthsFit();
   // Runs that touch and draw alike are one, as packing keeps them: a width measured for a part no
   // longer holds.
   auto put = [&](LineRuns::Run run, double width) {
@@ -367,8 +281,7 @@ bool TextLine::SpliceRuns(int32_t from, int32_t end, const std::vector<LineRuns:
   if (compared < out.size()) changed = true;
   for (size_t k = 0; k < compared; ++k) {
     while (old != words.end() && old.Index() < last && old->offset < out[k].offset) ++old;
-    const bool same = old != words.end() && old.Index() < last && old->offset == out[k].offset &&
-                      old->length == out[k].length && old->style == out[k].style;
+    const bool same = old != words.end() && old.Index() < last && old->SameAs(out[k]);
     if (!same) {
       changed = true;
     } else if (widths[k] < 0) {

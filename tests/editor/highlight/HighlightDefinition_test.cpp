@@ -204,7 +204,8 @@ TEST(HighlightDefinition, MatchLimitEndsOnlyThatLine) {
   HighlightDefinition def;
   def.addContext(EntryContext("Runaway", "(\\w+\\s?)+!", kRed));
   def.addContext(Keywords({"ok"}, kBlue));
-  const std::string pathological = std::string(40, 'a') + " b" + std::string(40, 'c') + "?";
+  // The "!" the pattern needs is there, so the engine must search.
+  const std::string pathological = std::string(40, 'a') + " b" + std::string(40, 'c') + "? !";
   const auto start = std::chrono::steady_clock::now();
   auto scan = Highlight(def, pathological);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
