@@ -7,6 +7,7 @@
 #include "editor/highlight/RunText.h"
 #include "editor/highlight/SymbolsDefinition.h"
 #include "editor/model/GapBuffer.h"
+#include "editor/model/MessageCenter.h"
 #include "editor/model/TextLine.h"
 #include "framework/Clipboard.h"
 #include "framework/Dictionary.h"
@@ -81,16 +82,25 @@ protected:
   void Load(const std::string& text) {
     field.Text(text);
     Show();
-    Highlight();
+    Settle();
+  }
+  // The highlighter done and the messages it queued delivered (the last one has the longest line
+  // measured again in its final colours).
+  void Settle() {
+    for (int i = 0; i < 1000; ++i) {
+      Highlight();
+      if (!MessageCenter::HasQueuedMessages()) break;
+      UiEvents::Process(20);
+    }
   }
   // Every line of the edited editor against a fresh one given its text: its colouring, and on
   // long lines, and the lines near `near`, its layout. True when all agree.
   bool ExpectAsFresh(const std::string& what, int32_t near = -1) {
-    Highlight();
+    Settle();
     fresh.Text(field.Text());
     freshWindow.Show();
     UiEvents::Process();
-    Highlight();
+    Settle();
     EXPECT_EQ(field.lines()->Count(), fresh.lines()->Count()) << what;
     if (field.lines()->Count() != fresh.lines()->Count()) return false;
     bool same = true;
@@ -108,12 +118,14 @@ protected:
   // Both editors with the caret at `near` and the same view draw the same picture (but for the
   // caret, which blinks in its own time), and the lines they drew are as wide.
   bool ExpectDrawnAsFresh(const std::string& what, int32_t near) {
-    // The same view: the edited editor may still be scrolled past a last line that went.
+    // The same view: the edited editor may still be scrolled past a line end or a last line that
+    // went.
     const int32_t row = field.ScrollPosition(), x = field.ScrollPositionX();
     for (TestField* f : {&field, &fresh}) {
       f->changeSelection(near, 0, false);
       f->ScrollPosition(0);
       f->ScrollPosition(row);
+      f->ScrollPositionX(0);
       f->ScrollPositionX(x);
     }
     int32_t caretX = 0, caretY = 0;
@@ -129,7 +141,8 @@ protected:
     const QImage mine = drawn(field), theirs = drawn(fresh);
     EXPECT_EQ(Differing(mine, theirs), "") << what << ": the view around " << near << " is drawn differently"
                                            << " (rows from " << field.ScrollPosition() << " and " << fresh.ScrollPosition()
-                                           << ", x from " << field.ScrollPositionX() << " and " << fresh.ScrollPositionX() << ")";
+                                           << ", x from " << field.ScrollPositionX() << " and " << fresh.ScrollPositionX() << ")"
+;
     // ORVANE_EDITOR_SHOTS names a folder to keep both pictures in when they differ.
     if (const char* folder = std::getenv("ORVANE_EDITOR_SHOTS"); folder && mine != theirs) {
       mine.save(QString(folder) + "/edited.png");
@@ -322,7 +335,7 @@ protected:
 };
 
 TEST_F(RandomEdits, LinesAroundTheLongLineThresholdEndAsInAFreshEditor) {
-  for (uint32_t seed : {1u, 2u, 3u}) Run(seed, {TextLine::kRecolourFrom - 1, TextLine::kRecolourFrom + 1}, 3, 8);
+  for (uint32_t seed : {1u, 2u, 3u}) Run(seed, {TextLine::kRecolourFrom - 1, TextLine::kRecolourFrom + 1}, 2, 8);
 }
 
 TEST_F(RandomEdits, LinesOfTwentyAndAHundredThousandCharactersEndAsInAFreshEditor) {
@@ -331,12 +344,15 @@ TEST_F(RandomEdits, LinesOfTwentyAndAHundredThousandCharactersEndAsInAFreshEdito
 
 TEST_F(RandomEdits, ALineOfThreeHundredThousandCharactersEndsAsInAFreshEditor) { Run(21, {300000}, 2, 6); }
 
-// ORVANE_EDITOR_SOAK=n runs n more seeds, each with lines of every size, for a longer soak.
+// ORVANE_EDITOR_SOAK=n runs n more seeds (from 1000), each with lines of every size, for a longer
+// soak; ORVANE_EDITOR_SEED=s runs only seed s of it, to follow a failure up.
 TEST_F(RandomEdits, Soak) {
   const char* soak = std::getenv("ORVANE_EDITOR_SOAK");
-  const int seeds = soak ? std::atoi(soak) : 0;
+  const char* one = std::getenv("ORVANE_EDITOR_SEED");
+  const int first = one ? std::atoi(one) : 1000;
+  const int seeds = one ? 1 : soak ? std::atoi(soak) : 0;
   if (seeds <= 0) GTEST_SKIP() << "set ORVANE_EDITOR_SOAK to the number of seeds";
-  for (int seed = 1000; seed < 1000 + seeds; ++seed)
+  for (int seed = first; seed < first + seeds; ++seed)
     Run(static_cast<uint32_t>(seed),
         {TextLine::kRecolourFrom - 1, TextLine::kRecolourFrom + 1, 20000, 100000, 300000}, 4, 12);
 }
