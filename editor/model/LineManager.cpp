@@ -128,13 +128,21 @@ void LineManager::TabWidth(int32_t width) {
 
 void LineManager::Notify(int kind, const Variant& first, const Variant& second, const Variant& third,
                          const Variant& fourth) const {
-  auto message = std::make_shared<Message>(this, this);
+  // Every key sends a message or two: one no receiver kept is emptied and sent again. It is taken
+  // out while it is delivered, so a message sent meanwhile (a receiver changing the table) is new.
+  std::shared_ptr<Message> message = std::move(mSpareMessage);
+  if (message && message.use_count() == 1) {
+    message->Clear();
+  } else {
+    message = std::make_shared<Message>(this, this);
+  }
   message->addInfo(1, kind);
   if (!first.IsNull()) message->addInfo(2, first);
   if (!second.IsNull()) message->addInfo(3, second);
   if (!third.IsNull()) message->addInfo(4, third);
   if (!fourth.IsNull()) message->addInfo(5, fourth);
   MessageCenter::sendMessage(message);
+  if (message.use_count() == 1) mSpareMessage = std::move(message);
 }
 
 void LineManager::NotifyLineCountChanged() { Notify(KindLineCountChanged, Count()); }
@@ -294,9 +302,14 @@ int32_t LineManager::createLines(int32_t first, int32_t offset, int32_t length) 
 }
 
 size_t LineManager::BlockAt(int32_t line) const {
+  if (mLastBlock < blocks.size()) {
+    const LineBlock& last = *blocks[mLastBlock];
+    if (line >= last.first && line < last.first + last.count) return mLastBlock;
+  }
   auto after = std::upper_bound(blocks.begin(), blocks.end(), line,
                                 [](int32_t l, const std::unique_ptr<LineBlock>& b) { return l < b->first; });
-  return static_cast<size_t>(after - blocks.begin()) - 1;
+  mLastBlock = static_cast<size_t>(after - blocks.begin()) - 1;
+  return mLastBlock;
 }
 
 void LineManager::SplitBlock(size_t position) {

@@ -29,6 +29,7 @@
 #include <unordered_map>
 #include <vector>
 
+class Message;
 class GapBuffer;
 class ModifiedLineRangeManager;
 
@@ -171,7 +172,8 @@ private:
   void SetStart(int32_t index, int32_t start, const LineBlock& block);
   // Takes lines from..to-1 out of the table and out of their blocks; they keep their last start.
   void EraseLines(int32_t from, int32_t to);
-  // Position in blocks of the block that holds the line.
+  // Position in blocks of the block that holds the line; the last one found is tried first, since
+  // a key asks for the same line's block several times.
   size_t BlockAt(int32_t line) const;
   // Moves the line's start as stored in its block.
   void ShiftStoredStart(int32_t index, int32_t shift);
@@ -201,4 +203,7 @@ private:
   // In line order; together they hold every line of the table exactly once.
   std::vector<std::unique_ptr<LineBlock>> blocks;
   PendingShift mPending;
+  mutable size_t mLastBlock = 0;
+  // The message sent last, made again for the next one when no receiver kept it.
+  mutable std::shared_ptr<Message> mSpareMessage;
 };

@@ -88,10 +88,20 @@ void sendMessage(const std::shared_ptr<Message>& message) {
   auto* set = ReceiversOf(message->MessageType());
   if (!set) return;
   // The list is fixed before the first call: receivers that sign up or leave meanwhile do not change
-  // this delivery; only one destroyed meanwhile is skipped.
-  std::vector<MessageReceiver*> receivers = *set;
-  for (MessageReceiver* receiver : receivers) {
-    if (State().alive.count(receiver)) receiver->receiveMessage(*message);
+  // this delivery; only one destroyed meanwhile is skipped. A type has a receiver or two: they are
+  // copied without the heap.
+  auto deliver = [&](MessageReceiver* const* receivers, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+      if (State().alive.count(receivers[i])) receivers[i]->receiveMessage(*message);
+  };
+  if (set->size() <= 4) {
+    MessageReceiver* receivers[4];
+    const size_t count = set->size();
+    std::copy(set->begin(), set->end(), receivers);
+    deliver(receivers, count);
+  } else {
+    const std::vector<MessageReceiver*> receivers = *set;
+    deliver(receivers.data(), receivers.size());
   }
 }
 

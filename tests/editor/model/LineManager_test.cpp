@@ -2,6 +2,7 @@
 
 #include "editor/highlight/HighlightContext.h"
 #include "editor/model/LineManager.h"
+#include "editor/model/MessageReceiver.h"
 #include "framework/Dictionary.h"
 
 #include <QCoreApplication>
@@ -259,6 +260,53 @@ TEST(LineManagerDeathTest, AnEditOutsideTheTableOrNotMadeInTheBufferStopsTheTest
         std::string("precondition broken: .*") + c.report)
         << c.name;
   }
+}
+
+// The table sends its next message in the object of the last one when no receiver kept it: a
+// receiver that keeps one, and one that changes the table while a message is delivered (the next
+// receiver must still read the first message), each see their own.
+TEST(LineManager, AMessageKeptOrStillBeingDeliveredIsNotUsedForTheNext) {
+  class Listener : public MessageReceiver {
+  public:
+    void receiveMessage(Message& message) override {
+      if (onReceive) onReceive(message);
+      got.push_back(std::to_string(message.Info(1).IntegerValue()) + ":" + message.Info(2).StringValue());
+    }
+    std::function<void(Message&)> onReceive;
+    std::vector<std::string> got;
+  };
+  auto buffer = std::make_shared<GapBuffer>();
+  buffer->setText("one\ntwo\nthree");
+  LineManager lines(buffer, 4);
+  lines.setText(buffer->Length());
+  Listener changer, reader;
+  std::shared_ptr<Message> kept;
+  changer.onReceive = [&](Message& message) {
+    if (message.Info(1).IntegerValue() != LineManager::KindLinesChanged || kept) return;
+    kept = std::static_pointer_cast<Message>(message.shared_from_this());
+    // A change while the message is still on its way to the reader.
+    buffer->insert(0, "\n");
+    lines.insert(0, "\n");
+  };
+  MessageCenter::registerForMessage(&changer, &lines);
+  MessageCenter::registerForMessage(&reader, &lines);
+  buffer->insert(5, "x");
+  lines.insert(5, "x");  // line 1 changed: kind 2 for line 1
+  // The reader heard the change made meanwhile first (a line put in at the top, so four lines),
+  // then the first message as it was sent.
+  ASSERT_GE(reader.got.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(reader.got.begin(), reader.got.begin() + 3),
+            (std::vector<std::string>{"2:0", "1:4", "2:1"}));
+  EXPECT_EQ(kept->Info(2).IntegerValue(), 1);
+  // More messages leave the kept one alone.
+  for (int i = 0; i < 3; ++i) {
+    buffer->insert(0, "y");
+    lines.insert(0, "y");
+  }
+  EXPECT_EQ(kept->Info(1).IntegerValue(), LineManager::KindLinesChanged);
+  EXPECT_EQ(kept->Info(2).IntegerValue(), 1);
+  MessageCenter::unregisterReceiver(&changer);
+  MessageCenter::unregisterReceiver(&reader);
 }
 
 TEST(LineManager, TypingALineEndSplitsTheLine) {

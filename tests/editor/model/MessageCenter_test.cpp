@@ -140,16 +140,23 @@ TEST(MessageCenter, UnregisterReceiverLeavesEveryType) {
 }
 
 TEST(MessageCenter, AReceiverLeavingDuringADeliveryStillGetsThatMessage) {
-  Sender a;
-  Recorder first, second;
-  first.onReceive = [&](Message&) { MessageCenter::unregisterForMessage(&second, &a); };
-  MessageCenter::registerForMessage(&first, &a);
-  MessageCenter::registerForMessage(&second, &a);
-  MessageCenter::sendMessage(Make(&a, 1));
-  MessageCenter::sendMessage(Make(&a, 2));
-  EXPECT_EQ(first.got, (std::vector<int>{1, 2}));
-  EXPECT_EQ(second.got, (std::vector<int>{1}));
-  MessageCenter::unregisterReceiver(&first);
+  // A type with a receiver or two (delivered from a copy of the list on the stack) and one with many.
+  for (int others : {1, 6}) {
+    Sender a;
+    Recorder first;
+    std::vector<std::unique_ptr<Recorder>> rest;
+    for (int i = 0; i < others; ++i) rest.push_back(std::make_unique<Recorder>());
+    first.onReceive = [&](Message&) {
+      for (auto& r : rest) MessageCenter::unregisterForMessage(r.get(), &a);
+    };
+    MessageCenter::registerForMessage(&first, &a);
+    for (auto& r : rest) MessageCenter::registerForMessage(r.get(), &a);
+    MessageCenter::sendMessage(Make(&a, 1));
+    MessageCenter::sendMessage(Make(&a, 2));
+    EXPECT_EQ(first.got, (std::vector<int>{1, 2})) << others;
+    for (auto& r : rest) EXPECT_EQ(r->got, (std::vector<int>{1})) << others;
+    MessageCenter::unregisterReceiver(&first);
+  }
 }
 
 TEST(MessageCenter, AReceiverMayAnswerInTheMessage) {
