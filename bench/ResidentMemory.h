@@ -23,6 +23,21 @@ inline long ResidentKiB() {
 
 inline double ResidentMegabytes() { return double(ResidentKiB()) / 1024.0; }
 
+// The page faults this process has taken since it started that the kernel served without a read
+// (a page touched for the first time, mostly): what a stretch of work costs in fresh memory.
+inline long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+// The processor time this process has used, user and system, in seconds.
+inline double ProcessorSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 // The most this process has held resident since it started.
 inline long PeakKiB() {
   rusage usage{};

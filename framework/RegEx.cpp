@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 
@@ -34,8 +35,17 @@ int Utf8Counter::CharsBefore(int64_t byte) {
     mByte = static_cast<int64_t>(Utf8::PreviousStart(mText, static_cast<size_t>(mByte)));
     --mChars;
   }
-  // A byte inside a character counts that character, as a byte past its start does.
+  // A byte inside a character counts that character, as a byte past its start does. Eight bytes
+  // below 0x80 are eight characters: mostly ASCII text is counted a word at a time.
   while (mByte < byte) {
+    while (byte - mByte >= 8) {
+      uint64_t word;
+      std::memcpy(&word, p + mByte, sizeof word);
+      if (word & 0x8080808080808080ull) break;
+      mByte += 8;
+      mChars += 8;
+    }
+    if (mByte >= byte) break;
     mByte += static_cast<int64_t>(Utf8::SequenceLength(p + mByte, p + size));
     ++mChars;
   }

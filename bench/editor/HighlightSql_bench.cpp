@@ -8,8 +8,9 @@
 // turning each round. Both sides do the same work in their timers: the file is read whole and split
 // into lines and the SQL definition loaded whole before it; the timer covers highlighting every
 // line from the top and keeping each line's runs; comment and string characters are counted after
-// it. The ratios printed are the medians of the rounds' ratios (reference time / ours, our memory
-// above the baseline / the reference's) with their ranges. Targets: at least the reference's lines
+// it. The ratios printed are the medians of the rounds' ratios (reference time / ours, our
+// processor time and page faults while highlighting / the reference's, our memory above the
+// baseline / the reference's) with their ranges. Targets: at least the reference's lines
 // per second; peak memory no more than the reference's and under 64 MB above the process's
 // baseline; the long line within 1.5x of the reference.
 #include "EditorBench.h"
@@ -176,8 +177,12 @@ int ChildOpen(const char* path) {
   }
   lines.setText(buffer->Length());
   const auto t1 = std::chrono::steady_clock::now();
+  const long faults0 = MinorFaults();
+  const double cpu0 = ProcessorSeconds();
   HighlightAll(lines, *buffer, *definition);
   const auto t2 = std::chrono::steady_clock::now();
+  const long faults = MinorFaults() - faults0;
+  const double cpu = ProcessorSeconds() - cpu0;
   const double open = std::chrono::duration<double>(t1 - t0).count();
   const double seconds = std::chrono::duration<double>(t2 - t1).count();
   const long peak = PeakKiB();
@@ -185,6 +190,7 @@ int ChildOpen(const char* path) {
   CountStyled(lines, *buffer, comment, string);
   std::printf("lines=%d\nopen_s=%.6f\nhighlight_s=%.6f\nlines_per_s=%.1f\n", lines.Count(), open, seconds,
               lines.Count() / seconds);
+  std::printf("highlight_cpu_s=%.6f\nhighlight_faults=%ld\n", cpu, faults);
   std::printf("baseline_kib=%ld\npeak_kib=%ld\ncomment_chars=%ld\nstring_chars=%ld\n", baseline, peak, comment,
               string);
   return 0;
@@ -238,7 +244,7 @@ void Compare(const char* self, int times) {
               "format spans per line); comment and string characters counted after the timer.\n");
   for (const auto& [name, file] : {std::pair{"50,000-line dump", dump}, std::pair{"200,000-character line", longLine}}) {
     Series ours, ksh;
-    std::vector<double> ratios, memoryRatios;
+    std::vector<double> ratios, memoryRatios, cpuRatios, faultRatios;
     for (int round = 0; round < times; ++round) {
       // Rounds interleaved, the order turning each round.
       Figures mine, theirs;
@@ -259,6 +265,8 @@ void Compare(const char* self, int times) {
       ratios.push_back(theirs.at("highlight_s") / mine.at("highlight_s"));
       memoryRatios.push_back((mine.at("peak_kib") - mine.at("baseline_kib")) /
                              (theirs.at("peak_kib") - theirs.at("baseline_kib")));
+      cpuRatios.push_back(mine.at("highlight_cpu_s") / std::max(theirs.at("highlight_cpu_s"), 1e-6));
+      faultRatios.push_back(mine.at("highlight_faults") / std::max(theirs.at("highlight_faults"), 1.0));
     }
     if (ours.runs.empty()) {
       std::printf("%s: the child failed\n", name);
@@ -271,6 +279,9 @@ void Compare(const char* self, int times) {
                 ours.Percentile("highlight_s", 0.5), ours.Percentile("highlight_s", 1), ours.Percentile("lines_per_s", 0.5),
                 ours.Percentile("lines_per_s", 0), ours.Percentile("open_s", 0.5), ours.AboveBaselineMB(0.5),
                 ours.AboveBaselineMB(1));
+    std::printf("  Orvane             highlight processor %8.4f / %8.4f s  page faults while highlighting %.0f / %.0f\n",
+                ours.Percentile("highlight_cpu_s", 0.5), ours.Percentile("highlight_cpu_s", 1),
+                ours.Percentile("highlight_faults", 0.5), ours.Percentile("highlight_faults", 1));
     if (!haveReference) {
       std::printf("  (no ksyntax_reference beside this program: install libkf5syntaxhighlighting-dev and rebuild)\n");
       continue;
@@ -284,6 +295,9 @@ void Compare(const char* self, int times) {
                 ksh.Percentile("highlight_s", 0.5), ksh.Percentile("highlight_s", 1), ksh.Percentile("lines_per_s", 0.5),
                 ksh.Percentile("lines_per_s", 0), ksh.Percentile("open_s", 0.5), ksh.AboveBaselineMB(0.5),
                 ksh.AboveBaselineMB(1));
+    std::printf("  KSyntaxHighlighting highlight processor %8.4f / %8.4f s  page faults while highlighting %.0f / %.0f\n",
+                ksh.Percentile("highlight_cpu_s", 0.5), ksh.Percentile("highlight_cpu_s", 1),
+                ksh.Percentile("highlight_faults", 0.5), ksh.Percentile("highlight_faults", 1));
     std::sort(ratios.begin(), ratios.end());
     std::sort(memoryRatios.begin(), memoryRatios.end());
     const bool isLongLine = file == longLine;
@@ -292,6 +306,12 @@ void Compare(const char* self, int times) {
     std::printf("  ratio, reference time / ours: median of %zu rounds %.2f (range %.2f to %.2f); target at least "
                 "%.2f: %s\n",
                 ratios.size(), timeRatio, ratios.front(), ratios.back(), timeTarget, timeRatio >= timeTarget ? "pass" : "FAIL");
+    std::sort(cpuRatios.begin(), cpuRatios.end());
+    std::sort(faultRatios.begin(), faultRatios.end());
+    std::printf("  ratio, our processor time / the reference's while highlighting: median %.2f (range %.2f to %.2f)\n",
+                cpuRatios[cpuRatios.size() / 2], cpuRatios.front(), cpuRatios.back());
+    std::printf("  ratio, our page faults / the reference's while highlighting: median %.2f (range %.2f to %.2f)\n",
+                faultRatios[faultRatios.size() / 2], faultRatios.front(), faultRatios.back());
     std::printf("  ratio, our memory above the baseline / the reference's: median %.2f (range %.2f to %.2f)%s\n",
                 memoryRatio, memoryRatios.front(), memoryRatios.back(),
                 isLongLine ? "" : memoryRatio <= 1 ? "; target at most 1.00: pass" : "; target at most 1.00: FAIL");

@@ -8,6 +8,7 @@
 #include "framework/TextCompare.h"
 
 #include <algorithm>
+#include <optional>
 
 HighlightDefinition::HighlightDefinition() {
   scanner.Options.DotMatchAll = true;
@@ -26,6 +27,7 @@ void HighlightDefinition::addContext(const std::shared_ptr<HighlightContext>& co
 
 void HighlightDefinition::addSymbol(const std::shared_ptr<SymbolsDefinition>& symbol) {
   if (!symbol) return;
+  mLineSearchesKnown = false;
   symbolPattern.Add(symbol->EntryRegex());
   mSymbols.push_back(symbol);
 }
@@ -38,6 +40,7 @@ void HighlightDefinition::CaseSensitive(bool value) {
 
 void HighlightDefinition::AddBlockStartMarker(const std::string& pattern, int indent) {
   RegEx::CaptureCount(pattern);
+  mLineSearchesKnown = false;
   for (auto& entry : blockStartDef) {
     if (TextEquals(entry.first, pattern)) {
       entry.second = indent;
@@ -49,6 +52,7 @@ void HighlightDefinition::AddBlockStartMarker(const std::string& pattern, int in
 
 void HighlightDefinition::AddBlockEndMarker(const std::string& pattern) {
   RegEx::CaptureCount(pattern);
+  mLineSearchesKnown = false;
   for (const auto& entry : blockEndDef)
     if (TextEquals(entry.first, pattern)) return;
   blockEndDef.emplace_back(pattern, 0);
@@ -172,20 +176,30 @@ const LiteralPrefilter& HighlightDefinition::CachedPrefilter::For(const std::str
   return filter;
 }
 
+const LiteralPrefilter* HighlightDefinition::LineSearchesPrefilter() const {
+  if (!mLineSearchesKnown) {
+    // The three searches as one alternation: a line holds a word it needs when it holds a word one
+    // of them needs.
+    std::string pattern;
+    auto add = [&](const std::string& alternative) { pattern += (pattern.empty() ? "(?:" : "|(?:") + alternative + ")"; };
+    if (!blockStartDef.empty()) add(blockStartDef.front().first);
+    if (!blockEndDef.empty()) add(blockEndDef.front().first);
+    if (!symbolPattern.Empty()) add(symbolPattern.Pattern());
+    mLineSearches = pattern.empty() ? std::nullopt : std::optional<LiteralPrefilter>(std::in_place, pattern, RegExOptions().CaseSensitive);
+    mLineSearchesKnown = true;
+  }
+  return mLineSearches ? &*mLineSearches : nullptr;
+}
+
 bool HighlightDefinition::LineSearchesMayMatch(std::string_view text) const {
-  if (!blockStartDef.empty() && mBlockStartPrefilter.For(blockStartDef.front().first).MayMatch(text)) return true;
-  if (!blockEndDef.empty() && mBlockEndPrefilter.For(blockEndDef.front().first).MayMatch(text)) return true;
-  return !symbolPattern.Empty() && mSymbolPrefilter.For(symbolPattern.Pattern()).MayMatch(text);
+  const LiteralPrefilter* filter = LineSearchesPrefilter();
+  return filter && filter->MayMatch(text);
 }
 
 int HighlightDefinition::LongestSearchWord() const {
   size_t longest = 0;
-  auto longestOf = [&](const LiteralPrefilter& filter) {
-    for (const auto& literal : filter.Literals()) longest = std::max(longest, literal.size());
-  };
-  if (!blockStartDef.empty()) longestOf(mBlockStartPrefilter.For(blockStartDef.front().first));
-  if (!blockEndDef.empty()) longestOf(mBlockEndPrefilter.For(blockEndDef.front().first));
-  if (!symbolPattern.Empty()) longestOf(mSymbolPrefilter.For(symbolPattern.Pattern()));
+  if (const LiteralPrefilter* filter = LineSearchesPrefilter())
+    for (const auto& literal : filter->Literals()) longest = std::max(longest, literal.size());
   return static_cast<int>(longest);
 }
 

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -137,6 +138,9 @@ private:
     LiteralPrefilter filter;
   };
 
+  // The prefilter of the block markers' and symbols' patterns as one alternation (nil when there is
+  // none of them).
+  const LiteralPrefilter* LineSearchesPrefilter() const;
   // Compiles every pattern a scan will use; raises RegExException for a rejected one.
   void CompilePatterns();
   // The scan of highlight and highlightPart (stops may be nil).
@@ -169,4 +173,7 @@ private:
   mutable CachedPrefilter mBlockStartPrefilter;
   mutable CachedPrefilter mBlockEndPrefilter;
   mutable CachedPrefilter mSymbolPrefilter;
+  // What all three need, made when first asked for (nothing when there are none).
+  mutable std::optional<LiteralPrefilter> mLineSearches;
+  mutable bool mLineSearchesKnown = false;
 };

@@ -24,7 +24,13 @@ public:
   int Chars(int64_t byte) {
     if (byte > static_cast<int64_t>(text.size())) byte = static_cast<int64_t>(text.size());
     if (byte < 0) byte = 0;
-    return (mAscii ? static_cast<int>(byte) : mCounter.CharsBefore(byte)) + mBias;
+    if (mAscii) return static_cast<int>(byte) + mBias;
+    // A run's end is asked for again as the next one's start.
+    if (byte != mLastByte) {
+      mLastByte = byte;
+      mLastChars = mCounter.CharsBefore(byte);
+    }
+    return mLastChars + mBias;
   }
 
   // A search of the scan's text, for the searches that may read all of it (the line's own, and a
@@ -60,6 +66,8 @@ private:
   bool mAscii;
   int mBias;
   Utf8Counter mCounter;
+  int64_t mLastByte = -1;
+  int mLastChars = 0;
   bool mLooking = false;
   bool mLineEnd = true;
 };

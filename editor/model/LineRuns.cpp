@@ -58,20 +58,27 @@ void LineRuns::Assign(const std::vector<Run>& runs) {
   ORVANE_REQUIRE(OrderProblem(runs).empty(), "the runs are in order, none empty", "Assign: " + OrderProblem(runs));
   Clear();
   if (runs.empty()) return;
-  // At most three varints of five bytes per run.
-  thread_local std::vector<uint8_t> packed;
-  if (packed.size() < sizeof(int32_t) + runs.size() * 15) packed.resize(sizeof(int32_t) + runs.size() * 15);
-  uint8_t* out = packed.data() + sizeof(int32_t);
+  // Packed into room for the most the runs can take (three varints of five bytes each), never
+  // cleared first: only the bytes written are ever touched. Then copied into a block of their size.
+  thread_local std::unique_ptr<uint8_t[]> packed;
+  thread_local size_t room = 0;
+  const size_t most = sizeof(int32_t) + runs.size() * 15;
+  if (room < most) {
+    packed.reset(new uint8_t[most]);
+    room = most;
+  }
+  uint8_t* out = packed.get() + sizeof(int32_t);
   int32_t count = 0;
   int32_t end = 0;
   // Long lines get their marks as they are packed, off the keystroke's path.
   const bool marking = runs.size() > static_cast<size_t>(4 * kMarkEvery);
+  if (marking) mMarks.reserve(runs.size() / kMarkEvery + 1);
   bool background = false;
   for (size_t i = 0; i < runs.size(); ++i) {
     Run run = runs[i];
     while (i + 1 < runs.size() && Joinable(run, runs[i + 1])) run.length += runs[++i].length;
     background = background || RunStyles::HasBackground(run.style);
-    if (marking && count % kMarkEvery == 0) mMarks.push_back({static_cast<uint32_t>(out - packed.data()), end, run.offset});
+    if (marking && count % kMarkEvery == 0) mMarks.push_back({static_cast<uint32_t>(out - packed.get()), end, run.offset});
     const int32_t gap = run.offset - end;
     out = PutVarint(out, (run.style << 1) | (gap != 0 ? 1u : 0u));
     if (gap != 0) out = PutVarint(out, ZigZag(gap));
@@ -79,10 +86,10 @@ void LineRuns::Assign(const std::vector<Run>& runs) {
     end = run.EndOffset();
     ++count;
   }
-  std::memcpy(packed.data(), &count, sizeof count);
-  const size_t size = static_cast<size_t>(out - packed.data());
+  std::memcpy(packed.get(), &count, sizeof count);
+  const size_t size = static_cast<size_t>(out - packed.get());
   mBlock.reset(new uint8_t[size]);
-  std::memcpy(mBlock.get(), packed.data(), size);
+  std::memcpy(mBlock.get(), packed.get(), size);
   mAnyBackground = background;
 }
 

@@ -107,6 +107,9 @@ std::shared_ptr<HighlightContext> TextLine::ColourWhole(HighlightDefinition& def
   // The extra CR closes the scan the same way on every line; what it adds is cut off again.
   scratch.text += '\r';
   scratch.runs.Clear();
+  // A run holds a character at least: room for them all is taken once, and only what the runs fill
+  // is ever touched.
+  scratch.runs.runs.reserve(static_cast<size_t>(length()) + 1);
   const std::string_view text(scratch.text);
   std::shared_ptr<HighlightContext> open;
   if (length() >= kRecolourFrom) {
@@ -133,10 +136,12 @@ std::shared_ptr<HighlightContext> TextLine::ColourWhole(HighlightDefinition& def
 }
 
 void TextLine::SearchWholeLine(HighlightDefinition& definition, std::string_view text) {
-  isBlockStart = definition.isBlockStart(text) != 0;
-  isBlockEnd = definition.isBlockEnd(text);
-  LineSymbols = definition.ScanSymbols(text);
-  if (mRecolouring) mRecolouring->noSearchWords = !definition.LineSearchesMayMatch(text);
+  // A line that holds none of the words they need is read once, not once per search.
+  const bool mayMatch = definition.LineSearchesMayMatch(text);
+  isBlockStart = mayMatch && definition.isBlockStart(text) != 0;
+  isBlockEnd = mayMatch && definition.isBlockEnd(text);
+  LineSymbols = mayMatch ? definition.ScanSymbols(text) : nullptr;
+  if (mRecolouring) mRecolouring->noSearchWords = !mayMatch;
 }
 
 void TextLine::NoteEdit(const TextEdit& edit) {

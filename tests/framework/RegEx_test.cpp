@@ -1,4 +1,5 @@
 #include "framework/RegEx.h"
+#include "framework/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -257,6 +258,27 @@ TEST(RegEx, CompiledPatternsAreCachedNotRebuiltPerSearch) {
     other.Search("y");
   }
   EXPECT_EQ(RegEx::CompileCount() - before, 1);  // only b was new
+}
+
+// The counter steps over ASCII a word at a time: on seeded random texts of ASCII stretches, letters
+// of two to four bytes and broken sequences, walked to random bytes in any order, it answers what
+// counting from the start one character at a time answers.
+TEST(Utf8Counter, CountsAsOneCharacterAtATimeFromTheStartWould) {
+  const std::string pieces[] = {"abcdefgh", "x", " ", "\u00FC", "\u6771", "\U0001F600", "\xC3", "\x80\x80", "\xF0\x9F"};
+  std::mt19937 random(9);
+  for (int round = 0; round < 200; ++round) {
+    std::string text;
+    for (int n = static_cast<int>(random() % 40); n > 0; --n) text += pieces[random() % std::size(pieces)];
+    Utf8Counter counter(text);
+    for (int ask = 0; ask < 30; ++ask) {
+      const int64_t byte = static_cast<int64_t>(random() % (text.size() + 2));
+      int plain = 0;
+      const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+      for (size_t at = 0; at < std::min<size_t>(text.size(), static_cast<size_t>(byte)); ++plain)
+        at += Utf8::SequenceLength(p + at, p + text.size());
+      EXPECT_EQ(counter.CharsBefore(byte), plain) << "byte " << byte << " of a text of " << text.size();
+    }
+  }
 }
 
 TEST(Utf8Counter, CountsForwardAndBackwardIncrementally) {

@@ -114,14 +114,19 @@ int main(int argc, char** argv) {
     for (const auto& part : QStringView(text).split(u'\n')) lines.push_back(part.toString());
   }
   const auto t1 = std::chrono::steady_clock::now();
+  const long faults0 = MinorFaults();
+  const double cpu0 = ProcessorSeconds();
   std::vector<std::vector<Span>> formats(static_cast<size_t>(lines.size()));
   KSyntaxHighlighting::State state;
   for (int i = 0; i < lines.size(); ++i) state = highlighter.Line(lines[i], state, formats[static_cast<size_t>(i)]);
   const auto t2 = std::chrono::steady_clock::now();
+  const long faults = MinorFaults() - faults0;
+  const double cpu = ProcessorSeconds() - cpu0;
   const double open = std::chrono::duration<double>(t1 - t0).count();
   const double seconds = std::chrono::duration<double>(t2 - t1).count();
   std::printf("lines=%lld\nopen_s=%.6f\nhighlight_s=%.6f\nlines_per_s=%.1f\n", static_cast<long long>(lines.size()),
               open, seconds, lines.size() / seconds);
+  std::printf("highlight_cpu_s=%.6f\nhighlight_faults=%ld\n", cpu, faults);
   const long peak = PeakKiB();
   long comment = 0, string = 0;
   CountStyled(lines, formats, styles, comment, string);
