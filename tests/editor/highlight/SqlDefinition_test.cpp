@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 const char* kScript = R"SQL(-- Chinook, in part
@@ -147,4 +149,21 @@ TEST_F(SqlDefinition, TurnsTemplateFieldsIntoPlaceholders) {
   ASSERT_EQ(placeholders.size(), 2u);
   EXPECT_EQ(RunText(*placeholders[0]), "14+9 k4 #1F3A93 label 16+5");
   EXPECT_EQ(RunText(*placeholders[1]), "33+5 k4 #1F3A93 label 35+1");
+}
+
+// A line is read once for the words the block markers and symbols need: where that reading finds
+// none, each of the three searches on its own finds nothing either.
+TEST_F(SqlDefinition, ALineWithoutTheWordsTheLineSearchesNeedIsFoundByNoneOfThem) {
+  const std::string words[] = {"CREATE", "TABLE", "VIEW", "TEMP", "BEGIN", "END", "CASE", "x", "t", "(", "'s'", ";",
+                               "IF", "NOT", "EXISTS", "INDEX", "TRIGGER", "UNIQUE", "END;", "case", "create", "[a]"};
+  std::mt19937 random(3);
+  int found = 0;
+  for (int round = 0; round < 2000; ++round) {
+    std::string line;
+    for (int n = 1 + static_cast<int>(random() % 6); n > 0; --n) line += words[random() % std::size(words)] + " ";
+    const bool any = definition->isBlockStart(line) != 0 || definition->isBlockEnd(line) || definition->ScanSymbols(line);
+    found += any;
+    if (!definition->LineSearchesMayMatch(line)) EXPECT_FALSE(any) << line;
+  }
+  EXPECT_GT(found, 100);  // the lines do hold what the searches find
 }
