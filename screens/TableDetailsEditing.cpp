@@ -267,17 +267,17 @@ bool TableDetailsScreen::RefusedAsStale(ShownRow found, const std::string& nothi
   return true;
 }
 
-// A column whose affinity converts text (INTEGER, REAL, NUMERIC, TEXT) is given the text and
-// converts it itself. Where nothing would, or the cell held a number, a text that reads as a number
-// literal is written as that number, as SQL would write it: it goes on comparing and being checked
-// as a number.
+// A column whose affinity converts text (INTEGER, REAL, NUMERIC, TEXT) is given the text as typed
+// and converts it itself. Where nothing would convert it, a text that is a number's own text ("6",
+// "-2.5") is written as that number, so it goes on comparing and being checked as a number; any
+// other text ("007", "0x1F", digits a real would round) is written exactly as typed.
 Variant TableDetailsScreen::TypedValue(const std::string& column, const std::string& text, bool heldNumber) const {
-  auto number = VariantExtensions::NumberLiteral(text);
+  auto number = VariantExtensions::ExactNumber(text);
   if (!number) return Variant(text);
-  if (heldNumber) return *number;
   for (const auto& c : mTable->Columns().value_or(DBColumnList()))
     if (c && TextEquals(c->Name, column)) return StoresTextAsGiven(c->Type) ? *number : Variant(text);
-  return Variant(text);
+  // A column the schema does not list: a cell that held a number goes on holding one.
+  return heldNumber ? *number : Variant(text);
 }
 
 // The grid shows a BLOB, and a text that is no UTF-8, through a stand-in for its value: the edited

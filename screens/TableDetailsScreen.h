@@ -138,7 +138,7 @@ private:
   ShownRow CheckShownRow(int row, int64_t rowid, int editedColumn = -1, const std::string& original = {});
   bool RefusedAsStale(ShownRow found, const std::string& nothingDone);
   void TakeOutLinesOf(int64_t rowid, int keep);
-  // What a typed text is written to that column as: the text, or the number it reads as.
+  // What a typed text is written to that column as: the text, or the number whose own text it is.
   Variant TypedValue(const std::string& column, const std::string& text, bool heldNumber) const;
   bool InsertWaitingRow();
   bool ShowStoredRow(int row, int64_t rowid);
