@@ -325,6 +325,7 @@ bool TableDetailsScreen::InsertWaitingRow() {
   if (mSqliteDB->Error()) {
     mSaveFailed = true;
     ORVANE_CHECK_INVARIANTS(CheckSaveRow("a failed insert of the waiting row"));
+    // The engine's message in this report's own words, not DatabaseExtensions::ErrorText's (named there).
     MsgBox(mTable->Name + " DB Error: " + mSqliteDB->ErrorMessage());
     return false;
   }
@@ -394,6 +395,7 @@ void TableDetailsScreen::DataActionBar_RemoveButtonPressed() {
   mSqliteDB->SQLExecute("DELETE FROM " + SQLNameWrap(mTable->Name) + " WHERE " + mRowIDName + " = " +
                         std::to_string(rowid));
   if (mSqliteDB->Error()) {
+    // The engine's message in this report's own words, not DatabaseExtensions::ErrorText's (named there).
     ShowStatus("Error deleting row: " + mSqliteDB->ErrorMessage());
     return;
   }
