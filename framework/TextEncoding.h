@@ -1,8 +1,6 @@
 // The framework's text encodings, as names only: every framework string is UTF-8, so an encoding
-// says where a text came from (a database file's own encoding, the encoding a text file was read
-// in), never how its bytes must be read again. Used by the database connection's DBEncoding and by
-// the SQL editor's files. Nothing here re-decodes text; TextConversion turns text into an
-// encoding's bytes.
+// says where a text came from (a database file's own encoding, the one a .sql file was read in),
+// never how its bytes must be read again. TextConversion turns a text into an encoding's bytes.
 #pragma once
 
 #include <string>
