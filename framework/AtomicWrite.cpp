@@ -10,12 +10,14 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #ifdef ORVANE_TEST_HOOKS
 std::function<int(AtomicWrite::Step)> AtomicWriteHook::FailStep;
+bool AtomicWriteHook::NoUnnamedFiles = false;
 #endif
 
 namespace {
@@ -27,6 +29,14 @@ int InjectedFailure([[maybe_unused]] AtomicWrite::Step step) {
   if (AtomicWriteHook::FailStep) return AtomicWriteHook::FailStep(step);
 #endif
   return 0;
+}
+
+bool UnnamedFilesRefused() {
+#ifdef ORVANE_TEST_HOOKS
+  return AtomicWriteHook::NoUnnamedFiles;
+#else
+  return false;
+#endif
 }
 
 // Temporary names keep this much of the target's name; a longer name shares its temporary names'
@@ -90,6 +100,51 @@ void RemoveLeftovers(const fs::path& folder, const std::string& name) {
   ::closedir(dir);
 }
 
+// Holds the temporary file's lock on a second descriptor (answered, -1 when it cannot be made)
+// until the file is renamed or removed. The file is marked only once locked, so no other write's
+// clean-up can take it at any moment; a file that cannot be locked or marked stays unmarked, and is
+// never taken by a clean-up either.
+int LockAndMark(int fd, const std::string& name) {
+  const int lockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (lockFd >= 0 && ::flock(lockFd, LOCK_EX | LOCK_NB) == 0)
+    ::fsetxattr(fd, kOwnerAttribute, name.data(), name.size(), 0);
+  return lockFd;
+}
+
+// Makes the temporary file without a name, locks and marks it, and only then gives it a free name
+// of the pattern temp (its XXXXXX filled in as mkstemp would), so that no file of ours ever has a
+// name without the mark: a write killed at any moment leaves nothing a later clean-up cannot take.
+// Answers the file, with temp its name and lockFd its lock; or -1, leaving nothing behind and temp
+// as it was, where the file system makes no unnamed files (older kernels, some file systems) or the
+// name cannot be given (no /proc). Whatever the cause, the named way then tries again and reports
+// its own failure.
+int CreateUnnamedThenName(const std::string& folder, std::string& temp, const std::string& name, int& lockFd) {
+  if (UnnamedFilesRefused()) return -1;
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  lockFd = LockAndMark(fd, name);
+  const std::string unnamed = "/proc/self/fd/" + std::to_string(fd);
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string named = temp;
+  // Names taken a hundred times running mean a crowded folder: mkstemp, tried next, tries harder.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char random[kTempSuffixLength];
+    if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) break;
+    for (size_t i = 0; i < kTempSuffixLength; ++i)
+      named[named.size() - kTempSuffixLength + i] = kLetters[random[i] % (sizeof kLetters - 1)];
+    // A link never replaces an existing name: a user's file that happens to bear it stays.
+    if (::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      temp = named;
+      return fd;
+    }
+    if (errno != EEXIST) break;
+  }
+  if (lockFd >= 0) ::close(lockFd);
+  lockFd = -1;
+  ::close(fd);
+  return -1;
+}
+
 mode_t CurrentUmask() {
   mode_t mask = ::umask(0);
   ::umask(mask);
@@ -130,19 +185,17 @@ AtomicWrite::AtomicWrite(std::string targetPath, bool copyExisting) : mTarget(st
 
   fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
-  std::string temp = (folder / (TempPrefix(target.filename().string()) + "XXXXXX")).string();
+  const std::string name = target.filename().string();
+  std::string temp = (folder / (TempPrefix(name) + "XXXXXX")).string();
   if (int injected = InjectedFailure(Step::Create)) throw IOException(Failure(mTarget, injected));
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) throw IOException(Failure(mTarget, errno));
-  mTemp = temp;
-  // The lock is held until the temporary file is renamed or removed. The file is marked only once
-  // locked, so no other write's clean-up can take it at any moment; a file that cannot be locked or
-  // marked stays unmarked, and is never taken by a clean-up either.
-  mLockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (mLockFd >= 0 && ::flock(mLockFd, LOCK_EX | LOCK_NB) == 0) {
-    const std::string name = target.filename().string();
-    ::fsetxattr(fd, kOwnerAttribute, name.data(), name.size(), 0);
+  int fd = CreateUnnamedThenName(folder.string(), temp, name, mLockFd);
+  if (fd < 0) {
+    // Made by name, a write killed before the mark leaves an empty unmarked file that stays.
+    fd = ::mkstemp(temp.data());
+    if (fd < 0) throw IOException(Failure(mTarget, errno));
+    mLockFd = LockAndMark(fd, name);
   }
+  mTemp = temp;
   ::fchmod(fd, exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask()));
   mFile = ::fdopen(fd, "w+b");
   if (!mFile) {
