@@ -30,6 +30,12 @@ protected:
     PreferencesModule::Preferences->Set("AutoCommit", false);
     mPath = TagsFile();
   }
+  // A window on a file of its own, with automatic commit on or off.
+  MainWindow& OpenNewFile(bool autoCommit) {
+    PreferencesModule::Preferences->Set("AutoCommit", autoCommit);
+    mPath = TagsFile();
+    return Open(mPath);
+  }
   // A file of its own for each window a test opens on it.
   std::string TagsFile() {
     return MakeFile("tags-" + std::to_string(++mFiles) + ".db",
@@ -233,9 +239,7 @@ TEST_F(DetailsFollowFileTest, ARollbackDiscardsWhatWasTypedAndNeverWritesIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(RouteName(c.route)) + (c.autoCommit ? ", automatic commit" : "") +
                  (c.newRow ? ", new row" : ", cell edit"));
-    PreferencesModule::Preferences->Set("AutoCommit", c.autoCommit);
-    mPath = TagsFile();
-    MainWindow& w = Open(mPath);
+    MainWindow& w = OpenNewFile(c.autoCommit);
     auto tags = OpenPage(w, "tags");
     ASSERT_TRUE(tags);
     DeleteRow(*tags, 1);
@@ -271,9 +275,7 @@ TEST_F(DetailsFollowFileTest, ARollbackDiscardsWhatWasTypedAndNeverWritesIt) {
 TEST_F(DetailsFollowFileTest, ACommitRunInAnSqlPageLeavesTheTypedRowWaitingOnItsPageAndSaysSo) {
   for (bool autoCommit : {false, true}) {
     SCOPED_TRACE(autoCommit ? "automatic commit" : "no automatic commit");
-    PreferencesModule::Preferences->Set("AutoCommit", autoCommit);
-    mPath = TagsFile();
-    MainWindow& w = Open(mPath);
+    MainWindow& w = OpenNewFile(autoCommit);
     auto tags = OpenPage(w, "tags");
     ASSERT_TRUE(tags);
     DeleteRow(*tags, 1);
@@ -315,9 +317,7 @@ TEST_F(DetailsFollowFileTest, ATypedRowWaitsUnderItsColumnsThroughASchemaChangeO
   for (const Case& c : cases)
     for (bool autoCommit : {false, true}) {
       SCOPED_TRACE(std::string(c.sql) + (autoCommit ? ", automatic commit" : ""));
-      PreferencesModule::Preferences->Set("AutoCommit", autoCommit);
-      mPath = TagsFile();
-      MainWindow& w = Open(mPath);
+      MainWindow& w = OpenNewFile(autoCommit);
       auto tags = OpenPage(w, "tags");
       ASSERT_TRUE(tags);
       DeleteRow(*tags, 1);
@@ -338,9 +338,7 @@ TEST_F(DetailsFollowFileTest, ATypedRowWaitsUnderItsColumnsThroughASchemaChangeO
 TEST_F(DetailsFollowFileTest, AnSqlRunThatOnlyReadsLeavesThePagesAsTheyAre) {
   for (bool autoCommit : {false, true}) {
     SCOPED_TRACE(autoCommit ? "automatic commit" : "no automatic commit");
-    PreferencesModule::Preferences->Set("AutoCommit", autoCommit);
-    mPath = TagsFile();
-    MainWindow& w = Open(mPath);
+    MainWindow& w = OpenNewFile(autoCommit);
     auto tags = OpenPage(w, "tags");
     ASSERT_TRUE(tags);
     // With automatic commit a successful run commits whatever waits, so nothing may wait here.
@@ -363,9 +361,7 @@ TEST_F(DetailsFollowFileTest, ARefusedRowIsReportedOnceAtCommitAndStaysOnItsPage
   for (Route route : {Route::Toolbar, Route::Menu})
     for (bool autoCommit : {false, true}) {
       SCOPED_TRACE(std::string(RouteName(route)) + (autoCommit ? ", automatic commit" : ""));
-      PreferencesModule::Preferences->Set("AutoCommit", autoCommit);
-      mPath = TagsFile();
-      MainWindow& w = Open(mPath);
+      MainWindow& w = OpenNewFile(autoCommit);
       auto notes = OpenPage(w, "notes");
       ASSERT_TRUE(notes);
       DeleteRow(*notes, 0);
