@@ -35,7 +35,7 @@ constexpr size_t kNameKept = 200;
 constexpr const char* kTempMark = ".tmp-";
 constexpr size_t kTempSuffixLength = 6;  // what mkstemp puts in place of XXXXXX
 // Each temporary file carries this attribute, naming its target, from the moment it is locked until
-// just before its rename: a file without it is not ours, whatever its name.
+// it has become the target: a file without it is not ours, whatever its name.
 constexpr const char* kOwnerAttribute = "user.orvane.write";
 // A leftover untouched for less than this may still belong to a write in progress (on a file system
 // whose locks do not reach other machines), so it stays.
@@ -185,8 +185,6 @@ void AtomicWrite::Commit() {
   if (!mFile) throw IOException(Failure(mTarget, EBADF));
   int error = InjectedFailure(Step::Write);
   if (!error && (std::fflush(mFile) != 0 || std::ferror(mFile))) error = errno ? errno : EIO;
-  // The mark is the temporary file's, not the target's.
-  if (!error) ::fremovexattr(::fileno(mFile), kOwnerAttribute);
   if (!error) error = InjectedFailure(Step::Sync);
   if (!error && ::fsync(::fileno(mFile)) != 0) error = errno;
   if (std::fclose(mFile) != 0 && !error) error = errno;
@@ -197,6 +195,11 @@ void AtomicWrite::Commit() {
     Discard();
     throw IOException(Failure(mTarget, error));
   }
+  // The mark is the temporary file's, not the target's. It goes only now, through the descriptor
+  // that still holds the lock, so a write killed at any point before (the sync above all, the longest
+  // step) leaves a marked file that a later write clears. Killed just here, the target keeps a mark
+  // naming itself, which no clean-up ever takes for a leftover.
+  if (mLockFd >= 0) ::fremovexattr(mLockFd, kOwnerAttribute);
   mTemp.clear();
   ReleaseLock();
   // The rename itself is only durable once the folder is synced.

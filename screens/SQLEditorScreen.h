@@ -13,6 +13,7 @@
 
 #include "framework/ContainerControl.h"
 #include "framework/MenuHandlers.h"
+#include "framework/TextEncoding.h"
 #include "screens/SQLCompletionWords.h"
 
 #include <cstdint>
@@ -128,6 +129,8 @@ private:
   std::shared_ptr<DatabaseController> mDBController;
   // The SHA-256 of the text last kept, so that a long text is not held twice.
   std::string mKeptDigest;
+  // The encoding of the file last opened or saved: a save writes the text in it.
+  TextEncoding mFileEncoding = Encodings::UTF8;
 
   std::unique_ptr<ListboxBase> mResultList;
   std::unique_ptr<CodeEditField> mSQLField;

@@ -165,10 +165,11 @@ private:
   int EndEditOfLine(int row);
   // Whether the stored row still holds what its line shows, before anything is written to it.
   enum class ShownRow { Same, Gone, Changed, Unread };
-  ShownRow CheckShownRow(int row, int64_t rowid, int editedColumn = -1, const std::string& original = {});
+  ShownRow CheckShownRow(int row, int64_t rowid, int editedColumn = -1, const std::string& original = {},
+                         std::shared_ptr<RecordSet>* read = nullptr);
   bool RefusedAsStale(ShownRow found, const std::string& nothingDone);
   void TakeOutLinesOf(int64_t rowid, int keep);
-  // What a typed text is written to that column as: the text, or the number it reads as.
+  // What a typed text is written to that column as: the text, or the number whose own text it is.
   Variant TypedValue(const std::string& column, const std::string& text, bool heldNumber) const;
   bool InsertWaitingRow();
   bool ShowStoredRow(int row, int64_t rowid);

@@ -1,3 +1,4 @@
+#include "support/KillAtStep.h"
 #include "support/TempFolder.h"
 #include "framework/AtomicWrite.h"
 #include "framework/BinaryStream.h"
@@ -6,14 +7,19 @@
 #include "framework/TextInputStream.h"
 #include "framework/TextOutputStream.h"
 
+#include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -184,6 +190,87 @@ TEST(AtomicWrite, AWriteKilledHalfWayLeavesTheTargetWholeAndALaterWriteClearsIts
   AgeEntries(tmp);
   AtomicWrite::WriteAll(target, "new");
   EXPECT_EQ(Entries(tmp), (std::map<std::string, std::string>{{"prefs.plist", "new"}}));
+}
+
+// A write killed at any step leaves a file a later write recognises as its own: above all one
+// killed while it syncs (the longest step), or between the sync and the rename, with the whole new
+// text written. The kill is real: the writing process ends by SIGKILL on reaching the step.
+TEST(AtomicWrite, AWriteKilledAtAnyStepLeavesOnlyWhatALaterWriteClears) {
+  using Step = AtomicWrite::Step;
+  TempFolder tmp;
+  const std::string target = tmp / "prefs.plist";
+  const std::string whole(1 << 20, 'n');
+  TempFolder::Write(target, "old");
+  for (Step step : {Step::Write, Step::Sync, Step::Rename}) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (!KillAtStep::Arm(step)) ::_exit(2);
+      AtomicWrite w(target, false);
+      w.Write(whole);
+      w.Commit();
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 2) GTEST_SKIP() << "this build cannot stop a write at a step";
+    ASSERT_TRUE(WIFSIGNALED(status)) << int(step);
+  }
+  ASSERT_EQ(tmp.EntryCount(), 4u) << "each killed write left its temporary file";
+  EXPECT_EQ(TempFolder::Read(target), "old");
+
+  AgeEntries(tmp);
+  AtomicWrite::WriteAll(target, "new");
+  EXPECT_EQ(Entries(tmp), (std::map<std::string, std::string>{{"prefs.plist", "new"}}));
+}
+
+// Saves of a few megabytes killed from outside at random moments, most of them during the sync:
+// the target is always one whole version, and once they have aged a later save leaves no copy
+// behind. (A kill in the instant between making the temporary file and marking it leaves that file
+// empty and unmarked: it stays, as a file that may be the user's.)
+TEST(AtomicWrite, SavesKilledAtRandomMomentsLeaveNothingALaterSaveKeeps) {
+  TempFolder tmp;
+  const std::string target = tmp / "dump.sql";
+  const std::string first(4 << 20, 'a'), second(4 << 20, 'b');
+  AtomicWrite::WriteAll(target, first);
+  const auto start = std::chrono::steady_clock::now();
+  AtomicWrite::WriteAll(target, first);
+  const auto save = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  std::mt19937 random(49);
+  std::uniform_int_distribution<int64_t> moment(0, save.count() * 6 / 5);
+  for (int kill = 0; kill < 30; ++kill) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      AtomicWrite::WriteAll(target, second);
+      ::_exit(0);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const std::string now = TempFolder::Read(target);
+    ASSERT_TRUE(now == first || now == second) << "kill " << kill << ": " << now.size() << " bytes";
+  }
+  AgeEntries(tmp);
+  AtomicWrite::WriteAll(target, "last");
+  auto entries = Entries(tmp);
+  EXPECT_EQ(entries["dump.sql"], "last");
+  for (const auto& [name, bytes] : entries)
+    if (name != "dump.sql") EXPECT_EQ(bytes.size(), 0u) << name << " stayed";
+}
+
+// A successful write leaves no mark of its own on the file it put in place.
+TEST(AtomicWrite, TheFilePutInPlaceCarriesNoMark) {
+  TempFolder tmp;
+  const std::string target = tmp / "prefs.plist";
+  AtomicWrite::WriteAll(target, "new");
+  char names[256];
+  const ssize_t size = ::listxattr(target.c_str(), names, sizeof names);
+  std::string userNames;
+  for (ssize_t at = 0; at < size; at += ssize_t(std::strlen(names + at)) + 1)
+    if (std::string_view(names + at).starts_with("user.")) userNames += names + at;
+  EXPECT_EQ(userNames, "");
 }
 
 TEST(AtomicWrite, OnlyTheTargetsOwnLeftoversGoAndNeverAWriteStillRunning) {
