@@ -60,6 +60,8 @@ bool TableDetailsScreen::IsNewRow(int row) const {
   return row >= 0 && row < mTableDataList.ListCount() && mTableDataList.RowTag(row).As<NewRowMarker>() != nullptr;
 }
 
+void TableDetailsScreen::MarkNewRow(int row) { mTableDataList.RowTag(row, std::make_shared<NewRowMarker>()); }
+
 bool TableDetailsScreen::HoldsText(int row) const {
   for (int column = 0; column < mTableDataList.ColumnCount(); ++column)
     if (!mTableDataList.CellView(row, column).empty()) return true;
@@ -152,6 +154,11 @@ void TableDetailsScreen::TableDataList_CellAction(int row, int column) {
   const std::string original = mTableDataList.LastEditOriginalText();
   // Exact: a change of letter case alone is a change.
   if (text == original) return;
+  // The rows are being read again after the transaction's end: the change is not written.
+  if (mWritesHeld) {
+    mEditDropped = true;
+    return;
+  }
 
   // The line must still show its row: a write elsewhere (a REPLACE, a trigger, another program)
   // may have put another row under its rowid. That one read of the row also gives the stored value
@@ -293,7 +300,7 @@ std::string TableDetailsScreen::StandInRefusal(const DatabaseField& stored) cons
 
 void TableDetailsScreen::TableDataList_Change() {
   const int selected = mTableDataList.ListIndex();
-  if (mSaveRow >= 0 && selected != mLastRow && !mSaveFailed) InsertWaitingRow();
+  if (mSaveRow >= 0 && selected != mLastRow && !mSaveFailed && !mWritesHeld) InsertWaitingRow();
   mLastRow = mTableDataList.ListIndex();
   ORVANE_CHECK_INVARIANTS(CheckSaveRow("a change of the grid's selection"));
 }
@@ -358,7 +365,7 @@ void TableDetailsScreen::DataActionBar_AddButtonPressed() {
   const int last = mTableDataList.ListCount() - 1;
   if (!IsNewRow(last)) {
     mTableDataList.AddRow("");
-    mTableDataList.RowTag(last + 1, std::make_shared<NewRowMarker>());
+    MarkNewRow(last + 1);
     ShowRowCount();
   }
   ORVANE_CHECK_INVARIANTS(CheckSaveRow("a new row"));
