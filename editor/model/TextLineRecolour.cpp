@@ -11,18 +11,17 @@
 //
 // A colouring of a long line goes: plan (LineRecolouring::PlanNext: from where, to where, why),
 // scan (ScanNear), settle (the runs spliced in, LineRecolouring::Settled, the block marks and
-// symbols). The states a long line's colouring can be in (LineRecolouring):
+// symbols). The states a long line can be in (LineRecolouring):
 //
-//   state      edited   pending  runs                                  next colouring
-//   coloured   no       no       all of the last colouring             none (unless the line starts
-//                                                                      in another context)
-//   edited     yes      no       moved with the edits, stale near them from the last place before
-//                                                                      the edits that read nothing
-//                                                                      edited, to a meeting past them
-//   part way   either   yes      new before the splice place, old      goes on from where it stopped
-//                                after it; later parts wait            (an edit makes it "edited"
-//                                                                      from the splice place)
-//   A short line, or one with placeholders, keeps nothing and is coloured whole.
+//   state     edited  part way  its runs                      its next colouring
+//   coloured  no      no        the last colouring's          none; from the line's start when it
+//                                                             starts in another context
+//   edited    yes     no        moved with the edits, stale   from the last place that read nothing
+//                               around them                   edited to a meeting past the edits
+//   part way  either  yes       new to the splice place, old  goes on where it stopped; an edit
+//                               after it; later parts wait    makes it "edited" from the splice place
+//
+// A short line, or one with placeholders, keeps nothing and is coloured whole every time.
 #include "editor/model/TextLine.h"
 
 #include "editor/highlight/HighlightDefinition.h"
