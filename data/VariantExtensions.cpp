@@ -189,6 +189,12 @@ std::optional<Variant> NumberLiteral(std::string_view text) {
   return Variant(negative ? -value : value);
 }
 
+std::optional<Variant> ExactNumber(std::string_view text) {
+  auto number = NumberLiteral(text);
+  if (!number || DisplayValue(*number) != text) return std::nullopt;
+  return number;
+}
+
 std::string DisplayValue(const DatabaseField& field) {
   std::string scratch;
   return std::string(DisplayText(field, scratch));

@@ -45,6 +45,10 @@ char* WriteNumber(const DatabaseField::Stored& value, char* out);
 // cannot hold is a real, as it is to the engine. Nil for any other text: blanks, letters, a
 // real beyond the double's range.
 std::optional<Variant> NumberLiteral(std::string_view text);
+// The number whose own text, as DisplayValue shows it, is exactly the typed text ("6", "-2.5",
+// "0.1", "1e+20"). Nil for any other text, one the engine reads as a number included: "007",
+// "0x1F", "1e3", "+5", and "12345678901234567890", whose digits a real would lose.
+std::optional<Variant> ExactNumber(std::string_view text);
 
 // The display texts of a record set's rows, one row after another, for the grids' fills: each
 // field read once as the engine stores it, a text viewed where the engine holds it, a number or a

@@ -10,12 +10,14 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #ifdef ORVANE_TEST_HOOKS
 std::function<int(AtomicWrite::Step)> AtomicWriteHook::FailStep;
+bool AtomicWriteHook::NoUnnamedFiles = false;
 #endif
 
 namespace {
@@ -29,13 +31,21 @@ int InjectedFailure([[maybe_unused]] AtomicWrite::Step step) {
   return 0;
 }
 
+bool UnnamedFilesRefused() {
+#ifdef ORVANE_TEST_HOOKS
+  return AtomicWriteHook::NoUnnamedFiles;
+#else
+  return false;
+#endif
+}
+
 // Temporary names keep this much of the target's name; a longer name shares its temporary names'
 // pattern with other targets.
 constexpr size_t kNameKept = 200;
 constexpr const char* kTempMark = ".tmp-";
 constexpr size_t kTempSuffixLength = 6;  // what mkstemp puts in place of XXXXXX
 // Each temporary file carries this attribute, naming its target, from the moment it is locked until
-// just before its rename: a file without it is not ours, whatever its name.
+// it has become the target: a file without it is not ours, whatever its name.
 constexpr const char* kOwnerAttribute = "user.orvane.write";
 // A leftover untouched for less than this may still belong to a write in progress (on a file system
 // whose locks do not reach other machines), so it stays.
@@ -90,6 +100,51 @@ void RemoveLeftovers(const fs::path& folder, const std::string& name) {
   ::closedir(dir);
 }
 
+// Holds the temporary file's lock on a second descriptor (answered, -1 when it cannot be made)
+// until the file is renamed or removed. The file is marked only once locked, so no other write's
+// clean-up can take it at any moment; a file that cannot be locked or marked stays unmarked, and is
+// never taken by a clean-up either.
+int LockAndMark(int fd, const std::string& name) {
+  const int lockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (lockFd >= 0 && ::flock(lockFd, LOCK_EX | LOCK_NB) == 0)
+    ::fsetxattr(fd, kOwnerAttribute, name.data(), name.size(), 0);
+  return lockFd;
+}
+
+// Makes the temporary file without a name, locks and marks it, and only then gives it a free name
+// of the pattern temp (its XXXXXX filled in as mkstemp would), so that no file of ours ever has a
+// name without the mark: a write killed at any moment leaves nothing a later clean-up cannot take.
+// Answers the file, with temp its name and lockFd its lock; or -1, leaving nothing behind and temp
+// as it was, where the file system makes no unnamed files (older kernels, some file systems) or the
+// name cannot be given (no /proc). Whatever the cause, the named way then tries again and reports
+// its own failure.
+int CreateUnnamedThenName(const std::string& folder, std::string& temp, const std::string& name, int& lockFd) {
+  if (UnnamedFilesRefused()) return -1;
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  lockFd = LockAndMark(fd, name);
+  const std::string unnamed = "/proc/self/fd/" + std::to_string(fd);
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string named = temp;
+  // Names taken a hundred times running mean a crowded folder: mkstemp, tried next, tries harder.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char random[kTempSuffixLength];
+    if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) break;
+    for (size_t i = 0; i < kTempSuffixLength; ++i)
+      named[named.size() - kTempSuffixLength + i] = kLetters[random[i] % (sizeof kLetters - 1)];
+    // A link never replaces an existing name: a user's file that happens to bear it stays.
+    if (::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      temp = named;
+      return fd;
+    }
+    if (errno != EEXIST) break;
+  }
+  if (lockFd >= 0) ::close(lockFd);
+  lockFd = -1;
+  ::close(fd);
+  return -1;
+}
+
 mode_t CurrentUmask() {
   mode_t mask = ::umask(0);
   ::umask(mask);
@@ -130,19 +185,17 @@ AtomicWrite::AtomicWrite(std::string targetPath, bool copyExisting) : mTarget(st
 
   fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
-  std::string temp = (folder / (TempPrefix(target.filename().string()) + "XXXXXX")).string();
+  const std::string name = target.filename().string();
+  std::string temp = (folder / (TempPrefix(name) + "XXXXXX")).string();
   if (int injected = InjectedFailure(Step::Create)) throw IOException(Failure(mTarget, injected));
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) throw IOException(Failure(mTarget, errno));
-  mTemp = temp;
-  // The lock is held until the temporary file is renamed or removed. The file is marked only once
-  // locked, so no other write's clean-up can take it at any moment; a file that cannot be locked or
-  // marked stays unmarked, and is never taken by a clean-up either.
-  mLockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (mLockFd >= 0 && ::flock(mLockFd, LOCK_EX | LOCK_NB) == 0) {
-    const std::string name = target.filename().string();
-    ::fsetxattr(fd, kOwnerAttribute, name.data(), name.size(), 0);
+  int fd = CreateUnnamedThenName(folder.string(), temp, name, mLockFd);
+  if (fd < 0) {
+    // Made by name, a write killed before the mark leaves an empty unmarked file that stays.
+    fd = ::mkstemp(temp.data());
+    if (fd < 0) throw IOException(Failure(mTarget, errno));
+    mLockFd = LockAndMark(fd, name);
   }
+  mTemp = temp;
   ::fchmod(fd, exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask()));
   mFile = ::fdopen(fd, "w+b");
   if (!mFile) {
@@ -185,8 +238,6 @@ void AtomicWrite::Commit() {
   if (!mFile) throw IOException(Failure(mTarget, EBADF));
   int error = InjectedFailure(Step::Write);
   if (!error && (std::fflush(mFile) != 0 || std::ferror(mFile))) error = errno ? errno : EIO;
-  // The mark is the temporary file's, not the target's.
-  if (!error) ::fremovexattr(::fileno(mFile), kOwnerAttribute);
   if (!error) error = InjectedFailure(Step::Sync);
   if (!error && ::fsync(::fileno(mFile)) != 0) error = errno;
   if (std::fclose(mFile) != 0 && !error) error = errno;
@@ -197,6 +248,11 @@ void AtomicWrite::Commit() {
     Discard();
     throw IOException(Failure(mTarget, error));
   }
+  // The mark is the temporary file's, not the target's. It goes only now, through the descriptor
+  // that still holds the lock, so a write killed at any point before (the sync above all, the longest
+  // step) leaves a marked file that a later write clears. Killed just here, the target keeps a mark
+  // naming itself, which no clean-up ever takes for a leftover.
+  if (mLockFd >= 0) ::fremovexattr(mLockFd, kOwnerAttribute);
   mTemp.clear();
   ReleaseLock();
   // The rename itself is only durable once the folder is synced.

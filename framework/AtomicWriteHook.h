@@ -12,5 +12,8 @@ namespace AtomicWriteHook {
 // Asked before each step; a non-zero errno it answers fails that step as the system would have.
 // Unset unless a test sets it.
 extern std::function<int(AtomicWrite::Step)> FailStep;
+// Set, the file system is taken to make no unnamed files, as older kernels and some file systems
+// do: each write makes its temporary file by name from the start. Unset unless a test sets it.
+extern bool NoUnnamedFiles;
 }  // namespace AtomicWriteHook
 #endif

@@ -232,6 +232,16 @@ bool SQLiteDatabase::Open(int flags, bool unchanging) {
     return false;
   }
   mHandle = handle;
+  // The engine calls these as a transaction ends, however it was ended (the program's Commit, SQL
+  // the user typed, an error); a commit only when the transaction wrote.
+  sqlite3_commit_hook(
+      handle,
+      [](void* self) {
+        ++static_cast<SQLiteDatabase*>(self)->mCommits;
+        return 0;
+      },
+      this);
+  sqlite3_rollback_hook(handle, [](void* self) { ++static_cast<SQLiteDatabase*>(self)->mRollbacks; }, this);
   return true;
 }
 

@@ -82,6 +82,11 @@ public:
   void Rollback() override;
   // True while a transaction is open on the connection.
   bool InTransaction() const;
+  // How many transactions that changed the file this connection has committed, and how many it has
+  // rolled back (a ROLLBACK, or the engine's own after an error), since it connected. Compared
+  // before and after some work, they tell whether the work ended a transaction, and how.
+  int64_t CommitCount() const { return mCommits; }
+  int64_t RollbackCount() const { return mRollbacks; }
 
   void SQLExecute(const std::string& sql) override;
   std::shared_ptr<RecordSet> SQLSelect(const std::string& sql) override;
@@ -153,4 +158,6 @@ private:
   bool mAutoCommit = true;
   double mTimeout = 0;
   std::function<void(const std::string&)> mObserver;
+  int64_t mCommits = 0;
+  int64_t mRollbacks = 0;
 };

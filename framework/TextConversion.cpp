@@ -26,7 +26,33 @@ std::string ToUtf16(std::string_view utf8, bool bigEndian, bool byteOrderMark) {
   return out;
 }
 
+std::string ToISOLatin1(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    const char32_t c = Utf8::DecodeAt(utf8, i);
+    out += c <= 0xFF ? static_cast<char>(c) : '?';
+  }
+  return out;
+}
+
 }  // namespace
+
+bool CanConvertEncoding(std::string_view utf8, const TextEncoding& encoding) {
+  if (encoding != Encodings::ISOLatin1) return true;
+  for (size_t i = 0; i < utf8.size();) {
+    // U+FFFD is past Latin-1 too, whether typed or made of a malformed byte.
+    if (Utf8::DecodeAt(utf8, i) > 0xFF) return false;
+  }
+  return true;
+}
+
+std::string FromISOLatin1(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (unsigned char byte : bytes) Utf8::AppendEncoded(out, byte);
+  return out;
+}
 
 std::string ConvertEncoding(std::string_view utf8, const TextEncoding& encoding) {
   switch (encoding.Code()) {
@@ -34,6 +60,7 @@ std::string ConvertEncoding(std::string_view utf8, const TextEncoding& encoding)
     case TextEncoding::Form::UTF16: return ToUtf16(utf8, false, true);
     case TextEncoding::Form::UTF16LE: return ToUtf16(utf8, false, false);
     case TextEncoding::Form::UTF16BE: return ToUtf16(utf8, true, false);
+    case TextEncoding::Form::ISOLatin1: return ToISOLatin1(utf8);
   }
   return std::string(utf8);
 }

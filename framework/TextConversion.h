@@ -1,6 +1,6 @@
 // TextConversion: a framework string (always UTF-8) as the bytes of another encoding, for files
-// the program writes in a chosen encoding (the code editor's Save). Never fails: a malformed
-// UTF-8 sequence becomes U+FFFD.
+// written in a chosen encoding (the code editor's Save, a Latin-1 .sql file saved back), and Latin-1
+// bytes as a framework string. Never fails: where no character may be lost, ask CanConvertEncoding.
 #pragma once
 
 #include <string>
@@ -8,5 +8,12 @@
 
 #include "framework/TextEncoding.h"
 
-// UTF-8 unchanged; UTF-16 little-endian after a byte-order mark; UTF-16LE and UTF-16BE without one.
+// UTF-8 unchanged; UTF-16 little-endian after a byte-order mark; UTF-16LE and UTF-16BE without one
+// (a malformed UTF-8 sequence becomes U+FFFD); Latin-1 one byte a character, a "?" standing for
+// each character it has none for.
 std::string ConvertEncoding(std::string_view utf8, const TextEncoding& encoding);
+// Whether ConvertEncoding gives every character of the text its own bytes: always for the UTF
+// forms; for Latin-1 only a text of well-formed characters up to U+00FF.
+bool CanConvertEncoding(std::string_view utf8, const TextEncoding& encoding);
+// Latin-1 bytes as a framework string: every byte one character, so nothing is lost.
+std::string FromISOLatin1(std::string_view bytes);

@@ -13,6 +13,7 @@
 
 #include "framework/ContainerControl.h"
 #include "framework/MenuHandlers.h"
+#include "framework/TextEncoding.h"
 #include "screens/SQLCompletionWords.h"
 
 #include <cstdint>
@@ -75,9 +76,11 @@ public:
   StatusLine* StatusText = nullptr;
   // The caption of the page's tab, set by the window; the questions name the page by it.
   std::string TabCaption;
-  // Set by the window: called after a run, Commit or Rollback of the page ended the transaction
-  // that was open before it (a COMMIT or ROLLBACK in the SQL), so the tree and the other pages follow.
-  std::function<void()> TransactionEnded;
+  // Set by the window: called after a run, Commit or Rollback of the page that ended the transaction
+  // open before it (a COMMIT or ROLLBACK in the SQL), or that committed changes and left none open,
+  // so the tree and the other pages follow; rolledBack when the end was a rollback and no commit.
+  // Given the page's last report, answers what the status line shows after the following.
+  std::function<std::string(bool rolledBack, const std::string& report)> TransactionEnded;
 
 protected:
   void OnOpen() override;  // Event_Open
@@ -100,7 +103,7 @@ private:
   bool EditCommand(const std::string& name);
 
   // Running SQL (SQLEditorScreenRun.cpp).
-  // Does the work and calls TransactionEnded when it ended the transaction open before it.
+  // Does the work, then calls TransactionEnded when the work ended a transaction.
   void FollowingTheTransaction(const std::function<void()>& work);
   void RunSQL(bool explain);
   // Fills the grid's columns and rows from the record set; answers the number of rows.
@@ -126,6 +129,8 @@ private:
   std::shared_ptr<DatabaseController> mDBController;
   // The SHA-256 of the text last kept, so that a long text is not held twice.
   std::string mKeptDigest;
+  // The encoding of the file last opened or saved: a save writes the text in it.
+  TextEncoding mFileEncoding = Encodings::UTF8;
 
   std::unique_ptr<ListboxBase> mResultList;
   std::unique_ptr<CodeEditField> mSQLField;

@@ -1,17 +1,38 @@
 // SQLEditorScreen: .sql files into and out of the editor, the question before changed text is
-// dropped, and the export of the result grid. Files are read and written as UTF-8, unchanged;
-// every write replaces the file only once it is whole.
+// dropped, and the export of the result grid. A file is saved in the encoding it was read in:
+// UTF-8, bytes unchanged, or Latin-1 for a file that is not valid UTF-8, so that no byte is lost;
+// a character Latin-1 cannot hold is written only as UTF-8, once the user agrees. Every write
+// replaces the file only once it is whole.
 #include "screens/SQLEditorScreen.h"
 
 #include "controls/ListboxBase.h"
+#include "controls/StatusLine.h"
 #include "editor/control/CodeEditField.h"
 #include "framework/Crypto.h"
 #include "framework/Dialogs.h"
 #include "framework/Exceptions.h"
 #include "framework/FolderItem.h"
+#include "framework/TextConversion.h"
 #include "framework/TextInputStream.h"
 #include "framework/TextOutputStream.h"
+#include "framework/Utf8.h"
 #include "framework/Window.h"
+
+namespace {
+
+// Whether a text Latin-1 cannot hold whole may be saved as UTF-8 instead.
+bool AgreedToUTF8(Window* window) {
+  MessageDialog ask;
+  ask.Message = "Save the SQL as UTF-8?";
+  ask.Explanation = "The file was read as Latin-1, which cannot hold some of the characters in the SQL now. Saved as "
+                    "UTF-8, every character is kept, but a program that reads the file as Latin-1 will show its "
+                    "accented letters differently.";
+  ask.ActionButton.Caption = "Save as UTF-8";
+  ask.CancelButton.Visible = true;
+  return (window ? ask.ShowModalWithin(*window) : ask.ShowModal()) == &ask.ActionButton;
+}
+
+}  // namespace
 
 bool SQLEditorScreen::SQLChanged() const { return Crypto::SHA256Hex(mSQLField->Text()) != mKeptDigest; }
 
@@ -44,11 +65,29 @@ void SQLEditorScreen::OpenSQL() {
   } catch (const IOException&) {
     return;
   }
-  mSQLField->Text(stream->ReadAll());
+  const std::string bytes = stream->ReadAll();
+  // Read as UTF-8, a file that is not would have its other bytes replaced: as Latin-1, every byte
+  // is a character of its own and is written back as it was.
+  const bool utf8 = Utf8::IsValid(bytes);
+  const bool noticeShown = mFileEncoding == Encodings::ISOLatin1;
+  mFileEncoding = utf8 ? Encodings::UTF8 : Encodings::ISOLatin1;
+  mSQLField->Text(utf8 ? bytes : FromISOLatin1(bytes));
   MarkSQLKept();
+  if (!StatusText) return;
+  if (!utf8)
+    StatusText->Text(file->Name() +
+                     " is not valid UTF-8: it was read as Latin-1 (ISO 8859-1) and will be saved as Latin-1.");
+  else if (noticeShown)
+    StatusText->Text("");  // the notice was the file's before
 }
 
 bool SQLEditorScreen::SaveSQL() {
+  const std::string text = SQLCommand();
+  TextEncoding encoding = mFileEncoding;
+  if (!CanConvertEncoding(text, encoding)) {
+    if (!AgreedToUTF8(Window())) return false;
+    encoding = Encodings::UTF8;
+  }
   SaveAsDialog dialog;
   dialog.Title = "Save SQL to file";
   dialog.PromptText = "Select a file to save your SQL";
@@ -57,13 +96,14 @@ bool SQLEditorScreen::SaveSQL() {
   if (!file) return false;
   try {
     auto stream = TextOutputStream::Create(*file);
-    stream->WriteLine(SQLCommand());
+    stream->WriteLine(ConvertEncoding(text, encoding));
     stream->Close();
   } catch (const IOException&) {
     // The old file, if any, is as it was.
     MsgBox("There was an error saving the SQL file.");
     return false;
   }
+  mFileEncoding = encoding;
   MarkSQLKept();
   return true;
 }

@@ -14,6 +14,8 @@
 #include "prefs/AutoCommitPreference.h"
 #include "screens/DatabaseErrorDisplay.h"
 
+#include <utility>
+
 namespace {
 
 // The watch cursor while a run fills the grid.
@@ -65,6 +67,20 @@ private:
   SQLiteDatabase& mDB;
   bool mNested = false;
   bool mActive = false;
+};
+
+// Passes the reports of a run to the page's status line and keeps the last, for a note to follow.
+class KeptReport : public StatusLine {
+public:
+  explicit KeptReport(StatusLine* line) : mLine(line) {}
+  void Text(const std::string& text) override {
+    last = text;
+    if (mLine) mLine->Text(text);
+  }
+  std::string last;
+
+private:
+  StatusLine* mLine;
 };
 
 std::string RowsFoundText(int64_t rows) {
@@ -153,9 +169,20 @@ int64_t SQLEditorScreen::FillResultList(RecordSet& rs) {
 
 void SQLEditorScreen::FollowingTheTransaction(const std::function<void()>& work) {
   auto db = SQliteDB();
-  const bool wasOpen = db && db->InTransaction();
+  if (!db) return work();
+  const bool wasOpen = db->InTransaction();
+  const int64_t commits = db->CommitCount();
+  const int64_t rollbacks = db->RollbackCount();
+  KeptReport report(StatusText);
+  StatusLine* const line = std::exchange(StatusText, &report);
   work();
-  if (wasOpen && !db->InTransaction() && TransactionEnded) TransactionEnded();
+  StatusText = line;
+  // The file changed under the window's tree and pages when the work ended the transaction they
+  // saw, or committed changes of its own (the automatic commit, a script's COMMIT).
+  const bool committed = db->CommitCount() != commits;
+  if (db->InTransaction() || !(wasOpen || committed) || !TransactionEnded) return;
+  const std::string shown = TransactionEnded(!committed && db->RollbackCount() != rollbacks, report.last);
+  if (shown != report.last && StatusText) StatusText->Text(shown);
 }
 
 void SQLEditorScreen::CheckForDBError() {

@@ -7,11 +7,13 @@
 #include "controls/StatusLine.h"
 #include "data/StringExtensions.h"
 #include "data/VariantExtensions.h"
+#include "framework/FlagScope.h"
 #include "framework/Format.h"
 #include "framework/Invariants.h"
 #include "framework/Numbers.h"
 #include "framework/RecordSet.h"
 #include "framework/SQLiteDatabase.h"
+#include "framework/TextCompare.h"
 #include "framework/Thread.h"
 #include "screens/DatabaseErrorDisplay.h"
 
@@ -27,6 +29,12 @@ void TableDetailsScreen::LoadData() {
   // A row typed but not yet inserted goes in before the rows are read again; when it cannot,
   // the grid stays as it is, with the row.
   if (!SaveWaitingRow()) return;
+  ReadRows();
+  // A new load starts at its first row, wherever the grid stood before.
+  mTableDataList.ScrollPosition(0);
+}
+
+void TableDetailsScreen::ReadRows() {
   mTableDataList.ListIndex(-1);
   mLastRow = -1;
   mSaveRow = -1;
@@ -80,21 +88,84 @@ void TableDetailsScreen::LoadData() {
   ShowRowCount();
 }
 
-void TableDetailsScreen::ReloadData() {
-  if (!mTable) return;
+TableDetailsScreen::Unwritten TableDetailsScreen::ReloadData(const DBObjectList& objects, TypedRow typed) {
+  Unwritten unwritten;
+  if (!mTable) return unwritten;
+  FlagScope holding(mWritesHeld);
   const int top = mTableDataList.ScrollPosition();
   int64_t selected = 0;
   const bool wasSelected = IsStoredRow(mTableDataList.ListIndex(), selected);
-  LoadData();
+  // An edit still open ends unwritten: a stored cell's change goes, a new row's text stays with it.
+  mEditDropped = false;
+  mTableDataList.EndEdit();
+  unwritten.editDropped = mEditDropped;
+  const std::optional<HeldRow> held = HoldTypedRow();
+
+  // The schema was read again: the page shows its object's new record in its lists too.
+  const auto found = std::find_if(objects.begin(), objects.end(), [&](const std::shared_ptr<DBObject>& object) {
+    return object && TextEquals(object->Type, mTable->Type) && TextEquals(object->Name, mTable->Name);
+  });
+  if (found != objects.end() && *found != mTable) {
+    mTable = *found;
+    mDBObjects = objects;
+    LoadColumns();
+    if (!IsView()) LoadIndexes();
+    LoadTriggers();
+  }
+  ReadRows();
+  if (held) {
+    if (typed == TypedRow::Keep && PutBackTypedRow(*held))
+      unwritten.rowWaits = true;
+    else
+      unwritten.rowDropped = true;
+  }
+
   mTableDataList.ScrollPosition(top);
-  if (!wasSelected) return;
-  int64_t rowid = 0;
-  for (int row = 0; row < mTableDataList.ListCount(); ++row) {
-    if (IsStoredRow(row, rowid) && rowid == selected) {
-      mTableDataList.ListIndex(row);
-      return;
+  if (held && held->selected && unwritten.rowWaits) {
+    mTableDataList.ListIndex(mTableDataList.LastIndex());
+  } else if (wasSelected) {
+    int64_t rowid = 0;
+    for (int row = 0; row < mTableDataList.ListCount(); ++row) {
+      if (IsStoredRow(row, rowid) && rowid == selected) {
+        mTableDataList.ListIndex(row);
+        break;
+      }
     }
   }
+  ORVANE_CHECK_INVARIANTS(CheckSaveRow("the reload after a transaction's end"));
+  return unwritten;
+}
+
+std::optional<TableDetailsScreen::HeldRow> TableDetailsScreen::HoldTypedRow() const {
+  const int last = mTableDataList.ListCount() - 1;
+  // A new row with nothing typed in it holds nothing to keep.
+  if (!IsNewRow(last) || !HoldsText(last)) return std::nullopt;
+  HeldRow held;
+  for (int column = 0; column < mTableDataList.ColumnCount(); ++column)
+    held.cells.emplace_back(mTableDataList.Heading(column), mTableDataList.Cell(last, column));
+  held.failed = mSaveFailed;
+  held.selected = mTableDataList.ListIndex() == last;
+  return held;
+}
+
+bool TableDetailsScreen::PutBackTypedRow(const HeldRow& held) {
+  if (!RowsEditable()) return false;
+  std::vector<std::pair<int, const std::string*>> cells;
+  for (const auto& [name, text] : held.cells) {
+    if (text.empty()) continue;
+    int column = 0;
+    while (column < mTableDataList.ColumnCount() && !TextEquals(mTableDataList.Heading(column), name)) ++column;
+    if (column == mTableDataList.ColumnCount()) return false;
+    cells.emplace_back(column, &text);
+  }
+  mTableDataList.AddRow("");
+  const int row = mTableDataList.LastIndex();
+  MarkNewRow(row);
+  for (const auto& [column, text] : cells) mTableDataList.Cell(row, column, *text);
+  mSaveRow = row;
+  mSaveFailed = held.failed;
+  if (!mSqliteDB->Error()) ShowRowCount();
+  return true;
 }
 
 // "*", but for a table wider than the engine lets a result be with the rowid in front (2,000

@@ -60,6 +60,8 @@ bool TableDetailsScreen::IsNewRow(int row) const {
   return row >= 0 && row < mTableDataList.ListCount() && mTableDataList.RowTag(row).As<NewRowMarker>() != nullptr;
 }
 
+void TableDetailsScreen::MarkNewRow(int row) { mTableDataList.RowTag(row, std::make_shared<NewRowMarker>()); }
+
 bool TableDetailsScreen::HoldsText(int row) const {
   for (int column = 0; column < mTableDataList.ColumnCount(); ++column)
     if (!mTableDataList.CellView(row, column).empty()) return true;
@@ -128,6 +130,8 @@ bool TableDetailsScreen::TableDataList_CellKeyDown(int row, int column, const st
 
 int TableDetailsScreen::EndEditOfLine(int row) {
   mLinesTakenAbove = 0;
+  // EndEdit reports the end of the edit (TableDataList_CellAction) before it returns; a write there
+  // that takes lines above this one out of the grid counts them in mLinesTakenAbove.
   mTableDataList.EndEdit();
   return row - mLinesTakenAbove;
 }
@@ -150,37 +154,35 @@ void TableDetailsScreen::TableDataList_CellAction(int row, int column) {
   const std::string original = mTableDataList.LastEditOriginalText();
   // Exact: a change of letter case alone is a change.
   if (text == original) return;
+  // The rows are being read again after the transaction's end: the change is not written.
+  if (mWritesHeld) {
+    mEditDropped = true;
+    return;
+  }
 
   // The line must still show its row: a write elsewhere (a REPLACE, a trigger, another program)
-  // may have put another row under its rowid.
-  if (RefusedAsStale(CheckShownRow(row, rowid, column, original), "nothing was written")) {
+  // may have put another row under its rowid. That one read of the row also gives the stored value
+  // (its storage class, whether the grid showed it through a stand-in) and the record set to write.
+  std::shared_ptr<RecordSet> rs;
+  if (RefusedAsStale(CheckShownRow(row, rowid, column, original, &rs), "nothing was written")) {
     mTableDataList.Cell(row, column, original);
     return;
   }
-  const std::string name = mTableDataList.Heading(column);
-  auto rs = mSqliteDB->SQLSelect("SELECT " + SQLNameWrap(name) + " FROM " + SQLNameWrap(mTable->Name) + " WHERE " +
-                                 mRowIDName + " = " + std::to_string(rowid));
-  bool written = false;
-  if (!mSqliteDB->Error() && rs) {
-    if (rs->EOF()) {
-      mTableDataList.Cell(row, column, original);
-      ShowStatus("The row is no longer in " + mTable->Name + ": nothing was written.");
-      return;
-    }
-    if (const std::string refusal = StandInRefusal(rs->IdxField(1)); !refusal.empty()) {
-      mTableDataList.Cell(row, column, original);
-      ShowStatus(refusal);
-      return;
-    }
-    const DatabaseField::Storage held = rs->IdxField(1).StorageClass();
-    const Variant value = TypedValue(name, text, held == DatabaseField::Storage::Integer ||
-                                                     held == DatabaseField::Storage::Real);
-    rs->Edit();
-    rs->IdxField(1).Value(value);
-    rs->Update();
-    written = !mSqliteDB->Error();
+  const DatabaseField stored = rs->IdxField(column + 1);
+  if (const std::string refusal = StandInRefusal(stored); !refusal.empty()) {
+    mTableDataList.Cell(row, column, original);
+    ShowStatus(refusal);
+    return;
   }
-  if (!written) {
+  const DatabaseField::Storage held = stored.StorageClass();
+  const Variant value = TypedValue(mTableDataList.Heading(column), text,
+                                   held == DatabaseField::Storage::Integer || held == DatabaseField::Storage::Real);
+  // The record set's own Edit and Update write the value: the update finds the row read above by
+  // its rowid again, and writes nothing when the row is no longer the one read.
+  rs->Edit();
+  rs->IdxField(column + 1).Value(value);
+  rs->Update();
+  if (mSqliteDB->Error()) {
     mTableDataList.Cell(row, column, original);
     ShowDatabaseError();
     return;
@@ -236,9 +238,10 @@ void TableDetailsScreen::TakeOutLinesOf(int64_t rowid, int keep) {
 }
 
 // Reads the row at the rowid and compares it with the line (the edited cell as it was before the
-// edit, when one is given).
+// edit, when one is given). A row found the same is left in `read`, on that row, when asked for.
 TableDetailsScreen::ShownRow TableDetailsScreen::CheckShownRow(int row, int64_t rowid, int editedColumn,
-                                                               const std::string& original) {
+                                                               const std::string& original,
+                                                               std::shared_ptr<RecordSet>* read) {
   auto rs = mSqliteDB->SQLSelect("SELECT " + ShownColumns() + " FROM " + SQLNameWrap(mTable->Name) + " WHERE " +
                                  mRowIDName + " = " + std::to_string(rowid));
   if (mSqliteDB->Error() || !rs) return ShownRow::Unread;
@@ -250,6 +253,7 @@ TableDetailsScreen::ShownRow TableDetailsScreen::CheckShownRow(int row, int64_t 
     if (VariantExtensions::DisplayText(rs->IdxField(c + 1), scratch) !=
         (c == editedColumn ? std::string_view(original) : mTableDataList.CellView(row, c)))
       return ShownRow::Changed;
+  if (read) *read = std::move(rs);
   return ShownRow::Same;
 }
 
@@ -267,17 +271,17 @@ bool TableDetailsScreen::RefusedAsStale(ShownRow found, const std::string& nothi
   return true;
 }
 
-// A column whose affinity converts text (INTEGER, REAL, NUMERIC, TEXT) is given the text and
-// converts it itself. Where nothing would, or the cell held a number, a text that reads as a number
-// literal is written as that number, as SQL would write it: it goes on comparing and being checked
-// as a number.
+// A column whose affinity converts text (INTEGER, REAL, NUMERIC, TEXT) is given the text as typed
+// and converts it itself. Where nothing would convert it, a text that is a number's own text ("6",
+// "-2.5") is written as that number, so it goes on comparing and being checked as a number; any
+// other text ("007", "0x1F", digits a real would round) is written exactly as typed.
 Variant TableDetailsScreen::TypedValue(const std::string& column, const std::string& text, bool heldNumber) const {
-  auto number = VariantExtensions::NumberLiteral(text);
+  auto number = VariantExtensions::ExactNumber(text);
   if (!number) return Variant(text);
-  if (heldNumber) return *number;
   for (const auto& c : mTable->Columns().value_or(DBColumnList()))
     if (c && TextEquals(c->Name, column)) return StoresTextAsGiven(c->Type) ? *number : Variant(text);
-  return Variant(text);
+  // A column the schema does not list: a cell that held a number goes on holding one.
+  return heldNumber ? *number : Variant(text);
 }
 
 // The grid shows a BLOB, and a text that is no UTF-8, through a stand-in for its value: the edited
@@ -296,7 +300,7 @@ std::string TableDetailsScreen::StandInRefusal(const DatabaseField& stored) cons
 
 void TableDetailsScreen::TableDataList_Change() {
   const int selected = mTableDataList.ListIndex();
-  if (mSaveRow >= 0 && selected != mLastRow && !mSaveFailed) InsertWaitingRow();
+  if (mSaveRow >= 0 && selected != mLastRow && !mSaveFailed && !mWritesHeld) InsertWaitingRow();
   mLastRow = mTableDataList.ListIndex();
   ORVANE_CHECK_INVARIANTS(CheckSaveRow("a change of the grid's selection"));
 }
@@ -325,6 +329,7 @@ bool TableDetailsScreen::InsertWaitingRow() {
   if (mSqliteDB->Error()) {
     mSaveFailed = true;
     ORVANE_CHECK_INVARIANTS(CheckSaveRow("a failed insert of the waiting row"));
+    // The engine's message in this report's own words, not DatabaseExtensions::ErrorText's (named there).
     MsgBox(mTable->Name + " DB Error: " + mSqliteDB->ErrorMessage());
     return false;
   }
@@ -360,7 +365,7 @@ void TableDetailsScreen::DataActionBar_AddButtonPressed() {
   const int last = mTableDataList.ListCount() - 1;
   if (!IsNewRow(last)) {
     mTableDataList.AddRow("");
-    mTableDataList.RowTag(last + 1, std::make_shared<NewRowMarker>());
+    MarkNewRow(last + 1);
     ShowRowCount();
   }
   ORVANE_CHECK_INVARIANTS(CheckSaveRow("a new row"));
@@ -394,6 +399,7 @@ void TableDetailsScreen::DataActionBar_RemoveButtonPressed() {
   mSqliteDB->SQLExecute("DELETE FROM " + SQLNameWrap(mTable->Name) + " WHERE " + mRowIDName + " = " +
                         std::to_string(rowid));
   if (mSqliteDB->Error()) {
+    // The engine's message in this report's own words, not DatabaseExtensions::ErrorText's (named there).
     ShowStatus("Error deleting row: " + mSqliteDB->ErrorMessage());
     return;
   }

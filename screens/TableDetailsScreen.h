@@ -2,15 +2,19 @@
 // one table or view of the open file: its columns, its rows in an editable grid (with a row limit
 // and a filter), its SQL, its indexes and its triggers. The page borrows the window's connection
 // and status line and never opens, commits a delete or closes the connection. A row typed into the
-// grid is never dropped without being inserted or its error shown; a stored row is addressed only
-// by its rowid, and only while it still holds what its line shows; names and values reach SQL only
-// quoted as one token or as literals.
+// grid is never dropped unsaid: it is inserted, its error shown, or (by a rollback) its loss told;
+// the reload after a transaction's end writes nothing. A stored row is addressed only by its
+// rowid, and only while it still holds what its line shows; names and values reach SQL only quoted
+// as one token or as literals.
 // Layout and commands here; the lists in TableDetailsSchema.cpp, the grid's loading in
 // TableDetailsData.cpp, its editing in TableDetailsEditing.cpp.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "controls/ActionBar.h"
 #include "controls/ListboxBase.h"
@@ -53,10 +57,20 @@ public:
   // row is left unsaved; false when the insert failed (its error shown, the row kept). The window
   // calls it before it commits, closes, or lets go of the page.
   bool SaveWaitingRow();
-  // The rows as the file holds them now, read again with the current limit and filter (the window
-  // calls it once its commit or rollback has ended the transaction); the grid keeps its scroll
-  // position and the selected row where that row still is.
-  void ReloadData();
+  // What the reload after a transaction's end does with a new row typed and not yet inserted.
+  enum class TypedRow { Keep, Discard };
+  // What was typed and not written when the rows were read again.
+  struct Unwritten {
+    bool rowWaits = false;     // the typed row is still on the page, the last, waiting to be inserted
+    bool rowDropped = false;   // the typed row left the page
+    bool editDropped = false;  // a changed cell's open edit was closed
+  };
+  // Once the window's transaction has ended: the rows as the file holds them now, read again with
+  // the current limit and filter, the grid keeping its scroll position and the selected row where
+  // that row still is; the page takes its object's record from `objects` when it changed (its
+  // columns, indexes and triggers shown again). Nothing is written: a cell edit still open is
+  // closed without its change, and the typed row stays, with its text (Keep), or goes (Discard).
+  Unwritten ReloadData(const DBObjectList& objects, TypedRow typed);
 
   // The object of the last Load; nil before the first.
   const std::shared_ptr<DBObject>& Table() const { return mTable; }
@@ -101,7 +115,21 @@ private:
   void SQLField_Open();
 
   // The data grid's loading (TableDetailsData.cpp).
+  // The load of the Load button and command, and of the page's Load: a typed row goes in first;
+  // the rows show from the first.
   void LoadData();
+  // Reads the rows into an emptied grid.
+  void ReadRows();
+  // The cells of the typed row by column name, and whether its insert failed; nothing without one.
+  struct HeldRow {
+    std::vector<std::pair<std::string, std::string>> cells;
+    bool failed = false;
+    bool selected = false;
+  };
+  std::optional<HeldRow> HoldTypedRow() const;
+  // Puts a held row back as the waiting row under the columns of its names; false when a column
+  // of its text is gone or the rows are not edited.
+  bool PutBackTypedRow(const HeldRow& row);
   std::string ShownColumns() const;
   void FillRows(RecordSet& rs, int fields);
   void LimitRowsCheck_Action();
@@ -126,6 +154,8 @@ private:
   bool RowsEditable() const;
   bool RefusedAsReadOnly();
   bool IsNewRow(int row) const;
+  // Tags the line as a new row, typed in and not yet inserted.
+  void MarkNewRow(int row);
   // Whether any cell of the row shows text.
   bool HoldsText(int row) const;
   bool IsStoredRow(int row, int64_t& rowid) const;
@@ -135,10 +165,11 @@ private:
   int EndEditOfLine(int row);
   // Whether the stored row still holds what its line shows, before anything is written to it.
   enum class ShownRow { Same, Gone, Changed, Unread };
-  ShownRow CheckShownRow(int row, int64_t rowid, int editedColumn = -1, const std::string& original = {});
+  ShownRow CheckShownRow(int row, int64_t rowid, int editedColumn = -1, const std::string& original = {},
+                         std::shared_ptr<RecordSet>* read = nullptr);
   bool RefusedAsStale(ShownRow found, const std::string& nothingDone);
   void TakeOutLinesOf(int64_t rowid, int keep);
-  // What a typed text is written to that column as: the text, or the number it reads as.
+  // What a typed text is written to that column as: the text, or the number whose own text it is.
   Variant TypedValue(const std::string& column, const std::string& text, bool heldNumber) const;
   bool InsertWaitingRow();
   bool ShowStoredRow(int row, int64_t rowid);
@@ -163,6 +194,11 @@ private:
   bool mSaveFailed = false;
   // The lines above the edited one that the end of its edit took out.
   int mLinesTakenAbove = 0;
+  // While the rows are read again after a transaction's end, nothing is written: the end of an
+  // edit and a change of the selection only mark what they would have written.
+  bool mWritesHeld = false;
+  // An edit of a stored row ended while writes were held, its change not written.
+  bool mEditDropped = false;
 
   TabPanel mDetailsTab;
   ListboxBase mColumnList;

@@ -133,12 +133,14 @@ private:
   void Rollback();
   // The commit's or rollback's outcome on the status line, after the tree and the tabs have
   // followed a schema it changed (so it lands on the tab then in front).
-  void ReportTransactionEnd();
-  // Once a transaction has ended, the tree follows a schema it changed and every details page
-  // reads its rows again.
-  void FollowTransactionEnd();
-  // Every details page shows its rows as the file holds them now.
-  void ReloadDetailsData();
+  void ReportTransactionEnd(bool rolledBack);
+  // The one way the window follows the end of its transaction, however it ended (its Commit and
+  // Rollback, SQL run in a page): the tree follows a schema it changed and every details page
+  // reads its rows again, writing nothing. What the pages held typed and unwritten goes with a
+  // rollback and waits on its page after a commit; answers the note that says so ("" for none).
+  std::string FollowTransactionEnd(bool rolledBack);
+  // A report on the status line, and a note after it.
+  static std::string WithNote(const std::string& report, const std::string& note);
   // Ends the edits of every details page and inserts their waiting rows; false when a page kept
   // a row it could not insert (its error shown).
   bool SaveWaitingRows();
@@ -187,6 +189,9 @@ private:
   bool mTreeFollowingTabs = false;
   // While set, a tab goes without asking its page (its object is gone from the file).
   bool mRemovingGoneTab = false;
+  // While set, the schema is read again after a transaction's end: the details pages take their
+  // objects' new records from FollowTransactionEnd, which writes nothing, rather than loading.
+  bool mFollowingTransactionEnd = false;
 
   // Controls in the order they are made; the pages (held by the tab strip and mDBInfo) go before
   // the panel that hosts them.

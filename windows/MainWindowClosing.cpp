@@ -2,7 +2,9 @@
 // written when the window closes, Commit and Rollback reported on the status line (the tree and
 // tabs follow a schema they changed), and a close that never loses changes silently: changed SQL
 // in an editor is offered for saving, a refused commit asks whether to keep the window open or to
-// discard the changes. Rows typed into a details page are inserted before anything commits.
+// discard the changes. Rows typed into a details page are inserted before the window commits; the
+// pages follow every end of the transaction without writing, and what a rollback discarded or a
+// commit left waiting on a page is told.
 #include "windows/MainWindow.h"
 
 #include "app/OrvaneApp.h"
@@ -99,19 +101,21 @@ bool MainWindow::SaveWaitingRows() {
 
 void MainWindow::Commit() {
   if (!mDBController) return;
+  // Rows typed into the pages go into the commit; one the file refuses is reported by its page and
+  // waits there.
   SaveWaitingRows();
   mDBController->Commit();
   ReportUndoneChanges();
-  ReportTransactionEnd();
+  ReportTransactionEnd(false);
 }
 
 void MainWindow::Rollback() {
   if (!mDBController) return;
   mDBController->Rollback();
-  ReportTransactionEnd();
+  ReportTransactionEnd(true);
 }
 
-void MainWindow::ReportTransactionEnd() {
+void MainWindow::ReportTransactionEnd(bool rolledBack) {
   // Read before the schema is, which resets the connection's error state, and shown once the tabs
   // have followed, on the lane of the tab then in front.
   class HeldReport : public StatusLine {
@@ -125,22 +129,55 @@ void MainWindow::ReportTransactionEnd() {
   // its transaction changed nothing, and its error stays readable.
   auto db = SqliteDB();
   const bool transactionKept = db && db->Error() && db->InTransaction();
-  if (!transactionKept) FollowTransactionEnd();
-  MainStatus().Text(report.shown);
+  const std::string note = transactionKept ? "" : FollowTransactionEnd(rolledBack);
+  MainStatus().Text(WithNote(report.shown, note));
 }
 
-void MainWindow::FollowTransactionEnd() {
-  if (SchemaDiffersFromTree()) ReloadSchema();
+namespace {
+
+// "a", "a and b", "a, b and c".
+std::string Listed(const std::vector<std::string>& items) {
+  std::string text;
+  for (size_t i = 0; i < items.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+  return text;
+}
+
+}  // namespace
+
+std::string MainWindow::WithNote(const std::string& report, const std::string& note) {
+  if (note.empty()) return report;
+  if (report.empty()) return note;
+  return report + (report.back() == '.' ? " " : ". ") + note;
+}
+
+std::string MainWindow::FollowTransactionEnd(bool rolledBack) {
+  if (SchemaDiffersFromTree()) {
+    FlagScope following(mFollowingTransactionEnd);
+    ReloadSchema();
+  }
   // Rows a rollback brought back or took away, and what triggers and replaced rows did to other
   // tables, are shown at once: every details page reads its rows again.
-  ReloadDetailsData();
-}
-
-void MainWindow::ReloadDetailsData() {
+  const auto typed = rolledBack ? TableDetailsScreen::TypedRow::Discard : TableDetailsScreen::TypedRow::Keep;
+  std::vector<std::string> dropped, waiting;
   for (int i = 1; i < Tabs().tabCount(); ++i) {
-    if (auto details = std::dynamic_pointer_cast<TableDetailsScreen>(Tabs().Screen(i))) details->ReloadData();
+    if (auto details = std::dynamic_pointer_cast<TableDetailsScreen>(Tabs().Screen(i)); details && details->Table()) {
+      const auto unwritten = details->ReloadData(mDBObjects, typed);
+      const std::string& name = details->Table()->Name;
+      if (unwritten.editDropped) dropped.push_back("the change typed into a cell of " + name);
+      if (unwritten.rowDropped) dropped.push_back("the row typed in " + name);
+      if (unwritten.rowWaits) waiting.push_back("the row typed in " + name);
+    }
     Thread::YieldPoint();
   }
+  std::string note;
+  if (!dropped.empty())
+    note = (rolledBack ? "Discarded with the rollback, never written: " : "Not in the commit, and discarded: ") +
+           Listed(dropped) + ".";
+  if (!waiting.empty())
+    note += std::string(note.empty() ? "" : " ") + "Not in the commit, still waiting on " +
+            (waiting.size() == 1 ? "its page: " : "their pages: ") + Listed(waiting) + ".";
+  return note;
 }
 
 std::string MainWindow::DatabaseErrorText() const {

@@ -28,6 +28,7 @@ void MainWindow::CreateSampleDatabase() {
     mDBController->SQLExecute(statement);
     if (mDBController->Error()) {
       ApplicationCursor::Set(MouseCursor::StandardPointer);
+      // The engine's message in this report's own words, not DatabaseExtensions::ErrorText's (named there).
       MsgBox("DB Error: " + mDBController->ErrorMessage() + EndOfLine + "SQL: " + statement);
       ApplicationCursor::Set(MouseCursor::Watch);
     }

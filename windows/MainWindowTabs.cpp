@@ -51,7 +51,9 @@ void MainWindow::Tabs_PanelPageAdded(PagePanel& panel, int index) {
     auto screen = std::make_shared<SQLEditorScreen>(panel.Page(index), mDBController);
     screen->StatusText = lane;
     screen->TabCaption = Tabs().caption(index);
-    screen->TransactionEnded = [this] { FollowTransactionEnd(); };
+    screen->TransactionEnded = [this](bool rolledBack, const std::string& report) {
+      return WithNote(report, FollowTransactionEnd(rolledBack));
+    };
     screen->SetBounds(0, 0, panel.Width(), panel.Height());
     Tabs().Screen(index, screen);
   } else {
@@ -139,7 +141,7 @@ void MainWindow::FollowSchemaInTabs() {
     if (Tabs().caption(i) == object->Name && (!details || !details->Table() || details->Table()->Name == object->Name))
       continue;
     Tabs().caption(i, object->Name);
-    if (details) details->Load(object, mDBObjects);
+    if (details && !mFollowingTransactionEnd) details->Load(object, mDBObjects);
   }
 }
 

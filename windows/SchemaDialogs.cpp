@@ -61,6 +61,7 @@ std::optional<std::string> RenameTable(Window& window, const std::shared_ptr<Dat
   else if (!DatabaseExtensions::Rename(std::shared_ptr<Database>(db->SQLiteDB()), object->Name, newName))
     failure = db->ErrorMessage();
   if (failure) {
+    // The engine's message in this report's own words, not DatabaseExtensions::ErrorText's (named there).
     MsgBox(*failure);
     return std::nullopt;
   }
@@ -76,6 +77,7 @@ bool DropTable(Window& window, const std::shared_ptr<DatabaseController>& db, co
   ask.CancelButton.Visible = true;
   if (ask.ShowModalWithin(window) != &ask.ActionButton) return false;
   if (object->Drop()) return true;
+  // The engine's message in this report's own words, not DatabaseExtensions::ErrorText's (named there).
   MsgBox(db->ErrorMessage());
   return false;
 }

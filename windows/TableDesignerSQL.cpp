@@ -65,6 +65,7 @@ bool TableDesignerWindow::AlterTable() { return RunStatements(AlterTableStatemen
 bool TableDesignerWindow::RunStatements(const std::vector<SchemaStatement>& statements) {
   if (statements.empty()) return true;
   auto failure = RunSchemaChange(*mDBController, statements, AutoCommitPreference());
+  // The engine's message in this report's own words, not DatabaseExtensions::ErrorText's (named there).
   if (failure) MsgBox(*failure);
   return !failure;
 }

@@ -218,6 +218,7 @@ bool ViewEditorWindow::CreateView(bool dropFirst) {
 }
 
 bool ViewEditorWindow::ShowError(const std::string& message) {
+  // The engine's message in this report's own words, not DatabaseExtensions::ErrorText's (named there).
   ErrorArea.Text(message);
   ErrorArea.Visible(true);
   return false;

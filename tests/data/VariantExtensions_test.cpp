@@ -227,4 +227,64 @@ TEST(VariantExtensionsTest, ATypedTextIsTheNumberTheEngineReadsItAs) {
     EXPECT_FALSE(VariantExtensions::NumberLiteral(text)) << text;
 }
 
+
+// A typed text is written as a number only when it is that number's own text: what the grid shows
+// of the number stored is the text typed, character for character. Any text the engine would also
+// read as a number, but shows otherwise, stays the text typed.
+TEST(VariantExtensionsTest, OnlyANumbersOwnTextIsAnExactNumber) {
+  using VariantExtensions::ExactNumber;
+  for (const char* text : {"6", "-2.5", "0.1", "0", "-7", "1e+20", "1e-05", "2.5e+300", "9223372036854775807",
+                           "-9223372036854775808", "0.30000000000000004", "1000000"})
+    EXPECT_TRUE(ExactNumber(text)) << text;
+  for (const char* text : {"007", "0x1F", "0X1f", "12345678901234567890", "9223372036854775808", "+5", "-0", "5.",
+                           ".5", "1.50", "1e3", "1E+20", "1e+020", "2.0", "0.10", " 6", "6 ", "six", ""})
+    EXPECT_FALSE(ExactNumber(text)) << text;
+
+  // Seeded random integers and reals, each shown as the grid shows it, stored in a column without
+  // a type, read back as the grid's fill reads it: the same text, and the same number.
+  TempFolder folder;
+  auto db = std::make_shared<SQLiteDatabase>();
+  db->DatabaseFile(FolderItem::Create(folder / "typed.sqlite"));
+  ASSERT_TRUE(db->CreateDatabaseFile());
+  db->SQLExecute("CREATE TABLE t (v)");
+  std::mt19937_64 rng(49);
+  std::vector<std::string> texts;
+  for (int i = 0; i < 2000; ++i) {
+    const int64_t whole = int64_t(rng() >> (rng() % 64));
+    double real;
+    const uint64_t bits = rng();
+    std::memcpy(&real, &bits, sizeof real);
+    const double scales[] = {1, 10, 100, 1000, 1e6};
+    for (const Variant& v : {Variant(whole), Variant(int64_t(0 - uint64_t(whole))),
+                             Variant(double(whole % 100000) / scales[rng() % 5]), Variant(real)}) {
+      const bool isReal = v.Type() == Variant::TypeDouble;
+      // A real's "-0" reads as the integer 0: the text stays a text.
+      if (isReal && (!std::isfinite(v.DoubleValue()) || (v.DoubleValue() == 0 && std::signbit(v.DoubleValue()))))
+        continue;
+      const std::string text = DisplayValue(v);
+      const auto number = ExactNumber(text);
+      ASSERT_TRUE(number) << text;
+      ASSERT_EQ(DisplayValue(*number), text);
+      if (isReal)
+        ASSERT_EQ(number->DoubleValue(), v.DoubleValue()) << text;
+      else
+        ASSERT_EQ(number->Int64Value(), v.Int64Value()) << text;
+      DatabaseRecord record;
+      record.ColumnValue("v", *number);
+      db->InsertRecord("t", record);
+      ASSERT_FALSE(db->Error()) << db->ErrorMessage();
+      texts.push_back(text);
+    }
+  }
+  auto rs = db->SQLSelect("SELECT v FROM t ORDER BY rowid");
+  ASSERT_TRUE(rs) << db->ErrorMessage();
+  VariantExtensions::DisplayRow row(1, 1);
+  for (const std::string& text : texts) {
+    ASSERT_FALSE(rs->EOF());
+    row.Read(*rs);
+    ASSERT_EQ(row.Texts()[0], text);
+    rs->MoveNext();
+  }
+}
+
 }  // namespace

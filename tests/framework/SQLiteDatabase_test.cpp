@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -371,6 +372,64 @@ TEST_F(SQLiteDatabaseTest, CommitAndRollbackWithNothingOpenDoNothing) {
     db->Commit();
     EXPECT_FALSE(db->InTransaction());
     EXPECT_EQ(Count(Open(folder / "t.sqlite")), ++rows) << begin;
+  }
+}
+
+// The counts of ended transactions tell whether some work committed changes or rolled back, however
+// the end came: the program's calls, SQL it ran, the engine's own rollback after a conflict, or the
+// engine's commit of a statement outside a transaction.
+TEST_F(SQLiteDatabaseTest, CommitsAndRollbacksAreCountedAsTransactionsEnd) {
+  struct Case {
+    const char* what;
+    bool autoCommit;
+    std::function<void(SQLiteDatabase&)> run;
+    int commits;
+    int rollbacks;
+  };
+  const Case cases[] = {
+      {"a read", false, [](SQLiteDatabase& d) { d.SQLSelect("SELECT * FROM t"); }, 0, 0},
+      {"Commit and Rollback with nothing open", false,
+       [](SQLiteDatabase& d) {
+         d.Commit();
+         d.Rollback();
+       },
+       0, 0},
+      {"a change and Commit", false,
+       [](SQLiteDatabase& d) {
+         d.SQLExecute("INSERT INTO t(name) VALUES ('c')");
+         d.Commit();
+       },
+       1, 0},
+      {"a change and Rollback", false,
+       [](SQLiteDatabase& d) {
+         d.SQLExecute("DELETE FROM t");
+         d.Rollback();
+       },
+       0, 1},
+      {"a script that commits", false,
+       [](SQLiteDatabase& d) { d.SQLExecuteScript("UPDATE t SET name = 'x'; COMMIT"); }, 1, 0},
+      {"a script that rolls back", false,
+       [](SQLiteDatabase& d) { d.SQLExecuteScript("UPDATE t SET name = 'y'; ROLLBACK"); }, 0, 1},
+      {"a transaction that only read", false,
+       [](SQLiteDatabase& d) { d.SQLExecuteScript("BEGIN; SELECT * FROM t; COMMIT"); }, 0, 0},
+      {"a conflict that rolls back", false,
+       [](SQLiteDatabase& d) {
+         d.SQLExecute("UPDATE t SET name = 'z'");
+         d.SQLExecute("INSERT OR ROLLBACK INTO t(id) VALUES (1)");
+       },
+       0, 1},
+      {"a change outside a transaction", true,
+       [](SQLiteDatabase& d) { d.SQLExecute("INSERT INTO t(name) VALUES ('d')"); }, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    db->AutoCommit(c.autoCommit);
+    const int64_t commits = db->CommitCount();
+    const int64_t rollbacks = db->RollbackCount();
+    c.run(*db);
+    EXPECT_FALSE(db->InTransaction());
+    EXPECT_EQ(db->CommitCount() - commits, c.commits);
+    EXPECT_EQ(db->RollbackCount() - rollbacks, c.rollbacks);
   }
 }
 

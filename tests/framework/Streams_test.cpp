@@ -1,3 +1,6 @@
+#include "support/KillAtCall.h"
+#include "support/KillAtStep.h"
+#include "support/NamedTempFiles.h"
 #include "support/TempFolder.h"
 #include "framework/AtomicWrite.h"
 #include "framework/BinaryStream.h"
@@ -6,14 +9,21 @@
 #include "framework/TextInputStream.h"
 #include "framework/TextOutputStream.h"
 
+#include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
+#include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -184,6 +194,167 @@ TEST(AtomicWrite, AWriteKilledHalfWayLeavesTheTargetWholeAndALaterWriteClearsIts
   AgeEntries(tmp);
   AtomicWrite::WriteAll(target, "new");
   EXPECT_EQ(Entries(tmp), (std::map<std::string, std::string>{{"prefs.plist", "new"}}));
+}
+
+// A write killed at any step leaves a file a later write recognises as its own: above all one
+// killed while it syncs (the longest step), or between the sync and the rename, with the whole new
+// text written. The kill is real: the writing process ends by SIGKILL on reaching the step.
+TEST(AtomicWrite, AWriteKilledAtAnyStepLeavesOnlyWhatALaterWriteClears) {
+  using Step = AtomicWrite::Step;
+  TempFolder tmp;
+  const std::string target = tmp / "prefs.plist";
+  const std::string whole(1 << 20, 'n');
+  TempFolder::Write(target, "old");
+  for (Step step : {Step::Write, Step::Sync, Step::Rename}) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (!KillAtStep::Arm(step)) ::_exit(2);
+      AtomicWrite w(target, false);
+      w.Write(whole);
+      w.Commit();
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 2) GTEST_SKIP() << "this build cannot stop a write at a step";
+    ASSERT_TRUE(WIFSIGNALED(status)) << int(step);
+  }
+  ASSERT_EQ(tmp.EntryCount(), 4u) << "each killed write left its temporary file";
+  EXPECT_EQ(TempFolder::Read(target), "old");
+
+  AgeEntries(tmp);
+  AtomicWrite::WriteAll(target, "new");
+  EXPECT_EQ(Entries(tmp), (std::map<std::string, std::string>{{"prefs.plist", "new"}}));
+}
+
+// Whether the folder's file system makes unnamed files that can then be given a name, as
+// AtomicWrite makes its temporary files wherever it can.
+bool UnnamedFilesWork(const TempFolder& folder) {
+  const int fd = ::open(folder.Path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  const std::string unnamed = "/proc/self/fd/" + std::to_string(fd), named = folder / ".unnamed";
+  const bool linked = ::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  ::close(fd);
+  if (linked) ::unlink(named.c_str());
+  return linked;
+}
+
+// Saves of a few megabytes killed from outside at random moments, most of them during the sync:
+// the target is always one whole version, and once they have aged a later save leaves no copy
+// behind. (Where the file system makes no unnamed files, a kill in the instant between making the
+// temporary file and marking it leaves that file empty and unmarked: it stays, as a file that may
+// be the user's.)
+TEST(AtomicWrite, SavesKilledAtRandomMomentsLeaveNothingALaterSaveKeeps) {
+  TempFolder tmp;
+  const std::string target = tmp / "dump.sql";
+  const std::string first(4 << 20, 'a'), second(4 << 20, 'b');
+  AtomicWrite::WriteAll(target, first);
+  const auto start = std::chrono::steady_clock::now();
+  AtomicWrite::WriteAll(target, first);
+  const auto save = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  std::mt19937 random(49);
+  std::uniform_int_distribution<int64_t> moment(0, save.count() * 6 / 5);
+  for (int kill = 0; kill < 30; ++kill) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      AtomicWrite::WriteAll(target, second);
+      ::_exit(0);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const std::string now = TempFolder::Read(target);
+    ASSERT_TRUE(now == first || now == second) << "kill " << kill << ": " << now.size() << " bytes";
+  }
+  AgeEntries(tmp);
+  AtomicWrite::WriteAll(target, "last");
+  auto entries = Entries(tmp);
+  EXPECT_EQ(entries["dump.sql"], "last");
+  const bool unnamed = UnnamedFilesWork(tmp);
+  for (const auto& [name, bytes] : entries)
+    if (name != "dump.sql") EXPECT_TRUE(!unnamed && bytes.empty()) << name << " stayed, " << bytes.size() << " bytes";
+}
+
+// A save killed at any call while it makes its temporary file leaves nothing, or a file marked as
+// its own that a later save clears: the file is made without a name, locked and marked, and named
+// only then. Where the file system makes no unnamed files the file has its name from the start,
+// and a kill before the mark leaves it empty and unmarked: it stays, as a file that may be the
+// user's. The kill is real: the writing process dies on making the call.
+TEST(AtomicWrite, ASaveKilledWhileMakingItsTemporaryFileLeavesNoFileUnmarkedWhereItCan) {
+  struct Case {
+    bool named;  // as on a file system without unnamed files
+    long call;
+    const char* callName;
+    const char* left;
+  };
+  const Case cases[] = {
+      {false, __NR_flock, "locking", "nothing"},
+      {false, __NR_fsetxattr, "marking", "nothing"},
+      {false, __NR_linkat, "naming", "nothing"},
+      {false, __NR_fchmod, "giving it the target's mode", "a marked file"},
+      {true, __NR_flock, "locking", "an unmarked file"},
+      {true, __NR_fsetxattr, "marking", "an unmarked file"},
+      {true, __NR_fchmod, "giving it the target's mode", "a marked file"},
+  };
+  std::string untried;
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.named ? "named, killed " : "unnamed, killed ") + c.callName;
+    TempFolder tmp;
+    if (c.named ? !NamedTempFiles::Hooked() : !UnnamedFilesWork(tmp)) {
+      untried += " [" + what + "]";
+      continue;
+    }
+    std::optional<NamedTempFiles> namedOnly;
+    if (c.named) namedOnly.emplace();
+    const std::string target = tmp / "prefs.plist";
+    TempFolder::Write(target, "old");
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (!KillAtCall::Arm(c.call)) ::_exit(2);
+      AtomicWrite w(target, false);
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 2) GTEST_SKIP() << "this system cannot stop a process at a call";
+    ASSERT_TRUE(WIFSIGNALED(status)) << what;
+
+    auto leftovers = Entries(tmp);
+    EXPECT_EQ(leftovers["prefs.plist"], "old") << what;
+    leftovers.erase("prefs.plist");
+    ASSERT_LE(leftovers.size(), 1u) << what;
+    std::string left = "nothing";
+    if (!leftovers.empty()) {
+      EXPECT_EQ(leftovers.begin()->second, "") << what;
+      char mark[256];
+      const ssize_t size = ::getxattr((tmp / leftovers.begin()->first).c_str(), "user.orvane.write", mark, sizeof mark);
+      left = size >= 0 && std::string_view(mark, size_t(size)) == "prefs.plist" ? "a marked file" : "an unmarked file";
+    }
+    EXPECT_EQ(left, c.left) << what;
+
+    AgeEntries(tmp);
+    AtomicWrite::WriteAll(target, "new");
+    EXPECT_EQ(TempFolder::Read(target), "new") << what;
+    EXPECT_EQ(tmp.EntryCount(), std::string(c.left) == "an unmarked file" ? 2u : 1u) << what;
+  }
+  if (!untried.empty()) GTEST_SKIP() << "not tried here:" << untried;
+}
+
+// A successful write leaves no mark of its own on the file it put in place.
+TEST(AtomicWrite, TheFilePutInPlaceCarriesNoMark) {
+  TempFolder tmp;
+  const std::string target = tmp / "prefs.plist";
+  AtomicWrite::WriteAll(target, "new");
+  char names[256];
+  const ssize_t size = ::listxattr(target.c_str(), names, sizeof names);
+  std::string userNames;
+  for (ssize_t at = 0; at < size; at += ssize_t(std::strlen(names + at)) + 1)
+    if (std::string_view(names + at).starts_with("user.")) userNames += names + at;
+  EXPECT_EQ(userNames, "");
 }
 
 TEST(AtomicWrite, OnlyTheTargetsOwnLeftoversGoAndNeverAWriteStillRunning) {

@@ -211,8 +211,8 @@ TEST_F(DetailsValuesTest, ATextStartingWithAByteOrderMarkKeepsItThroughAnEdit) {
             "EFBBBF626F6D7A,EFBBBFEFBBBF787A");
 }
 
-// Where the engine would keep the typed text as text (no declared type, a STRICT table's ANY) or the
-// cell held a number, a typed number is written as one: it is found by "= 6" and checked as a
+// Where the engine would keep the typed text as text (no declared type, a STRICT table's ANY), a
+// number typed as its own text is written as that number: it is found by "= 6" and checked as a
 // number. A column that converts text itself gets the text.
 TEST_F(DetailsValuesTest, ATypedNumberIsWrittenAsANumberWhereNothingElseWouldMakeItOne) {
   Open(R"(CREATE TABLE n (id INTEGER PRIMARY KEY, free, checked CHECK (checked > 0), word TEXT, whole INTEGER);
@@ -227,15 +227,16 @@ TEST_F(DetailsValuesTest, ATypedNumberIsWrittenAsANumberWhereNothingElseWouldMak
   } cases[] = {
       {"n", 0, 1, "6", "integer:6", "6"},
       {"n", 0, 1, "2.5", "real:2.5", "2.5"},
-      {"n", 0, 1, "-1e3", "real:-1000.0", "-1000"},
-      {"n", 0, 1, "0x10", "integer:16", "16"},
+      {"n", 0, 1, "-1e3", "text:'-1e3'", "-1e3"},  // a number, but not as its own text reads
+      {"n", 0, 1, "0x10", "text:'0x10'", "0x10"},
       {"n", 0, 1, "6 ", "text:'6 '", "6 "},
       {"n", 0, 1, "six", "text:'six'", "six"},
       {"n", 1, 1, "12", "integer:12", "12"},  // held a text, but nothing converts it
       {"n", 0, 3, "7", "text:'7'", "7"},
       {"n", 0, 4, "06", "integer:6", "6"},  // the column converts it; the line shows what it holds
       {"s", 0, 1, "6", "integer:6", "6"},
-      {"s", 0, 1, "1e3", "real:1000.0", "1000"},
+      {"s", 0, 1, "1e3", "text:'1e3'", "1e3"},
+      {"s", 0, 1, "-2.5", "real:-2.5", "-2.5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.table) + " " + c.typed);
@@ -267,6 +268,77 @@ TEST_F(DetailsValuesTest, ATypedNumberIsWrittenAsANumberWhereNothingElseWouldMak
   TypeAndReturn("3");
   EXPECT_EQ(Disk("SELECT typeof(free) || ':' || free || ',' || typeof(checked) FROM n WHERE id = 3"),
             "integer:8,integer");
+}
+
+// Typed into a column that converts nothing, a text is a number only when it is that number's own
+// text, the text the grid shows for it: leading zeros, a hexadecimal literal and more digits than a
+// real holds stay exactly what was typed, in an edit of a number or of a text and in a new row.
+TEST_F(DetailsValuesTest, WhatIsTypedIsStoredAsTypedUnlessItIsANumbersOwnText) {
+  Open(R"(CREATE TABLE n (id INTEGER PRIMARY KEY, free, whole INTEGER);
+          INSERT INTO n VALUES (1, 5, 5), (2, 'abc', 7);
+          CREATE TABLE s (id INTEGER PRIMARY KEY, a ANY) STRICT; INSERT INTO s VALUES (1, 5);)");
+  struct Case {
+    const char* table;
+    int row, column;
+    const char* typed;
+    const char* stored;  // typeof and quote of the value in the file
+  } cases[] = {
+      {"n", 0, 1, "007", "text:'007'"},  // the cell held a number
+      {"n", 0, 1, "6", "integer:6"},
+      {"n", 0, 1, "0x1F", "text:'0x1F'"},
+      {"n", 0, 1, "-2.5", "real:-2.5"},
+      {"n", 0, 1, "12345678901234567890", "text:'12345678901234567890'"},
+      {"n", 0, 1, "0.1", "real:0.1"},
+      {"n", 0, 1, "1e+20", "real:1.0e+20"},
+      {"n", 0, 1, "+5", "text:'+5'"},
+      {"n", 0, 1, "2.50", "text:'2.50'"},
+      {"n", 1, 1, "007", "text:'007'"},  // the cell held a text
+      {"n", 1, 1, "0x1F", "text:'0x1F'"},
+      {"n", 1, 1, "12345678901234567890", "text:'12345678901234567890'"},
+      {"n", 1, 1, "-2", "integer:-2"},
+      {"s", 0, 1, "007", "text:'007'"},
+      {"s", 0, 1, "0x1F", "text:'0x1F'"},
+      {"s", 0, 1, "12345678901234567890", "text:'12345678901234567890'"},
+      {"s", 0, 1, "6", "integer:6"},
+      // A column that converts text gets the text, and the engine decides.
+      {"n", 0, 2, "007", "integer:7"},
+      {"n", 0, 2, "0x1F", "text:'0x1F'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.table) + " " + std::to_string(c.row) + " " + c.typed);
+    if (!page().Table() || page().Table()->Name != c.table) Show(c.table);
+    EditCellAt(c.row, c.column);
+    TypeAndReturn(c.typed);
+    const std::string column = grid().Heading(c.column);
+    EXPECT_EQ(Disk("SELECT typeof(" + column + ") || ':' || quote(" + column + ") FROM " + c.table +
+                   " WHERE id = " + std::to_string(c.row + 1)),
+              c.stored);
+    if (c.column == 1) EXPECT_EQ(grid().Cell(c.row, c.column), c.typed);
+  }
+
+  // New rows: the same rule for every typed cell.
+  Show("n");
+  struct NewRow {
+    const char* free;
+    const char* whole;
+    const char* stored;
+  } rows[] = {
+      {"007", "0x1F", "text:'007',text:'0x1F'"},
+      {"12345678901234567890", "6", "text:'12345678901234567890',integer:6"},
+      {"0.1", "007", "real:0.1,integer:7"},
+  };
+  int id = 2;
+  for (const NewRow& r : rows) {
+    SCOPED_TRACE(r.free);
+    page().DataActionBar().AddButtonPressed();
+    TypeAndTab("");
+    TypeAndTab(r.free);
+    TypeAndReturn(r.whole);
+    ++id;
+    EXPECT_EQ(Disk("SELECT typeof(free) || ':' || quote(free) || ',' || typeof(whole) || ':' || quote(whole) FROM n "
+                   "WHERE id = " + std::to_string(id)),
+              r.stored);
+  }
 }
 
 }  // namespace
