@@ -1,17 +1,28 @@
 // FlagScope: a "while X" flag (painting, restoring, applying widths, ...) set for the length of a
-// scope. It gives the flag back the value it had, so nested scopes keep it set until the outermost
-// ends, and it does so when the scope is left by an exception too. The classes that hold such a
-// flag use only this to set it.
+// scope and given back when the scope is left, by an exception too. The classes that hold such a
+// flag use only this to set it for a stretch of work.
+//
+// By default the flag gets back the value it had, so nested scopes keep it set until the outermost
+// ends. `Then::Clear` clears it instead, whatever it was: for a flag that callers may set as well
+// and that every stretch of work switches off when it ends (the code editor's IgnoreRepaint, its
+// owner's property: each handler draws once at its end, even where the owner had held drawing).
+// A flag set in one call and cleared in another (the code editor holds drawing from its
+// construction until it opens) is no scope; it is set by hand, with a word on why.
 #pragma once
 
 class FlagScope {
 public:
-  explicit FlagScope(bool& flag) : mFlag(flag), mBefore(flag) { mFlag = true; }
-  ~FlagScope() { mFlag = mBefore; }
+  enum class Then { Restore, Clear };
+
+  explicit FlagScope(bool& flag, Then then = Then::Restore)
+      : mFlag(flag), mAfter(then == Then::Restore && flag) {
+    mFlag = true;
+  }
+  ~FlagScope() { mFlag = mAfter; }
   FlagScope(const FlagScope&) = delete;
   FlagScope& operator=(const FlagScope&) = delete;
 
 private:
   bool& mFlag;
-  const bool mBefore;
+  const bool mAfter;
 };

@@ -14,6 +14,7 @@
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
 
@@ -94,6 +95,15 @@ void FinishSwitch([[maybe_unused]] void* fakeStack, [[maybe_unused]] const void*
 #endif
 }
 
+// The sanitizer marks each frame's guard bytes in its shadow of the stack, and a fiber's last
+// frames are never returned from. Unmapping the stack leaves the marks, so memory mapped at the
+// same place later (SQLite's log index) would read as a dead frame: a released stack is cleared.
+void ClearStackMarks([[maybe_unused]] const void* bottom, [[maybe_unused]] std::size_t size) {
+#if defined(__SANITIZE_ADDRESS__)
+  ASAN_UNPOISON_MEMORY_REGION(bottom, size);
+#endif
+}
+
 }  // namespace
 
 struct ThreadFiber {
@@ -130,7 +140,7 @@ struct ThreadFiber {
 
 namespace {
 
-// The fiber's stack allocator, noting where the stack lies.
+// The fiber's stack allocator, noting where the stack lies and leaving no sanitizer marks on it.
 struct NotedStack {
   bctx::protected_fixedsize_stack Inner{kStackBytes};
   ThreadFiber* Owner;
@@ -141,7 +151,10 @@ struct NotedStack {
     Owner->StackSize = context.size;
     return context;
   }
-  void deallocate(bctx::stack_context& context) noexcept { Inner.deallocate(context); }
+  void deallocate(bctx::stack_context& context) noexcept {
+    ClearStackMarks(static_cast<char*>(context.sp) - context.size, context.size);
+    Inner.deallocate(context);
+  }
 };
 
 }  // namespace

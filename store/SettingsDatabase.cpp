@@ -71,6 +71,13 @@ Found ReadFailure(const SQLiteDatabase& db) {
   return {Found::Unreadable, DatabaseExtensions::ErrorText(db) + PathOf(db.DatabaseFile())};
 }
 
+// Another connection (another copy of the program, another program) holds the file locked: the
+// engine answers busy or locked. That tells nothing about the file itself: whether it reads whole,
+// or takes a write where it lies.
+bool HeldByAnother(const SQLiteDatabase& db) {
+  return db.ErrorCode() == SQLiteResult::Busy || db.ErrorCode() == SQLiteResult::Locked;
+}
+
 Found CheckLayout(SQLiteDatabase& db) {
   for (const auto& expected : Layout()) {
     auto schema = db.FieldSchema(expected.table);
@@ -124,7 +131,7 @@ Found TryWrite(SQLiteDatabase& db) {
       db.SQLExecute("PRAGMA user_version = " + Numbers::IntegerText(*version));
   }
   Found found{Found::Usable, ""};
-  if (db.Error() && db.ErrorCode() != SQLiteResult::Busy && db.ErrorCode() != SQLiteResult::Locked)
+  if (db.Error() && !HeldByAnother(db))
     found = {Found::Unwritable, DatabaseExtensions::ErrorText(db) + PathOf(db.DatabaseFile())};
   db.Rollback();
   return found;
@@ -187,8 +194,7 @@ bool OpenForReadingOnly() {
   auto connection = DBConnection::Default();
   if (!connection || !connection->Database()) return false;
   SQLiteDatabase& db = *connection->Database();
-  constexpr int kBusy = 5, kLocked = 6;
-  if (db.ErrorCode() == kBusy || db.ErrorCode() == kLocked || !db.DatabaseFile()) return false;
+  if (HeldByAnother(db) || !db.DatabaseFile()) return false;
   std::error_code error;
   if (!std::filesystem::is_regular_file(db.DatabaseFile()->NativePath(), error)) return false;
   if (connection->ConnectReadOnly() && CheckLayout(db).kind == Found::Usable) return true;

@@ -14,6 +14,7 @@
 #include "editor/model/UndoManager.h"
 #include "framework/AtomicWrite.h"
 #include "framework/Dictionary.h"
+#include "framework/FlagScope.h"
 #include "framework/FolderItem.h"
 #include "framework/SystemColors.h"
 #include "framework/TextConversion.h"
@@ -23,7 +24,7 @@ CodeEditField* CodeEditField::mCurrentfocusedfield = nullptr;
 CodeEditField* CodeEditField::DragSource = nullptr;
 
 CodeEditField::CodeEditField(ControlHost host) : Canvas(host) {
-  // Nothing is drawn until the control has opened.
+  // Nothing is drawn until the control has opened: a hold that opening ends, so no scope.
   mIgnorerepaint = true;
   InstallEditMenuHandlers();
 }
@@ -34,19 +35,21 @@ CodeEditField::~CodeEditField() {
 }
 
 void CodeEditField::OnOpen() {
-  mIgnorerepaint = true;
-  RaiseEvent(Open);
-  if (mTextFont.empty()) TextFont("SmallSystem");
-  SetMouseCursor(MouseCursor::IBeam);
-  cursorIsIbeam = true;
-  AcceptFocus(true);
-  AcceptTabs(true);
-  CalculateMaxVerticalSB();
-  CalculateMaxHorizontalSB();
-  AcceptTextDrop();
-  AcceptRawDataDrop("objectID");
-  enableBlinker(hasFocus && SelLength() == 0);
-  mIgnorerepaint = false;
+  {
+    // Opening ends the hold on drawing whatever the owner's layout had set.
+    FlagScope holding(mIgnorerepaint, FlagScope::Then::Clear);
+    RaiseEvent(Open);
+    if (mTextFont.empty()) TextFont("SmallSystem");
+    SetMouseCursor(MouseCursor::IBeam);
+    cursorIsIbeam = true;
+    AcceptFocus(true);
+    AcceptTabs(true);
+    CalculateMaxVerticalSB();
+    CalculateMaxHorizontalSB();
+    AcceptTextDrop();
+    AcceptRawDataDrop("objectID");
+    enableBlinker(hasFocus && SelLength() == 0);
+  }
   if (mTextselectioncolor == Color()) mTextselectioncolor = SystemColors::Highlight();
 }
 

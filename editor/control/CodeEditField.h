@@ -507,8 +507,8 @@ private:
   void DeleteKey(bool forward);
   bool CompletionTakesKey(const std::string& key);
   void TypeKey(const std::string& key);
-  // Undo and Redo's common end (CodeEditFieldEditing.cpp).
-  void FinishUndoStep();
+  // What Undo and Redo share (CodeEditFieldEditing.cpp).
+  void RunUndoStep(bool redo);
   // A line's indentation and where it ends (CodeEditFieldIndent.cpp).
   std::string LeadingWhitespace(const TextLine& line);
   int32_t LeadingWhitespaceEnd(const TextLine& line);

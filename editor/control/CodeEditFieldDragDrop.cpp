@@ -10,6 +10,7 @@
 #include "editor/model/TextUnits.h"
 #include "framework/Clock.h"
 #include "framework/DragItem.h"
+#include "framework/FlagScope.h"
 #include "framework/Graphics.h"
 #include "framework/Numbers.h"
 #include "framework/Picture.h"
@@ -75,20 +76,18 @@ void CodeEditField::OnDropObject(DragItem& item, int) {
   const auto length = static_cast<int32_t>(TextUnits::CountChars(text));
   // The removal and the insertion of a move are one undo step.
   mCurrentEventID = std::max<int32_t>(1, static_cast<int32_t>(Ticks()));
-  mIgnorerepaint = true;
   const bool own = DragSource == this && DragTextSelection;
-  const std::shared_ptr<DataRange> range = own ? DragTextSelection : nullptr;
-  if (range && range->offset() <= DragTextPos && DragTextPos <= range->EndOffset()) {
-    mIgnorerepaint = false;
-    return;
+  {
+    FlagScope holding(mIgnorerepaint, FlagScope::Then::Clear);
+    const std::shared_ptr<DataRange> range = own ? DragTextSelection : nullptr;
+    if (range && range->offset() <= DragTextPos && DragTextPos <= range->EndOffset()) return;
+    if (range) Remove(range->offset(), range->length(), false);
+    if (!range || DragTextPos < range->offset())
+      Insert(DragTextPos, text);
+    else
+      Insert(DragTextPos - range->length(), text);
+    changeSelection(mSelStart, -length, false);
   }
-  if (range) Remove(range->offset(), range->length(), false);
-  if (!range || DragTextPos < range->offset())
-    Insert(DragTextPos, text);
-  else
-    Insert(DragTextPos - range->length(), text);
-  changeSelection(mSelStart, -length, false);
-  mIgnorerepaint = false;
   if (!own) {
     DragTextOnDrag = false;
     DragSource = nullptr;

@@ -12,6 +12,7 @@
 #include "editor/model/GapBuffer.h"
 #include "editor/model/LineManager.h"
 #include "editor/model/ModifiedLineRange.h"
+#include "framework/FlagScope.h"
 #include "framework/Graphics.h"
 #include "framework/Numbers.h"
 #include "framework/Picture.h"
@@ -23,19 +24,12 @@ namespace {
 
 int Px(double v) { return Numbers::RealToInt32(v); }
 
-// Clears a flag when the scope ends, also through an exception.
-struct DrawingScope {
-  explicit DrawingScope(bool& flag) : flag(flag) { flag = true; }
-  ~DrawingScope() { flag = false; }
-  bool& flag;
-};
-
 }  // namespace
 
 void CodeEditField::OnPaint(Graphics& g) { DrawContents(g); }
 
 void CodeEditField::DrawContents(Graphics& G) {
-  DrawingScope scope(mDrawing);
+  FlagScope drawing(mDrawing);
   if (!mBackBuffer || mBackBuffer->Width() != Width() || mBackBuffer->Height() != Height()) {
     mBackBuffer = std::make_shared<Picture>(std::max(1, Width()), std::max(Height(), 1), 32);
     CalculateMaxHorizontalSB();

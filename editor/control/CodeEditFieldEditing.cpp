@@ -11,6 +11,7 @@
 #include "editor/model/UndoableAction.h"
 #include "framework/Beep.h"
 #include "framework/Clipboard.h"
+#include "framework/FlagScope.h"
 #include "framework/Thread.h"
 
 #include <algorithm>
@@ -82,26 +83,24 @@ void CodeEditField::Paste() {
   Redraw(false);
 }
 
-void CodeEditField::Undo() {
-  mIgnorerepaint = true;
-  UndoMgr()->Undo();
-  FinishUndoStep();
-}
+void CodeEditField::Undo() { RunUndoStep(false); }
 
-void CodeEditField::Redo() {
-  mIgnorerepaint = true;
-  UndoMgr()->Redo();
-  FinishUndoStep();
-}
+void CodeEditField::Redo() { RunUndoStep(true); }
 
-// What undo and redo do once the records are applied: one report of the selection and of the
-// change, the modified marks gone when back at the saved state, and one draw.
-void CodeEditField::FinishUndoStep() {
-  if (auto line = lines()->getLine(mCaretline))
-    RaiseEvent(SelChanged, mCaretline + 1, mSelStart - line->offset(), mSelLength);
-  HandleTextChanged();
-  if (!UndoMgr()->isDirty()) ClearDirtyLines();
-  mIgnorerepaint = false;
+// One undo or redo step, drawn once at the end: the records are applied, then the selection and
+// the change are reported once and the modified marks go when back at the saved state.
+void CodeEditField::RunUndoStep(bool redo) {
+  {
+    FlagScope holding(mIgnorerepaint, FlagScope::Then::Clear);
+    if (redo)
+      UndoMgr()->Redo();
+    else
+      UndoMgr()->Undo();
+    if (auto line = lines()->getLine(mCaretline))
+      RaiseEvent(SelChanged, mCaretline + 1, mSelStart - line->offset(), mSelLength);
+    HandleTextChanged();
+    if (!UndoMgr()->isDirty()) ClearDirtyLines();
+  }
   Redraw(false);
 }
 

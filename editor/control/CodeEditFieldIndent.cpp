@@ -10,6 +10,7 @@
 #include "editor/model/LineManager.h"
 #include "editor/model/TextLine.h"
 #include "editor/model/TextUnits.h"
+#include "framework/FlagScope.h"
 #include "framework/Thread.h"
 
 #include <algorithm>
@@ -114,8 +115,8 @@ void CodeEditField::ReindentText() { ReindentText(0, lines()->Count() - 1); }
 void CodeEditField::ReindentText(int32_t first, int32_t last) {
   if (mReadOnly) return;
   const int32_t caret = mCaretPos;
-  const bool ignoring = mIgnorerepaint;
-  mIgnorerepaint = true;
+  // The pass draws nothing itself, and a caller that held drawing still holds it afterwards.
+  FlagScope holding(mIgnorerepaint);
   auto table = lines();
   auto buffer = TextStorage();
   struct Marks {
@@ -154,5 +155,4 @@ void CodeEditField::ReindentText(int32_t first, int32_t last) {
     Thread::YieldPoint();
   }
   CaretPos(caret);
-  mIgnorerepaint = ignoring;
 }

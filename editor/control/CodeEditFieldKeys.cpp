@@ -10,6 +10,7 @@
 #include "editor/model/LineManager.h"
 #include "editor/model/TextLine.h"
 #include "framework/Clock.h"
+#include "framework/FlagScope.h"
 #include "framework/Keyboard.h"
 
 #include <string_view>
@@ -81,52 +82,50 @@ bool CodeEditField::HandleKeyDownOriginal(const std::string& key) {
 // Home, End, Page Up and Page Down: with the Linux map they move the caret and close the undo group;
 // with the held keys they scroll and leave it open, and a block frame stays where it is.
 bool CodeEditField::DispatchKey(const std::string& key, int code, KeyMap map) {
-  mIgnorerepaint = true;
-  switch (code) {
-    case Keyboard::Backspace:
-    case Keyboard::Delete: DeleteKey(code == Keyboard::Delete); break;
-    case Keyboard::Home:
-    case Keyboard::End:
-    case Keyboard::PageUp:
-    case Keyboard::PageDown:
-      if (map == KeyMap::HeldKeys) {
-        ScrollForKey(code);
+  {
+    FlagScope holding(mIgnorerepaint, FlagScope::Then::Clear);
+    switch (code) {
+      case Keyboard::Backspace:
+      case Keyboard::Delete: DeleteKey(code == Keyboard::Delete); break;
+      case Keyboard::Home:
+      case Keyboard::End:
+      case Keyboard::PageUp:
+      case Keyboard::PageDown:
+        if (map == KeyMap::HeldKeys) {
+          ScrollForKey(code);
+          break;
+        }
+        mCurrentEventID = 0;
+        moveCaretForKey(code);
+        break;
+      case Keyboard::Left:
+        mCurrentEventID = 0;
+        moveCaretLeft();
+        break;
+      case Keyboard::Right:
+        mCurrentEventID = 0;
+        moveCaretRight();
+        break;
+      case Keyboard::Up:
+        mCurrentEventID = 0;
+        moveCaretUp();
+        break;
+      case Keyboard::Down:
+        mCurrentEventID = 0;
+        moveCaretDown();
+        break;
+      default: {
+        if (CompletionTakesKey(key)) break;
+        const bool chord = map == KeyMap::HeldKeys ? Keyboard::AsyncControlKey() || Keyboard::AsyncOSKey()
+                                                   : Keyboard::ControlKey() || Keyboard::OSKey();
+        if (chord || code == Keyboard::FunctionKey || code == Keyboard::Escape) return false;
+        TypeKey(key);
         break;
       }
-      mCurrentEventID = 0;
-      moveCaretForKey(code);
-      break;
-    case Keyboard::Left:
-      mCurrentEventID = 0;
-      moveCaretLeft();
-      break;
-    case Keyboard::Right:
-      mCurrentEventID = 0;
-      moveCaretRight();
-      break;
-    case Keyboard::Up:
-      mCurrentEventID = 0;
-      moveCaretUp();
-      break;
-    case Keyboard::Down:
-      mCurrentEventID = 0;
-      moveCaretDown();
-      break;
-    default: {
-      if (CompletionTakesKey(key)) break;
-      const bool chord = map == KeyMap::HeldKeys ? Keyboard::AsyncControlKey() || Keyboard::AsyncOSKey()
-                                                 : Keyboard::ControlKey() || Keyboard::OSKey();
-      if (chord || code == Keyboard::FunctionKey || code == Keyboard::Escape) {
-        mIgnorerepaint = false;
-        return false;
-      }
-      TypeKey(key);
-      break;
     }
+    // A framed block follows the caret while the frame is shown.
+    if (MouseOverBlock && map == KeyMap::Linux) CreateMouseOverBlockHighlight(mCaretline);
   }
-  // A framed block follows the caret while the frame is shown.
-  if (MouseOverBlock && map == KeyMap::Linux) CreateMouseOverBlockHighlight(mCaretline);
-  mIgnorerepaint = false;
   Redraw(false);
   return true;
 }

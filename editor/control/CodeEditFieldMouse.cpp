@@ -10,6 +10,7 @@
 #include "editor/model/TextLine.h"
 #include "framework/Beep.h"
 #include "framework/Clock.h"
+#include "framework/FlagScope.h"
 #include "framework/Keyboard.h"
 #include "framework/System.h"
 
@@ -34,30 +35,31 @@ bool CodeEditField::OnMouseDown(int x, int y) {
   DragTextOnDrag = false;
   if (RaiseBoolEvent(MouseDown, x, y)) return true;
   if (IsContextualClick()) return false;
-  mIgnorerepaint = true;
-  auto table = lines();
-  const int32_t pos = CharPosAtXY(x, y);
-  if (Keyboard::ShiftKey()) {
-    changeSelection(std::min(pos, mCaretPos), std::abs(pos - mCaretPos), false);
-  } else if (x < LineNumOffset()) {
-    selectedLine = table->getLineNumberForOffset(pos, 0);
-    if (mEnablelinefoldings && x >= LineNumOffset() - FoldingOffset()) {
-      ToggleLineFold(selectedLine);
-      CreateMouseOverBlockHighlight(selectedLine);
+  {
+    FlagScope holding(mIgnorerepaint, FlagScope::Then::Clear);
+    auto table = lines();
+    const int32_t pos = CharPosAtXY(x, y);
+    if (Keyboard::ShiftKey()) {
+      changeSelection(std::min(pos, mCaretPos), std::abs(pos - mCaretPos), false);
+    } else if (x < LineNumOffset()) {
+      selectedLine = table->getLineNumberForOffset(pos, 0);
+      if (mEnablelinefoldings && x >= LineNumOffset() - FoldingOffset()) {
+        ToggleLineFold(selectedLine);
+        CreateMouseOverBlockHighlight(selectedLine);
+      } else {
+        SelectLine(selectedLine, false);
+        RaiseEvent(GutterClicked, selectedLine, x, y);
+      }
+    } else if (mSelLength >= 1 && mSelStart <= pos && pos <= mSelStart + mSelLength) {
+      DragTextOnDrag = true;
     } else {
-      SelectLine(selectedLine, false);
-      RaiseEvent(GutterClicked, selectedLine, x, y);
+      selectedLine = -1;
+      changeSelection(pos, 0, false);
     }
-  } else if (mSelLength >= 1 && mSelStart <= pos && pos <= mSelStart + mSelLength) {
-    DragTextOnDrag = true;
-  } else {
-    selectedLine = -1;
-    changeSelection(pos, 0, false);
+    updateDesiredColumn(-1);
+    lastMouseDownX = x;
+    lastMouseDownY = y;
   }
-  updateDesiredColumn(-1);
-  lastMouseDownX = x;
-  lastMouseDownY = y;
-  mIgnorerepaint = false;
   Redraw(false);
   return true;
 }
@@ -69,11 +71,12 @@ void CodeEditField::OnMouseDrag(int x, int y) {
     HandleTextDrag(x, y);
     return;
   }
-  mIgnorerepaint = true;
-  HandleDragOnGutter(x, y);
-  HandleVerticalMouseDrag(x, y);
-  HandleHorizontalMouseDrag(x, y);
-  mIgnorerepaint = false;
+  {
+    FlagScope holding(mIgnorerepaint, FlagScope::Then::Clear);
+    HandleDragOnGutter(x, y);
+    HandleVerticalMouseDrag(x, y);
+    HandleHorizontalMouseDrag(x, y);
+  }
   Redraw(false);
 }
 

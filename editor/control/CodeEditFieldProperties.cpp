@@ -11,6 +11,7 @@
 #include "editor/model/ModifiedLineRangeManager.h"
 #include "editor/model/UndoManager.h"
 #include "framework/Dictionary.h"
+#include "framework/FlagScope.h"
 #include "framework/Format.h"
 #include "framework/Graphics.h"
 #include "framework/Numbers.h"
@@ -228,21 +229,21 @@ std::string CodeEditField::Text() {
 // Loading a whole document: nothing is drawn until the new text, its line table and its first
 // highlighting request are in place.
 void CodeEditField::Text(const std::string& value) {
-  loadingDocument = true;
-  mIgnorerepaint = true;
-  mCaretline = 0;
-  changeSelection(0, 0, false);
-  auto thread = highlighter();
-  if (thread->State() == Thread::Running) thread->Kill();
-  UndoMgr()->Reset();
-  modifiedLines()->Clear();
-  TextStorage()->setText(value);
-  lines()->setText(TextStorage()->Length());
-  RaiseEvent(TextChanged);
-  Highlight();
-  InvalidateAllLines();
-  mIgnorerepaint = false;
-  loadingDocument = false;
+  {
+    FlagScope loading(loadingDocument, FlagScope::Then::Clear);
+    FlagScope holding(mIgnorerepaint, FlagScope::Then::Clear);
+    mCaretline = 0;
+    changeSelection(0, 0, false);
+    auto thread = highlighter();
+    if (thread->State() == Thread::Running) thread->Kill();
+    UndoMgr()->Reset();
+    modifiedLines()->Clear();
+    TextStorage()->setText(value);
+    lines()->setText(TextStorage()->Length());
+    RaiseEvent(TextChanged);
+    Highlight();
+    InvalidateAllLines();
+  }
   Redraw(false);
 }
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 
 namespace {
@@ -96,6 +97,26 @@ TEST_F(FailureWalkTest, ReadsAndTheLogsSharedMemoryFailTooAndTheEngineKeepsItsPr
       if (failure.kind == int(c.call)) walk.failures.push_back(failure);
     ASSERT_EQ(walk.failures.size(), 1u);
     EXPECT_GT(FailureWalk::Run(faults, walk), 0) << SqliteFaults::Name(c.call);
+  }
+}
+
+// A disk that stays full: the failure armed through the walk's interface holds for the nth step of
+// its kind and, persistent, for every later one, until it is disarmed.
+TEST_F(FailureWalkTest, APersistentFileFailureFailsEveryLaterStepOfItsKind) {
+  ASSERT_TRUE(FileFaults::Hooked());
+  const std::string target = mFolder / "kept.txt";
+  for (const bool persistent : {false, true}) {
+    FileFaults faults;
+    FaultSource& source = faults;
+    source.Fail({int(FileFaults::Step::Rename), ENOSPC, persistent}, 2);
+    std::vector<bool> written;
+    for (int i = 0; i < 4; ++i) written.push_back(AtomicWrite::TryWriteAll(target, std::to_string(i)));
+    EXPECT_EQ(written, (persistent ? std::vector<bool>{true, false, false, false}
+                                   : std::vector<bool>{true, false, true, true}))
+        << "persistent: " << persistent;
+    EXPECT_EQ(faults.Count(FileFaults::Step::Rename), 4);
+    source.Disarm();
+    EXPECT_TRUE(AtomicWrite::TryWriteAll(target, "after")) << "disarmed, persistent: " << persistent;
   }
 }
 

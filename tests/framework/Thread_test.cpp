@@ -6,9 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace {
 
@@ -42,6 +50,36 @@ struct Flag {
   bool* set;
   ~Flag() { *set = true; }
 };
+
+// The bounds of the mapping that holds address, from the process's own map; {0, 0} when none does.
+std::pair<uintptr_t, uintptr_t> MappingOf(const void* address) {
+  const auto at = reinterpret_cast<uintptr_t>(address);
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    const size_t dash = line.find('-'), space = line.find(' ');
+    if (dash == std::string::npos || space == std::string::npos) continue;
+    const uintptr_t begin = std::stoull(line.substr(0, dash), nullptr, 16);
+    const uintptr_t end = std::stoull(line.substr(dash + 1, space - dash - 1), nullptr, 16);
+    if (begin <= at && at < end) return {begin, end};
+  }
+  return {0, 0};
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// Whether a byte of [begin, end) is marked in the address sanitizer's shadow as a stack frame's
+// guard (left, middle, right) or as a variable out of scope. Reads the shadow itself, so it is not
+// instrumented.
+__attribute__((no_sanitize_address)) bool HoldsFrameMarks(uintptr_t begin, uintptr_t end) {
+  size_t scale = 0, offset = 0;
+  __asan_get_shadow_mapping(&scale, &offset);
+  for (uintptr_t at = begin; at < end; at += uintptr_t(1) << scale) {
+    const uint8_t mark = *reinterpret_cast<const volatile uint8_t*>((at >> scale) + offset);
+    if (mark == 0xf1 || mark == 0xf2 || mark == 0xf3 || mark == 0xf8) return true;
+  }
+  return false;
+}
+#endif
 
 }  // namespace
 
@@ -206,4 +244,32 @@ TEST(Thread, ADestructorThatYieldsWhileAKillUnwindsDoesNotThrowAgain) {
   t->Kill();
   EXPECT_TRUE(unwound);
   EXPECT_EQ(t->State(), Thread::NotRunning);
+}
+
+// The address sanitizer marks each frame's guard bytes in its shadow of the stack. A fiber's last
+// frames are never returned from, and unmapping a stack does not clear their marks: memory mapped
+// at the same place later (SQLite maps its log index) would read as a dead frame. A released stack
+// leaves none, whether its thread ended or was killed. Its mapping may have merged with others;
+// none of those holds a frame once the thread is gone.
+TEST(Thread, AReleasedStackLeavesNoSanitizerMarksBehind) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "only the address sanitizer marks stacks";
+#else
+  SliceGuard slices(0);
+  for (const bool killed : {false, true}) {
+    std::pair<uintptr_t, uintptr_t> stack;
+    auto t = std::make_shared<FnThread>([&] {
+      volatile char local[64] = {};
+      stack = MappingOf(const_cast<char*>(local));
+      for (int i = 0; i < 3; ++i) Thread::YieldPoint();
+    });
+    t->Run();
+    Thread::RunNextSlice();
+    if (killed) t->Kill();
+    ASSERT_TRUE(PumpUntil([&] { return t->State() == Thread::NotRunning; }));
+    ASSERT_NE(stack.first, 0u);
+    EXPECT_FALSE(HoldsFrameMarks(stack.first, stack.second))
+        << "killed: " << killed << ", stack within " << std::hex << stack.first << "-" << stack.second;
+  }
+#endif
 }

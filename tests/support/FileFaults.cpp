@@ -17,9 +17,31 @@ FileFaults::~FileFaults() = default;
 bool FileFaults::Hooked() { return false; }
 #endif
 
+namespace {
+
+// A step that AtomicWrite adds without a name here fails the build, and so does one that kSteps
+// does not count.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
+constexpr const char* StepName(int kind) {
+  using Step = FileFaults::Step;
+  switch (Step(kind)) {
+    case Step::Create: return "making the temporary file";
+    case Step::Write: return "write";
+    case Step::Sync: return "sync";
+    case Step::Rename: return "rename";
+  }
+  return nullptr;
+}
+#pragma GCC diagnostic pop
+static_assert(StepName(FileFaults::kSteps - 1) && !StepName(FileFaults::kSteps), "kSteps counts AtomicWrite's steps");
+
+}  // namespace
+
 int FileFaults::Reached(Step step) {
   const int seen = ++mCounts[size_t(step)];
-  if (step != mStep || seen != mNth) return 0;
+  // Disarmed (nth 0), nothing fails, persistent or not.
+  if (step != mStep || mNth < 1 || seen < mNth || (seen > mNth && !mPersistent)) return 0;
   mFired = true;
   if (const char* reason = QuietFailure::Reason()) {
     if (mQuietReason.empty()) mQuietReason = reason;
@@ -29,11 +51,12 @@ int FileFaults::Reached(Step step) {
   return mError;
 }
 
-void FileFaults::Fail(Step step, int nth, int error) {
+void FileFaults::Fail(Step step, int nth, int error, bool persistent) {
   mCounts.fill(0);
   mStep = step;
   mNth = nth;
   mError = error;
+  mPersistent = persistent;
   mFired = false;
   mFiredLoudly = false;
   mQuietReason.clear();
@@ -41,11 +64,8 @@ void FileFaults::Fail(Step step, int nth, int error) {
 
 std::vector<FaultSource::Failure> FileFaults::EveryFailure() const {
   std::vector<Failure> failures;
-  for (Step step : {Step::Create, Step::Write, Step::Sync, Step::Rename}) failures.push_back({int(step), ENOSPC});
+  for (int kind = 0; kind < kSteps; ++kind) failures.push_back({kind, ENOSPC});
   return failures;
 }
 
-const char* FileFaults::Name(Step step) {
-  static const char* const names[] = {"making the temporary file", "write", "sync", "rename"};
-  return names[size_t(step)];
-}
+const char* FileFaults::Name(Step step) { return StepName(int(step)); }

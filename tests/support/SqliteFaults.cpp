@@ -10,12 +10,42 @@
 
 namespace {
 
-constexpr int kCalls = 9;
+using Call = SqliteFaults::Call;
+
+// What a walk does with a kind of call: its name, and how the engine's call fails in it.
+struct Kind {
+  const char* name = nullptr;
+  int failure = SQLITE_OK;
+};
+
+// A kind added to Call without its name and failure here fails the build, and so does one that
+// kCalls does not count.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
+constexpr Kind KindOf(int kind) {
+  switch (Call(kind)) {
+    case Call::Open: return {"open", SQLITE_CANTOPEN};
+    case Call::Read: return {"read", SQLITE_IOERR_READ};
+    case Call::Write: return {"write", SQLITE_FULL};
+    case Call::Sync: return {"sync", SQLITE_IOERR_FSYNC};
+    // As another program's lock.
+    case Call::Lock: return {"lock", SQLITE_BUSY};
+    case Call::Truncate: return {"truncate", SQLITE_IOERR_TRUNCATE};
+    case Call::Delete: return {"delete", SQLITE_IOERR_DELETE};
+    case Call::ShmMap: return {"shared-memory map", SQLITE_IOERR_SHMMAP};
+    // Its lock held by another program.
+    case Call::ShmLock: return {"shared-memory lock", SQLITE_BUSY};
+  }
+  return {};
+}
+#pragma GCC diagnostic pop
+static_assert(KindOf(SqliteFaults::kCalls - 1).name && !KindOf(SqliteFaults::kCalls).name,
+              "kCalls counts the kinds of call");
 
 struct State {
   sqlite3_vfs* real = nullptr;
   std::string only;
-  std::array<int, kCalls> counts{};
+  std::array<int, SqliteFaults::kCalls> counts{};
   int armedCall = -1;
   int nth = 0;
   int resultCode = SQLITE_OK;
@@ -50,7 +80,6 @@ std::string DatabaseOf(const char* path) {
 
 // Counts the call and answers the result code it must fail with, or SQLITE_OK.
 int Check(SqliteFaults::Call call, const char* path) {
-  using Call = SqliteFaults::Call;
   State& s = Shared();
   if (!Counts(path)) return SQLITE_OK;
   if (path && (call == Call::Write || call == Call::Truncate || call == Call::Sync || call == Call::Delete))
@@ -247,19 +276,10 @@ SqliteFaults::~SqliteFaults() {
 void SqliteFaults::OnlyFilesNamed(const std::string& text) { Shared().only = text; }
 
 std::vector<FaultSource::Failure> SqliteFaults::EveryFailure() const {
-  auto kind = [](Call call) { return int(call); };
-  return {
-      {kind(Call::Open), SQLITE_CANTOPEN},
-      {kind(Call::Read), SQLITE_IOERR_READ},
-      {kind(Call::Write), SQLITE_FULL},
-      {kind(Call::Sync), SQLITE_IOERR_FSYNC},
-      {kind(Call::Lock), SQLITE_BUSY},
-      {kind(Call::Truncate), SQLITE_IOERR_TRUNCATE},
-      {kind(Call::Delete), SQLITE_IOERR_DELETE},
-      {kind(Call::ShmMap), SQLITE_IOERR_SHMMAP},
-      {kind(Call::ShmLock), SQLITE_BUSY},
-      {kind(Call::Write), SQLITE_FULL, true},
-  };
+  std::vector<Failure> failures;
+  for (int kind = 0; kind < kCalls; ++kind) failures.push_back({kind, KindOf(kind).failure});
+  failures.push_back({int(Call::Write), SQLITE_FULL, true});
+  return failures;
 }
 
 void SqliteFaults::Fail(Call call, int nth, int resultCode, bool persistent) {
@@ -295,9 +315,4 @@ std::vector<std::string> SqliteFaults::TouchedDatabases() const {
   return {touched.begin(), touched.end()};
 }
 
-const char* SqliteFaults::Name(Call call) {
-  static const char* const names[kCalls] = {"open",   "read",   "write",     "sync",
-                                            "lock",   "truncate", "delete", "shared-memory map",
-                                            "shared-memory lock"};
-  return names[int(call)];
-}
+const char* SqliteFaults::Name(Call call) { return KindOf(int(call)).name; }

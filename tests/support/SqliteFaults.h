@@ -15,6 +15,9 @@
 class SqliteFaults : public FaultSource {
 public:
   enum class Call { Open, Read, Write, Sync, Lock, Truncate, Delete, ShmMap, ShmLock };
+  // How many kinds of call there are. Each kind's name and failure in SqliteFaults.cpp are checked
+  // against it when the kit is built, so a kind added without them, or uncounted, fails the build.
+  static constexpr int kCalls = 9;
 
   SqliteFaults();
   ~SqliteFaults() override;

@@ -11,6 +11,7 @@
 #include "framework/TextEncoding.h"
 #include "support/TempFolder.h"
 
+#include <functional>
 #include <set>
 
 namespace {
@@ -131,6 +132,30 @@ TEST_F(EditorTest, OnlyRecordedRowsAreRepainted) {
   field.IgnoreRepaint(false);
   field.Redraw(false);
   EXPECT_TRUE(painted.count(9));
+}
+
+// Each of the control's own steps holds drawing while it works and ends the hold when it is done,
+// even one the owner had set; re-indenting draws nothing itself and leaves an owner's hold alone.
+TEST_F(EditorTest, EachStepEndsTheHoldOnDrawingAndReindentingLeavesTheOwnersHold) {
+  field.Text("first\nsecond");
+  Show();
+  struct Case {
+    const char* step;
+    std::function<void()> run;
+    bool heldAfter;
+  } cases[] = {
+      {"setting the text", [&] { field.Text("a\nb"); }, false},
+      {"a typed key", [&] { field.HandleKeyDown("x"); }, false},
+      {"a key left to the framework", [&] { EXPECT_FALSE(field.HandleKeyDown("\x1b")); }, false},
+      {"undo", [&] { field.Undo(); }, false},
+      {"redo", [&] { field.Redo(); }, false},
+      {"re-indenting", [&] { field.ReindentText(); }, true},
+  };
+  for (const Case& c : cases) {
+    field.IgnoreRepaint(true);
+    c.run();
+    EXPECT_EQ(field.IgnoreRepaint(), c.heldAfter) << c.step;
+  }
 }
 
 TEST_F(EditorTest, HighlightedRangesAreClampedAndPaintedInTheirColour) {
