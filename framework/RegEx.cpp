@@ -326,7 +326,15 @@ bool RegEx::FindIn(std::string_view text, int64_t startByte, bool notEmptyAtStar
   mRanOut = false;
   mFoundCount = 0;
   if (startByte < 0) startByte = 0;
-  if (startByte > static_cast<int64_t>(text.size())) return false;
+  // A part of a longer text may end inside a character, which the engine would take for a broken
+  // one that ends the text: the bytes of it here belong to the rest.
+  const size_t whole = text.size();
+  if (textGoesOn) text = text.substr(0, Utf8::WithoutCutEnd(text));
+  const bool cutCharacter = text.size() < whole;
+  if (startByte > static_cast<int64_t>(text.size())) {
+    mRanOut = textGoesOn;
+    return false;
+  }
   auto* md = static_cast<pcre2_match_data*>(MatchDataFor(compiled->CaptureCount + 1));
   // A hard partial match: the engine gives up as soon as the end of the text could change a
   // match, even one it might otherwise find complete.
@@ -349,7 +357,8 @@ bool RegEx::FindIn(std::string_view text, int64_t startByte, bool notEmptyAtStar
     rc = pcre2_match(compiled->Code, subject, text.size(), static_cast<PCRE2_SIZE>(startByte),
                      options | PCRE2_NO_JIT, md, engine.MatchContext);
   if (rc <= 0) {
-    mRanOut = rc == PCRE2_ERROR_PARTIAL;
+    // None in the part, but the character cut off at its end may begin one.
+    mRanOut = rc == PCRE2_ERROR_PARTIAL || (cutCharacter && rc == PCRE2_ERROR_NOMATCH);
     mLimitHit = rc < 0 && rc != PCRE2_ERROR_NOMATCH && !mRanOut;
     return false;
   }

@@ -74,6 +74,13 @@ inline char32_t DecodeAt(std::string_view text, size_t& i) {
 // Start of the character that ends at byte `end` (a character boundary, end > 0).
 size_t PreviousStart(std::string_view text, size_t end);
 
+// The first character boundary at or after byte `at`: `at` itself when no character runs across
+// it, the end of the one that does otherwise, the text's size past its end.
+size_t BoundaryFrom(std::string_view text, size_t at);
+// The text's length without a character cut off at its end (a lead byte followed by fewer bytes
+// than it announces): where the first part of a longer text ends between two characters.
+size_t WithoutCutEnd(std::string_view text);
+
 // True when the whole text is well-formed UTF-8.
 bool IsValid(std::string_view text);
 

@@ -2,6 +2,7 @@
 
 #include "editor/highlight/HighlightContext.h"
 #include "editor/highlight/PatternAlternation.h"
+#include "framework/Utf8.h"
 
 #include <algorithm>
 #include <cctype>
@@ -26,7 +27,9 @@ constexpr size_t kStretch = 256;
 
 bool LineScan::Search(RegEx& scanner, size_t from, bool notEmptyAtStart) {
   if (!mLooking) return scanner.FindIn(text, static_cast<int64_t>(from), notEmptyAtStart);
-  size_t cut = std::min(text.size(), from + kStretch);
+  // A stretch ends between two characters: the engine takes a character cut in two for a broken
+  // one that ends what it can match, not for text that goes on.
+  size_t cut = Utf8::BoundaryFrom(text, from + kStretch);
   for (;;) {
     const bool goesOn = cut < text.size() || !mLineEnd;
     const bool found = scanner.FindIn(text.substr(0, cut), static_cast<int64_t>(from), notEmptyAtStart, goesOn);
@@ -41,7 +44,7 @@ bool LineScan::Search(RegEx& scanner, size_t from, bool notEmptyAtStart) {
       return false;
     }
     // Nothing found before the cut, or a match that may reach past it: twice the stretch.
-    cut = std::min(text.size(), from + 2 * (cut - from));
+    cut = Utf8::BoundaryFrom(text, from + 2 * (cut - from));
   }
 }
 

@@ -175,33 +175,50 @@ TEST(RegEx, NoMatchStartsAtAByteOutsideTheStartBytes) {
 
 // A search in the first part of a longer text finds what a search of the whole text finds, or
 // says it ran out: never a match the rest would change, never "none" where the rest holds one
-// that starts in the part.
+// that starts in the part; a part may end inside a character. Most searches are decided by the
+// part alone: running out is not the easy way through.
 TEST(RegEx, ASearchInTheFirstPartOfATextFindsWhatTheWholeFindsOrRunsOut) {
   const char* patterns[] = {"\\[[^\\]\\r\\n]*\\]|`[^`]*`", "\\b(?:count|sum)(?=\\s*\\()", "[0-9]+(?:\\.[0-9]*)?\\b",
-                            "\\b(?:SELECT|SEL)\\b", "--[^\\r\\n]*", "\\G(?:[^']++|'')*+'", "(?<=\\[)x", "ab|a"};
-  const std::string alphabet = "ab [x]`' (12.5count)selSUM--\n";
+                            "\\b(?:SELECT|SEL)\\b", "--[^\\r\\n]*", "\\G(?:[^']++|'')*+'", "(?<=\\[)x", "ab|a",
+                            "\\p{L}+", "\\X", "(?!.{0,3}\\x{4E2D})\\S", "\\x{E9}+|\\x{1F600}"};
+  const std::string pieces[] = {"a", "b", " ", "[", "x", "]", "`", "'", "(", "1", "2.5", "count", ")", "sel", "SUM",
+                                "--", "\n", "\u00E9", "\u4E2D", "\U0001F600", "e\u0301", "count(", "sum (",
+                                "SELECT ", "[x]", "''", "ab"};
   std::mt19937 random(7);
+  int decidedAll = 0, roundsAll = 0;
   for (const char* pattern : patterns) {
     RegEx part, whole;
     part.SearchPattern(pattern);
     whole.SearchPattern(pattern);
-    for (int round = 0; round < 400; ++round) {
+    const int rounds = 400;
+    int decided = 0;
+    for (int round = 0; round < rounds; ++round) {
       std::string text;
-      for (int i = 0, n = 1 + static_cast<int>(random() % 40); i < n; ++i) text += alphabet[random() % alphabet.size()];
-      const size_t cut = random() % (text.size() + 1), from = random() % (cut + 1);
+      for (int i = 0, n = 1 + static_cast<int>(random() % 40); i < n; ++i) text += pieces[random() % std::size(pieces)];
+      // Searched from a character's start in the first third, cut at any byte of the second half
+      // of what follows.
+      const size_t from = Utf8::ByteOffset(text, static_cast<int>(random() % (Utf8::CharCount(text) / 3 + 1)));
+      const size_t cut = from + (text.size() - from + 1) / 2 + random() % ((text.size() - from) / 2 + 1);
       const bool found = part.FindIn(std::string_view(text).substr(0, cut), static_cast<int64_t>(from), false, true);
       const bool wholeFound = whole.FindIn(text, static_cast<int64_t>(from));
+      const std::string where = std::string(pattern) + " in \"" + text + "\" cut at " + std::to_string(cut) +
+                                " from " + std::to_string(from);
       if (found) {
         EXPECT_FALSE(part.RanOut());
-        ASSERT_TRUE(wholeFound) << pattern << " in \"" << text << "\" cut at " << cut;
-        EXPECT_EQ(part.FoundStart(0), whole.FoundStart(0)) << pattern << " in \"" << text << "\" cut at " << cut;
-        EXPECT_EQ(part.FoundEnd(0), whole.FoundEnd(0)) << pattern << " in \"" << text << "\" cut at " << cut;
+        ASSERT_TRUE(wholeFound) << where;
+        EXPECT_EQ(part.FoundStart(0), whole.FoundStart(0)) << where;
+        EXPECT_EQ(part.FoundEnd(0), whole.FoundEnd(0)) << where;
       } else if (!part.RanOut()) {
-        EXPECT_TRUE(!wholeFound || whole.FoundStart(0) >= static_cast<int64_t>(cut))
-            << pattern << " in \"" << text << "\" cut at " << cut << " from " << from;
+        EXPECT_TRUE(!wholeFound || whole.FoundStart(0) >= static_cast<int64_t>(cut)) << where;
       }
+      decided += found || !part.RanOut();
     }
+    // A pattern that needs what follows (a word's end, a close) is often left to more text.
+    EXPECT_GT(decided, rounds / 4) << pattern;
+    decidedAll += decided;
+    roundsAll += rounds;
   }
+  EXPECT_GT(decidedAll * 5, roundsAll * 3) << "of the rounds, decided by the part alone";
   // The cases a cut text decides: a close in the rest, a longer number, a bracket after blanks.
   RegEx re;
   re.SearchPattern("\\[[^\\]]*\\]");

@@ -1,6 +1,7 @@
 // A long line coloured again after an edit starts near the edit and stops where the colouring meets
 // what was there before: whatever the edit, it must end with exactly the runs, the open context,
 // the block marks and the symbols that colouring the whole line from its start gives.
+#include "DirectColouring.h"
 #include "RunText.h"
 
 #include "editor/highlight/HighlightDefinition.h"
@@ -274,6 +275,40 @@ TEST_F(LongLineRecolour, AMatchThatLooksFarBehindIsFoundNearAnEditAsTheWholeLine
   }
 }
 
+// A long line of letters of two, three and four bytes, and of letters with combining marks, is
+// coloured as one search over it colours it, fresh and after an edit: no search stops inside a
+// character.
+TEST_F(LongLineRecolour, ALineOfLettersOfManyBytesIsColouredAsOneSearchOverItColoursIt) {
+  auto repeat = [](const std::string& letter, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += letter;
+    return out;
+  };
+  const std::string letters[] = {"\u00E9", "\u4E2D", "\U0001F600", "e\u0301", "\u00E9\u4E2Dx\U0001F600 "};
+  for (const std::string& letter : letters) {
+    const std::string many = repeat(letter, 4200);
+    const std::string lines[] = {
+        "SELECT 1; -- " + many,
+        "SELECT '" + many + "' AS v, 2 FROM t",
+        "SELECT 1 /* " + many + " */, 2",
+        "SELECT [" + many + "], `" + many + "` FROM t",
+        "SELECT " + repeat(letter + " FROM ", 700) + " 1",
+    };
+    for (const std::string& line : lines) {
+      const std::string what = line.substr(0, 12) + "... of " + letter;
+      Text edited(line + "\nSELECT 'after';");
+      EXPECT_EQ(direct::LinesDiffer(*edited.lines, *edited.buffer, *Sql()), "") << what << ", fresh";
+      // A letter typed among the others, and the quote or bracket that opens it deleted.
+      edited.Replace(Find(edited.All(), Where::Middle, ""), 0, "\u00FC");
+      edited.Colour();
+      EXPECT_EQ(direct::LinesDiffer(*edited.lines, *edited.buffer, *Sql()), "") << what << ", a letter typed";
+      edited.Replace(8, 1, "");
+      edited.Colour();
+      EXPECT_EQ(direct::LinesDiffer(*edited.lines, *edited.buffer, *Sql()), "") << what << ", a character deleted";
+    }
+  }
+}
+
 TEST_F(LongLineRecolour, ALineThatStartsInsideACommentIsColouredFromThatComment) {
   // The first line leaves a comment open; the long line starts inside it.
   Text edited("/* opened\n" + LongInsert());
@@ -296,3 +331,4 @@ TEST_F(LongLineRecolour, ALineThatStartsInsideACommentIsColouredFromThatComment)
 }
 
 }  // namespace
+
