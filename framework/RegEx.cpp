@@ -159,6 +159,31 @@ uint32_t FlagsFor(const RegExOptions& options) {
   return flags;
 }
 
+// How far before where it is tried a match of the pattern may look, in characters. The engine
+// tells the longest single lookbehind (a \b, \B or \A counting one). Lookbehinds nest, directly
+// or through a group called from inside one (never through a group that holds the lookbehind
+// itself, which the engine refuses as not fixed in length), so a chain of them reaches at most as
+// far as all of them end to end, plus what a \b or a multi-line ^ at its deepest end looks at (a
+// line end of two characters at most). Every kind of lookbehind is written with "(?<" or "(*":
+// counting those, named groups and verbs too, never counts fewer than there are. A ^ in a pattern
+// without lookbehinds may look at the line end before it. Without the engine's answer there is
+// no bound.
+uint32_t LookBehindOf(const pcre2_code* code, const std::string& pattern) {
+  uint32_t longest = 0;
+#ifdef PCRE2_INFO_MAXLOOKBEHIND
+  if (pcre2_pattern_info(code, PCRE2_INFO_MAXLOOKBEHIND, &longest) != 0) return RegEx::kUnboundedLookBehind;
+#else
+  (void)code;
+  return RegEx::kUnboundedLookBehind;
+#endif
+  uint64_t openers = 0;
+  for (const char* opener : {"(?<", "(*"})
+    for (size_t at = pattern.find(opener); at != std::string::npos; at = pattern.find(opener, at + 1)) ++openers;
+  const uint32_t lineEnd = pattern.find('^') != std::string::npos ? 2 : 0;
+  if (openers == 0) return std::max(longest, lineEnd);
+  return static_cast<uint32_t>(std::min<uint64_t>(uint64_t(longest) * openers + 2, RegEx::kUnboundedLookBehind));
+}
+
 std::shared_ptr<RegExCompiled> CompileCached(const std::string& pattern, uint32_t flags) {
   Engine& engine = TheEngine();
   std::string key(reinterpret_cast<const char*>(&flags), sizeof flags);
@@ -184,14 +209,7 @@ std::shared_ptr<RegExCompiled> CompileCached(const std::string& pattern, uint32_
   compiled->Flags = flags;
   compiled->Code = code;
   pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &compiled->CaptureCount);
-  // The engine gives the longest single lookbehind (\b counting one); lookbehinds inside one
-  // another, or a \b at the start of one, reach further back: at most all of them end to end.
-  uint32_t longest = 0;
-  pcre2_pattern_info(code, PCRE2_INFO_MAXLOOKBEHIND, &longest);
-  uint32_t lookbehinds = 0;
-  for (const char* opener : {"(?<=", "(?<!", "(*plb:", "(*nlb:", "(*positive_lookbehind:", "(*negative_lookbehind:"})
-    for (size_t at = pattern.find(opener); at != std::string::npos; at = pattern.find(opener, at + 1)) ++lookbehinds;
-  compiled->LookBehind = longest == 0 ? 0 : longest * std::max<uint32_t>(lookbehinds, 1) + 1;
+  compiled->LookBehind = LookBehindOf(code, pattern);
   // The bytes a match can start with: the engine's table, or the one byte every match starts with
   // (when that is no letter, which ignoring case would add others to).
   const uint8_t* bits = nullptr;

@@ -7,6 +7,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -110,9 +111,11 @@ public:
   // Whether the last FindIn gave up at the end of a text that goes on.
   bool RanOut() const { return mRanOut; }
   // How many characters before the place it is tried at a match of the pattern may look at, at
-  // most (a lookbehind's length; \b looks at one). Raises RegExException when the pattern is
+  // most (a lookbehind's length, lookbehinds inside it included; \b looks at one);
+  // kUnboundedLookBehind when the engine cannot tell. Raises RegExException when the pattern is
   // rejected.
   int LookBehind();
+  static constexpr int kUnboundedLookBehind = std::numeric_limits<int>::max();
   // The bytes a match of the pattern (with the current options) can start with, as the engine
   // works them out: a scanner may step over any other byte before it searches. Nothing when the
   // engine does not know them, or for a pattern that can match empty text or holds \G (its matches

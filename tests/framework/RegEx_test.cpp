@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <random>
 
 namespace {
@@ -234,21 +235,118 @@ TEST(RegEx, ASearchInTheFirstPartOfATextFindsWhatTheWholeFindsOrRunsOut) {
 }
 
 TEST(RegEx, TellsHowFarAMatchMayLookBehind) {
-  // At least as far as it looks: lookbehinds inside lookbehinds, and a word boundary at the start
-  // of one, look further than any one of them.
-  struct Case { const char* pattern; int behind; } cases[] = {
-      {"x", 0},        {"\\bx", 1},           {"(?<=ab)c", 2},           {"(?<!abc)d|\\be", 3},
-      {"(?<=\\bTABLE\\s)\\w+", 7}, {"(?<=(?<=ab)c)d", 3}, {"(?<=a(?<=bcdef))x", 6},
+  // At least as far as it looks: lookbehinds inside lookbehinds (of every kind the engine takes),
+  // and a word boundary at the start of one, look further than any one of them. A pattern with one
+  // lookbehind or none is bounded closely: at most a line end further than it looks.
+  struct Case {
+    const char* pattern;
+    int behind;
+    bool simple;
+  } cases[] = {
+      {"x", 0, true},
+      {"\\bx", 1, true},
+      {"(?<=ab)c", 2, true},
+      {"(?<!abc)d|\\be", 3, true},
+      {"(?<=\\bTABLE\\s)\\w+", 7, true},
+      {"(?m)^x", 1, true},
+      {"(*plb:abcd)x", 4, true},
+      {"(?<=(?<=ab)c)d", 3, false},
+      {"(?<=a(?<=bcdef))x", 6, false},
+      {"(?<*(?<=@.{249}).{250})\\w+", 500, false},
+      {"(*naplb:(?<=@.{9}).{10})\\w", 20, false},
+      {"(*non_atomic_positive_lookbehind:(*nlb:@.{9}).{10})\\w", 20, false},
+      {"(*positive_lookbehind:(*negative_lookbehind:(?<=@.{4}).{5}).{5})x", 15, false},
+      {"(?<=(?&g).)(?(DEFINE)(?<g>a(?<=@.{6})))x", 8, false},
   };
   for (const auto& c : cases) {
     RegEx re;
     re.SearchPattern(c.pattern);
-    if (c.behind == 0) {
-      EXPECT_EQ(re.LookBehind(), 0) << c.pattern;
-    } else {
-      EXPECT_GE(re.LookBehind(), c.behind) << c.pattern;
+    EXPECT_GE(re.LookBehind(), c.behind) << c.pattern;
+    if (c.simple) {
+      EXPECT_LE(re.LookBehind(), c.behind + 2) << c.pattern;
     }
   }
+}
+
+// The bound holds against the engine: on seeded random patterns with lookbehinds of every kind,
+// nested in one another, inside lookaheads and conditions, and reached through called groups, a
+// search that sees only as much of the text before its start as the bound allows finds exactly
+// what a search of the whole text finds.
+TEST(RegEx, ASearchThatSeesOnlyTheBoundBeforeItsStartFindsWhatTheWholeTextGives) {
+  const char* const openers[] = {"(?<=", "(?<!", "(?<*", "(*plb:", "(*nlb:", "(*naplb:", "(*positive_lookbehind:",
+                                 "(*negative_lookbehind:", "(*non_atomic_positive_lookbehind:"};
+  const char* const atoms[] = {"a", "b", "@", "\\x{E9}", "\\x{4E2D}", ".", "\\w", "\\W", "[a@]", "\\s", "\\p{L}"};
+  const char* const zeroWidth[] = {"\\b", "\\B", "^", "(?m:^)", "\\A", ""};
+  std::mt19937 random(56);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  // A piece of fixed length, possibly holding lookbehinds `depth` deep.
+  std::function<std::string(int)> piece = [&](int depth) -> std::string {
+    std::string out = zeroWidth[pick(std::size(zeroWidth))];
+    for (int n = 1 + pick(3); n > 0; --n) {
+      if (depth > 0 && pick(3) == 0) {
+        out += std::string(openers[pick(std::size(openers))]) + piece(depth - 1) + ")";
+      } else {
+        out += atoms[pick(std::size(atoms))];
+        if (pick(2)) out += "{" + std::to_string(1 + pick(12)) + "}";
+      }
+    }
+    return out;
+  };
+  const std::string letters[] = {"a", "b", "@", "\u00E9", "\u4E2D", "\U0001F600", " ", "\n", "e\u0301", "ab"};
+  int compiled = 0, searches = 0, found = 0;
+  for (int round = 0; round < 400; ++round) {
+    std::string pattern;
+    switch (pick(5)) {
+      case 0: pattern = piece(3) + "\\w*"; break;
+      case 4: {
+        // A chain of lookbehinds of one length: together they reach as far as all of them.
+        const std::string step = std::string(atoms[pick(std::size(atoms))]) + "{" + std::to_string(1 + pick(9)) + "}";
+        for (int n = 1 + pick(4); n > 0; --n) pattern = std::string(openers[pick(std::size(openers))]) + pattern + step + ")";
+        pattern += "\\w";
+        break;
+      }
+      case 1: pattern = "(?=" + piece(1) + piece(3) + ")" + piece(0); break;
+      case 2: pattern = "(?(" + std::string(openers[pick(2)]) + piece(2) + "))a|" + piece(2) + ")" + piece(0); break;
+      default:
+        pattern = std::string(openers[pick(std::size(openers))]) + "(?&g)" + piece(1) + ")x|(?(DEFINE)(?<g>" + piece(3) + "))";
+        break;
+    }
+    RegEx re, whole;
+    try {
+      re.SearchPattern(pattern);
+      re.Compile();
+    } catch (const RegExException&) {
+      continue;  // not fixed in length, say
+    }
+    ++compiled;
+    whole.SearchPattern(pattern);
+    const int bound = re.LookBehind();
+    ASSERT_GE(bound, 0) << pattern;
+    std::string text;
+    for (int n = 40 + pick(160); n > 0; --n) text += letters[pick(std::size(letters))];
+    for (int start = 0; start < 80; start += 1 + pick(4)) {
+      const size_t startByte = Utf8::ByteOffset(text, start);
+      if (startByte >= text.size()) break;
+      const size_t cut = Utf8::ByteOffset(text, std::max(0, start - bound));
+      const std::string_view part = std::string_view(text).substr(cut);
+      const bool wholeFound = whole.FindIn(text, static_cast<int64_t>(startByte));
+      const bool partFound = re.FindIn(part, static_cast<int64_t>(startByte - cut));
+      ++searches;
+      const std::string where = pattern + " from character " + std::to_string(start) + " of \"" + text + "\", bound " +
+                                std::to_string(bound);
+      ASSERT_EQ(partFound, wholeFound) << where;
+      if (!wholeFound) continue;
+      ++found;
+      ASSERT_EQ(re.FoundCount(), whole.FoundCount()) << where;
+      for (int group = 0; group < whole.FoundCount(); ++group) {
+        const int64_t s = re.FoundStart(group);
+        EXPECT_EQ(s < 0 ? s : s + static_cast<int64_t>(cut), whole.FoundStart(group)) << where << ", group " << group;
+      }
+    }
+  }
+  // Most patterns are taken and most searches find something: the comparisons are not empty.
+  EXPECT_GT(compiled, 200);
+  EXPECT_GT(found, searches / 4);
 }
 
 TEST(RegEx, CaptureCountComesFromTheEngine) {
