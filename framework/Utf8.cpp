@@ -23,8 +23,8 @@ size_t PreviousStart(std::string_view text, size_t end) {
   return end - 1;
 }
 
-size_t BoundaryFrom(std::string_view text, size_t at) {
-  if (at >= text.size()) return text.size();
+// `at` is a continuation byte inside the text.
+size_t BoundaryAfter(std::string_view text, size_t at) {
   const unsigned char* base = Bytes(text);
   // A character that runs across `at` begins at the nearest byte before it that is no continuation
   // byte, at most three bytes back.
@@ -35,7 +35,7 @@ size_t BoundaryFrom(std::string_view text, size_t at) {
   return at;
 }
 
-size_t WithoutCutEnd(std::string_view text) {
+size_t CompleteLength(std::string_view text) {
   const unsigned char* base = Bytes(text);
   const size_t size = text.size();
   for (size_t back = 1; back <= 3 && back <= size; ++back) {

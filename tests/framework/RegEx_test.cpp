@@ -1,6 +1,9 @@
 #include "framework/RegEx.h"
 #include "framework/Utf8.h"
 
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -117,6 +120,14 @@ TEST(RegEx, RejectedPatternRaisesWhenCompiledOrSearched) {
   EXPECT_THROW(re.Compile(), RegExException);
   EXPECT_THROW(re.Search("x"), RegExException);
   EXPECT_THROW(RegEx::CaptureCount("[a-"), RegExException);
+  // After a pattern that was searched with, a rejected one raises at every search: none searches
+  // with the pattern before it.
+  re.SearchPattern("x");
+  EXPECT_TRUE(re.Search("x"));
+  re.SearchPattern("(x");
+  EXPECT_THROW(re.Compile(), RegExException);
+  EXPECT_THROW(re.Search("x"), RegExException);
+  EXPECT_THROW(re.FindIn("x", 0), RegExException);
 }
 
 TEST(RegEx, MatchLimitEndsTheSearchNotTheProgram) {
@@ -232,6 +243,52 @@ TEST(RegEx, ASearchInTheFirstPartOfATextFindsWhatTheWholeFindsOrRunsOut) {
   EXPECT_TRUE(re.RanOut());
   EXPECT_TRUE(re.FindIn("ab 12 ", 0, false, true));
   EXPECT_EQ(re.FoundEnd(0), 5);
+}
+
+// Searches of a whole text run through the machine code made for texts that go on, and again
+// through the interpreter where that stops at the text's end: on seeded random texts, every search
+// finds what the engine's interpreter finds searching the whole text, groups and all.
+TEST(RegEx, ASearchOfAWholeTextFindsWhatTheEnginesInterpreterFinds) {
+  const char* const patterns[] = {"ab|a", "a+", "\\w+\\b", "x(?!y)", "\\d+(?:\\.\\d*)?", "--[^\\r\\n]*",
+                                  "'(?:[^']++|'')*+'?", "(a)(b)?", "\\X", "\\p{L}+$", "b*?c|b", "x*", "(?=a)|a\\z",
+                                  "([ab])\\g{-1}", "\\bend\\b|\\be", "[^ ]+ ?", "(?<=a)b+|c"};
+  const std::string pieces[] = {"a", "b", "c", "x", "y", " ", "1", ".", "'", "-", "\r", "\n", "end", "\u00E9",
+                                "\u4E2D", "e\u0301"};
+  std::mt19937 random(11);
+  for (const char* pattern : patterns) {
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED,
+                                     PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF | PCRE2_CASELESS, &error, &offset,
+                                     nullptr);
+    ASSERT_TRUE(code) << pattern;
+    pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
+    RegEx re;
+    re.SearchPattern(pattern);
+    for (int round = 0; round < 300; ++round) {
+      std::string text;
+      for (int n = static_cast<int>(random() % 12); n > 0; --n) text += pieces[random() % std::size(pieces)];
+      const size_t from = Utf8::ByteOffset(text, static_cast<int>(random() % (Utf8::CharCount(text) + 1)));
+      const bool notEmpty = random() % 4 == 0;
+      const bool found = re.FindIn(text, static_cast<int64_t>(from), notEmpty);
+      const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), from,
+                                 (notEmpty ? PCRE2_NOTEMPTY_ATSTART : 0) | PCRE2_NO_JIT, data, nullptr);
+      const std::string where = std::string(pattern) + " in \"" + text + "\" from " + std::to_string(from);
+      ASSERT_EQ(found, rc > 0) << where;
+      EXPECT_FALSE(re.RanOut()) << where;
+      if (!found) continue;
+      ASSERT_EQ(re.FoundCount(), rc) << where;
+      const PCRE2_SIZE* groups = pcre2_get_ovector_pointer(data);
+      for (int g = 0; g < rc; ++g) {
+        const int64_t start = groups[2 * g] == PCRE2_UNSET ? -1 : static_cast<int64_t>(groups[2 * g]);
+        const int64_t end = groups[2 * g + 1] == PCRE2_UNSET ? -1 : static_cast<int64_t>(groups[2 * g + 1]);
+        EXPECT_EQ(re.FoundStart(g), start) << where << ", group " << g;
+        EXPECT_EQ(re.FoundEnd(g), end) << where << ", group " << g;
+      }
+    }
+    pcre2_match_data_free(data);
+    pcre2_code_free(code);
+  }
 }
 
 TEST(RegEx, TellsHowFarAMatchMayLookBehind) {
