@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,6 +88,20 @@ public:
   // before and after some work, they tell whether the work ended a transaction, and how.
   int64_t CommitCount() const { return mCommits; }
   int64_t RollbackCount() const { return mRollbacks; }
+
+  // A table renamed by an ALTER TABLE ... RENAME TO run on the connection, in its schema ("main",
+  // "temp" or an attached name).
+  struct TableRename {
+    std::string schema;
+    std::string from;
+    std::string to;
+  };
+  // Every rename of a table made on this connection since it connected, in order. A rollback adds
+  // the reverse of each rename it undid, the latest first, so that following the list from a
+  // table's old name (names compared ignoring case) ends at its name now. A rename that a ROLLBACK
+  // TO a savepoint undid stays listed: a reader checks that the name it ends at is there. Only the
+  // ones after a size read earlier are new.
+  const std::vector<TableRename>& Renames() const { return mRenames; }
 
   void SQLExecute(const std::string& sql) override;
   std::shared_ptr<RecordSet> SQLSelect(const std::string& sql) override;
@@ -160,4 +175,17 @@ private:
   std::function<void(const std::string&)> mObserver;
   int64_t mCommits = 0;
   int64_t mRollbacks = 0;
+  std::vector<TableRename> mRenames;
+  // How many of mRenames were made before the transaction now open began.
+  size_t mRenamesBeforeTransaction = 0;
+  // The table an ALTER TABLE statement prepared last works on: its schema and name (the engine's
+  // authorizer tells), and its root page, which a rename keeps.
+  struct Altering {
+    std::string schema;
+    std::string table;
+    int64_t rootPage = 0;
+  };
+  std::optional<Altering> mAltering;
+  // After an ALTER TABLE ran: notes the rename when its table's root page now carries another name.
+  void NoteRename(const Altering& altered);
 };

@@ -433,6 +433,65 @@ TEST_F(SQLiteDatabaseTest, CommitsAndRollbacksAreCountedAsTransactionsEnd) {
   }
 }
 
+// Every rename of a table is listed with its schema, and a rollback lists the way back, so that
+// following the list from the old name ends at the table's name now; a drop and a new table that
+// takes the dropped one's root page is no rename, nor is any other ALTER TABLE.
+TEST_F(SQLiteDatabaseTest, RenamedTablesAreListedAndARollbackListsTheWayBack) {
+  struct Case {
+    const char* what;
+    bool autoCommit;
+    std::function<void(SQLiteDatabase&)> run;
+    const char* listed;
+    const char* nowCalled;  // the table that was t, followed through the list
+  };
+  auto script = [](const char* sql) { return [sql](SQLiteDatabase& d) { d.SQLExecuteScript(sql); }; };
+  const Case cases[] = {
+      {"committed", false, script("ALTER TABLE t RENAME TO u; COMMIT"), "main t>u", "u"},
+      {"rolled back", false, script("ALTER TABLE t RENAME TO u; ROLLBACK"), "main t>u, main u>t", "t"},
+      {"the last statement of a select", false,
+       [](SQLiteDatabase& d) { d.SQLSelectScript("ALTER TABLE t RENAME TO u"); }, "main t>u", "u"},
+      {"renamed twice, then a new table of the old name", false,
+       script("ALTER TABLE t RENAME TO u; ALTER TABLE u RENAME TO v; CREATE TABLE t (x)"), "main t>u, main u>v", "v"},
+      // The engine takes no rename to the same name in other letters: it goes by another name.
+      {"in letter case only", false, script("ALTER TABLE t RENAME TO s; ALTER TABLE s RENAME TO T"),
+       "main t>s, main s>T", "T"},
+      {"a committed rename stays when a later one is rolled back", false,
+       script("ALTER TABLE t RENAME TO u; COMMIT; ALTER TABLE u RENAME TO v; ROLLBACK"), "main t>u, main u>v, main v>u",
+       "u"},
+      {"a script that fails after the rename", false,
+       [](SQLiteDatabase& d) {
+         d.SQLExecuteScript("ALTER TABLE t RENAME TO u; ALTER TABLE nowhere RENAME TO x");
+         EXPECT_TRUE(d.Error());
+         d.Rollback();
+       },
+       "main t>u, main u>t", "t"},
+      {"a connection that commits each statement", true, script("ALTER TABLE t RENAME TO u"), "main t>u", "u"},
+      {"a temporary table", false, script("CREATE TEMP TABLE x (a); ALTER TABLE temp.x RENAME TO y"), "temp x>y", "t"},
+      {"other changes of the table", false,
+       script("ALTER TABLE t ADD COLUMN c; ALTER TABLE t RENAME COLUMN name TO title; ALTER TABLE t DROP COLUMN c"), "",
+       "t"},
+      {"a drop and a new table in its place", false, script("DROP TABLE t; CREATE TABLE u (x); COMMIT"), "", "t"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto d = Open(folder / (std::string("renames-") + std::to_string(&c - cases) + ".sqlite"), true);
+    d->SQLExecute("CREATE TABLE t (a)");
+    ASSERT_FALSE(d->Error());
+    d->AutoCommit(c.autoCommit);
+    const size_t before = d->Renames().size();
+    c.run(*d);
+    std::string listed, name = "t";
+    for (size_t i = before; i < d->Renames().size(); ++i) {
+      const auto& r = d->Renames()[i];
+      listed += (i > before ? ", " : "") + r.schema + " " + r.from + ">" + r.to;
+      if (r.schema == "main" && sqlite3_stricmp(r.from.c_str(), name.c_str()) == 0) name = r.to;
+    }
+    EXPECT_EQ(listed, c.listed);
+    EXPECT_EQ(name, c.nowCalled);
+    d->Close();
+  }
+}
+
 TEST_F(SQLiteDatabaseTest, AReadOnlyConnectionReadsAndWritesNothing) {
   db->SQLSelect("PRAGMA journal_mode = WAL");
   db->Close();
