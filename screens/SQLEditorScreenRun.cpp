@@ -178,10 +178,14 @@ void SQLEditorScreen::FollowingTheTransaction(const std::function<void()>& work)
     work();
   }
   // The file changed under the window's tree and pages when the work ended the transaction they
-  // saw, or committed changes of its own (the automatic commit, a script's COMMIT).
+  // saw, or committed changes of its own (the automatic commit, a script's COMMIT); work left open
+  // may have changed the schema they show.
   const bool committed = db->CommitCount() != commits;
-  if (db->InTransaction() || !(wasOpen || committed) || !TransactionEnded) return;
-  const std::string shown = TransactionEnded(!committed && db->RollbackCount() != rollbacks, report.last);
+  if (!TransactionEnded || (!db->InTransaction() && !(wasOpen || committed))) return;
+  const Ending ending = db->InTransaction()                                   ? Ending::StillOpen
+                        : !committed && db->RollbackCount() != rollbacks ? Ending::RolledBack
+                                                                              : Ending::Committed;
+  const std::string shown = TransactionEnded(ending, report.last);
   if (shown != report.last && StatusText) StatusText->Text(shown);
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "controls/StatusLine.h"
+#include "data/DatabaseExtensions.h"
 #include "data/StringExtensions.h"
 #include "data/VariantExtensions.h"
 #include "framework/DatabaseRecord.h"
@@ -164,14 +165,13 @@ void TableDetailsScreen::TableDataList_CellAction(int row, int column) {
   // may have put another row under its rowid. That one read of the row also gives the stored value
   // (its storage class, whether the grid showed it through a stand-in) and the record set to write.
   std::shared_ptr<RecordSet> rs;
-  if (RefusedAsStale(CheckShownRow(row, rowid, column, original, &rs), "nothing was written")) {
-    mTableDataList.Cell(row, column, original);
+  if (const ShownRow found = CheckShownRow(row, rowid, column, original, &rs); found != ShownRow::Same) {
+    RefuseEdit(row, column, original, StaleRowText(found, "nothing was written"));
     return;
   }
   const DatabaseField stored = rs->IdxField(column + 1);
   if (const std::string refusal = StandInRefusal(stored); !refusal.empty()) {
-    mTableDataList.Cell(row, column, original);
-    ShowStatus(refusal);
+    RefuseEdit(row, column, original, refusal);
     return;
   }
   const DatabaseField::Storage held = stored.StorageClass();
@@ -183,8 +183,7 @@ void TableDetailsScreen::TableDataList_CellAction(int row, int column) {
   rs->IdxField(column + 1).Value(value);
   rs->Update();
   if (mSqliteDB->Error()) {
-    mTableDataList.Cell(row, column, original);
-    ShowDatabaseError();
+    RefuseEdit(row, column, original);
     return;
   }
   const int64_t writtenTo = rs->UpdatedRowID();
@@ -203,6 +202,8 @@ void TableDetailsScreen::TableDataList_CellAction(int row, int column) {
       // one that failed on the disk ended the transaction, and the line shows the row as it was.
       if (!mSqliteDB->InTransaction()) {
         for (int c = 0; c < int(shown.size()); ++c) mTableDataList.Cell(row, c, shown[size_t(c)]);
+        mRefusedColumn = mTableDataList.Heading(column);
+        mRefusedWhy = DatabaseExtensions::ErrorText(*mSqliteDB);
         return;
       }
     }
@@ -259,16 +260,36 @@ TableDetailsScreen::ShownRow TableDetailsScreen::CheckShownRow(int row, int64_t 
 
 // Says why nothing was done to a row that is not as its line shows it; false when it is.
 bool TableDetailsScreen::RefusedAsStale(ShownRow found, const std::string& nothingDone) {
-  switch (found) {
-    case ShownRow::Same: return false;
-    case ShownRow::Unread: ShowDatabaseError(); break;
-    case ShownRow::Gone: ShowStatus("The row is no longer in " + mTable->Name + ": " + nothingDone + "."); break;
-    case ShownRow::Changed:
-      ShowStatus("This row has changed in " + mTable->Name + " since it was shown: " + nothingDone +
-                 ". Load the rows again to see it as it is.");
-      break;
-  }
+  if (found == ShownRow::Same) return false;
+  if (found == ShownRow::Unread)
+    ShowDatabaseError();
+  else
+    ShowStatus(StaleRowText(found, nothingDone));
   return true;
+}
+
+std::string TableDetailsScreen::StaleRowText(ShownRow found, const std::string& nothingDone) const {
+  switch (found) {
+    case ShownRow::Same:
+    case ShownRow::Unread: return {};
+    case ShownRow::Gone: return "The row is no longer in " + mTable->Name + ": " + nothingDone + ".";
+    case ShownRow::Changed:
+      return "This row has changed in " + mTable->Name + " since it was shown: " + nothingDone +
+             ". Load the rows again to see it as it is.";
+  }
+  return {};
+}
+
+void TableDetailsScreen::RefuseEdit(int row, int column, const std::string& original, const std::string& why) {
+  mTableDataList.Cell(row, column, original);
+  mRefusedColumn = mTableDataList.Heading(column);
+  if (why.empty()) {
+    mRefusedWhy = DatabaseExtensions::ErrorText(*mSqliteDB);
+    ShowDatabaseError();
+  } else {
+    mRefusedWhy = why;
+    ShowStatus(why);
+  }
 }
 
 // A column whose affinity converts text (INTEGER, REAL, NUMERIC, TEXT) is given the text as typed
@@ -305,8 +326,18 @@ void TableDetailsScreen::TableDataList_Change() {
   ORVANE_CHECK_INVARIANTS(CheckSaveRow("a change of the grid's selection"));
 }
 
-bool TableDetailsScreen::SaveWaitingRow() {
+bool TableDetailsScreen::SaveWaitingRow(bool* editRefused) {
+  mRefusedColumn.clear();
+  mRefusedWhy.clear();
   EndCellEdit();
+  // What follows (the commit's report, a load's row count) takes the status line over.
+  if (!mRefusedWhy.empty()) {
+    if (editRefused) *editRefused = true;
+    MessageDialog told;
+    told.Message = "The change typed into a cell of " + mTable->Name + " (column " + mRefusedColumn + ") was not written.";
+    told.Explanation = mRefusedWhy;
+    told.ShowModal();
+  }
   return InsertWaitingRow();
 }
 
