@@ -290,7 +290,9 @@ TEST(AtomicWriteFileKinds, AFileWrittenInPlaceKeepsItsOldBytesSafe) {
   struct Case {
     const char* name;
     size_t room;  // left on a disk that is otherwise full
+    bool secondName = true;
   } cases[] = {
+      {"a file of one name, no room for the new bytes", 0, false},
       {"no room for the new bytes", 0},
       {"room for the new bytes, not for a copy of the old", newBytes.size() + (64 << 10)},
       {"room for the new bytes and the old copy, not for the file to grow",
@@ -301,14 +303,17 @@ TEST(AtomicWriteFileKinds, AFileWrittenInPlaceKeepsItsOldBytesSafe) {
     SCOPED_TRACE(c.name);
     TempFolder tmp;
     TempFolder::Write(tmp / "a.sql", oldBytes);
+    const std::string second = c.secondName ? "b.sql" : "a copy.sql";
+    if (!c.secondName) TempFolder::Write(tmp / second, oldBytes);
     auto result = ConfinedFolder::Run(
         tmp.Path(), ConfinedFolder::Kind::Full,
         [&] {
           std::string out;
-          if (::link((tmp / "a.sql").c_str(), (tmp / "b.sql").c_str()) != 0) return std::string("no link");
+          if (c.secondName && ::link((tmp / "a.sql").c_str(), (tmp / second).c_str()) != 0)
+            return std::string("no second name");
           out += AtomicWrite::TryWriteAll(tmp / "a.sql", newBytes) ? "written" : "told";
-          for (const char* name : {"a.sql", "b.sql"})
-            out += std::string(", ") + name + (TempFolder::Read(tmp / name) == oldBytes ? " old" : " changed");
+          for (const std::string& name : {std::string("a.sql"), second})
+            out += ", " + name + (TempFolder::Read(tmp / name) == oldBytes ? " old" : " changed");
           size_t entries = 0;
           for (const auto& entry : fs::directory_iterator(tmp.Path())) entries += entry.path().filename() != ".filler";
           out += ", " + std::to_string(entries) + " names";
@@ -319,7 +324,7 @@ TEST(AtomicWriteFileKinds, AFileWrittenInPlaceKeepsItsOldBytesSafe) {
       notRun.Add(c.name, "no mounts can be made here");
       continue;
     }
-    EXPECT_EQ(*result, "told, a.sql old, b.sql old, 2 names");
+    EXPECT_EQ(*result, "told, a.sql old, " + second + " old, 2 names");
   }
 
   {
