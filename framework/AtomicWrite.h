@@ -5,7 +5,7 @@
 // ".<name>.tmp-XXXXXX" files beside it that carry the program's mark and have lain untouched for an
 // hour, never any other file).
 // The replacement is the file the user had, but for its bytes: it takes the old file's owner,
-// group, mode, user's extended attributes and access list; a symbolic link is kept, and the file
+// group, mode and extended attributes (access list included); a symbolic link is kept, and the file
 // it names is written (made, where it does not exist yet). A file the user may not write is
 // refused, as writing into it would be. A file whose other names (hard links) or attributes a
 // replacement would lose is written in place instead, its old bytes kept in a marked file beside it

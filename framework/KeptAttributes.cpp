@@ -1,7 +1,6 @@
 #include "framework/KeptAttributes.h"
 
 #include <cerrno>
-#include <string_view>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -10,8 +9,6 @@ namespace {
 
 // The kernel's own form of a file's access control list: copied whole, it needs no library.
 constexpr const char* kAccessList = "system.posix_acl_access";
-
-bool Kept(std::string_view name) { return name.starts_with("user.") || name == kAccessList; }
 
 // Asks twice, as the size may grow between the asking and the reading; answers false, with errno,
 // when it cannot be read.
@@ -53,7 +50,7 @@ bool KeepAttributes(const std::string& from, const struct stat& fromStat, int to
   if (!Names(from, names)) return false;
   bool accessList = false;
   for (const std::string& name : names) {
-    if (!Kept(name) || name == except) continue;
+    if (name == except) continue;
     std::string value;
     if (!ReadSized(value, [&](char* into, size_t size) { return ::getxattr(from.c_str(), name.c_str(), into, size); }) ||
         ::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) != 0)

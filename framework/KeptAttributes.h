@@ -1,6 +1,7 @@
 // What a file carries besides its bytes, given to the file that is to take its place: the owner,
-// the group, the mode, the user's extended attributes ("user.*") and the access control list. Used
-// by AtomicWrite before it renames its temporary file over the old one.
+// the group, the mode and every extended attribute (the user's, the access control list, security
+// labels) the saving user can see. Used by AtomicWrite before it renames its temporary file over the
+// old one.
 #pragma once
 
 #include <string>

@@ -58,7 +58,7 @@ const std::string kList = AccessList(
     {{kUserObj, 6, kNoId}, {kUser, 6, kNobody}, {kGroupObj, 4, kNoId}, {kMask, 6, kNoId}, {kOther, 0, kNoId}});
 
 // What a file carries besides its bytes, as text: owner, group, mode, link count, and every
-// extended attribute of the user's or the access list's with its value.
+// extended attribute the caller can see, with its value.
 std::string Carried(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return std::string("missing: ") + std::strerror(errno);
@@ -71,7 +71,6 @@ std::string Carried(const std::string& path) {
   std::map<std::string, std::string> attributes;
   for (ssize_t at = 0; at < size; at += ssize_t(std::strlen(names + at)) + 1) {
     const std::string name = names + at;
-    if (!name.starts_with("user.") && name != "system.posix_acl_access") continue;
     char value[4096];
     const ssize_t length = ::getxattr(path.c_str(), name.c_str(), value, sizeof value);
     attributes[name] = length < 0 ? "<unreadable>" : std::string(value, size_t(length));
@@ -149,6 +148,8 @@ TEST(AtomicWriteFileKinds, EveryKindOfFileKeepsAllButItsBytes) {
       {"a user's extended attributes", withAttribute("user.origin", "typed by hand\n"), "replaced"},
       {"an empty extended attribute", withAttribute("user.empty", ""), "replaced"},
       {"an access list", withAttribute("system.posix_acl_access", kList), "replaced"},
+      {"an attribute only root may set", withAttribute("trusted.origin", "root's"), "replaced"},
+      {"a security label", withAttribute("security.label", "kept"), "replaced"},
       {"a second hard link",
        [&](const std::string& folder) {
          TempFolder::Write(folder + "/" + file, kOld);
@@ -171,6 +172,14 @@ TEST(AtomicWriteFileKinds, EveryKindOfFileKeepsAllButItsBytes) {
       {"a group-writable file another user owns", owned(0664, 0, kNoGroup), "written in place", true},
       {"one's own file of a group one is not in", owned(0644, kNobody, 0), "written in place", true},
       {"a file of one's own, mode 0640", owned(0640, kNobody, kNoGroup), "replaced", true},
+      {"one's own file with a security label the user may not set",
+       [&](const std::string& folder) {
+         const std::string why = withAttribute("security.label", "root's")(folder);
+         if (why.empty() && !Chown(folder + "/" + file, kNobody, kNoGroup))
+           return std::string("files cannot be given away here (not root)");
+         return why;
+       },
+       "written in place", true},
   };
   CasesNotRun notRun;
   for (const Case& c : cases) {
