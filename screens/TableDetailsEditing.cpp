@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "controls/StatusLine.h"
-#include "data/StringExtensions.h"
 #include "data/VariantExtensions.h"
 #include "framework/DatabaseRecord.h"
 #include "framework/Dialogs.h"
@@ -26,8 +25,6 @@
 #include "framework/Utf8.h"
 #include "framework/Window.h"
 #include "prefs/AutoCommitPreference.h"
-
-using StringExtensions::SQLNameWrap;
 
 namespace {
 
@@ -242,7 +239,7 @@ void TableDetailsScreen::TakeOutLinesOf(int64_t rowid, int keep) {
 TableDetailsScreen::ShownRow TableDetailsScreen::CheckShownRow(int row, int64_t rowid, int editedColumn,
                                                                const std::string& original,
                                                                std::shared_ptr<RecordSet>* read) {
-  auto rs = mSqliteDB->SQLSelect("SELECT " + ShownColumns() + " FROM " + SQLNameWrap(mTable->Name) + " WHERE " +
+  auto rs = mSqliteDB->SQLSelect("SELECT " + ShownColumns() + " FROM " + mTable->SQLName() + " WHERE " +
                                  mRowIDName + " = " + std::to_string(rowid));
   if (mSqliteDB->Error() || !rs) return ShownRow::Unread;
   if (rs->EOF()) return ShownRow::Gone;
@@ -325,7 +322,7 @@ bool TableDetailsScreen::InsertWaitingRow() {
     if (text.empty() || mTable->IsIntegerPrimaryKey(name)) continue;
     record.ColumnValue(name, TypedValue(name, text, false));
   }
-  mSqliteDB->InsertRecord(mTable->Name, record);
+  mSqliteDB->InsertRecord(mTable->Name, record, mTable->Schema);
   if (mSqliteDB->Error()) {
     mSaveFailed = true;
     ORVANE_CHECK_INVARIANTS(CheckSaveRow("a failed insert of the waiting row"));
@@ -349,7 +346,7 @@ bool TableDetailsScreen::InsertWaitingRow() {
 // The grid shows the row as stored: the key the engine chose, the defaults it applied, the number a
 // typed text became. False when the row could not be read.
 bool TableDetailsScreen::ShowStoredRow(int row, int64_t rowid) {
-  auto rs = mSqliteDB->SQLSelect("SELECT * FROM " + SQLNameWrap(mTable->Name) + " WHERE " + mRowIDName + " = " +
+  auto rs = mSqliteDB->SQLSelect("SELECT * FROM " + mTable->SQLName() + " WHERE " + mRowIDName + " = " +
                                  std::to_string(rowid));
   if (!rs || rs->EOF() || mSqliteDB->Error()) return false;
   const int columns = std::min(mTableDataList.ColumnCount(), rs->FieldCount());
@@ -396,7 +393,7 @@ void TableDetailsScreen::DataActionBar_RemoveButtonPressed() {
   if (pressed != &confirm.ActionButton) return;
   // Only the row the line shows is deleted, never one that took its rowid.
   if (RefusedAsStale(CheckShownRow(row, rowid), "nothing was deleted")) return;
-  mSqliteDB->SQLExecute("DELETE FROM " + SQLNameWrap(mTable->Name) + " WHERE " + mRowIDName + " = " +
+  mSqliteDB->SQLExecute("DELETE FROM " + mTable->SQLName() + " WHERE " + mRowIDName + " = " +
                         std::to_string(rowid));
   if (mSqliteDB->Error()) {
     // The engine's message in this report's own words, not DatabaseExtensions::ErrorText's (named there).
