@@ -4,15 +4,10 @@
 // the page had shown. Following the end never writes: what was typed and not yet written goes
 // with a rollback and waits on its page after a commit, and the status line says which. An SQL
 // page's run that committed changes is followed too; a plain load starts from the first row.
-#include "WindowCommandTesting.h"
+#include "DetailsPageTesting.h"
 
 #include "editor/control/CodeEditField.h"
 #include "framework/Strings.h"
-#include "screens/SQLEditorScreen.h"
-#include "screens/TableDetailsScreen.h"
-
-#include <QAbstractScrollArea>
-#include <QLineEdit>
 
 namespace {
 
@@ -22,10 +17,10 @@ const char* RouteName(Route route) {
   return route == Route::Toolbar ? "toolbar" : route == Route::Menu ? "menu" : "SQL page";
 }
 
-class DetailsFollowFileTest : public WindowCommandTest {
+class DetailsFollowFileTest : public DetailsPageTest {
 protected:
   void SetUp() override {
-    WindowCommandTest::SetUp();
+    DetailsPageTest::SetUp();
     // Changes wait in the open transaction until the window commits or rolls back.
     PreferencesModule::Preferences->Set("AutoCommit", false);
     mPath = TagsFile();
@@ -47,68 +42,16 @@ protected:
                      "CREATE TABLE notes (title TEXT NOT NULL, body TEXT);"
                      "INSERT INTO notes VALUES ('first', 'one'), ('second', 'two');");
   }
-  // The details page of the table, opened from the tree.
-  std::shared_ptr<TableDetailsScreen> OpenPage(MainWindow& w, const std::string& table) {
-    DoubleClick(w, table);
-    auto page = std::dynamic_pointer_cast<TableDetailsScreen>(w.Tabs().Screen(w.Tabs().value()));
-    EXPECT_TRUE(page && page->Table() && page->Table()->Name == table);
-    return page;
-  }
-  // The grid's rows, cells joined by "|", rows by ",".
-  static std::string Shown(TableDetailsScreen& page) {
-    std::string rows;
-    Listbox& grid = page.TableDataList();
-    for (int row = 0; row < grid.ListCount(); ++row) {
-      rows += row ? "," : "";
-      for (int column = 0; column < grid.ColumnCount(); ++column) rows += (column ? "|" : "") + grid.Cell(row, column);
-    }
-    return rows;
-  }
   // The same for the table as the file holds it, read through another connection.
   std::string Stored(const std::string& table, const std::string& cells) {
     return Scalar(Outside(mPath), "SELECT group_concat(" + cells + ", ',') FROM (SELECT * FROM " + table +
                                       " ORDER BY rowid)");
-  }
-  static QLineEdit* CellEditor(TableDetailsScreen& page) {
-    for (QLineEdit* e : page.TableDataList().NativeWidget()->findChildren<QLineEdit*>())
-      if (!e->isHidden()) return e;
-    return nullptr;
   }
   static std::string Headings(TableDetailsScreen& page) {
     std::string headings;
     for (int column = 0; column < page.TableDataList().ColumnCount(); ++column)
       headings += (column ? "|" : "") + page.TableDataList().Heading(column);
     return headings;
-  }
-  // A new row added with the bar's add button, the texts typed into its cells from the first; the
-  // editor stays open on the last, so nothing has ended the row.
-  static void TypeNewRow(TableDetailsScreen& page, const std::vector<std::string>& texts) {
-    page.DataActionBar().AddButtonPressed();
-    for (size_t i = 0; i < texts.size(); ++i) {
-      if (i) {
-        UiEvents::Key(CellEditor(page), Qt::Key_Tab, {}, "\t");
-        UiEvents::Process();
-      }
-      ASSERT_TRUE(CellEditor(page));
-      CellEditor(page)->setText(QString::fromStdString(texts[i]));
-    }
-  }
-  // A double click on a cell of the grid, which opens its editor.
-  static void DoubleClickCell(TableDetailsScreen& page, int row, int column) {
-    Listbox& grid = page.TableDataList();
-    QWidget* viewport = static_cast<QAbstractScrollArea*>(grid.NativeWidget())->viewport();
-    int x, y, width, height;
-    grid.CellBounds(row, column, x, y, width, height);
-    const QPoint p = QPoint(x + 5, y + 5) - viewport->geometry().topLeft();
-    UiEvents::DoubleClick(viewport, p.x(), p.y());
-  }
-  // Runs the SQL in a new SQL page, from the menu.
-  static void RunInSqlPage(MainWindow& w, const std::string& sql) {
-    EXPECT_TRUE(Command("SQLAddSQLEditor"));
-    auto page = std::dynamic_pointer_cast<SQLEditorScreen>(w.Tabs().Screen(w.Tabs().value()));
-    ASSERT_TRUE(page);
-    page->SQLCommand(sql);
-    EXPECT_TRUE(Command("SQLRunSQL"));
   }
   // Ends the window's transaction the way the user chose: the toolbar button, the Database menu's
   // command, or COMMIT or ROLLBACK run in an SQL page.
@@ -120,22 +63,6 @@ protected:
     else
       RunInSqlPage(w, commit ? "COMMIT" : "ROLLBACK");
     UiEvents::Process();
-  }
-  // Closes the window, the SQL typed into its pages not saved.
-  static void CloseWindow(MainWindow& w) {
-    DialogResponder responder;
-    responder.Respond = [](const DialogRequest& asked) {
-      const bool aboutSQL = asked.alternateCaption == "Don't Save";
-      return DialogAnswer{aboutSQL ? DialogAnswer::Button::Alternate : DialogAnswer::Button::Action, nullptr};
-    };
-    w.Close();
-    EXPECT_TRUE(w.IsClosed());
-  }
-  // Deletes the row at that line of the page, confirmed; the delete waits for a commit.
-  static void DeleteRow(TableDetailsScreen& page, int line) {
-    page.TableDataList().ListIndex(line);
-    DialogResponder responder;  // "Delete"
-    page.DataActionBar().RemoveButtonPressed();
   }
 
   std::string mPath;
