@@ -33,8 +33,8 @@ constexpr int kNotConnected = SQLITE_MISUSE;
 constexpr const char* kFieldSchemaSQL =
     "SELECT name AS ColumnName,"
     " CASE WHEN pk > 0 AND upper(type) = 'INTEGER'"
-    "   AND (SELECT count(*) FROM pragma_table_info(?1) WHERE pk > 0) = 1"
-    "   AND NOT EXISTS (SELECT 1 FROM pragma_index_list(?1) WHERE origin = 'pk') THEN 19"
+    "   AND (SELECT count(*) FROM pragma_table_info(?1, ?2) WHERE pk > 0) = 1"
+    "   AND NOT EXISTS (SELECT 1 FROM pragma_index_list(?1, ?2) WHERE origin = 'pk') THEN 19"
     "  WHEN instr(upper(type), 'INT') > 0 THEN 3"
     "  WHEN instr(upper(type), 'CHAR') > 0 OR instr(upper(type), 'CLOB') > 0"
     "    OR instr(upper(type), 'TEXT') > 0 THEN 5"
@@ -43,7 +43,7 @@ constexpr const char* kFieldSchemaSQL =
     "    OR instr(upper(type), 'DOUB') > 0 THEN 7"
     "  ELSE 13 END AS FieldType,"
     " pk > 0 AS IsPrimary, \"notnull\" AS \"NotNull\", 0 AS Length"
-    " FROM pragma_table_info(?1) ORDER BY cid";
+    " FROM pragma_table_info(?1, ?2) ORDER BY cid";
 
 int Bind(sqlite3_stmt* stmt, int index, const Variant& value) {
   switch (value.Type()) {
@@ -521,8 +521,8 @@ std::shared_ptr<RecordSet> SQLiteDatabase::SelectBound(const std::string& sql, c
 
 int64_t SQLiteDatabase::LastRowID() const { return mHandle ? sqlite3_last_insert_rowid(mHandle) : 0; }
 
-std::shared_ptr<RecordSet> SQLiteDatabase::FieldSchema(const std::string& table) {
-  auto rs = SelectBound(kFieldSchemaSQL, {Variant(table)});
+std::shared_ptr<RecordSet> SQLiteDatabase::FieldSchema(const std::string& table, const std::string& schema) {
+  auto rs = SelectBound(kFieldSchemaSQL, {Variant(table), Variant(schema)});
   if (rs && rs->EOF()) return nullptr;  // every table has a column: no rows means no table
   return rs;
 }
@@ -547,22 +547,30 @@ std::string SQLiteDatabase::RowIDName(const std::string& table, const std::strin
   return "";
 }
 
-bool SQLiteDatabase::HasRowID(const std::string& table, const std::string& schema) const {
-  if (!mHandle) return true;
+bool SQLiteDatabase::TableListFlag(const char* column, const std::string& table, const std::string& schema) const {
+  if (!mHandle) return false;
   sqlite3_stmt* stmt = nullptr;
-  bool without = false;
-  if (sqlite3_prepare_v2(mHandle, "SELECT wr FROM pragma_table_list(?1) WHERE schema = ?2", -1, &stmt, nullptr) ==
-      SQLITE_OK) {
+  bool set = false;
+  const std::string sql = std::string("SELECT ") + column + " FROM pragma_table_list(?1) WHERE schema = ?2";
+  if (sqlite3_prepare_v2(mHandle, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
     sqlite3_bind_text(stmt, 1, table.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(stmt, 2, schema.c_str(), -1, SQLITE_TRANSIENT);
-    without = sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) != 0;
+    set = sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) != 0;
   }
   sqlite3_finalize(stmt);
-  return !without;
+  return set;
 }
 
-void SQLiteDatabase::InsertRecord(const std::string& table, const DatabaseRecord& record) {
-  std::string sql = "INSERT INTO " + QuoteIdentifier(table);
+bool SQLiteDatabase::HasRowID(const std::string& table, const std::string& schema) const {
+  return !TableListFlag("wr", table, schema);
+}
+
+bool SQLiteDatabase::IsStrict(const std::string& table, const std::string& schema) const {
+  return TableListFlag("strict", table, schema);
+}
+
+void SQLiteDatabase::InsertRecord(const std::string& table, const DatabaseRecord& record, const std::string& schema) {
+  std::string sql = "INSERT INTO " + QuoteIdentifier(schema) + "." + QuoteIdentifier(table);
   std::vector<Variant> values;
   if (record.FieldCount() == 0) {
     sql += " DEFAULT VALUES";

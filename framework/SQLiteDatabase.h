@@ -118,11 +118,15 @@ public:
   // False for a table of the schema made WITHOUT ROWID; true for any other table or view (and
   // for a name the schema does not have). Leaves the error state alone.
   bool HasRowID(const std::string& table, const std::string& schema = "main") const;
-  std::shared_ptr<RecordSet> FieldSchema(const std::string& table) override;
+  // True for a STRICT table of the schema; false for any other table, a view, and a name the
+  // schema does not have. Leaves the error state alone.
+  bool IsStrict(const std::string& table, const std::string& schema = "main") const;
+  std::shared_ptr<RecordSet> FieldSchema(const std::string& table, const std::string& schema = "main") override;
   // The most columns a result may have on this connection (the engine's limit; 2,000 unless the
   // library was built otherwise); 0 while not connected.
   int ResultColumnLimit() const;
-  void InsertRecord(const std::string& table, const DatabaseRecord& record) override;
+  void InsertRecord(const std::string& table, const DatabaseRecord& record,
+                    const std::string& schema = "main") override;
 
   // For tests: called with the text of every statement the connection starts, its own BEGIN,
   // COMMIT and ROLLBACK included. Pass an empty function to stop.
@@ -153,6 +157,9 @@ private:
   sqlite3_stmt* PrepareBound(const std::string& sql, const std::vector<Variant>& values);
   bool ExecuteBound(const std::string& sql, const std::vector<Variant>& values);
   std::shared_ptr<RecordSet> SelectBound(const std::string& sql, const std::vector<Variant>& values);
+  // Whether pragma_table_list's column (wr, strict) is set for the table of the schema; false when
+  // the schema has no such table.
+  bool TableListFlag(const char* column, const std::string& table, const std::string& schema) const;
   bool ExecuteInternal(const char* sql);
   bool NeedsTransaction(sqlite3_stmt* stmt) const;
   bool RequireConnection();

@@ -52,14 +52,14 @@ void TableDetailsScreen::ReadRows() {
     filterClause = " WHERE " + SQLNameWrap(mColumnMenu.Text()) + " LIKE '%" + SQLify(mFilterValueField.Text()) + "%'";
   // A table with its own column called "rowid" is read through a name it has left free; one that
   // has taken all three names, or has no rowid at all, is shown without rowids and not edited.
-  mRowIDName = mSqliteDB->RowIDName(mTable->Name);
+  mRowIDName = mSqliteDB->RowIDName(mTable->Name, mTable->Schema);
   mReadOnlyReason.clear();
   if (mRowIDName.empty() && !IsView())
-    mReadOnlyReason = mSqliteDB->HasRowID(mTable->Name)
+    mReadOnlyReason = mSqliteDB->HasRowID(mTable->Name, mTable->Schema)
                           ? "the grid writes rows by their rowid, and this table's columns hide all three of its names"
                           : "the grid writes rows by their rowid, and a table WITHOUT ROWID has none";
   const std::string rowid = mRowIDName.empty() ? "NULL" : mRowIDName;
-  auto rs = mSqliteDB->SQLSelect("SELECT " + rowid + ", " + ShownColumns() + " FROM " + SQLNameWrap(mTable->Name) +
+  auto rs = mSqliteDB->SQLSelect("SELECT " + rowid + ", " + ShownColumns() + " FROM " + mTable->SQLName() +
                                  filterClause + limitClause);
   if (mSqliteDB->Error() || !rs) {
     // Rows the grid cannot read are not added to through it either.

@@ -14,7 +14,6 @@
 
 #include "controls/StatusLine.h"
 #include "data/DatabaseExtensions.h"
-#include "data/StringExtensions.h"
 #include "data/VariantExtensions.h"
 #include "framework/DatabaseRecord.h"
 #include "framework/Dialogs.h"
@@ -28,21 +27,20 @@
 #include "framework/Window.h"
 #include "prefs/AutoCommitPreference.h"
 
-using StringExtensions::SQLNameWrap;
-
 namespace {
 
 // The tag of a grid row typed in but not yet inserted (a stored row's tag is its rowid).
 class NewRowMarker : public Object {};
 
-// Whether a column of that declared type keeps a text as given, digits and all: the BLOB affinity
-// (no type, or one naming BLOB and none of INT, CHAR, CLOB, TEXT) and a STRICT table's ANY.
-bool StoresTextAsGiven(const std::string& declaredType) {
+// Whether a column takes no type from its declaration, so that nothing would ever make a typed
+// text a number: one declared without a type, and a STRICT table's ANY. Every declared type, BLOB
+// among them, has the engine's own rule for a text, and a STRICT table's own check.
+bool IsUntyped(const std::string& declaredType, bool strictTable) {
+  if (declaredType.empty()) return true;
+  if (!strictTable || declaredType.size() != 3) return false;
   std::string type = declaredType;
   for (char& c : type) c = char(std::toupper(static_cast<unsigned char>(c)));
-  auto names = [&](const char* word) { return type.find(word) != std::string::npos; };
-  if (names("INT") || names("CHAR") || names("CLOB") || names("TEXT")) return false;
-  return type.empty() || names("BLOB") || type == "ANY";
+  return type == "ANY";
 }
 
 }  // namespace
@@ -243,7 +241,7 @@ void TableDetailsScreen::TakeOutLinesOf(int64_t rowid, int keep) {
 TableDetailsScreen::ShownRow TableDetailsScreen::CheckShownRow(int row, int64_t rowid, int editedColumn,
                                                                const std::string& original,
                                                                std::shared_ptr<RecordSet>* read) {
-  auto rs = mSqliteDB->SQLSelect("SELECT " + ShownColumns() + " FROM " + SQLNameWrap(mTable->Name) + " WHERE " +
+  auto rs = mSqliteDB->SQLSelect("SELECT " + ShownColumns() + " FROM " + mTable->SQLName() + " WHERE " +
                                  mRowIDName + " = " + std::to_string(rowid));
   if (mSqliteDB->Error() || !rs) return ShownRow::Unread;
   if (rs->EOF()) return ShownRow::Gone;
@@ -292,15 +290,18 @@ void TableDetailsScreen::RefuseEdit(int row, int column, const std::string& orig
   }
 }
 
-// A column whose affinity converts text (INTEGER, REAL, NUMERIC, TEXT) is given the text as typed
-// and converts it itself. Where nothing would convert it, a text that is a number's own text ("6",
-// "-2.5") is written as that number, so it goes on comparing and being checked as a number; any
-// other text ("007", "0x1F", digits a real would round) is written exactly as typed.
+// A column with a declared type (INTEGER, REAL, NUMERIC, TEXT, BLOB, any other word) is given the
+// text as typed and the engine applies the type's own rule to it (a BLOB column keeps it as text).
+// Where nothing would convert it (no declared type, a STRICT table's ANY), a text that is a
+// number's own text ("6", "-2.5") is written as that number, so it goes on comparing and being
+// checked as a number; any other text ("007", "0x1F", digits a real would round) is written exactly
+// as typed.
 Variant TableDetailsScreen::TypedValue(const std::string& column, const std::string& text, bool heldNumber) const {
   auto number = VariantExtensions::ExactNumber(text);
   if (!number) return Variant(text);
   for (const auto& c : mTable->Columns().value_or(DBColumnList()))
-    if (c && TextEquals(c->Name, column)) return StoresTextAsGiven(c->Type) ? *number : Variant(text);
+    if (c && TextEquals(c->Name, column))
+      return IsUntyped(c->Type, mSqliteDB->IsStrict(mTable->Name, mTable->Schema)) ? *number : Variant(text);
   // A column the schema does not list: a cell that held a number goes on holding one.
   return heldNumber ? *number : Variant(text);
 }
@@ -356,7 +357,7 @@ bool TableDetailsScreen::InsertWaitingRow() {
     if (text.empty() || mTable->IsIntegerPrimaryKey(name)) continue;
     record.ColumnValue(name, TypedValue(name, text, false));
   }
-  mSqliteDB->InsertRecord(mTable->Name, record);
+  mSqliteDB->InsertRecord(mTable->Name, record, mTable->Schema);
   if (mSqliteDB->Error()) {
     mSaveFailed = true;
     ORVANE_CHECK_INVARIANTS(CheckSaveRow("a failed insert of the waiting row"));
@@ -380,7 +381,7 @@ bool TableDetailsScreen::InsertWaitingRow() {
 // The grid shows the row as stored: the key the engine chose, the defaults it applied, the number a
 // typed text became. False when the row could not be read.
 bool TableDetailsScreen::ShowStoredRow(int row, int64_t rowid) {
-  auto rs = mSqliteDB->SQLSelect("SELECT * FROM " + SQLNameWrap(mTable->Name) + " WHERE " + mRowIDName + " = " +
+  auto rs = mSqliteDB->SQLSelect("SELECT * FROM " + mTable->SQLName() + " WHERE " + mRowIDName + " = " +
                                  std::to_string(rowid));
   if (!rs || rs->EOF() || mSqliteDB->Error()) return false;
   const int columns = std::min(mTableDataList.ColumnCount(), rs->FieldCount());
@@ -427,7 +428,7 @@ void TableDetailsScreen::DataActionBar_RemoveButtonPressed() {
   if (pressed != &confirm.ActionButton) return;
   // Only the row the line shows is deleted, never one that took its rowid.
   if (RefusedAsStale(CheckShownRow(row, rowid), "nothing was deleted")) return;
-  mSqliteDB->SQLExecute("DELETE FROM " + SQLNameWrap(mTable->Name) + " WHERE " + mRowIDName + " = " +
+  mSqliteDB->SQLExecute("DELETE FROM " + mTable->SQLName() + " WHERE " + mRowIDName + " = " +
                         std::to_string(rowid));
   if (mSqliteDB->Error()) {
     // The engine's message in this report's own words, not DatabaseExtensions::ErrorText's (named there).

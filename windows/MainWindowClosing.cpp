@@ -207,7 +207,7 @@ std::string MainWindow::FollowFileChange(FileChange change, UnwrittenWork work) 
   for (int i = 1; i < Tabs().tabCount(); ++i) {
     if (auto details = std::dynamic_pointer_cast<TableDetailsScreen>(Tabs().Screen(i)); details && details->Table()) {
       // The tabs follow their objects' names: the caption names the object the page now shows.
-      auto object = FollowedObject(Tabs().caption(i), TextEquals(Tabs().type(i), "View"), nullptr, {});
+      auto object = FollowedObject(Tabs().caption(i), TextEquals(Tabs().type(i), "View"), details->Table(), {});
       const auto unwritten = details->ReloadData(object ? object : details->Table(), mDBObjects, typed);
       const std::string& name = details->Table()->Name;
       if (unwritten.editDropped) work.discarded.push_back("the cell edit in " + name);

@@ -168,16 +168,19 @@ void MainWindow::FollowSchemaInTabs() {
 std::shared_ptr<DBObject> MainWindow::FollowedObject(const std::string& caption, bool isView,
                                                      const std::shared_ptr<DBObject>& shown,
                                                      const std::vector<SQLiteDatabase::TableRename>& renames) const {
+  const std::string schema = shown ? shown->Schema : "main";
   auto find = [&](const std::string& name) -> std::shared_ptr<DBObject> {
     for (const auto& o : mDBObjects)
-      if (o && TextEquals(o->Type, isView ? "view" : "table") && TextEquals(o->Name, name)) return o;
+      if (o && TextEquals(o->Type, isView ? "view" : "table") && TextEquals(o->Name, name) &&
+          TextEquals(o->Schema, schema))
+        return o;
     return nullptr;
   };
   const auto named = find(caption);
   std::string name = caption;
   if (!isView)
     for (const auto& rename : renames)
-      if (TextEquals(rename.schema, "main") && TextEquals(rename.from, name)) name = rename.to;
+      if (TextEquals(rename.schema, schema) && TextEquals(rename.from, name)) name = rename.to;
   const auto renamed = name == caption ? nullptr : find(name);
   if (!renamed) return named;
   if (!named || renamed == named) return renamed;

@@ -704,6 +704,56 @@ TEST_F(SQLiteDatabaseTest, FieldSchemaMarksOnlyTheRowidKeyAsCode19) {
   EXPECT_EQ(db->FieldSchema("t")->IdxField(1).StringValue(), "id");
 }
 
+// A TEMP table, and an attached database's, may have the name of one of the file's: the calls that
+// take a table name answer for the table of the schema they are given ("main" when none is).
+TEST_F(SQLiteDatabaseTest, TheTableCallsAnswerForTheTableOfTheirSchema) {
+  db->SQLExecute("ATTACH " + std::string("'") + std::string(folder / "aux.sqlite") + "' AS aux");
+  db->SQLExecuteScript(
+      "CREATE TEMP TABLE t(rowid ANY, code INTEGER PRIMARY KEY, v ANY) STRICT;"
+      "CREATE TABLE aux.t(x TEXT PRIMARY KEY) WITHOUT ROWID, STRICT;"
+      "CREATE TEMP VIEW v AS SELECT 1 AS a;");
+  ASSERT_FALSE(db->Error()) << db->ErrorMessage();
+  struct Case {
+    const char* schema;
+    const char* table;
+    std::vector<std::string> columns;
+    std::vector<int> codes;
+    bool strict, rowid;
+    const char* rowidName;
+  };
+  for (const Case& c : std::vector<Case>{{"main", "t", {"id", "name", "amount"}, {19, 5, 7}, false, true, "rowid"},
+                                         {"temp", "t", {"rowid", "code", "v"}, {13, 19, 13}, true, true, "_rowid_"},
+                                         {"aux", "t", {"x"}, {5}, true, false, ""},
+                                         {"temp", "v", {"a"}, {14}, false, true, "rowid"},
+                                         {"main", "v", {}, {}, false, true, "rowid"}}) {
+    SCOPED_TRACE(std::string(c.schema) + "." + c.table);
+    std::vector<std::string> columns;
+    std::vector<int> codes;
+    for (auto rs = db->FieldSchema(c.table, c.schema); rs && !rs->EOF(); rs->MoveNext()) {
+      columns.push_back(rs->IdxField(1).StringValue());
+      codes.push_back(rs->IdxField(2).IntegerValue());
+    }
+    EXPECT_EQ(columns, c.columns);
+    EXPECT_EQ(codes, c.codes);
+    EXPECT_EQ(db->IsStrict(c.table, c.schema), c.strict);
+    EXPECT_EQ(db->HasRowID(c.table, c.schema), c.rowid);
+    EXPECT_EQ(db->RowIDName(c.table, c.schema), c.rowidName);
+  }
+  EXPECT_EQ(db->FieldSchema("t")->IdxField(1).StringValue(), "id") << "the file's own when no schema is named";
+  EXPECT_FALSE(db->IsStrict("t"));
+
+  DatabaseRecord record;
+  record.Column("v", "temp row");
+  db->InsertRecord("t", record, "temp");
+  ASSERT_FALSE(db->Error()) << db->ErrorMessage();
+  record = DatabaseRecord();
+  record.Column("name", "main row");
+  db->InsertRecord("t", record);
+  ASSERT_FALSE(db->Error()) << db->ErrorMessage();
+  EXPECT_EQ(Count(db, "temp.t"), 1);
+  EXPECT_EQ(Count(db, "main.t"), 3);
+}
+
 TEST_F(SQLiteDatabaseTest, InsertRecordBindsValuesAsTheyAre) {
   DatabaseRecord record;
   record.Column("name", "O'Brien\"); DROP TABLE t; --");
@@ -718,7 +768,7 @@ TEST_F(SQLiteDatabaseTest, InsertRecordBindsValuesAsTheyAre) {
 
   db->InsertRecord("missing", record);
   EXPECT_TRUE(db->Error());
-  EXPECT_EQ(db->ErrorMessage(), "no such table: missing");
+  EXPECT_EQ(db->ErrorMessage(), "no such table: main.missing");
 }
 
 TEST_F(SQLiteDatabaseTest, EditAndUpdateWriteTheFieldBackToItsRow) {

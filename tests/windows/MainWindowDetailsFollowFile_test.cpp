@@ -4,14 +4,22 @@
 // the page had shown. Following the end never writes: what was typed and not yet written goes
 // with a rollback and waits on its page after a commit, and the status line says which. An SQL
 // page's run that committed changes is followed too; a plain load starts from the first row.
-#include "DetailsPagesTesting.h"
+#include "DetailsPageTesting.h"
 
 #include "editor/control/CodeEditField.h"
 #include "framework/Strings.h"
 
 namespace {
 
-class DetailsFollowFileTest : public DetailsPagesTest {};
+class DetailsFollowFileTest : public TagsFileTest {
+protected:
+  static std::string Headings(TableDetailsScreen& page) {
+    std::string headings;
+    for (int column = 0; column < page.TableDataList().ColumnCount(); ++column)
+      headings += (column ? "|" : "") + page.TableDataList().Heading(column);
+    return headings;
+  }
+};
 
 }  // namespace
 

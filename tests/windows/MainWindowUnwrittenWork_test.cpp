@@ -5,11 +5,11 @@
 // and why, and the commit's report says it. The notes name what was lost and where first, and fit
 // the status line at the window's default size. Real window, real clicks and commands; the file is
 // read back through a second connection.
-#include "DetailsPagesTesting.h"
+#include "DetailsPageTesting.h"
 
 namespace {
 
-class UnwrittenWorkTest : public DetailsPagesTest {
+class UnwrittenWorkTest : public TagsFileTest {
 protected:
   // A window on a file of its own holding the one table made by the script, with automatic commit
   // on or off.
@@ -153,7 +153,7 @@ TEST_F(UnwrittenWorkTest, ATypedRowGoesWithItsDroppedTableAndSaysSo) {
       // The page stays while the drop is not in the file, and its row with it.
       if (c.how == How::SqlPage) EXPECT_EQ(TabCaptions(w), (std::vector<std::string>{"Database", "tags", "SQL Editor 1"}));
       w.WinToolbar().CommitButton->Push();
-      EXPECT_EQ(responder.Messages().back(), "tags DB Error: no such table: tags");
+      EXPECT_EQ(responder.Messages().back(), "tags DB Error: no such table: main.tags");
       report = " Command completed successfully";
     }
     const std::vector<std::string> left = c.how == How::Menu ? std::vector<std::string>{"Database"}

@@ -1,7 +1,8 @@
-// What the tests of the database window's details pages share: a file with a table whose inserts
-// run a trigger and replace rows of the same name, a table with a NOT NULL column, pages opened
-// from the tree, rows typed through the grid's own editor, SQL run in an SQL page, the ways the
-// user ends the transaction, and the rows read back through a second connection. Tests only.
+// What the tests of a database window's details pages share: a page opened from the tree, its grid
+// read as text, rows typed, cells double-clicked and rows deleted as the user does, SQL run in a
+// new SQL page, and the window closed without saving that SQL; and a file whose inserts run a
+// trigger and replace rows of the same name, read back through a second connection, with the
+// ways the user ends the window's transaction. Tests only.
 #pragma once
 
 #include "WindowCommandTesting.h"
@@ -12,40 +13,8 @@
 #include <QAbstractScrollArea>
 #include <QLineEdit>
 
-#include <string>
-#include <vector>
-
-// How the user ends the window's transaction.
-enum class Route { Toolbar, Menu, SqlPage };
-inline const char* RouteName(Route route) {
-  return route == Route::Toolbar ? "toolbar" : route == Route::Menu ? "menu" : "SQL page";
-}
-
-class DetailsPagesTest : public WindowCommandTest {
+class DetailsPageTest : public WindowCommandTest {
 protected:
-  void SetUp() override {
-    WindowCommandTest::SetUp();
-    // Changes wait in the open transaction until the window commits or rolls back.
-    PreferencesModule::Preferences->Set("AutoCommit", false);
-    mPath = TagsFile();
-  }
-  // A window on a file of its own, with automatic commit on or off.
-  MainWindow& OpenNewFile(bool autoCommit) {
-    PreferencesModule::Preferences->Set("AutoCommit", autoCommit);
-    mPath = TagsFile();
-    return Open(mPath);
-  }
-  // A file of its own for each window a test opens on it.
-  std::string TagsFile() {
-    return MakeFile("tags-" + std::to_string(++mFiles) + ".db",
-                     "CREATE TABLE tags (name TEXT UNIQUE ON CONFLICT REPLACE, note TEXT);"
-                     "CREATE TABLE counts (added INTEGER);"
-                     "CREATE TRIGGER tally AFTER INSERT ON tags BEGIN UPDATE counts SET added = added + 1; END;"
-                     "INSERT INTO tags VALUES ('a', 'old'), ('b', 'kept'), ('c', 'third');"
-                     "INSERT INTO counts VALUES (0);"
-                     "CREATE TABLE notes (title TEXT NOT NULL, body TEXT);"
-                     "INSERT INTO notes VALUES ('first', 'one'), ('second', 'two');");
-  }
   // The details page of the table, opened from the tree.
   std::shared_ptr<TableDetailsScreen> OpenPage(MainWindow& w, const std::string& table) {
     DoubleClick(w, table);
@@ -63,21 +32,10 @@ protected:
     }
     return rows;
   }
-  // The same for the table as the file holds it, read through another connection.
-  std::string Stored(const std::string& table, const std::string& cells) {
-    return Scalar(Outside(mPath), "SELECT group_concat(" + cells + ", ',') FROM (SELECT * FROM " + table +
-                                      " ORDER BY rowid)");
-  }
   static QLineEdit* CellEditor(TableDetailsScreen& page) {
     for (QLineEdit* e : page.TableDataList().NativeWidget()->findChildren<QLineEdit*>())
       if (!e->isHidden()) return e;
     return nullptr;
-  }
-  static std::string Headings(TableDetailsScreen& page) {
-    std::string headings;
-    for (int column = 0; column < page.TableDataList().ColumnCount(); ++column)
-      headings += (column ? "|" : "") + page.TableDataList().Heading(column);
-    return headings;
   }
   // A new row added with the bar's add button, the texts typed into its cells from the first; the
   // editor stays open on the last, so nothing has ended the row.
@@ -109,17 +67,6 @@ protected:
     page->SQLCommand(sql);
     EXPECT_TRUE(Command("SQLRunSQL"));
   }
-  // Ends the window's transaction the way the user chose: the toolbar button, the Database menu's
-  // command, or COMMIT or ROLLBACK run in an SQL page.
-  static void EndTransaction(MainWindow& w, Route route, bool commit) {
-    if (route == Route::Toolbar)
-      (commit ? w.WinToolbar().CommitButton : w.WinToolbar().RollbackButton)->Push();
-    else if (route == Route::Menu)
-      EXPECT_TRUE(Command(commit ? "SQLCommit" : "SQLRollback"));
-    else
-      RunInSqlPage(w, commit ? "COMMIT" : "ROLLBACK");
-    UiEvents::Process();
-  }
   // Closes the window, the SQL typed into its pages not saved.
   static void CloseWindow(MainWindow& w) {
     DialogResponder responder;
@@ -135,6 +82,58 @@ protected:
     page.TableDataList().ListIndex(line);
     DialogResponder responder;  // "Delete"
     page.DataActionBar().RemoveButtonPressed();
+  }
+};
+
+// How the user ends the window's transaction.
+enum class Route { Toolbar, Menu, SqlPage };
+inline const char* RouteName(Route route) {
+  return route == Route::Toolbar ? "toolbar" : route == Route::Menu ? "menu" : "SQL page";
+}
+
+// A file of its own for each window a test opens, with automatic commit off unless the test opens
+// it on: "tags" (unique names that replace, each insert counted in "counts" by a trigger) and
+// "notes" (a NOT NULL column).
+class TagsFileTest : public DetailsPageTest {
+protected:
+  void SetUp() override {
+    DetailsPageTest::SetUp();
+    // Changes wait in the open transaction until the window commits or rolls back.
+    PreferencesModule::Preferences->Set("AutoCommit", false);
+    mPath = TagsFile();
+  }
+  // A window on a file of its own, with automatic commit on or off.
+  MainWindow& OpenNewFile(bool autoCommit) {
+    PreferencesModule::Preferences->Set("AutoCommit", autoCommit);
+    mPath = TagsFile();
+    return Open(mPath);
+  }
+  std::string TagsFile() {
+    return MakeFile("tags-" + std::to_string(++mFiles) + ".db",
+                    "CREATE TABLE tags (name TEXT UNIQUE ON CONFLICT REPLACE, note TEXT);"
+                    "CREATE TABLE counts (added INTEGER);"
+                    "CREATE TRIGGER tally AFTER INSERT ON tags BEGIN UPDATE counts SET added = added + 1; END;"
+                    "INSERT INTO tags VALUES ('a', 'old'), ('b', 'kept'), ('c', 'third');"
+                    "INSERT INTO counts VALUES (0);"
+                    "CREATE TABLE notes (title TEXT NOT NULL, body TEXT);"
+                    "INSERT INTO notes VALUES ('first', 'one'), ('second', 'two');");
+  }
+  // The table's rows as the file holds them, read through another connection: the cells as the
+  // expression joins them, rows joined by ",".
+  std::string Stored(const std::string& table, const std::string& cells) {
+    return Scalar(Outside(mPath), "SELECT group_concat(" + cells + ", ',') FROM (SELECT * FROM " + table +
+                                      " ORDER BY rowid)");
+  }
+  // Ends the window's transaction the way the user chose: the toolbar button, the Database menu's
+  // command, or COMMIT or ROLLBACK run in an SQL page.
+  static void EndTransaction(MainWindow& w, Route route, bool commit) {
+    if (route == Route::Toolbar)
+      (commit ? w.WinToolbar().CommitButton : w.WinToolbar().RollbackButton)->Push();
+    else if (route == Route::Menu)
+      EXPECT_TRUE(Command(commit ? "SQLCommit" : "SQLRollback"));
+    else
+      RunInSqlPage(w, commit ? "COMMIT" : "ROLLBACK");
+    UiEvents::Process();
   }
 
   std::string mPath;
