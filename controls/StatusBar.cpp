@@ -90,7 +90,13 @@ void StatusBar::OnPaint(Graphics& g) {
     case 2: x = w - textWidth - 5; break;
     default: draw = false;
   }
-  if (draw) g.DrawString(mText, x, h - 5);
+  // A text the bar cannot hold ends in an ellipsis where it is cut; the help tag holds it whole.
+  const int room = w - 10;
+  const bool cut = draw && room > 0 && textWidth > room;
+  if (cut) x = 5;
+  if (draw) g.DrawString(mText, x, h - 5, cut ? room : 0, cut);
+  const std::string tag = cut ? mText : "";
+  if (HelpTag() != tag) HelpTag(tag);
   RaiseEvent(Paint, g);
 }
 

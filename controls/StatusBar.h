@@ -2,6 +2,8 @@
 // black text. The database window owns it and lends each tab's page a lane of its own: a lane
 // keeps what its page last said, and the bar shows the lane of the tab in front, so switching tabs
 // brings back that tab's message. It places itself at open; it never changes its window otherwise.
+// A message longer than the bar is never silently cut: the bar marks the cut and shows it whole
+// when the pointer rests on it.
 #pragma once
 
 #include <functional>
@@ -31,8 +33,11 @@ public:
   void MatchWindowWidth(bool value) { mMatchWindowWidth = value; }
 
   // Write-only. Shows the text now, as the last message of the lane in front when there is one.
-  // Compared exactly: a change of letter case alone is a change and is shown.
+  // Compared exactly: a change of letter case alone is a change and is shown. A text wider than
+  // the bar is cut with an ellipsis at its end and shown whole in the bar's help tag.
   void Text(const std::string& text) override;
+  // The text the bar shows now, whole.
+  const std::string& ShownText() const { return mText; }
 
   // The lane of an owner (a tab), made on first use; it lives until ForgetLanesExcept drops it.
   StatusLine* Lane(const void* owner);

@@ -23,6 +23,9 @@ public:
   std::string Name;
   int32_t Seq = 0;
   bool Unique = false;
+  // The schema of the index and its table, as its reader was given it ("" for the engine's first
+  // by that name): a TEMP index may have the same name as the file's own.
+  std::string Schema;
 
 private:
   std::shared_ptr<Database> mSqliteDB;

@@ -1,6 +1,8 @@
 // DBObject: one row of sqlite_master (a table, view, index or trigger) with the database it was
 // read from; it answers its columns, its indexes, its drop and whether a column is the table's
 // rowid key. A snapshot: a reload reads new ones. It never closes its database and never commits.
+// Every statement built from it names its schema, so that a TEMP object (or one of an attached
+// database) of the same name never stands in for it.
 #pragma once
 
 #include "data/DBColumn.h"
@@ -34,6 +36,12 @@ public:
   std::string SQL;
   std::string TableName;
   std::string Type;
+  // The schema the row was read from: "main" for the file's own objects, "temp" for the
+  // connection's TEMP ones, or an attached database's name.
+  std::string Schema = "main";
+
+  // The object's name as SQL, with its schema: [main].[tags].
+  std::string SQLName() const;
 
 private:
   std::shared_ptr<Database> mSqliteDB;

@@ -16,6 +16,12 @@ bool IsSQLite(const std::shared_ptr<Database>& db) { return dynamic_cast<SQLiteD
 // The PRAGMA readers' argument: the name between double quotes, inner ones doubled.
 std::string PragmaName(const std::string& name) { return SQLiteDatabase::QuoteIdentifier(name); }
 
+// "PRAGMA "main".table_info("tags")": the pragma of that schema on the name.
+std::string Pragma(const char* pragma, const std::string& name, const std::string& schema) {
+  const std::string of = schema.empty() ? std::string() : PragmaName(schema) + ".";
+  return "PRAGMA " + of + pragma + "(" + PragmaName(name) + ")";
+}
+
 // The reader loop shared by the four readers: one record per row, in the engine's order.
 template <class Record, class Fill>
 std::optional<std::vector<std::shared_ptr<Record>>> Read(const std::shared_ptr<Database>& db, const std::string& sql,
@@ -46,8 +52,9 @@ std::optional<DBObjectList> GetObjects(const std::shared_ptr<Database>& db, cons
   });
 }
 
-std::optional<DBColumnList> GetColumns(const std::shared_ptr<Database>& db, const std::string& name) {
-  return Read<DBColumn>(db, "PRAGMA table_info(" + PragmaName(name) + ")", [](RecordSet& rs) {
+std::optional<DBColumnList> GetColumns(const std::shared_ptr<Database>& db, const std::string& name,
+                                       const std::string& schema) {
+  return Read<DBColumn>(db, Pragma("table_info", name, schema), [](RecordSet& rs) {
     auto column = std::make_shared<DBColumn>();
     column->CID = rs.IdxField(1).IntegerValue();
     column->Name = rs.IdxField(2).StringValue();
@@ -59,9 +66,11 @@ std::optional<DBColumnList> GetColumns(const std::shared_ptr<Database>& db, cons
   });
 }
 
-std::optional<DBIndexList> GetIndexes(const std::shared_ptr<Database>& db, const std::string& name) {
-  return Read<DBIndex>(db, "PRAGMA index_list(" + PragmaName(name) + ")", [&](RecordSet& rs) {
+std::optional<DBIndexList> GetIndexes(const std::shared_ptr<Database>& db, const std::string& name,
+                                      const std::string& schema) {
+  return Read<DBIndex>(db, Pragma("index_list", name, schema), [&](RecordSet& rs) {
     auto index = std::make_shared<DBIndex>(db);
+    index->Schema = schema;
     index->Seq = rs.IdxField(1).IntegerValue();
     index->Name = rs.IdxField(2).StringValue();
     index->Unique = rs.IdxField(3).BooleanValue();
@@ -69,8 +78,9 @@ std::optional<DBIndexList> GetIndexes(const std::shared_ptr<Database>& db, const
   });
 }
 
-std::optional<DBIndexedColumnList> GetIndexedColumns(const std::shared_ptr<Database>& db, const std::string& name) {
-  return Read<DBIndexedColumn>(db, "PRAGMA index_info(" + PragmaName(name) + ")", [](RecordSet& rs) {
+std::optional<DBIndexedColumnList> GetIndexedColumns(const std::shared_ptr<Database>& db, const std::string& name,
+                                                     const std::string& schema) {
+  return Read<DBIndexedColumn>(db, Pragma("index_info", name, schema), [](RecordSet& rs) {
     auto column = std::make_shared<DBIndexedColumn>();
     column->SeqNo = rs.IdxField(1).IntegerValue();
     column->CID = rs.IdxField(2).IntegerValue();
@@ -79,9 +89,10 @@ std::optional<DBIndexedColumnList> GetIndexedColumns(const std::shared_ptr<Datab
   });
 }
 
-bool Rename(const std::shared_ptr<Database>& db, const std::string& oldName, const std::string& newName) {
+bool Rename(const std::shared_ptr<Database>& db, const std::string& oldName, const std::string& newName,
+            const std::string& schema) {
   if (!IsSQLite(db)) return false;
-  db->SQLExecute("ALTER TABLE " + StringExtensions::SQLNameWrap(oldName) + " RENAME TO " +
+  db->SQLExecute("ALTER TABLE " + StringExtensions::SQLNameWrap(schema, oldName) + " RENAME TO " +
                  StringExtensions::SQLNameWrap(newName));
   return !db->Error();
 }

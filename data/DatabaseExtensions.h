@@ -19,14 +19,21 @@ namespace DatabaseExtensions {
 
 // Every row of sqlite_master ordered by name (byte order: capitals first), of every type.
 std::optional<DBObjectList> GetObjects(const std::shared_ptr<Database>& db, const TextEncoding& encoding);
-// PRAGMA table_info, index_list and index_info on the name, in the engine's order.
-std::optional<DBColumnList> GetColumns(const std::shared_ptr<Database>& db, const std::string& name);
-std::optional<DBIndexList> GetIndexes(const std::shared_ptr<Database>& db, const std::string& name);
-std::optional<DBIndexedColumnList> GetIndexedColumns(const std::shared_ptr<Database>& db, const std::string& name);
+// PRAGMA table_info, index_list and index_info on the name of that schema ("PRAGMA
+// "main".table_info("tags")"), in the engine's order. Without a schema the engine looks in TEMP
+// first. The indexes keep the schema for their own columns.
+std::optional<DBColumnList> GetColumns(const std::shared_ptr<Database>& db, const std::string& name,
+                                       const std::string& schema = "");
+std::optional<DBIndexList> GetIndexes(const std::shared_ptr<Database>& db, const std::string& name,
+                                      const std::string& schema = "");
+std::optional<DBIndexedColumnList> GetIndexedColumns(const std::shared_ptr<Database>& db, const std::string& name,
+                                                     const std::string& schema = "");
 
-// ALTER TABLE ... RENAME TO ...; true when the engine reports no error; false without sending
-// anything when the database is not SQLite.
-bool Rename(const std::shared_ptr<Database>& db, const std::string& oldName, const std::string& newName);
+// ALTER TABLE ... RENAME TO ... on the table of that schema (none: the engine's first by that
+// name); true when the engine reports no error; false without sending anything when the database
+// is not SQLite.
+bool Rename(const std::shared_ptr<Database>& db, const std::string& oldName, const std::string& newName,
+            const std::string& schema = "");
 // VACUUM on an SQLite database; the outcome stays in the error state.
 void Vacuum(const std::shared_ptr<Database>& db);
 // "<code>: <message>" of the last statement's error: the one wording of an engine error that the

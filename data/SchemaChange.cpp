@@ -104,26 +104,28 @@ std::optional<std::string> RunSchemaChange(DatabaseController& db, const std::ve
 
 namespace {
 
-// A name that no object of the main schema has, as the engine compares names.
-std::string FreeName(DatabaseController& db, const std::string& stem) {
+// A name that no object of the schema ("": main) has, as the engine compares names.
+std::string FreeName(DatabaseController& db, const std::string& stem, const std::string& schema) {
+  const std::string objects = StringExtensions::SQLNameWrap(schema.empty() ? "main" : schema, "sqlite_master");
   for (int n = 1;; ++n) {
     std::string name = stem + std::to_string(n);
-    auto rs = db.SQLSelect("SELECT count(*) FROM sqlite_master WHERE name = " + StringExtensions::Quote(name) +
+    auto rs = db.SQLSelect("SELECT count(*) FROM " + objects + " WHERE name = " + StringExtensions::Quote(name) +
                            " COLLATE NOCASE");
     if (!rs || rs->EOF() || rs->IdxField(1).Int64Value() == 0) return name;
   }
 }
 
-std::string RenameStatement(const std::string& from, const std::string& to) {
-  return "ALTER TABLE " + StringExtensions::SQLNameWrap(from) + " RENAME TO " + StringExtensions::SQLNameWrap(to);
+std::string RenameStatement(const std::string& schema, const std::string& from, const std::string& to) {
+  return "ALTER TABLE " + StringExtensions::SQLNameWrap(schema, from) + " RENAME TO " +
+         StringExtensions::SQLNameWrap(to);
 }
 
 }  // namespace
 
 std::vector<SchemaStatement> RenameTableStatements(DatabaseController& db, const std::string& oldName,
-                                                   const std::string& newName) {
+                                                   const std::string& newName, const std::string& schema) {
   if (oldName == newName) return {};
-  if (!TextEquals(oldName, newName)) return {{RenameStatement(oldName, newName)}};
-  const std::string between = FreeName(db, "orvane_renaming_");
-  return {{RenameStatement(oldName, between)}, {RenameStatement(between, newName)}};
+  if (!TextEquals(oldName, newName)) return {{RenameStatement(schema, oldName, newName)}};
+  const std::string between = FreeName(db, "orvane_renaming_", schema);
+  return {{RenameStatement(schema, oldName, between)}, {RenameStatement(schema, between, newName)}};
 }

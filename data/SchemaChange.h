@@ -24,8 +24,8 @@ struct SchemaStatement {
 std::optional<std::string> RunSchemaChange(DatabaseController& db, const std::vector<SchemaStatement>& statements,
                                            bool commit);
 
-// The statements that rename a table, none when the name is exactly the same. The engine takes a
-// name that differs only in letter case for the table's own, so such a rename goes through a
-// free temporary name.
+// The statements that rename the table of that schema ("": the engine's first by that name), none
+// when the name is exactly the same. The engine takes a name that differs only in letter case for
+// the table's own, so such a rename goes through a name free in that schema.
 std::vector<SchemaStatement> RenameTableStatements(DatabaseController& db, const std::string& oldName,
-                                                   const std::string& newName);
+                                                   const std::string& newName, const std::string& schema = "");

@@ -23,6 +23,11 @@ std::string SQLNameWrap(std::string_view text) {
   return "\"" + ReplaceAll(text, "\"", "\"\"") + "\"";
 }
 
+std::string SQLNameWrap(std::string_view schema, std::string_view text) {
+  if (schema.empty()) return SQLNameWrap(text);
+  return SQLNameWrap(schema) + "." + SQLNameWrap(text);
+}
+
 std::string UTF8(std::string_view text, const TextEncoding&) { return std::string(text); }
 
 }  // namespace StringExtensions

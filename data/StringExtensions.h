@@ -23,6 +23,10 @@ std::string SQLify(std::string_view text);
 // An identifier as one SQL token: "[name]" when the name holds no "]", otherwise between double
 // quotes with inner double quotes doubled.
 std::string SQLNameWrap(std::string_view text);
+// A name of that schema ("main", "temp", an attached database's) as SQL: both parts wrapped as by
+// SQLNameWrap, joined by "."; without a schema, the name alone, which the engine looks for in TEMP
+// first.
+std::string SQLNameWrap(std::string_view schema, std::string_view text);
 // Text in the framework is UTF-8 whatever file it came from; the encoding only says where it came
 // from, so the text is returned as it is (never decoded a second time).
 std::string UTF8(std::string_view text, const TextEncoding& encoding);

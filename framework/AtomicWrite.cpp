@@ -2,7 +2,9 @@
 
 #include "framework/AtomicWriteHook.h"
 #include "framework/Exceptions.h"
+#include "framework/KeptAttributes.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -14,6 +16,7 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 #ifdef ORVANE_TEST_HOOKS
 std::function<int(AtomicWrite::Step)> AtomicWriteHook::FailStep;
@@ -145,14 +148,91 @@ int CreateUnnamedThenName(const std::string& folder, std::string& temp, const st
   return -1;
 }
 
-mode_t CurrentUmask() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return mask;
+// Makes a temporary file for the target `name` in folder, locked and marked (see above), its name
+// in path (a pattern ending in XXXXXX on the way in). Answers the file and its lock, or -1 with errno.
+int MakeMarkedFile(const std::string& folder, std::string& path, const std::string& name, int& lockFd) {
+  int fd = CreateUnnamedThenName(folder, path, name, lockFd);
+  if (fd < 0) {
+    // Made by name, a write killed before the mark leaves an empty unmarked file that stays.
+    fd = ::mkstemp(path.data());
+    if (fd < 0) return -1;
+    lockFd = LockAndMark(fd, name);
+  }
+  if (lockFd < 0) {
+    const int error = errno;
+    ::unlink(path.c_str());
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  return fd;
 }
 
 std::string Failure(const std::string& path, int error) {
   return "Could not write \"" + path + "\": " + std::strerror(error);
+}
+
+// The file the path names once every symbolic link on the way is followed, also where the last
+// link points to a file not made yet: that file is made where the link points, and the link kept.
+std::string FollowLinks(std::string path) {
+  bool followed = false;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      if (!followed) return path;
+      std::error_code ec;
+      const fs::path named(path);
+      const fs::path folder = fs::canonical(named.parent_path().empty() ? fs::path(".") : named.parent_path(), ec);
+      return ec ? path : (folder / named.filename()).string();
+    }
+    std::error_code ec;
+    fs::path to = fs::read_symlink(path, ec);
+    if (ec) throw IOException(Failure(path, ec.value()));
+    if (to.is_relative()) to = fs::path(path).parent_path() / to;
+    path = to.string();
+    followed = true;
+  }
+  throw IOException(Failure(path, ELOOP));
+}
+
+fs::path FolderOf(const std::string& path) {
+  fs::path folder = fs::path(path).parent_path();
+  return folder.empty() ? fs::path(".") : folder;
+}
+
+void SyncFolder(const fs::path& folder) {
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+// Copies the first size bytes of from over the start of to; with hooked, a test build may fail it
+// after each part written. Answers 0 or the errno.
+int CopyBytes(int from, int to, off_t size, bool hooked) {
+  std::vector<char> buffer(1 << 16);
+  for (off_t at = 0; at < size;) {
+    const ssize_t got = ::pread(from, buffer.data(), size_t(std::min<off_t>(off_t(buffer.size()), size - at)), at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return got < 0 ? errno : EIO;
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t put = ::pwrite(to, buffer.data() + done, size_t(got - done), at + done);
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) return put < 0 ? errno : EIO;
+      done += put;
+    }
+    at += got;
+    if (hooked)
+      if (int injected = InjectedFailure(AtomicWrite::Step::Overwrite)) return injected;
+  }
+  return 0;
+}
+
+mode_t CurrentUmask() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
 }
 
 bool CopyInto(const std::string& from, std::FILE* to) {
@@ -169,32 +249,20 @@ bool CopyInto(const std::string& from, std::FILE* to) {
 
 }  // namespace
 
-AtomicWrite::AtomicWrite(std::string targetPath, bool copyExisting) : mTarget(std::move(targetPath)) {
-  std::error_code ec;
-  fs::path target(mTarget);
-  // Writing through a symbolic link replaces the file it names and keeps the link.
-  if (fs::is_symlink(target, ec)) {
-    fs::path resolved = fs::canonical(target, ec);
-    if (!ec) target = resolved;
-  }
-  mTarget = target.string();
-
+AtomicWrite::AtomicWrite(std::string targetPath, bool copyExisting) : mTarget(FollowLinks(std::move(targetPath))) {
   struct stat st {};
   const bool exists = ::stat(mTarget.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) throw IOException(Failure(mTarget, EISDIR));
+  // A file that would refuse the bytes written into it refuses them as a replacement too.
+  if (exists && ::faccessat(AT_FDCWD, mTarget.c_str(), W_OK, AT_EACCESS) != 0)
+    throw IOException(Failure(mTarget, errno));
 
-  fs::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-  const std::string name = target.filename().string();
+  const fs::path folder = FolderOf(mTarget);
+  const std::string name = fs::path(mTarget).filename().string();
   std::string temp = (folder / (TempPrefix(name) + "XXXXXX")).string();
   if (int injected = InjectedFailure(Step::Create)) throw IOException(Failure(mTarget, injected));
-  int fd = CreateUnnamedThenName(folder.string(), temp, name, mLockFd);
-  if (fd < 0) {
-    // Made by name, a write killed before the mark leaves an empty unmarked file that stays.
-    fd = ::mkstemp(temp.data());
-    if (fd < 0) throw IOException(Failure(mTarget, errno));
-    mLockFd = LockAndMark(fd, name);
-  }
+  const int fd = MakeMarkedFile(folder.string(), temp, name, mLockFd);
+  if (fd < 0) throw IOException(Failure(mTarget, errno));
   mTemp = temp;
   ::fchmod(fd, exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask()));
   mFile = ::fdopen(fd, "w+b");
@@ -238,31 +306,74 @@ void AtomicWrite::Commit() {
   if (!mFile) throw IOException(Failure(mTarget, EBADF));
   int error = InjectedFailure(Step::Write);
   if (!error && (std::fflush(mFile) != 0 || std::ferror(mFile))) error = errno ? errno : EIO;
+  // A file with other names, or with an owner or attributes its replacement could not be given, is
+  // written in place; any other is replaced (given them before the sync, so they last with it).
+  struct stat st {};
+  const bool inPlace = !error && ::stat(mTarget.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                       (st.st_nlink > 1 || !KeepAttributes(mTarget, st, ::fileno(mFile), kOwnerAttribute));
   if (!error) error = InjectedFailure(Step::Sync);
   if (!error && ::fsync(::fileno(mFile)) != 0) error = errno;
   if (std::fclose(mFile) != 0 && !error) error = errno;
   mFile = nullptr;
-  if (!error) error = InjectedFailure(Step::Rename);
-  if (!error && ::rename(mTemp.c_str(), mTarget.c_str()) != 0) error = errno;
+  if (!error && inPlace) error = WriteInPlace();
+  if (!error && !inPlace) error = InjectedFailure(Step::Rename);
+  if (!error && !inPlace && ::rename(mTemp.c_str(), mTarget.c_str()) != 0) error = errno;
   if (error) {
     Discard();
     throw IOException(Failure(mTarget, error));
   }
-  // The mark is the temporary file's, not the target's. It goes only now, through the descriptor
-  // that still holds the lock, so a write killed at any point before (the sync above all, the longest
-  // step) leaves a marked file that a later write clears. Killed just here, the target keeps a mark
-  // naming itself, which no clean-up ever takes for a leftover.
-  if (mLockFd >= 0) ::fremovexattr(mLockFd, kOwnerAttribute);
+  if (inPlace) {
+    ::unlink(mTemp.c_str());
+  } else {
+    // The mark is the temporary file's, not the target's. It goes only now, through the descriptor
+    // that still holds the lock, so a write killed at any point before (the sync above all, the
+    // longest step) leaves a marked file that a later write clears. Killed just here, the target
+    // keeps a mark naming itself, which no clean-up ever takes for a leftover.
+    ::fremovexattr(mLockFd, kOwnerAttribute);
+  }
   mTemp.clear();
   ReleaseLock();
   // The rename itself is only durable once the folder is synced.
-  fs::path folder = fs::path(mTarget).parent_path();
-  int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
+  SyncFolder(FolderOf(mTarget));
+  RemoveLeftovers(FolderOf(mTarget), fs::path(mTarget).filename().string());
+}
+
+int AtomicWrite::WriteInPlace() {
+  const int target = ::open(mTarget.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
+  if (target < 0) return errno;
+  const fs::path folder = FolderOf(mTarget);
+  const std::string name = fs::path(mTarget).filename().string();
+  std::string keptPath = (folder / (TempPrefix(name) + "XXXXXX")).string();
+  int keptLock = -1;
+  const int kept = MakeMarkedFile(folder.string(), keptPath, name, keptLock);
+  int error = kept < 0 ? errno : 0;
+  struct stat old {}, fresh {};
+  if (!error && (::fstat(target, &old) != 0 || ::fstat(mLockFd, &fresh) != 0)) error = errno;
+  if (!error) error = CopyBytes(target, kept, old.st_size, false);
+  if (!error && ::fsync(kept) != 0) error = errno;
+  if (!error) SyncFolder(folder);
+  // The room for the new bytes is taken before the first of them is written, so that a full disk
+  // stops the write before it has changed anything.
+  if (!error && fresh.st_size > old.st_size && ::fallocate(target, FALLOC_FL_KEEP_SIZE, 0, fresh.st_size) != 0 &&
+      errno != EOPNOTSUPP && errno != ENOSYS)
+    error = errno;
+  bool oldBytesOnlyKept = false;
+  if (!error) {
+    error = CopyBytes(mLockFd, target, fresh.st_size, true);
+    if (!error && ::ftruncate(target, fresh.st_size) != 0) error = errno;
+    if (!error && ::fsync(target) != 0) error = errno;
+    // Half written: the old bytes go back; where even that fails, their copy stays beside the file.
+    if (error)
+      oldBytesOnlyKept = CopyBytes(kept, target, old.st_size, false) != 0 || ::ftruncate(target, old.st_size) != 0 ||
+                         ::fsync(target) != 0;
   }
-  RemoveLeftovers(folder, fs::path(mTarget).filename().string());
+  ::close(target);
+  if (kept >= 0) {
+    if (!oldBytesOnlyKept) ::unlink(keptPath.c_str());
+    ::close(kept);
+  }
+  if (keptLock >= 0) ::close(keptLock);
+  return error;
 }
 
 void AtomicWrite::WriteAll(const std::string& path, std::string_view bytes) {

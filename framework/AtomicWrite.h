@@ -4,6 +4,12 @@
 // a successful one also removes what killed writes of the same target left behind (hidden
 // ".<name>.tmp-XXXXXX" files beside it that carry the program's mark and have lain untouched for an
 // hour, never any other file).
+// The replacement is the file the user had, but for its bytes: it takes the old file's owner,
+// group, mode and extended attributes (access list included); a symbolic link is kept, and the file
+// it names is written (made, where it does not exist yet). A file the user may not write is
+// refused, as writing into it would be. A file whose other names (hard links) or attributes a
+// replacement would lose is written in place instead, its old bytes kept in a marked file beside it
+// until the new ones are synced.
 // Used by the writing streams (TextOutputStream, BinaryStream) and by code that writes a whole
 // file at once; nothing else may open a file for writing.
 #pragma once
@@ -16,7 +22,8 @@ class AtomicWrite {
 public:
   // Starts a replacement for the file at targetPath; with copyExisting the temporary file begins
   // as a copy of the target (for appending or editing). Raises IOException when the temporary file
-  // cannot be made (missing folder, no permission, the target is a folder).
+  // cannot be made (missing folder, no permission, the target is a folder) or the target may not be
+  // written.
   AtomicWrite(std::string targetPath, bool copyExisting);
   // Discards the temporary file unless Commit succeeded.
   ~AtomicWrite();
@@ -40,15 +47,20 @@ public:
   static bool TryWriteAll(const std::string& path, std::string_view bytes) noexcept;
 
   // The steps that reach the disk: making the temporary file, each write and the final flush, the
-  // sync, the rename. A test build can fail each of them (framework/AtomicWriteHook.h).
-  enum class Step { Create, Write, Sync, Rename };
+  // sync, the rename, and each part of the bytes written over a file in place. A test build can
+  // fail each of them (framework/AtomicWriteHook.h).
+  enum class Step { Create, Write, Sync, Rename, Overwrite };
 
 private:
   void ReleaseLock();
+  // Writes the temporary file's bytes over the target's own; a failure half way puts the old bytes
+  // back. Answers 0 or the errno.
+  int WriteInPlace();
 
   std::string mTarget;
   std::string mTemp;
   std::FILE* mFile = nullptr;
-  // A second descriptor of the temporary file holding its lock until it is renamed or removed.
+  // A second descriptor of the temporary file holding its lock until it is renamed or removed; the
+  // file is reached through it once its stream is closed.
   int mLockFd = -1;
 };

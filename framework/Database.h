@@ -26,13 +26,14 @@ public:
   virtual void Commit() = 0;
   virtual void Rollback() = 0;
 
-  // One row per column of the table: ColumnName, FieldType, IsPrimary, NotNull, Length; nil when
-  // there is no such table.
-  virtual std::shared_ptr<RecordSet> FieldSchema(const std::string& table) = 0;
+  // One row per column of the table of that schema ("main", "temp" or an attached database's
+  // name): ColumnName, FieldType, IsPrimary, NotNull, Length; nil when there is no such table.
+  virtual std::shared_ptr<RecordSet> FieldSchema(const std::string& table, const std::string& schema = "main") = 0;
   // FieldSchema's FieldType of the rowid alias: the table's one INTEGER PRIMARY KEY column.
   static constexpr int RowIDFieldType = 19;
-  // Adds one row to the table, one column per record column.
-  virtual void InsertRecord(const std::string& table, const DatabaseRecord& record) = 0;
+  // Adds one row to the table of that schema, one column per record column.
+  virtual void InsertRecord(const std::string& table, const DatabaseRecord& record,
+                            const std::string& schema = "main") = 0;
 
   // The outcome of the last call: set on failure, cleared on success.
   bool Error() const { return mError; }

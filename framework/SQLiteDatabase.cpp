@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -32,8 +33,8 @@ constexpr int kNotConnected = SQLITE_MISUSE;
 constexpr const char* kFieldSchemaSQL =
     "SELECT name AS ColumnName,"
     " CASE WHEN pk > 0 AND upper(type) = 'INTEGER'"
-    "   AND (SELECT count(*) FROM pragma_table_info(?1) WHERE pk > 0) = 1"
-    "   AND NOT EXISTS (SELECT 1 FROM pragma_index_list(?1) WHERE origin = 'pk') THEN 19"
+    "   AND (SELECT count(*) FROM pragma_table_info(?1, ?2) WHERE pk > 0) = 1"
+    "   AND NOT EXISTS (SELECT 1 FROM pragma_index_list(?1, ?2) WHERE origin = 'pk') THEN 19"
     "  WHEN instr(upper(type), 'INT') > 0 THEN 3"
     "  WHEN instr(upper(type), 'CHAR') > 0 OR instr(upper(type), 'CLOB') > 0"
     "    OR instr(upper(type), 'TEXT') > 0 THEN 5"
@@ -42,7 +43,7 @@ constexpr const char* kFieldSchemaSQL =
     "    OR instr(upper(type), 'DOUB') > 0 THEN 7"
     "  ELSE 13 END AS FieldType,"
     " pk > 0 AS IsPrimary, \"notnull\" AS \"NotNull\", 0 AS Length"
-    " FROM pragma_table_info(?1) ORDER BY cid";
+    " FROM pragma_table_info(?1, ?2) ORDER BY cid";
 
 int Bind(sqlite3_stmt* stmt, int index, const Variant& value) {
   switch (value.Type()) {
@@ -58,6 +59,20 @@ int Bind(sqlite3_stmt* stmt, int index, const Variant& value) {
       return sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
     }
   }
+}
+
+// The first value of the first row of a query of the connection's own, as text ("" without a
+// row); the connection's error state is left alone.
+std::string FirstValue(sqlite3* db, const std::string& sql, const std::vector<Variant>& values) {
+  sqlite3_stmt* stmt = nullptr;
+  std::string value;
+  int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr);
+  for (size_t i = 0; rc == SQLITE_OK && i < values.size(); ++i) rc = Bind(stmt, static_cast<int>(i + 1), values[i]);
+  if (rc == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+    if (auto text = sqlite3_column_text(stmt, 0))
+      value.assign(reinterpret_cast<const char*>(text), size_t(sqlite3_column_bytes(stmt, 0)));
+  sqlite3_finalize(stmt);
+  return value;
 }
 
 }  // namespace
@@ -241,7 +256,30 @@ bool SQLiteDatabase::Open(int flags, bool unchanging) {
         return 0;
       },
       this);
-  sqlite3_rollback_hook(handle, [](void* self) { ++static_cast<SQLiteDatabase*>(self)->mRollbacks; }, this);
+  sqlite3_rollback_hook(
+      handle,
+      [](void* self) {
+        auto& db = *static_cast<SQLiteDatabase*>(self);
+        ++db.mRollbacks;
+        // The transaction's renames are undone: the list goes back along them, the latest first.
+        for (size_t i = db.mRenames.size(); i > db.mRenamesBeforeTransaction; --i) {
+          TableRename undone = db.mRenames[i - 1];
+          std::swap(undone.from, undone.to);
+          db.mRenames.push_back(std::move(undone));
+        }
+        db.mRenamesBeforeTransaction = db.mRenames.size();
+      },
+      this);
+  // The engine names the table of an ALTER TABLE as it prepares the statement; whether it was a
+  // rename is seen once the statement ran.
+  sqlite3_set_authorizer(
+      handle,
+      [](void* self, int action, const char* schema, const char* table, const char*, const char*) {
+        if (action == SQLITE_ALTER_TABLE && schema && table)
+          static_cast<SQLiteDatabase*>(self)->mAltering = Altering{schema, table, 0};
+        return SQLITE_OK;
+      },
+      this);
   return true;
 }
 
@@ -326,6 +364,7 @@ bool SQLiteDatabase::ExecuteInternal(const char* sql) {
 }
 
 bool SQLiteDatabase::Start(sqlite3_stmt* stmt) {
+  if (!InTransaction()) mRenamesBeforeTransaction = mRenames.size();
   if (NeedsTransaction(stmt) && !ExecuteInternal("BEGIN")) {
     sqlite3_finalize(stmt);
     return false;
@@ -375,6 +414,7 @@ std::shared_ptr<RecordSet> SQLiteDatabase::Run(const std::string& text, bool scr
   while (p < end) {
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
+    mAltering.reset();
     int rc = sqlite3_prepare_v2(mHandle, p, static_cast<int>(end - p), &stmt, &tail);
     if (rc != SQLITE_OK) {
       SetEngineError(rc);
@@ -395,14 +435,38 @@ std::shared_ptr<RecordSet> SQLiteDatabase::Run(const std::string& text, bool scr
       SetError(SQLITE_ERROR, "the text holds more than one statement; only one may run here");
       return nullptr;
     }
+    // A table keeps its root page through a rename: the page is read before the statement runs.
+    std::optional<Altering> altering = std::exchange(mAltering, std::nullopt);
+    if (altering)
+      altering->rootPage = std::strtoll(FirstValue(mHandle,
+                                                   "SELECT rootpage FROM " + QuoteIdentifier(altering->schema) +
+                                                       ".sqlite_master WHERE type = 'table' AND name = ?1",
+                                                   {Variant(altering->table)})
+                                            .c_str(),
+                                        nullptr, 10);
     if (!Start(stmt)) return nullptr;
-    if (last && wantRows) return OpenRecordSet(stmt);
+    if (last && wantRows) {
+      auto rs = OpenRecordSet(stmt);
+      if (rs && altering) NoteRename(*altering);
+      return rs;
+    }
     if (!Finish(stmt)) return nullptr;
+    if (altering) NoteRename(*altering);
   }
   if (nul != std::string::npos) return NulError(text, nul);
   // No statement at all, or the last one ran through Finish: an empty set for a select.
   if (wantRows) return std::shared_ptr<RecordSet>(new RecordSet(Self(), nullptr, true));
   return nullptr;
+}
+
+void SQLiteDatabase::NoteRename(const Altering& altered) {
+  // A virtual table has no root page to follow it by.
+  if (altered.rootPage <= 0) return;
+  const std::string now = FirstValue(mHandle,
+                                     "SELECT name FROM " + QuoteIdentifier(altered.schema) +
+                                         ".sqlite_master WHERE type = 'table' AND rootpage = ?1",
+                                     {Variant(altered.rootPage)});
+  if (!now.empty() && now != altered.table) mRenames.push_back({altered.schema, altered.table, now});
 }
 
 std::shared_ptr<RecordSet> SQLiteDatabase::NulError(const std::string& text, size_t at) {
@@ -457,8 +521,8 @@ std::shared_ptr<RecordSet> SQLiteDatabase::SelectBound(const std::string& sql, c
 
 int64_t SQLiteDatabase::LastRowID() const { return mHandle ? sqlite3_last_insert_rowid(mHandle) : 0; }
 
-std::shared_ptr<RecordSet> SQLiteDatabase::FieldSchema(const std::string& table) {
-  auto rs = SelectBound(kFieldSchemaSQL, {Variant(table)});
+std::shared_ptr<RecordSet> SQLiteDatabase::FieldSchema(const std::string& table, const std::string& schema) {
+  auto rs = SelectBound(kFieldSchemaSQL, {Variant(table), Variant(schema)});
   if (rs && rs->EOF()) return nullptr;  // every table has a column: no rows means no table
   return rs;
 }
@@ -483,22 +547,30 @@ std::string SQLiteDatabase::RowIDName(const std::string& table, const std::strin
   return "";
 }
 
-bool SQLiteDatabase::HasRowID(const std::string& table, const std::string& schema) const {
-  if (!mHandle) return true;
+bool SQLiteDatabase::TableListFlag(const char* column, const std::string& table, const std::string& schema) const {
+  if (!mHandle) return false;
   sqlite3_stmt* stmt = nullptr;
-  bool without = false;
-  if (sqlite3_prepare_v2(mHandle, "SELECT wr FROM pragma_table_list(?1) WHERE schema = ?2", -1, &stmt, nullptr) ==
-      SQLITE_OK) {
+  bool set = false;
+  const std::string sql = std::string("SELECT ") + column + " FROM pragma_table_list(?1) WHERE schema = ?2";
+  if (sqlite3_prepare_v2(mHandle, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
     sqlite3_bind_text(stmt, 1, table.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(stmt, 2, schema.c_str(), -1, SQLITE_TRANSIENT);
-    without = sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) != 0;
+    set = sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) != 0;
   }
   sqlite3_finalize(stmt);
-  return !without;
+  return set;
 }
 
-void SQLiteDatabase::InsertRecord(const std::string& table, const DatabaseRecord& record) {
-  std::string sql = "INSERT INTO " + QuoteIdentifier(table);
+bool SQLiteDatabase::HasRowID(const std::string& table, const std::string& schema) const {
+  return !TableListFlag("wr", table, schema);
+}
+
+bool SQLiteDatabase::IsStrict(const std::string& table, const std::string& schema) const {
+  return TableListFlag("strict", table, schema);
+}
+
+void SQLiteDatabase::InsertRecord(const std::string& table, const DatabaseRecord& record, const std::string& schema) {
+  std::string sql = "INSERT INTO " + QuoteIdentifier(schema) + "." + QuoteIdentifier(table);
   std::vector<Variant> values;
   if (record.FieldCount() == 0) {
     sql += " DEFAULT VALUES";

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +89,20 @@ public:
   int64_t CommitCount() const { return mCommits; }
   int64_t RollbackCount() const { return mRollbacks; }
 
+  // A table renamed by an ALTER TABLE ... RENAME TO run on the connection, in its schema ("main",
+  // "temp" or an attached name).
+  struct TableRename {
+    std::string schema;
+    std::string from;
+    std::string to;
+  };
+  // Every rename of a table made on this connection since it connected, in order. A rollback adds
+  // the reverse of each rename it undid, the latest first, so that following the list from a
+  // table's old name (names compared ignoring case) ends at its name now. A rename that a ROLLBACK
+  // TO a savepoint undid stays listed: a reader checks that the name it ends at is there. Only the
+  // ones after a size read earlier are new.
+  const std::vector<TableRename>& Renames() const { return mRenames; }
+
   void SQLExecute(const std::string& sql) override;
   std::shared_ptr<RecordSet> SQLSelect(const std::string& sql) override;
   // Text typed by the user: every statement runs in order; the record set is the last statement's,
@@ -103,11 +118,15 @@ public:
   // False for a table of the schema made WITHOUT ROWID; true for any other table or view (and
   // for a name the schema does not have). Leaves the error state alone.
   bool HasRowID(const std::string& table, const std::string& schema = "main") const;
-  std::shared_ptr<RecordSet> FieldSchema(const std::string& table) override;
+  // True for a STRICT table of the schema; false for any other table, a view, and a name the
+  // schema does not have. Leaves the error state alone.
+  bool IsStrict(const std::string& table, const std::string& schema = "main") const;
+  std::shared_ptr<RecordSet> FieldSchema(const std::string& table, const std::string& schema = "main") override;
   // The most columns a result may have on this connection (the engine's limit; 2,000 unless the
   // library was built otherwise); 0 while not connected.
   int ResultColumnLimit() const;
-  void InsertRecord(const std::string& table, const DatabaseRecord& record) override;
+  void InsertRecord(const std::string& table, const DatabaseRecord& record,
+                    const std::string& schema = "main") override;
 
   // For tests: called with the text of every statement the connection starts, its own BEGIN,
   // COMMIT and ROLLBACK included. Pass an empty function to stop.
@@ -138,6 +157,9 @@ private:
   sqlite3_stmt* PrepareBound(const std::string& sql, const std::vector<Variant>& values);
   bool ExecuteBound(const std::string& sql, const std::vector<Variant>& values);
   std::shared_ptr<RecordSet> SelectBound(const std::string& sql, const std::vector<Variant>& values);
+  // Whether pragma_table_list's column (wr, strict) is set for the table of the schema; false when
+  // the schema has no such table.
+  bool TableListFlag(const char* column, const std::string& table, const std::string& schema) const;
   bool ExecuteInternal(const char* sql);
   bool NeedsTransaction(sqlite3_stmt* stmt) const;
   bool RequireConnection();
@@ -160,4 +182,17 @@ private:
   std::function<void(const std::string&)> mObserver;
   int64_t mCommits = 0;
   int64_t mRollbacks = 0;
+  std::vector<TableRename> mRenames;
+  // How many of mRenames were made before the transaction now open began.
+  size_t mRenamesBeforeTransaction = 0;
+  // The table an ALTER TABLE statement prepared last works on: its schema and name (the engine's
+  // authorizer tells), and its root page, which a rename keeps.
+  struct Altering {
+    std::string schema;
+    std::string table;
+    int64_t rootPage = 0;
+  };
+  std::optional<Altering> mAltering;
+  // After an ALTER TABLE ran: notes the rename when its table's root page now carries another name.
+  void NoteRename(const Altering& altered);
 };

@@ -54,6 +54,30 @@ std::string FromISOLatin1(std::string_view bytes) {
   return out;
 }
 
+bool FromUTF16(std::string_view bytes, bool bigEndian, std::string& text) {
+  if (bytes.size() % 2 != 0) return false;
+  auto unitAt = [&](size_t i) {
+    const auto first = static_cast<unsigned char>(bytes[i]), second = static_cast<unsigned char>(bytes[i + 1]);
+    return char32_t(bigEndian ? (first << 8 | second) : (second << 8 | first));
+  };
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 2);
+  for (size_t i = 0; i < bytes.size(); i += 2) {
+    char32_t unit = unitAt(i);
+    if (unit >= 0xDC00 && unit <= 0xDFFF) return false;
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      if (i + 2 >= bytes.size()) return false;
+      const char32_t low = unitAt(i + 2);
+      if (low < 0xDC00 || low > 0xDFFF) return false;
+      unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+      i += 2;
+    }
+    Utf8::AppendEncoded(out, unit);
+  }
+  text = std::move(out);
+  return true;
+}
+
 std::string ConvertEncoding(std::string_view utf8, const TextEncoding& encoding) {
   switch (encoding.Code()) {
     case TextEncoding::Form::UTF8: return std::string(utf8);

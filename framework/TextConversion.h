@@ -1,6 +1,6 @@
 // TextConversion: a framework string (always UTF-8) as the bytes of another encoding, for files
-// written in a chosen encoding (the code editor's Save, a Latin-1 .sql file saved back), and Latin-1
-// bytes as a framework string. Never fails: where no character may be lost, ask CanConvertEncoding.
+// written in a chosen encoding (the code editor's Save, a Latin-1 or UTF-16 .sql file saved back),
+// and Latin-1 or UTF-16 bytes as a framework string. Never fails: where no character may be lost, ask CanConvertEncoding.
 #pragma once
 
 #include <string>
@@ -17,3 +17,6 @@ std::string ConvertEncoding(std::string_view utf8, const TextEncoding& encoding)
 bool CanConvertEncoding(std::string_view utf8, const TextEncoding& encoding);
 // Latin-1 bytes as a framework string: every byte one character, so nothing is lost.
 std::string FromISOLatin1(std::string_view bytes);
+// UTF-16 bytes without their byte-order mark as a framework string. False, the text untouched, for
+// bytes that are no UTF-16: an odd count, or a surrogate without its other half.
+bool FromUTF16(std::string_view bytes, bool bigEndian, std::string& text);

@@ -3,6 +3,7 @@
 #include "framework/AtomicWrite.h"
 #include "framework/Exceptions.h"
 #include "framework/FolderItem.h"
+#include "framework/TextConversion.h"
 
 TextOutputStream::TextOutputStream(std::unique_ptr<AtomicWrite> write) : mWrite(std::move(write)) {}
 TextOutputStream::~TextOutputStream() = default;
@@ -17,7 +18,14 @@ std::shared_ptr<TextOutputStream> TextOutputStream::Append(const FolderItem& fil
 
 void TextOutputStream::Write(std::string_view text) {
   if (!mWrite || !mWrite->IsOpen()) throw IOException("The file is closed.");
-  mWrite->Write(text);
+  if (Encoding == Encodings::UTF8) {
+    mWrite->Write(text);
+  } else if (Encoding == Encodings::UTF16) {
+    if (std::ftell(mWrite->File()) == 0) mWrite->Write(ConvertEncoding("", Encoding));
+    mWrite->Write(ConvertEncoding(text, Encodings::UTF16LE));
+  } else {
+    mWrite->Write(ConvertEncoding(text, Encoding));
+  }
 }
 
 void TextOutputStream::WriteLine(std::string_view text) {

@@ -1,11 +1,13 @@
 // The framework's TextOutputStream: writes a text file. Every stream writes to a temporary file
 // beside the target and replaces the target only at Close (see AtomicWrite), so a failed write, or
-// a stream dropped without Close (an exception on the way), leaves the old file as it was.
+// a stream dropped without Close (an exception on the way), leaves the old file as it was. Text is
+// written in the stream's Encoding, its line ends too.
 // Used for .sql files, exports, logs and every other text file the program writes.
 #pragma once
 
 #include "framework/Object.h"
 #include "framework/Strings.h"
+#include "framework/TextEncoding.h"
 
 #include <memory>
 #include <string>
@@ -32,6 +34,9 @@ public:
 
   // The line end WriteLine writes.
   std::string Delimiter = EndOfLine;
+  // The encoding every text written is converted to (see TextConversion); UTF-16 with its mark
+  // writes the mark once, at the start of the file.
+  TextEncoding Encoding = Encodings::UTF8;
 
   explicit TextOutputStream(std::unique_ptr<AtomicWrite> write);
 

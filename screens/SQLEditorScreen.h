@@ -76,11 +76,14 @@ public:
   StatusLine* StatusText = nullptr;
   // The caption of the page's tab, set by the window; the questions name the page by it.
   std::string TabCaption;
+  // What a run, Commit or Rollback of the page did to the window's transaction: it ended the one
+  // open before it (a COMMIT or ROLLBACK in the SQL) or committed changes and left none open, with
+  // a commit or only a rollback; or it left one open, whose changes may reach the schema.
+  enum class Ending { StillOpen, Committed, RolledBack };
   // Set by the window: called after a run, Commit or Rollback of the page that ended the transaction
-  // open before it (a COMMIT or ROLLBACK in the SQL), or that committed changes and left none open,
-  // so the tree and the other pages follow; rolledBack when the end was a rollback and no commit.
-  // Given the page's last report, answers what the status line shows after the following.
-  std::function<std::string(bool rolledBack, const std::string& report)> TransactionEnded;
+  // or left one open, so the tree and the other pages follow. Given the page's last report, answers
+  // what the status line shows after the following.
+  std::function<std::string(Ending ending, const std::string& report)> TransactionEnded;
 
 protected:
   void OnOpen() override;  // Event_Open
@@ -103,7 +106,7 @@ private:
   bool EditCommand(const std::string& name);
 
   // Running SQL (SQLEditorScreenRun.cpp).
-  // Does the work, then calls TransactionEnded when the work ended a transaction.
+  // Does the work, then calls TransactionEnded when the work ended a transaction or left one open.
   void FollowingTheTransaction(const std::function<void()>& work);
   void RunSQL(bool explain);
   // Fills the grid's columns and rows from the record set; answers the number of rows.

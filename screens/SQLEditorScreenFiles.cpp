@@ -1,8 +1,9 @@
 // SQLEditorScreen: .sql files into and out of the editor, the question before changed text is
 // dropped, and the export of the result grid. A file is saved in the encoding it was read in:
-// UTF-8, bytes unchanged, or Latin-1 for a file that is not valid UTF-8, so that no byte is lost;
-// a character Latin-1 cannot hold is written only as UTF-8, once the user agrees. Every write
-// replaces the file only once it is whole.
+// UTF-16 (little- or big-endian) for a file that starts with its byte-order mark, UTF-8, bytes
+// unchanged, or Latin-1 for a file that is neither, so that no byte is lost; a character Latin-1
+// cannot hold is written only as UTF-8, once the user agrees. Every write replaces the file only
+// once it is whole.
 #include "screens/SQLEditorScreen.h"
 
 #include "controls/ListboxBase.h"
@@ -19,6 +20,37 @@
 #include "framework/Window.h"
 
 namespace {
+
+// The text of a file's bytes and the encoding they were read in. UTF-16 is taken only after its
+// byte-order mark and when the rest is whole UTF-16; a file is saved with the mark it was read with.
+struct FileText {
+  TextEncoding encoding;
+  std::string text;
+};
+
+FileText Decode(const std::string& bytes) {
+  std::string text;
+  if (bytes.starts_with("\xFF\xFE") && FromUTF16(std::string_view(bytes).substr(2), false, text))
+    return {Encodings::UTF16LE, std::move(text)};
+  if (bytes.starts_with("\xFE\xFF") && FromUTF16(std::string_view(bytes).substr(2), true, text))
+    return {Encodings::UTF16BE, std::move(text)};
+  // Read as UTF-8, a file that is not would have its other bytes replaced: as Latin-1, every byte
+  // is a character of its own and is written back as it was.
+  if (Utf8::IsValid(bytes)) return {Encodings::UTF8, bytes};
+  return {Encodings::ISOLatin1, FromISOLatin1(bytes)};
+}
+
+// What the status line says of a file read in an encoding other than UTF-8.
+std::string EncodingNotice(const std::string& name, const TextEncoding& encoding) {
+  if (encoding == Encodings::ISOLatin1)
+    return name + " is not valid UTF-8: it was read as Latin-1 (ISO 8859-1) and will be saved as Latin-1.";
+  const char* order = encoding == Encodings::UTF16BE ? "big-endian" : "little-endian";
+  return name + " is UTF-16 (" + order + ", with a byte-order mark): it was read as UTF-16 and will be saved as UTF-16.";
+}
+
+bool IsUTF16(const TextEncoding& encoding) {
+  return encoding == Encodings::UTF16LE || encoding == Encodings::UTF16BE;
+}
 
 // Whether a text Latin-1 cannot hold whole may be saved as UTF-8 instead.
 bool AgreedToUTF8(Window* window) {
@@ -65,18 +97,14 @@ void SQLEditorScreen::OpenSQL() {
   } catch (const IOException&) {
     return;
   }
-  const std::string bytes = stream->ReadAll();
-  // Read as UTF-8, a file that is not would have its other bytes replaced: as Latin-1, every byte
-  // is a character of its own and is written back as it was.
-  const bool utf8 = Utf8::IsValid(bytes);
-  const bool noticeShown = mFileEncoding == Encodings::ISOLatin1;
-  mFileEncoding = utf8 ? Encodings::UTF8 : Encodings::ISOLatin1;
-  mSQLField->Text(utf8 ? bytes : FromISOLatin1(bytes));
+  FileText read = Decode(stream->ReadAll());
+  const bool noticeShown = mFileEncoding != Encodings::UTF8;
+  mFileEncoding = read.encoding;
+  mSQLField->Text(read.text);
   MarkSQLKept();
   if (!StatusText) return;
-  if (!utf8)
-    StatusText->Text(file->Name() +
-                     " is not valid UTF-8: it was read as Latin-1 (ISO 8859-1) and will be saved as Latin-1.");
+  if (mFileEncoding != Encodings::UTF8)
+    StatusText->Text(EncodingNotice(file->Name(), mFileEncoding));
   else if (noticeShown)
     StatusText->Text("");  // the notice was the file's before
 }
@@ -96,7 +124,9 @@ bool SQLEditorScreen::SaveSQL() {
   if (!file) return false;
   try {
     auto stream = TextOutputStream::Create(*file);
-    stream->WriteLine(ConvertEncoding(text, encoding));
+    stream->Encoding = encoding;
+    if (IsUTF16(encoding)) stream->Write("\uFEFF");  // the mark the file was read with
+    stream->WriteLine(text);
     stream->Close();
   } catch (const IOException&) {
     // The old file, if any, is as it was.

@@ -5,6 +5,7 @@
 #include "controls/ListboxBase.h"
 #include "controls/StatusLine.h"
 #include "data/VariantExtensions.h"
+#include "framework/FlagScope.h"
 #include "framework/MouseCursor.h"
 #include "framework/Numbers.h"
 #include "framework/RecordSet.h"
@@ -13,8 +14,6 @@
 #include "framework/Thread.h"
 #include "prefs/AutoCommitPreference.h"
 #include "screens/DatabaseErrorDisplay.h"
-
-#include <utility>
 
 namespace {
 
@@ -174,14 +173,19 @@ void SQLEditorScreen::FollowingTheTransaction(const std::function<void()>& work)
   const int64_t commits = db->CommitCount();
   const int64_t rollbacks = db->RollbackCount();
   KeptReport report(StatusText);
-  StatusLine* const line = std::exchange(StatusText, &report);
-  work();
-  StatusText = line;
+  {
+    FlagScope::Holding<StatusLine*> reporting(StatusText, &report);
+    work();
+  }
   // The file changed under the window's tree and pages when the work ended the transaction they
-  // saw, or committed changes of its own (the automatic commit, a script's COMMIT).
+  // saw, or committed changes of its own (the automatic commit, a script's COMMIT); work left open
+  // may have changed the schema they show.
   const bool committed = db->CommitCount() != commits;
-  if (db->InTransaction() || !(wasOpen || committed) || !TransactionEnded) return;
-  const std::string shown = TransactionEnded(!committed && db->RollbackCount() != rollbacks, report.last);
+  if (!TransactionEnded || (!db->InTransaction() && !(wasOpen || committed))) return;
+  const Ending ending = db->InTransaction()                                   ? Ending::StillOpen
+                        : !committed && db->RollbackCount() != rollbacks ? Ending::RolledBack
+                                                                              : Ending::Committed;
+  const std::string shown = TransactionEnded(ending, report.last);
   if (shown != report.last && StatusText) StatusText->Text(shown);
 }
 

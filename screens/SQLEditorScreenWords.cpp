@@ -30,7 +30,7 @@ void SQLEditorScreen::PopulateAutocompleteWords() {
     for (const auto& object : objects ? *objects : DBObjectList()) {
       if (TextEquals(object->Type, "table")) {
         AddAutocompleteWord(object->Name);
-        auto columns = DatabaseExtensions::GetColumns(db, object->Name);
+        auto columns = DatabaseExtensions::GetColumns(db, object->Name, object->Schema);
         for (const auto& column : columns ? *columns : DBColumnList()) {
           AddAutocompleteWord(object->Name + "." + column->Name);
           AddAutocompleteWord(column->Name);

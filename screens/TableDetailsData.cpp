@@ -52,14 +52,14 @@ void TableDetailsScreen::ReadRows() {
     filterClause = " WHERE " + SQLNameWrap(mColumnMenu.Text()) + " LIKE '%" + SQLify(mFilterValueField.Text()) + "%'";
   // A table with its own column called "rowid" is read through a name it has left free; one that
   // has taken all three names, or has no rowid at all, is shown without rowids and not edited.
-  mRowIDName = mSqliteDB->RowIDName(mTable->Name);
+  mRowIDName = mSqliteDB->RowIDName(mTable->Name, mTable->Schema);
   mReadOnlyReason.clear();
   if (mRowIDName.empty() && !IsView())
-    mReadOnlyReason = mSqliteDB->HasRowID(mTable->Name)
+    mReadOnlyReason = mSqliteDB->HasRowID(mTable->Name, mTable->Schema)
                           ? "the grid writes rows by their rowid, and this table's columns hide all three of its names"
                           : "the grid writes rows by their rowid, and a table WITHOUT ROWID has none";
   const std::string rowid = mRowIDName.empty() ? "NULL" : mRowIDName;
-  auto rs = mSqliteDB->SQLSelect("SELECT " + rowid + ", " + ShownColumns() + " FROM " + SQLNameWrap(mTable->Name) +
+  auto rs = mSqliteDB->SQLSelect("SELECT " + rowid + ", " + ShownColumns() + " FROM " + mTable->SQLName() +
                                  filterClause + limitClause);
   if (mSqliteDB->Error() || !rs) {
     // Rows the grid cannot read are not added to through it either.
@@ -88,9 +88,10 @@ void TableDetailsScreen::ReadRows() {
   ShowRowCount();
 }
 
-TableDetailsScreen::Unwritten TableDetailsScreen::ReloadData(const DBObjectList& objects, TypedRow typed) {
+TableDetailsScreen::Unwritten TableDetailsScreen::ReloadData(const std::shared_ptr<DBObject>& object,
+                                                             const DBObjectList& objects, TypedRow typed) {
   Unwritten unwritten;
-  if (!mTable) return unwritten;
+  if (!mTable || !object) return unwritten;
   FlagScope holding(mWritesHeld);
   const int top = mTableDataList.ScrollPosition();
   int64_t selected = 0;
@@ -102,11 +103,8 @@ TableDetailsScreen::Unwritten TableDetailsScreen::ReloadData(const DBObjectList&
   const std::optional<HeldRow> held = HoldTypedRow();
 
   // The schema was read again: the page shows its object's new record in its lists too.
-  const auto found = std::find_if(objects.begin(), objects.end(), [&](const std::shared_ptr<DBObject>& object) {
-    return object && TextEquals(object->Type, mTable->Type) && TextEquals(object->Name, mTable->Name);
-  });
-  if (found != objects.end() && *found != mTable) {
-    mTable = *found;
+  if (object != mTable) {
+    mTable = object;
     mDBObjects = objects;
     LoadColumns();
     if (!IsView()) LoadIndexes();
@@ -134,6 +132,16 @@ TableDetailsScreen::Unwritten TableDetailsScreen::ReloadData(const DBObjectList&
   }
   ORVANE_CHECK_INVARIANTS(CheckSaveRow("the reload after a transaction's end"));
   return unwritten;
+}
+
+TableDetailsScreen::Unwritten TableDetailsScreen::TableGone() {
+  Unwritten gone;
+  FlagScope holding(mWritesHeld);
+  mEditDropped = false;
+  mTableDataList.EndEdit();
+  gone.editDropped = mEditDropped;
+  gone.rowDropped = HoldTypedRow().has_value();
+  return gone;
 }
 
 std::optional<TableDetailsScreen::HeldRow> TableDetailsScreen::HoldTypedRow() const {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "controls/StatusLine.h"
-#include "data/StringExtensions.h"
+#include "data/DatabaseExtensions.h"
 #include "data/VariantExtensions.h"
 #include "framework/DatabaseRecord.h"
 #include "framework/Dialogs.h"
@@ -27,21 +27,20 @@
 #include "framework/Window.h"
 #include "prefs/AutoCommitPreference.h"
 
-using StringExtensions::SQLNameWrap;
-
 namespace {
 
 // The tag of a grid row typed in but not yet inserted (a stored row's tag is its rowid).
 class NewRowMarker : public Object {};
 
-// Whether a column of that declared type keeps a text as given, digits and all: the BLOB affinity
-// (no type, or one naming BLOB and none of INT, CHAR, CLOB, TEXT) and a STRICT table's ANY.
-bool StoresTextAsGiven(const std::string& declaredType) {
+// Whether a column takes no type from its declaration, so that nothing would ever make a typed
+// text a number: one declared without a type, and a STRICT table's ANY. Every declared type, BLOB
+// among them, has the engine's own rule for a text, and a STRICT table's own check.
+bool IsUntyped(const std::string& declaredType, bool strictTable) {
+  if (declaredType.empty()) return true;
+  if (!strictTable || declaredType.size() != 3) return false;
   std::string type = declaredType;
   for (char& c : type) c = char(std::toupper(static_cast<unsigned char>(c)));
-  auto names = [&](const char* word) { return type.find(word) != std::string::npos; };
-  if (names("INT") || names("CHAR") || names("CLOB") || names("TEXT")) return false;
-  return type.empty() || names("BLOB") || type == "ANY";
+  return type == "ANY";
 }
 
 }  // namespace
@@ -164,14 +163,13 @@ void TableDetailsScreen::TableDataList_CellAction(int row, int column) {
   // may have put another row under its rowid. That one read of the row also gives the stored value
   // (its storage class, whether the grid showed it through a stand-in) and the record set to write.
   std::shared_ptr<RecordSet> rs;
-  if (RefusedAsStale(CheckShownRow(row, rowid, column, original, &rs), "nothing was written")) {
-    mTableDataList.Cell(row, column, original);
+  if (const ShownRow found = CheckShownRow(row, rowid, column, original, &rs); found != ShownRow::Same) {
+    RefuseEdit(row, column, original, StaleRowText(found, "nothing was written"));
     return;
   }
   const DatabaseField stored = rs->IdxField(column + 1);
   if (const std::string refusal = StandInRefusal(stored); !refusal.empty()) {
-    mTableDataList.Cell(row, column, original);
-    ShowStatus(refusal);
+    RefuseEdit(row, column, original, refusal);
     return;
   }
   const DatabaseField::Storage held = stored.StorageClass();
@@ -183,8 +181,7 @@ void TableDetailsScreen::TableDataList_CellAction(int row, int column) {
   rs->IdxField(column + 1).Value(value);
   rs->Update();
   if (mSqliteDB->Error()) {
-    mTableDataList.Cell(row, column, original);
-    ShowDatabaseError();
+    RefuseEdit(row, column, original);
     return;
   }
   const int64_t writtenTo = rs->UpdatedRowID();
@@ -203,6 +200,8 @@ void TableDetailsScreen::TableDataList_CellAction(int row, int column) {
       // one that failed on the disk ended the transaction, and the line shows the row as it was.
       if (!mSqliteDB->InTransaction()) {
         for (int c = 0; c < int(shown.size()); ++c) mTableDataList.Cell(row, c, shown[size_t(c)]);
+        mRefusedColumn = mTableDataList.Heading(column);
+        mRefusedWhy = DatabaseExtensions::ErrorText(*mSqliteDB);
         return;
       }
     }
@@ -242,7 +241,7 @@ void TableDetailsScreen::TakeOutLinesOf(int64_t rowid, int keep) {
 TableDetailsScreen::ShownRow TableDetailsScreen::CheckShownRow(int row, int64_t rowid, int editedColumn,
                                                                const std::string& original,
                                                                std::shared_ptr<RecordSet>* read) {
-  auto rs = mSqliteDB->SQLSelect("SELECT " + ShownColumns() + " FROM " + SQLNameWrap(mTable->Name) + " WHERE " +
+  auto rs = mSqliteDB->SQLSelect("SELECT " + ShownColumns() + " FROM " + mTable->SQLName() + " WHERE " +
                                  mRowIDName + " = " + std::to_string(rowid));
   if (mSqliteDB->Error() || !rs) return ShownRow::Unread;
   if (rs->EOF()) return ShownRow::Gone;
@@ -259,27 +258,50 @@ TableDetailsScreen::ShownRow TableDetailsScreen::CheckShownRow(int row, int64_t 
 
 // Says why nothing was done to a row that is not as its line shows it; false when it is.
 bool TableDetailsScreen::RefusedAsStale(ShownRow found, const std::string& nothingDone) {
-  switch (found) {
-    case ShownRow::Same: return false;
-    case ShownRow::Unread: ShowDatabaseError(); break;
-    case ShownRow::Gone: ShowStatus("The row is no longer in " + mTable->Name + ": " + nothingDone + "."); break;
-    case ShownRow::Changed:
-      ShowStatus("This row has changed in " + mTable->Name + " since it was shown: " + nothingDone +
-                 ". Load the rows again to see it as it is.");
-      break;
-  }
+  if (found == ShownRow::Same) return false;
+  if (found == ShownRow::Unread)
+    ShowDatabaseError();
+  else
+    ShowStatus(StaleRowText(found, nothingDone));
   return true;
 }
 
-// A column whose affinity converts text (INTEGER, REAL, NUMERIC, TEXT) is given the text as typed
-// and converts it itself. Where nothing would convert it, a text that is a number's own text ("6",
-// "-2.5") is written as that number, so it goes on comparing and being checked as a number; any
-// other text ("007", "0x1F", digits a real would round) is written exactly as typed.
+std::string TableDetailsScreen::StaleRowText(ShownRow found, const std::string& nothingDone) const {
+  switch (found) {
+    case ShownRow::Same:
+    case ShownRow::Unread: return {};
+    case ShownRow::Gone: return "The row is no longer in " + mTable->Name + ": " + nothingDone + ".";
+    case ShownRow::Changed:
+      return "This row has changed in " + mTable->Name + " since it was shown: " + nothingDone +
+             ". Load the rows again to see it as it is.";
+  }
+  return {};
+}
+
+void TableDetailsScreen::RefuseEdit(int row, int column, const std::string& original, const std::string& why) {
+  mTableDataList.Cell(row, column, original);
+  mRefusedColumn = mTableDataList.Heading(column);
+  if (why.empty()) {
+    mRefusedWhy = DatabaseExtensions::ErrorText(*mSqliteDB);
+    ShowDatabaseError();
+  } else {
+    mRefusedWhy = why;
+    ShowStatus(why);
+  }
+}
+
+// A column with a declared type (INTEGER, REAL, NUMERIC, TEXT, BLOB, any other word) is given the
+// text as typed and the engine applies the type's own rule to it (a BLOB column keeps it as text).
+// Where nothing would convert it (no declared type, a STRICT table's ANY), a text that is a
+// number's own text ("6", "-2.5") is written as that number, so it goes on comparing and being
+// checked as a number; any other text ("007", "0x1F", digits a real would round) is written exactly
+// as typed.
 Variant TableDetailsScreen::TypedValue(const std::string& column, const std::string& text, bool heldNumber) const {
   auto number = VariantExtensions::ExactNumber(text);
   if (!number) return Variant(text);
   for (const auto& c : mTable->Columns().value_or(DBColumnList()))
-    if (c && TextEquals(c->Name, column)) return StoresTextAsGiven(c->Type) ? *number : Variant(text);
+    if (c && TextEquals(c->Name, column))
+      return IsUntyped(c->Type, mSqliteDB->IsStrict(mTable->Name, mTable->Schema)) ? *number : Variant(text);
   // A column the schema does not list: a cell that held a number goes on holding one.
   return heldNumber ? *number : Variant(text);
 }
@@ -305,8 +327,18 @@ void TableDetailsScreen::TableDataList_Change() {
   ORVANE_CHECK_INVARIANTS(CheckSaveRow("a change of the grid's selection"));
 }
 
-bool TableDetailsScreen::SaveWaitingRow() {
+bool TableDetailsScreen::SaveWaitingRow(bool* editRefused) {
+  mRefusedColumn.clear();
+  mRefusedWhy.clear();
   EndCellEdit();
+  // What follows (the commit's report, a load's row count) takes the status line over.
+  if (!mRefusedWhy.empty()) {
+    if (editRefused) *editRefused = true;
+    MessageDialog told;
+    told.Message = "The change typed into a cell of " + mTable->Name + " (column " + mRefusedColumn + ") was not written.";
+    told.Explanation = mRefusedWhy;
+    told.ShowModal();
+  }
   return InsertWaitingRow();
 }
 
@@ -325,7 +357,7 @@ bool TableDetailsScreen::InsertWaitingRow() {
     if (text.empty() || mTable->IsIntegerPrimaryKey(name)) continue;
     record.ColumnValue(name, TypedValue(name, text, false));
   }
-  mSqliteDB->InsertRecord(mTable->Name, record);
+  mSqliteDB->InsertRecord(mTable->Name, record, mTable->Schema);
   if (mSqliteDB->Error()) {
     mSaveFailed = true;
     ORVANE_CHECK_INVARIANTS(CheckSaveRow("a failed insert of the waiting row"));
@@ -349,7 +381,7 @@ bool TableDetailsScreen::InsertWaitingRow() {
 // The grid shows the row as stored: the key the engine chose, the defaults it applied, the number a
 // typed text became. False when the row could not be read.
 bool TableDetailsScreen::ShowStoredRow(int row, int64_t rowid) {
-  auto rs = mSqliteDB->SQLSelect("SELECT * FROM " + SQLNameWrap(mTable->Name) + " WHERE " + mRowIDName + " = " +
+  auto rs = mSqliteDB->SQLSelect("SELECT * FROM " + mTable->SQLName() + " WHERE " + mRowIDName + " = " +
                                  std::to_string(rowid));
   if (!rs || rs->EOF() || mSqliteDB->Error()) return false;
   const int columns = std::min(mTableDataList.ColumnCount(), rs->FieldCount());
@@ -396,7 +428,7 @@ void TableDetailsScreen::DataActionBar_RemoveButtonPressed() {
   if (pressed != &confirm.ActionButton) return;
   // Only the row the line shows is deleted, never one that took its rowid.
   if (RefusedAsStale(CheckShownRow(row, rowid), "nothing was deleted")) return;
-  mSqliteDB->SQLExecute("DELETE FROM " + SQLNameWrap(mTable->Name) + " WHERE " + mRowIDName + " = " +
+  mSqliteDB->SQLExecute("DELETE FROM " + mTable->SQLName() + " WHERE " + mRowIDName + " = " +
                         std::to_string(rowid));
   if (mSqliteDB->Error()) {
     // The engine's message in this report's own words, not DatabaseExtensions::ErrorText's (named there).

@@ -77,7 +77,8 @@ void TableDetailsScreen::LoadIndexes() {
 void TableDetailsScreen::LoadTriggers() {
   mTriggerList.DeleteAllRows();
   for (const auto& object : mDBObjects) {
-    if (object && TextEquals(object->Type, "trigger") && TextEquals(object->TableName, mTable->Name)) {
+    if (object && TextEquals(object->Type, "trigger") && TextEquals(object->TableName, mTable->Name) &&
+        TextEquals(object->Schema, mTable->Schema)) {
       mTriggerList.AddRow(object->Name);
       mTriggerList.RowTag(mTriggerList.LastIndex(), object);
     }

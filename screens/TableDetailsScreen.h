@@ -2,8 +2,8 @@
 // one table or view of the open file: its columns, its rows in an editable grid (with a row limit
 // and a filter), its SQL, its indexes and its triggers. The page borrows the window's connection
 // and status line and never opens, commits a delete or closes the connection. A row typed into the
-// grid is never dropped unsaid: it is inserted, its error shown, or (by a rollback) its loss told;
-// the reload after a transaction's end writes nothing. A stored row is addressed only by its
+// grid is never dropped unsaid: it is inserted, its error shown, or its loss told (by a rollback,
+// with its table); the reload after a transaction's end writes nothing. A stored row is addressed only by its
 // rowid, and only while it still holds what its line shows; names and values reach SQL only quoted
 // as one token or as literals.
 // Layout and commands here; the lists in TableDetailsSchema.cpp, the grid's loading in
@@ -55,8 +55,10 @@ public:
   void Event_EnableMenuItems();
   // Ends a cell edit in progress and inserts the new row waiting for insert. True when no typed
   // row is left unsaved; false when the insert failed (its error shown, the row kept). The window
-  // calls it before it commits, closes, or lets go of the page.
-  bool SaveWaitingRow();
+  // calls it before it commits, closes, or lets go of the page. An edit of a stored cell that the
+  // file refuses here is told in a message, as a refused row is (the user may not be looking at
+  // the grid); `editRefused`, when given, is set then.
+  bool SaveWaitingRow(bool* editRefused = nullptr);
   // What the reload after a transaction's end does with a new row typed and not yet inserted.
   enum class TypedRow { Keep, Discard };
   // What was typed and not written when the rows were read again.
@@ -65,12 +67,17 @@ public:
     bool rowDropped = false;   // the typed row left the page
     bool editDropped = false;  // a changed cell's open edit was closed
   };
-  // Once the window's transaction has ended: the rows as the file holds them now, read again with
-  // the current limit and filter, the grid keeping its scroll position and the selected row where
-  // that row still is; the page takes its object's record from `objects` when it changed (its
-  // columns, indexes and triggers shown again). Nothing is written: a cell edit still open is
-  // closed without its change, and the typed row stays, with its text (Keep), or goes (Discard).
-  Unwritten ReloadData(const DBObjectList& objects, TypedRow typed);
+  // Once the window's transaction has ended, or the schema changed under the page: the rows as
+  // the file holds them now, read again with the current limit and filter, the grid keeping its
+  // scroll position and the selected row where that row still is. `object` is the page's table or
+  // view as the schema now holds it (under its new name after a rename); when it is another record
+  // than the page's, the page takes it (its columns, indexes and triggers shown again). Nothing is
+  // written: a cell edit still open is closed without its change, and the typed row stays, with
+  // its text (Keep), or goes (Discard).
+  Unwritten ReloadData(const std::shared_ptr<DBObject>& object, const DBObjectList& objects, TypedRow typed);
+  // The page's table or view is gone from the file (the page goes with it): a cell edit still open
+  // is closed without its change, and nothing is written. Answers what was typed and went.
+  Unwritten TableGone();
 
   // The object of the last Load; nil before the first.
   const std::shared_ptr<DBObject>& Table() const { return mTable; }
@@ -168,6 +175,12 @@ private:
   ShownRow CheckShownRow(int row, int64_t rowid, int editedColumn = -1, const std::string& original = {},
                          std::shared_ptr<RecordSet>* read = nullptr);
   bool RefusedAsStale(ShownRow found, const std::string& nothingDone);
+  // Why nothing was done to a row that is not as its line shows it; "" when it is, and when it
+  // could not be read (the connection's error says why then).
+  std::string StaleRowText(ShownRow found, const std::string& nothingDone) const;
+  // The edited cell shows its text from before the edit again and the status line says why the
+  // change was not written (`why`, or the connection's error when it is empty).
+  void RefuseEdit(int row, int column, const std::string& original, const std::string& why = "");
   void TakeOutLinesOf(int64_t rowid, int keep);
   // What a typed text is written to that column as: the text, or the number whose own text it is.
   Variant TypedValue(const std::string& column, const std::string& text, bool heldNumber) const;
@@ -199,6 +212,10 @@ private:
   bool mWritesHeld = false;
   // An edit of a stored row ended while writes were held, its change not written.
   bool mEditDropped = false;
+  // The last edit of a stored cell that was not written: its column and why; empty when none was
+  // refused since SaveWaitingRow began.
+  std::string mRefusedColumn;
+  std::string mRefusedWhy;
 
   TabPanel mDetailsTab;
   ListboxBase mColumnList;

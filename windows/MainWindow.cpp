@@ -20,6 +20,8 @@
 #include "store/SettingsDatabase.h"
 #include "windows/MainToolbar.h"
 
+#include <utility>
+
 MainWindow::MainWindow() : WindowBase(773, 500, "Orvane") {
   MinimumSize(700, 400);
   CreateControls();
@@ -195,7 +197,8 @@ void MainWindow::SetWindowTitle() {
 
 void MainWindow::Reload() {
   ReloadSchema();
-  UpdateStatus("");
+  // What went with a table that is gone is told; otherwise the line is cleared.
+  UpdateStatus(Note(std::exchange(mUnwritten, {}), FileChange::SchemaChanged));
 }
 
 void MainWindow::ReloadSchema() {

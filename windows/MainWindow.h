@@ -13,11 +13,13 @@
 #include "app/WindowBase.h"
 #include "data/DBObject.h"
 #include "framework/FlagScope.h"
+#include "framework/SQLiteDatabase.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class ActionBar;
 class Control;
@@ -32,7 +34,6 @@ class SourceListElement;
 class SourceListItem;
 class SourceListScroller;
 class SQLEditorScreen;
-class SQLiteDatabase;
 class StatusBar;
 class TableDetailsScreen;
 class ToolButton;
@@ -109,9 +110,18 @@ private:
   std::shared_ptr<SQLEditorScreen> SelectedSQLEditor() const;
   std::shared_ptr<TableDetailsScreen> SelectedTableEditor() const;
   void EnableButtons();
-  // After the schema was read again: a details tab whose table or view is gone closes; one whose
-  // object was renamed (its caption already changed) shows the object under its new name.
+  // After the schema was read again: a details tab whose table or view is gone closes (what was
+  // typed on its page and went with it is noted); one whose table was renamed, by the renames run
+  // since the schema was last read or already in its caption, shows it under its new name,
+  // writing nothing.
   void FollowSchemaInTabs();
+  // The object a details tab shows once the schema was read again, nil when it is gone: its table
+  // under the name the renames gave it, when a table of that name is there (and, where the old
+  // name is a table too, the old name does not hold the root page of the table shown); otherwise
+  // the object of the caption.
+  std::shared_ptr<DBObject> FollowedObject(const std::string& caption, bool isView,
+                                           const std::shared_ptr<DBObject>& shown,
+                                           const std::vector<SQLiteDatabase::TableRename>& renames) const;
   // The caption of the details tab of a renamed table, before the reload that follows.
   void RetitleDetailsTab(const std::string& oldName, const std::string& newName);
 
@@ -127,23 +137,39 @@ private:
   void VacuumDatabase();
 
   // Saved tabs, commit and closing (MainWindowClosing.cpp).
+  // What typed work on the details pages a change of the file left unwritten, each named with its
+  // table ("the row typed in tags", "the cell edit in tags").
+  struct UnwrittenWork {
+    std::vector<std::string> gone;       // went with its table
+    std::vector<std::string> refused;    // a cell edit the file refused
+    std::vector<std::string> discarded;  // by a rollback, or when its table changed
+    std::vector<std::string> waiting;    // not in the commit, still on its page
+  };
+  // How the file changed under the tree and the pages: its transaction ended, or (inside one, or
+  // by the window's own schema actions) its schema changed.
+  enum class FileChange { Committed, RolledBack, SchemaChanged };
   void OpenTabs();
   void WriteTabs();
   void Commit();
   void Rollback();
   // The commit's or rollback's outcome on the status line, after the tree and the tabs have
-  // followed a schema it changed (so it lands on the tab then in front).
-  void ReportTransactionEnd(bool rolledBack);
+  // followed a schema it changed (so it lands on the tab then in front), with what the commit left
+  // unwritten (the cell edits it refused).
+  void ReportTransactionEnd(bool rolledBack, UnwrittenWork work = {});
   // The one way the window follows the end of its transaction, however it ended (its Commit and
-  // Rollback, SQL run in a page): the tree follows a schema it changed and every details page
-  // reads its rows again, writing nothing. What the pages held typed and unwritten goes with a
-  // rollback and waits on its page after a commit; answers the note that says so ("" for none).
+  // Rollback, SQL run in a page), and a schema changed by SQL run in a page inside it: the tree
+  // follows a schema that changed and every details page reads its rows again, writing nothing.
+  // What the pages held typed and unwritten goes with a rollback and with its table, and waits on
+  // its page otherwise; answers the note that says what did not reach the file ("" for none).
+  std::string FollowFileChange(FileChange change, UnwrittenWork work = {});
   std::string FollowTransactionEnd(bool rolledBack);
-  // A report on the status line, and a note after it.
+  // The note, what was lost and where first, then the report.
   static std::string WithNote(const std::string& report, const std::string& note);
+  static std::string Note(const UnwrittenWork& work, FileChange change);
   // Ends the edits of every details page and inserts their waiting rows; false when a page kept
-  // a row it could not insert (its error shown).
-  bool SaveWaitingRows();
+  // a row it could not insert (its error shown). A page whose cell edit was refused (told in a
+  // message) is named in `refused` when given.
+  bool SaveWaitingRows(std::vector<std::string>* refused = nullptr);
   // The commit before the window closes; false when the user keeps the window open after a
   // refused commit.
   bool CommitBeforeClose();
@@ -190,8 +216,12 @@ private:
   // While set, a tab goes without asking its page (its object is gone from the file).
   bool mRemovingGoneTab = false;
   // While set, the schema is read again after a transaction's end: the details pages take their
-  // objects' new records from FollowTransactionEnd, which writes nothing, rather than loading.
+  // objects' new records from FollowFileChange, which writes nothing, rather than loading.
   bool mFollowingTransactionEnd = false;
+  // How many of the connection's table renames the tabs have followed.
+  size_t mRenamesFollowed = 0;
+  // What the tabs' following of the schema left unwritten, until it is told.
+  UnwrittenWork mUnwritten;
 
   // Controls in the order they are made; the pages (held by the tab strip and mDBInfo) go before
   // the panel that hosts them.

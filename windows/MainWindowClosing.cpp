@@ -26,6 +26,8 @@
 #include "screens/TableDetailsScreen.h"
 #include "store/SettingsDatabase.h"
 
+#include <cctype>
+#include <utility>
 #include <vector>
 
 void MainWindow::OpenTabs() {
@@ -89,11 +91,14 @@ void MainWindow::WriteTabs() {
     MsgBox("The tabs of \"" + FileName() + "\" could not be saved.");
 }
 
-bool MainWindow::SaveWaitingRows() {
+bool MainWindow::SaveWaitingRows(std::vector<std::string>* refused) {
   bool saved = true;
   for (int i = 1; i < Tabs().tabCount(); ++i) {
-    if (auto details = std::dynamic_pointer_cast<TableDetailsScreen>(Tabs().Screen(i)))
-      saved = details->SaveWaitingRow() && saved;
+    if (auto details = std::dynamic_pointer_cast<TableDetailsScreen>(Tabs().Screen(i))) {
+      bool editRefused = false;
+      saved = details->SaveWaitingRow(&editRefused) && saved;
+      if (editRefused && refused && details->Table()) refused->push_back("the cell edit in " + details->Table()->Name);
+    }
     Thread::YieldPoint();
   }
   return saved;
@@ -102,11 +107,12 @@ bool MainWindow::SaveWaitingRows() {
 void MainWindow::Commit() {
   if (!mDBController) return;
   // Rows typed into the pages go into the commit; one the file refuses is reported by its page and
-  // waits there.
-  SaveWaitingRows();
+  // waits there. A cell edit it refuses is told by its page and noted with the commit's outcome.
+  UnwrittenWork work;
+  SaveWaitingRows(&work.refused);
   mDBController->Commit();
   ReportUndoneChanges();
-  ReportTransactionEnd(false);
+  ReportTransactionEnd(false, std::move(work));
 }
 
 void MainWindow::Rollback() {
@@ -115,7 +121,7 @@ void MainWindow::Rollback() {
   ReportTransactionEnd(true);
 }
 
-void MainWindow::ReportTransactionEnd(bool rolledBack) {
+void MainWindow::ReportTransactionEnd(bool rolledBack, UnwrittenWork work) {
   // Read before the schema is, which resets the connection's error state, and shown once the tabs
   // have followed, on the lane of the tab then in front.
   class HeldReport : public StatusLine {
@@ -129,7 +135,9 @@ void MainWindow::ReportTransactionEnd(bool rolledBack) {
   // its transaction changed nothing, and its error stays readable.
   auto db = SqliteDB();
   const bool transactionKept = db && db->Error() && db->InTransaction();
-  const std::string note = transactionKept ? "" : FollowTransactionEnd(rolledBack);
+  const std::string note =
+      transactionKept ? Note(work, FileChange::Committed)
+                      : FollowFileChange(rolledBack ? FileChange::RolledBack : FileChange::Committed, std::move(work));
   MainStatus().Text(WithNote(report.shown, note));
 }
 
@@ -143,41 +151,74 @@ std::string Listed(const std::vector<std::string>& items) {
   return text;
 }
 
+// One sentence on the items, which begin with a small letter: "The row typed in t" + what happened
+// to one of them or to several.
+std::string Sentence(const std::vector<std::string>& items, const char* one, const char* several) {
+  if (items.empty()) return "";
+  std::string text = Listed(items) + (items.size() == 1 ? one : several);
+  text[0] = char(std::toupper(static_cast<unsigned char>(text[0])));
+  return text;
+}
+
 }  // namespace
 
 std::string MainWindow::WithNote(const std::string& report, const std::string& note) {
   if (note.empty()) return report;
   if (report.empty()) return note;
-  return report + (report.back() == '.' ? " " : ". ") + note;
+  return note + " " + report;
+}
+
+// What was lost and where comes first, so that it is read however little of the line shows.
+std::string MainWindow::Note(const UnwrittenWork& work, FileChange change) {
+  const std::string sentences[] = {
+      Sentence(work.gone, " went with its table, never written.", " went with their tables, never written."),
+      Sentence(work.refused, " was refused by the file, never written.", " were refused by the file, never written."),
+      change == FileChange::RolledBack
+          ? Sentence(work.discarded, " was discarded by the rollback, never written.",
+                     " were discarded by the rollback, never written.")
+          : Sentence(work.discarded, " was discarded, never written: its table changed.",
+                     " were discarded, never written: their tables changed."),
+      Sentence(work.waiting, " was not in the commit and waits on its page.",
+               " were not in the commit and wait on their pages."),
+  };
+  std::string note;
+  for (const std::string& sentence : sentences)
+    if (!sentence.empty()) note += (note.empty() ? "" : " ") + sentence;
+  return note;
 }
 
 std::string MainWindow::FollowTransactionEnd(bool rolledBack) {
+  return FollowFileChange(rolledBack ? FileChange::RolledBack : FileChange::Committed);
+}
+
+std::string MainWindow::FollowFileChange(FileChange change, UnwrittenWork work) {
   if (SchemaDiffersFromTree()) {
     FlagScope following(mFollowingTransactionEnd);
     ReloadSchema();
   }
+  // What the tabs' following left unwritten (a table gone) is told with the rest.
+  const UnwrittenWork followed = std::exchange(mUnwritten, {});
+  work.gone.insert(work.gone.end(), followed.gone.begin(), followed.gone.end());
+  work.discarded.insert(work.discarded.end(), followed.discarded.begin(), followed.discarded.end());
   // Rows a rollback brought back or took away, and what triggers and replaced rows did to other
   // tables, are shown at once: every details page reads its rows again.
+  const bool rolledBack = change == FileChange::RolledBack;
   const auto typed = rolledBack ? TableDetailsScreen::TypedRow::Discard : TableDetailsScreen::TypedRow::Keep;
-  std::vector<std::string> dropped, waiting;
   for (int i = 1; i < Tabs().tabCount(); ++i) {
     if (auto details = std::dynamic_pointer_cast<TableDetailsScreen>(Tabs().Screen(i)); details && details->Table()) {
-      const auto unwritten = details->ReloadData(mDBObjects, typed);
+      // The tabs follow their objects' names: the caption names the object the page now shows.
+      auto object = FollowedObject(Tabs().caption(i), TextEquals(Tabs().type(i), "View"), details->Table(), {});
+      const auto unwritten = details->ReloadData(object ? object : details->Table(), mDBObjects, typed);
       const std::string& name = details->Table()->Name;
-      if (unwritten.editDropped) dropped.push_back("the change typed into a cell of " + name);
-      if (unwritten.rowDropped) dropped.push_back("the row typed in " + name);
-      if (unwritten.rowWaits) waiting.push_back("the row typed in " + name);
+      if (unwritten.editDropped) work.discarded.push_back("the cell edit in " + name);
+      if (unwritten.rowDropped) work.discarded.push_back("the row typed in " + name);
+      // Inside the transaction a typed row only goes on waiting, as it did.
+      if (unwritten.rowWaits && change != FileChange::SchemaChanged)
+        work.waiting.push_back("the row typed in " + name);
     }
     Thread::YieldPoint();
   }
-  std::string note;
-  if (!dropped.empty())
-    note = (rolledBack ? "Discarded with the rollback, never written: " : "Not in the commit, and discarded: ") +
-           Listed(dropped) + ".";
-  if (!waiting.empty())
-    note += std::string(note.empty() ? "" : " ") + "Not in the commit, still waiting on " +
-            (waiting.size() == 1 ? "its page: " : "their pages: ") + Listed(waiting) + ".";
-  return note;
+  return Note(work, change);
 }
 
 std::string MainWindow::DatabaseErrorText() const {

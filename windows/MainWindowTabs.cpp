@@ -51,8 +51,15 @@ void MainWindow::Tabs_PanelPageAdded(PagePanel& panel, int index) {
     auto screen = std::make_shared<SQLEditorScreen>(panel.Page(index), mDBController);
     screen->StatusText = lane;
     screen->TabCaption = Tabs().caption(index);
-    screen->TransactionEnded = [this](bool rolledBack, const std::string& report) {
-      return WithNote(report, FollowTransactionEnd(rolledBack));
+    screen->TransactionEnded = [this](SQLEditorScreen::Ending ending, const std::string& report) {
+      // Inside the transaction the tree and the tabs wait for its end, but a table renamed there
+      // is followed at once: a row typed for it must go to it under its new name.
+      if (ending == SQLEditorScreen::Ending::StillOpen) {
+        auto db = SqliteDB();
+        if (!db || db->Renames().size() == mRenamesFollowed || !SchemaDiffersFromTree()) return report;
+        return WithNote(report, FollowFileChange(FileChange::SchemaChanged));
+      }
+      return WithNote(report, FollowTransactionEnd(ending == SQLEditorScreen::Ending::RolledBack));
     };
     screen->SetBounds(0, 0, panel.Width(), panel.Height());
     Tabs().Screen(index, screen);
@@ -117,32 +124,70 @@ void MainWindow::ShowTableDetails(bool onlyIfOpen) {
 }
 
 void MainWindow::FollowSchemaInTabs() {
+  // The renames run since the schema was last read: where a table went, even where a new table
+  // took its old name.
+  std::vector<SQLiteDatabase::TableRename> renames;
+  if (auto db = SqliteDB()) {
+    const auto& all = db->Renames();
+    renames.assign(all.begin() + std::ptrdiff_t(std::min(mRenamesFollowed, all.size())), all.end());
+    mRenamesFollowed = all.size();
+  }
   // From the last tab down, so that a removal leaves the tabs still to visit where they were.
   for (int i = Tabs().tabCount() - 1; i >= 1; --i) {
     Thread::YieldPoint();
     const bool isView = TextEquals(Tabs().type(i), "View");
     if (!isView && !TextEquals(Tabs().type(i), "Table")) continue;
-    std::shared_ptr<DBObject> object;
-    for (const auto& o : mDBObjects) {
-      if (TextEquals(o->Type, isView ? "view" : "table") && TextEquals(o->Name, Tabs().caption(i))) {
-        object = o;
-        break;
-      }
-    }
+    auto details = std::dynamic_pointer_cast<TableDetailsScreen>(Tabs().Screen(i));
+    const auto object = FollowedObject(Tabs().caption(i), isView, details ? details->Table() : nullptr, renames);
     if (!object) {
-      // Rows typed for a table that is gone have nowhere to go: the tab closes without asking.
+      // Rows typed for a table that is gone have nowhere to go: the tab closes without asking, and
+      // what went with it is told.
+      if (details && details->Table()) {
+        const auto gone = details->TableGone();
+        if (gone.editDropped) mUnwritten.gone.push_back("the cell edit in " + details->Table()->Name);
+        if (gone.rowDropped) mUnwritten.gone.push_back("the row typed in " + details->Table()->Name);
+      }
       {
         FlagScope removing(mRemovingGoneTab);
         Tabs().removeTab(i);
       }
       continue;
     }
-    auto details = std::dynamic_pointer_cast<TableDetailsScreen>(Tabs().Screen(i));
     if (Tabs().caption(i) == object->Name && (!details || !details->Table() || details->Table()->Name == object->Name))
       continue;
     Tabs().caption(i, object->Name);
-    if (details && !mFollowingTransactionEnd) details->Load(object, mDBObjects);
+    if (!details || mFollowingTransactionEnd) continue;
+    // The page follows its object without writing: a row typed for the table waits on under its
+    // new name.
+    const auto unwritten = details->ReloadData(object, mDBObjects, TableDetailsScreen::TypedRow::Keep);
+    if (unwritten.editDropped) mUnwritten.discarded.push_back("the cell edit in " + object->Name);
+    if (unwritten.rowDropped) mUnwritten.discarded.push_back("the row typed in " + object->Name);
   }
+}
+
+std::shared_ptr<DBObject> MainWindow::FollowedObject(const std::string& caption, bool isView,
+                                                     const std::shared_ptr<DBObject>& shown,
+                                                     const std::vector<SQLiteDatabase::TableRename>& renames) const {
+  const std::string schema = shown ? shown->Schema : "main";
+  auto find = [&](const std::string& name) -> std::shared_ptr<DBObject> {
+    for (const auto& o : mDBObjects)
+      if (o && TextEquals(o->Type, isView ? "view" : "table") && TextEquals(o->Name, name) &&
+          TextEquals(o->Schema, schema))
+        return o;
+    return nullptr;
+  };
+  const auto named = find(caption);
+  std::string name = caption;
+  if (!isView)
+    for (const auto& rename : renames)
+      if (TextEquals(rename.schema, schema) && TextEquals(rename.from, name)) name = rename.to;
+  const auto renamed = name == caption ? nullptr : find(name);
+  if (!renamed) return named;
+  if (!named || renamed == named) return renamed;
+  // Both names are tables: a new one took the old name, unless a failed run's rename was undone
+  // and a new table took the new name. The table that kept the page's root page is its own.
+  const bool oldNameKeptIt = shown && named->RootPage == shown->RootPage && renamed->RootPage != shown->RootPage;
+  return oldNameKeptIt ? named : renamed;
 }
 
 void MainWindow::RetitleDetailsTab(const std::string& oldName, const std::string& newName) {

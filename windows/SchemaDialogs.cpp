@@ -52,13 +52,14 @@ std::optional<std::string> RenameTable(Window& window, const std::shared_ptr<Dat
     if (dialog.Cancelled) return std::nullopt;
     newName = dialog.TableName();
   }
-  auto statements = RenameTableStatements(*db, object->Name, newName);
+  auto statements = RenameTableStatements(*db, object->Name, newName, object->Schema);
   // The same name: there is nothing to rename.
   if (statements.empty()) return std::nullopt;
   std::optional<std::string> failure;
   if (statements.size() > 1)
     failure = RunSchemaChange(*db, statements, false);
-  else if (!DatabaseExtensions::Rename(std::shared_ptr<Database>(db->SQLiteDB()), object->Name, newName))
+  else if (!DatabaseExtensions::Rename(std::shared_ptr<Database>(db->SQLiteDB()), object->Name, newName,
+                                       object->Schema))
     failure = db->ErrorMessage();
   if (failure) {
     // The engine's message in this report's own words, not DatabaseExtensions::ErrorText's (named there).

@@ -45,10 +45,12 @@ std::vector<SchemaStatement> TableDesignerWindow::AlterTableStatements() const {
   if (!mTable) return {};
   const std::string newName = TableNameField.Text();
   // A change of letter case alone is a rename too.
-  std::vector<SchemaStatement> statements = RenameTableStatements(*mDBController, mTable->Name, newName);
+  std::vector<SchemaStatement> statements =
+      RenameTableStatements(*mDBController, mTable->Name, newName, mTable->Schema);
   for (const ColumnRow& row : Rows()) {
     if (row.Existing) continue;
-    std::string add = "ALTER TABLE " + SQLNameWrap(newName) + " ADD COLUMN " + SQLNameWrap(row.Name) + " " + row.Type;
+    std::string add = "ALTER TABLE " + SQLNameWrap(mTable->Schema, newName) + " ADD COLUMN " + SQLNameWrap(row.Name) +
+                      " " + row.Type;
     if (row.NotNull)
       add += " NOT NULL DEFAULT " + Quote(row.Default);
     else if (!row.Default.empty())

@@ -161,13 +161,17 @@ void ViewEditorWindow::AddEditMenuHandlers() {
 // ---- Creating and replacing.
 
 std::optional<std::vector<SchemaStatement>> ViewEditorWindow::TriggerStatements(std::string& refusal) const {
-  // Names as the engine matches a trigger to its view; in the order they were made, the file's
-  // own first, then the TEMP ones of this connection (dropped with the view all the same).
+  // Names as the engine matches a trigger to its view; in the order they were made, those of the
+  // view's own schema first, then the TEMP ones of this connection (dropped with the view all the
+  // same). A TEMP view has only TEMP ones.
   const std::string view = StringExtensions::Quote(mView->Name);
-  auto rs = mDBController->SQLSelect(
-      "SELECT name, sql, 0 AS in_temp, rowid AS made FROM sqlite_master WHERE type = 'trigger' AND tbl_name = " + view +
-      " COLLATE NOCASE AND sql IS NOT NULL UNION ALL SELECT name, sql, 1, rowid FROM sqlite_temp_master WHERE type = "
-      "'trigger' AND tbl_name = " + view + " COLLATE NOCASE AND sql IS NOT NULL ORDER BY in_temp, made");
+  const std::string temp = "SELECT name, sql, 1 AS in_temp, rowid AS made FROM sqlite_temp_master WHERE type = "
+                           "'trigger' AND tbl_name = " + view + " COLLATE NOCASE AND sql IS NOT NULL";
+  const std::string own = "SELECT name, sql, 0 AS in_temp, rowid AS made FROM " +
+                          StringExtensions::SQLNameWrap(mView->Schema, "sqlite_master") +
+                          " WHERE type = 'trigger' AND tbl_name = " + view + " COLLATE NOCASE AND sql IS NOT NULL";
+  auto rs = mDBController->SQLSelect((TextEquals(mView->Schema, "temp") ? temp : own + " UNION ALL " + temp) +
+                                     " ORDER BY in_temp, made");
   if (!rs) {
     refusal = mDBController->ErrorMessage();
     return std::nullopt;
@@ -176,16 +180,22 @@ std::optional<std::vector<SchemaStatement>> ViewEditorWindow::TriggerStatements(
   for (; !rs->EOF(); rs->MoveNext()) {
     const std::string name = rs->IdxField(1).StringValue();
     std::string sql = rs->IdxField(2).StringValue();
-    // The engine keeps a TEMP trigger's text without the word: it is put back, so the trigger is
-    // made again in TEMP and never becomes part of the file.
-    if (rs->IdxField(3).IntegerValue() == 1) {
-      constexpr std::string_view kStart = "CREATE TRIGGER ";
-      if (sql.size() < kStart.size() || !TextEquals(sql.substr(0, kStart.size()), kStart)) {
-        refusal = "The view's TEMP trigger \"" + name + "\" could not be read to be made again as TEMP.";
-        return std::nullopt;
-      }
-      sql = "CREATE TEMP TRIGGER " + sql.substr(kStart.size());
+    // The engine keeps a trigger's text as "CREATE TRIGGER " and the rest from its name on: its
+    // schema and the word TEMP are put back, so a TEMP trigger is made again in TEMP and never
+    // becomes part of the file, and one of the view's own schema is made there, also where a TEMP
+    // object of the view's name would take an unqualified trigger into TEMP. A TEMP one on another
+    // object of the view's name (a TEMP view, an attached database's) is not dropped with the
+    // view: it stays as it is.
+    const bool inTemp = rs->IdxField(3).IntegerValue() == 1;
+    constexpr std::string_view kStart = "CREATE TRIGGER ";
+    if (sql.size() < kStart.size() || !TextEquals(sql.substr(0, kStart.size()), kStart)) {
+      refusal = inTemp ? "The view's TEMP trigger \"" + name + "\" could not be read to be made again as TEMP."
+                       : "The view's trigger \"" + name + "\" could not be read to be made again.";
+      return std::nullopt;
     }
+    sql = (inTemp ? "CREATE TEMP TRIGGER IF NOT EXISTS "
+                  : "CREATE TRIGGER " + StringExtensions::SQLNameWrap(mView->Schema) + ".") +
+          sql.substr(kStart.size());
     statements.push_back({sql, false, "The view's trigger \"" + name + "\" could not be made again: "});
   }
   // A read that stopped part way does not know them all.
@@ -207,11 +217,12 @@ bool ViewEditorWindow::CreateView(bool dropFirst) {
     if (!read) return ShowError(refusal);
     triggers = std::move(*read);
     // A failed drop is not an error of its own: the create that follows decides.
-    change.push_back({"DROP VIEW " + StringExtensions::SQLNameWrap(mView->Name), true});
+    change.push_back({"DROP VIEW " + mView->SQLName(), true});
   }
+  // A replaced view is made again in its own schema; a new one where the engine puts it.
   const std::string columns = dropFirst ? mColumnList : std::string();
-  change.push_back(
-      {"CREATE VIEW " + StringExtensions::SQLNameWrap(ViewNameField.Text()) + columns + " AS " + ViewSQLField.Text()});
+  const std::string name = StringExtensions::SQLNameWrap(dropFirst ? mView->Schema : "", ViewNameField.Text());
+  change.push_back({"CREATE VIEW " + name + columns + " AS " + ViewSQLField.Text()});
   change.insert(change.end(), triggers.begin(), triggers.end());
   auto failure = RunSchemaChange(*mDBController, change, AutoCommitPreference());
   return failure ? ShowError(*failure) : true;

@@ -148,7 +148,33 @@ TEST_F(StatusBarTest, AWideTextIsClippedByTheBar) {
   bar.Text("A very long status text that does not fit");
   QImage image = UiEvents::Snapshot(bar);
   EXPECT_EQ(image.width(), 60);
-  EXPECT_GE(InkOf(image).left, 0);  // drawn at a negative x, the visible part remains
+  EXPECT_GE(InkOf(image).left, 0);  // cut to the bar, the visible part remains
+}
+
+// A text the bar cannot hold, however it is aligned, starts at the left margin and ends in an
+// ellipsis inside the bar; the help tag holds it whole, and goes once a text fits again.
+TEST_F(StatusBarTest, AWideTextEndsInAnEllipsisAndIsWholeInTheHelpTag) {
+  bar.SetBounds(0, 0, 200, 20);
+  bar.MatchWindowWidth(false);
+  Open();
+  const std::string wide = "What was lost and where, then the end of a long report that the bar cannot hold";
+  ASSERT_GT(TextWidth(wide), 190);
+  for (int alignment : {0, 1, 2}) {
+    SCOPED_TRACE(alignment);
+    bar.Alignment(alignment);
+    bar.Text("");
+    bar.Text(wide);
+    const Ink ink = InkOf(UiEvents::Snapshot(bar));
+    EXPECT_GE(ink.left, 5);
+    EXPECT_LE(ink.left, 7);
+    EXPECT_LE(ink.right, 195) << "the ellipsis ends inside the margin";
+    EXPECT_EQ(bar.HelpTag(), wide);
+    EXPECT_EQ(bar.ShownText(), wide);
+  }
+  bar.Text("Fits");
+  UiEvents::Snapshot(bar);
+  EXPECT_EQ(bar.HelpTag(), "");
+  EXPECT_EQ(bar.ShownText(), "Fits");
 }
 
 TEST_F(StatusBarTest, EachLaneKeepsItsLastTextAndTheBarShowsTheFrontOne) {

@@ -42,11 +42,11 @@ TEST_F(SchemaChangesTest, DropSendsOneBracketedStatementAndRollbackBringsTheObje
   sent.clear();
   EXPECT_TRUE(view->Drop());
   EXPECT_TRUE(table->Drop());
-  EXPECT_EQ(sent, (std::vector<std::string>{"BEGIN", "DROP VIEW [v]", "DROP TABLE [t]"}));
+  EXPECT_EQ(sent, (std::vector<std::string>{"BEGIN", "DROP VIEW [main].[v]", "DROP TABLE [main].[t]"}));
   EXPECT_FALSE(Find("t"));
 
   EXPECT_FALSE(table->Drop());
-  EXPECT_EQ(db->ErrorMessage(), "no such table: t");
+  EXPECT_EQ(db->ErrorMessage(), "no such table: main.t");
   EXPECT_EQ(Scalar(Outside(file), "SELECT count(*) FROM t"), "1");  // nothing is committed
 
   controller.Rollback();
@@ -85,6 +85,10 @@ TEST_F(SchemaChangesTest, ACraftedNameNeverRunsASecondStatement) {
 
   EXPECT_EQ(GetColumns(db, pragmaCrafted)->size(), 2u);
   EXPECT_TRUE(GetIndexes(db, pragmaCrafted)->empty());
+  EXPECT_EQ(GetColumns(db, pragmaCrafted, "main")->size(), 2u);
+  // A schema's name is one token too: no schema has this one.
+  EXPECT_TRUE(GetColumns(db, "other", pragmaCrafted)->empty());
+  EXPECT_TRUE(GetIndexes(db, "other", pragmaCrafted)->empty());
   EXPECT_TRUE(Rename(db, crafted, "y]; DROP TABLE [other"));
   EXPECT_TRUE(Find("y]; DROP TABLE [other")->Drop());
   EXPECT_TRUE(Find(pragmaCrafted)->Drop());

@@ -34,8 +34,8 @@ public:
   }
   void Commit() override {}
   void Rollback() override {}
-  std::shared_ptr<RecordSet> FieldSchema(const std::string&) override { return nullptr; }
-  void InsertRecord(const std::string&, const DatabaseRecord&) override {}
+  std::shared_ptr<RecordSet> FieldSchema(const std::string&, const std::string&) override { return nullptr; }
+  void InsertRecord(const std::string&, const DatabaseRecord&, const std::string&) override {}
   std::vector<std::string> Sent;
 };
 

@@ -9,19 +9,23 @@ using namespace StringExtensions;
 
 TEST(StringExtensionsTest, SQLTextRulesMakeOneTokenOfAnyText) {
   struct Case {
-    std::string text, quote, sqlify, nameWrap;
+    std::string text, quote, sqlify, nameWrap, inSchema;  // inSchema: the name of the schema a]ux
   };
   for (const Case& c : std::vector<Case>{
-           {"Orders", "'Orders'", "Orders", "[Orders]"},
-           {"O'Brien", "'O''Brien'", "O''Brien", "[O'Brien]"},
-           {"a]b", "'a]b'", "a]b", "\"a]b\""},
-           {"a\"]b", "'a\"]b'", "a\"]b", "\"a\"\"]b\""},
-           {"say \"hi\"", "'say \"hi\"'", "say \"hi\"", "[say \"hi\"]"},
-           {"", "''", "", "[]"},
+           {"Orders", "'Orders'", "Orders", "[Orders]", "\"a]ux\".[Orders]"},
+           {"O'Brien", "'O''Brien'", "O''Brien", "[O'Brien]", "\"a]ux\".[O'Brien]"},
+           {"a]b", "'a]b'", "a]b", "\"a]b\"", "\"a]ux\".\"a]b\""},
+           {"a\"]b", "'a\"]b'", "a\"]b", "\"a\"\"]b\"", "\"a]ux\".\"a\"\"]b\""},
+           {"say \"hi\"", "'say \"hi\"'", "say \"hi\"", "[say \"hi\"]", "\"a]ux\".[say \"hi\"]"},
+           {"", "''", "", "[]", "\"a]ux\".[]"},
        }) {
     EXPECT_EQ(Quote(c.text), c.quote) << c.text;
     EXPECT_EQ(SQLify(c.text), c.sqlify) << c.text;
     EXPECT_EQ(SQLNameWrap(c.text), c.nameWrap) << c.text;
+    EXPECT_EQ(SQLNameWrap("a]ux", c.text), c.inSchema) << c.text;
+    EXPECT_EQ(SQLNameWrap("main", c.text), "[main]." + c.nameWrap) << c.text;
+    // Without a schema, the name alone.
+    EXPECT_EQ(SQLNameWrap("", c.text), c.nameWrap) << c.text;
   }
 }
 

@@ -109,14 +109,21 @@ TEST_F(FailureWalkTest, APersistentFileFailureFailsEveryLaterStepOfItsKind) {
     FileFaults faults;
     FaultSource& source = faults;
     source.Fail({int(FileFaults::Step::Rename), ENOSPC, persistent}, 2);
-    std::vector<bool> written;
-    for (int i = 0; i < 4; ++i) written.push_back(AtomicWrite::TryWriteAll(target, std::to_string(i)));
-    EXPECT_EQ(written, (persistent ? std::vector<bool>{true, false, false, false}
-                                   : std::vector<bool>{true, false, true, true}))
+    TempFolder::Write(target, "before");
+    // Each write's answer, and what the file then holds.
+    std::vector<std::string> written;
+    for (int i = 0; i < 4; ++i) {
+      const bool answer = AtomicWrite::TryWriteAll(target, std::to_string(i));
+      written.push_back((answer ? "true " : "false ") + TempFolder::Read(target));
+    }
+    EXPECT_EQ(written, (persistent ? std::vector<std::string>{"true 0", "false 0", "false 0", "false 0"}
+                                   : std::vector<std::string>{"true 0", "false 0", "true 2", "true 3"}))
         << "persistent: " << persistent;
     EXPECT_EQ(faults.Count(FileFaults::Step::Rename), 4);
+    EXPECT_EQ(mFolder.EntryCount(), 1u) << "no temporary file left";
     source.Disarm();
     EXPECT_TRUE(AtomicWrite::TryWriteAll(target, "after")) << "disarmed, persistent: " << persistent;
+    EXPECT_EQ(TempFolder::Read(target), "after");
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 
 TEST(FlagScope, NestedScopesKeepTheFlagSetUntilTheOutermostEnds) {
   bool working = false;
@@ -46,4 +47,31 @@ TEST(FlagScope, AnExceptionLeavingTheScopeGivesTheFlagBack) {
     }
     EXPECT_EQ(flag, c.after) << "before " << c.before;
   }
+}
+
+// A "while X" state that is a value (where a run's reports go) is held and given back the same
+// way: nested holds unwind in order, and an exception leaving a scope gives the value back too.
+TEST(FlagScope, AHeldValueIsGivenBackWhenItsScopeIsLeftByAnyWay) {
+  struct Line {};
+  Line window, page, standIn;
+  Line* reportsTo = &window;
+  {
+    FlagScope::Holding<Line*> run(reportsTo, &page);
+    EXPECT_EQ(reportsTo, &page);
+    try {
+      FlagScope::Holding<Line*> inner(reportsTo, &standIn);
+      EXPECT_EQ(reportsTo, &standIn);
+      throw std::runtime_error("left early");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(reportsTo, &page) << "the inner hold gives back the value it found";
+  }
+  EXPECT_EQ(reportsTo, &window);
+
+  std::string text = "before";
+  {
+    FlagScope::Holding<std::string> held(text, "during");
+    EXPECT_EQ(text, "during");
+  }
+  EXPECT_EQ(text, "before");
 }

@@ -433,6 +433,65 @@ TEST_F(SQLiteDatabaseTest, CommitsAndRollbacksAreCountedAsTransactionsEnd) {
   }
 }
 
+// Every rename of a table is listed with its schema, and a rollback lists the way back, so that
+// following the list from the old name ends at the table's name now; a drop and a new table that
+// takes the dropped one's root page is no rename, nor is any other ALTER TABLE.
+TEST_F(SQLiteDatabaseTest, RenamedTablesAreListedAndARollbackListsTheWayBack) {
+  struct Case {
+    const char* what;
+    bool autoCommit;
+    std::function<void(SQLiteDatabase&)> run;
+    const char* listed;
+    const char* nowCalled;  // the table that was t, followed through the list
+  };
+  auto script = [](const char* sql) { return [sql](SQLiteDatabase& d) { d.SQLExecuteScript(sql); }; };
+  const Case cases[] = {
+      {"committed", false, script("ALTER TABLE t RENAME TO u; COMMIT"), "main t>u", "u"},
+      {"rolled back", false, script("ALTER TABLE t RENAME TO u; ROLLBACK"), "main t>u, main u>t", "t"},
+      {"the last statement of a select", false,
+       [](SQLiteDatabase& d) { d.SQLSelectScript("ALTER TABLE t RENAME TO u"); }, "main t>u", "u"},
+      {"renamed twice, then a new table of the old name", false,
+       script("ALTER TABLE t RENAME TO u; ALTER TABLE u RENAME TO v; CREATE TABLE t (x)"), "main t>u, main u>v", "v"},
+      // The engine takes no rename to the same name in other letters: it goes by another name.
+      {"in letter case only", false, script("ALTER TABLE t RENAME TO s; ALTER TABLE s RENAME TO T"),
+       "main t>s, main s>T", "T"},
+      {"a committed rename stays when a later one is rolled back", false,
+       script("ALTER TABLE t RENAME TO u; COMMIT; ALTER TABLE u RENAME TO v; ROLLBACK"), "main t>u, main u>v, main v>u",
+       "u"},
+      {"a script that fails after the rename", false,
+       [](SQLiteDatabase& d) {
+         d.SQLExecuteScript("ALTER TABLE t RENAME TO u; ALTER TABLE nowhere RENAME TO x");
+         EXPECT_TRUE(d.Error());
+         d.Rollback();
+       },
+       "main t>u, main u>t", "t"},
+      {"a connection that commits each statement", true, script("ALTER TABLE t RENAME TO u"), "main t>u", "u"},
+      {"a temporary table", false, script("CREATE TEMP TABLE x (a); ALTER TABLE temp.x RENAME TO y"), "temp x>y", "t"},
+      {"other changes of the table", false,
+       script("ALTER TABLE t ADD COLUMN c; ALTER TABLE t RENAME COLUMN name TO title; ALTER TABLE t DROP COLUMN c"), "",
+       "t"},
+      {"a drop and a new table in its place", false, script("DROP TABLE t; CREATE TABLE u (x); COMMIT"), "", "t"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto d = Open(folder / (std::string("renames-") + std::to_string(&c - cases) + ".sqlite"), true);
+    d->SQLExecute("CREATE TABLE t (a)");
+    ASSERT_FALSE(d->Error());
+    d->AutoCommit(c.autoCommit);
+    const size_t before = d->Renames().size();
+    c.run(*d);
+    std::string listed, name = "t";
+    for (size_t i = before; i < d->Renames().size(); ++i) {
+      const auto& r = d->Renames()[i];
+      listed += (i > before ? ", " : "") + r.schema + " " + r.from + ">" + r.to;
+      if (r.schema == "main" && sqlite3_stricmp(r.from.c_str(), name.c_str()) == 0) name = r.to;
+    }
+    EXPECT_EQ(listed, c.listed);
+    EXPECT_EQ(name, c.nowCalled);
+    d->Close();
+  }
+}
+
 TEST_F(SQLiteDatabaseTest, AReadOnlyConnectionReadsAndWritesNothing) {
   db->SQLSelect("PRAGMA journal_mode = WAL");
   db->Close();
@@ -645,6 +704,56 @@ TEST_F(SQLiteDatabaseTest, FieldSchemaMarksOnlyTheRowidKeyAsCode19) {
   EXPECT_EQ(db->FieldSchema("t")->IdxField(1).StringValue(), "id");
 }
 
+// A TEMP table, and an attached database's, may have the name of one of the file's: the calls that
+// take a table name answer for the table of the schema they are given ("main" when none is).
+TEST_F(SQLiteDatabaseTest, TheTableCallsAnswerForTheTableOfTheirSchema) {
+  db->SQLExecute("ATTACH " + std::string("'") + std::string(folder / "aux.sqlite") + "' AS aux");
+  db->SQLExecuteScript(
+      "CREATE TEMP TABLE t(rowid ANY, code INTEGER PRIMARY KEY, v ANY) STRICT;"
+      "CREATE TABLE aux.t(x TEXT PRIMARY KEY) WITHOUT ROWID, STRICT;"
+      "CREATE TEMP VIEW v AS SELECT 1 AS a;");
+  ASSERT_FALSE(db->Error()) << db->ErrorMessage();
+  struct Case {
+    const char* schema;
+    const char* table;
+    std::vector<std::string> columns;
+    std::vector<int> codes;
+    bool strict, rowid;
+    const char* rowidName;
+  };
+  for (const Case& c : std::vector<Case>{{"main", "t", {"id", "name", "amount"}, {19, 5, 7}, false, true, "rowid"},
+                                         {"temp", "t", {"rowid", "code", "v"}, {13, 19, 13}, true, true, "_rowid_"},
+                                         {"aux", "t", {"x"}, {5}, true, false, ""},
+                                         {"temp", "v", {"a"}, {14}, false, true, "rowid"},
+                                         {"main", "v", {}, {}, false, true, "rowid"}}) {
+    SCOPED_TRACE(std::string(c.schema) + "." + c.table);
+    std::vector<std::string> columns;
+    std::vector<int> codes;
+    for (auto rs = db->FieldSchema(c.table, c.schema); rs && !rs->EOF(); rs->MoveNext()) {
+      columns.push_back(rs->IdxField(1).StringValue());
+      codes.push_back(rs->IdxField(2).IntegerValue());
+    }
+    EXPECT_EQ(columns, c.columns);
+    EXPECT_EQ(codes, c.codes);
+    EXPECT_EQ(db->IsStrict(c.table, c.schema), c.strict);
+    EXPECT_EQ(db->HasRowID(c.table, c.schema), c.rowid);
+    EXPECT_EQ(db->RowIDName(c.table, c.schema), c.rowidName);
+  }
+  EXPECT_EQ(db->FieldSchema("t")->IdxField(1).StringValue(), "id") << "the file's own when no schema is named";
+  EXPECT_FALSE(db->IsStrict("t"));
+
+  DatabaseRecord record;
+  record.Column("v", "temp row");
+  db->InsertRecord("t", record, "temp");
+  ASSERT_FALSE(db->Error()) << db->ErrorMessage();
+  record = DatabaseRecord();
+  record.Column("name", "main row");
+  db->InsertRecord("t", record);
+  ASSERT_FALSE(db->Error()) << db->ErrorMessage();
+  EXPECT_EQ(Count(db, "temp.t"), 1);
+  EXPECT_EQ(Count(db, "main.t"), 3);
+}
+
 TEST_F(SQLiteDatabaseTest, InsertRecordBindsValuesAsTheyAre) {
   DatabaseRecord record;
   record.Column("name", "O'Brien\"); DROP TABLE t; --");
@@ -659,7 +768,7 @@ TEST_F(SQLiteDatabaseTest, InsertRecordBindsValuesAsTheyAre) {
 
   db->InsertRecord("missing", record);
   EXPECT_TRUE(db->Error());
-  EXPECT_EQ(db->ErrorMessage(), "no such table: missing");
+  EXPECT_EQ(db->ErrorMessage(), "no such table: main.missing");
 }
 
 TEST_F(SQLiteDatabaseTest, EditAndUpdateWriteTheFieldBackToItsRow) {

@@ -1,6 +1,7 @@
 #include "support/KillAtCall.h"
 #include "support/KillAtStep.h"
 #include "support/NamedTempFiles.h"
+#include "support/CasesNotRun.h"
 #include "support/TempFolder.h"
 #include "framework/AtomicWrite.h"
 #include "framework/BinaryStream.h"
@@ -62,6 +63,33 @@ TEST(TextStreams, AppendKeepsThePresentText) {
   second->WriteLine("two");
   second->Close();
   EXPECT_EQ(TempFolder::Read(file->NativePath()), "one\ntwo\r\n");
+}
+
+// Every text written, line ends included, is written in the stream's encoding; UTF-16 with its mark
+// writes the mark once, at the start.
+TEST(TextStreams, TextAndLineEndsAreWrittenInTheStreamsEncoding) {
+  struct Case {
+    TextEncoding encoding;
+    std::string bytes;
+  } cases[] = {
+      {Encodings::UTF8, "\xC3\xA9\n\r\n"},
+      {Encodings::ISOLatin1, "\xE9\n\r\n"},
+      {Encodings::UTF16LE, std::string("\xE9\0\n\0\r\0\n\0", 8)},
+      {Encodings::UTF16BE, std::string("\0\xE9\0\n\0\r\0\n", 8)},
+      {Encodings::UTF16, std::string("\xFF\xFE\xE9\0\n\0\r\0\n\0", 10)},
+  };
+  TempFolder tmp;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.encoding.InternetName());
+    auto file = GetFolderItem(tmp / "out.txt");
+    auto out = TextOutputStream::Create(*file);
+    out->Encoding = c.encoding;
+    out->WriteLine("é");
+    out->Delimiter = "\r\n";
+    out->WriteLine("");
+    out->Close();
+    EXPECT_EQ(TempFolder::Read(file->NativePath()), c.bytes);
+  }
 }
 
 TEST(TextStreams, OpeningWhatCannotBeOpenedRaisesIOException) {
@@ -299,12 +327,12 @@ TEST(AtomicWrite, ASaveKilledWhileMakingItsTemporaryFileLeavesNoFileUnmarkedWher
       {true, __NR_fsetxattr, "marking", "an unmarked file"},
       {true, __NR_fchmod, "giving it the target's mode", "a marked file"},
   };
-  std::string untried;
+  CasesNotRun notRun;
   for (const Case& c : cases) {
     const std::string what = std::string(c.named ? "named, killed " : "unnamed, killed ") + c.callName;
     TempFolder tmp;
     if (c.named ? !NamedTempFiles::Hooked() : !UnnamedFilesWork(tmp)) {
-      untried += " [" + what + "]";
+      notRun.Add(what, c.named ? "this build cannot refuse unnamed files" : "the file system makes no unnamed files");
       continue;
     }
     std::optional<NamedTempFiles> namedOnly;
@@ -320,7 +348,10 @@ TEST(AtomicWrite, ASaveKilledWhileMakingItsTemporaryFileLeavesNoFileUnmarkedWher
     }
     int status = 0;
     ::waitpid(child, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 2) GTEST_SKIP() << "this system cannot stop a process at a call";
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 2) {
+      notRun.Add(what, "this system cannot stop a process at a call");
+      continue;
+    }
     ASSERT_TRUE(WIFSIGNALED(status)) << what;
 
     auto leftovers = Entries(tmp);
@@ -341,20 +372,54 @@ TEST(AtomicWrite, ASaveKilledWhileMakingItsTemporaryFileLeavesNoFileUnmarkedWher
     EXPECT_EQ(TempFolder::Read(target), "new") << what;
     EXPECT_EQ(tmp.EntryCount(), std::string(c.left) == "an unmarked file" ? 2u : 1u) << what;
   }
-  if (!untried.empty()) GTEST_SKIP() << "not tried here:" << untried;
+  notRun.Report(std::size(cases));
 }
 
-// A successful write leaves no mark of its own on the file it put in place.
+// The user's extended attributes of a file, "name=value" each; nullopt when they cannot be read.
+std::optional<std::string> UserAttributes(const std::string& path) {
+  char names[4096];
+  const ssize_t size = ::listxattr(path.c_str(), names, sizeof names);
+  if (size < 0) return std::nullopt;
+  std::string out;
+  for (ssize_t at = 0; at < size; at += ssize_t(std::strlen(names + at)) + 1) {
+    if (!std::string_view(names + at).starts_with("user.")) continue;
+    char value[256];
+    const ssize_t length = ::getxattr(path.c_str(), names + at, value, sizeof value);
+    out += std::string(names + at) + "=" + std::string(value, size_t(std::max<ssize_t>(length, 0))) + ";";
+  }
+  return out;
+}
+
+// A successful write leaves no mark of its own on the file it put in place, whether it made the
+// file, replaced it or wrote it in place; the temporary file carried the mark until then.
 TEST(AtomicWrite, TheFilePutInPlaceCarriesNoMark) {
-  TempFolder tmp;
-  const std::string target = tmp / "prefs.plist";
-  AtomicWrite::WriteAll(target, "new");
-  char names[256];
-  const ssize_t size = ::listxattr(target.c_str(), names, sizeof names);
-  std::string userNames;
-  for (ssize_t at = 0; at < size; at += ssize_t(std::strlen(names + at)) + 1)
-    if (std::string_view(names + at).starts_with("user.")) userNames += names + at;
-  EXPECT_EQ(userNames, "");
+  struct Case {
+    const char* name;
+    bool existing;
+    bool secondName;
+  } cases[] = {{"a new file", false, false}, {"a file replaced", true, false}, {"a file written in place", true, true}};
+  {
+    TempFolder probe;
+    TempFolder::Write(probe / "probe", "");
+    if (::setxattr((probe / "probe").c_str(), "user.probe", "", 0, 0) != 0 && errno == ENOTSUP)
+      GTEST_SKIP() << "the file system keeps no extended attributes of the user's, and so no mark";
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder tmp;
+    const std::string target = tmp / "prefs.plist";
+    if (c.existing) TempFolder::Write(target, "old");
+    if (c.secondName) std::filesystem::create_hard_link(target, tmp / "other");
+    AtomicWrite write(target, false);
+    write.Write("new");
+    std::optional<std::string> marked;
+    for (const auto& e : std::filesystem::directory_iterator(tmp.Path()))
+      if (e.path().filename().string().starts_with(".prefs.plist.tmp-")) marked = UserAttributes(e.path());
+    ASSERT_EQ(marked, "user.orvane.write=prefs.plist;");
+    write.Commit();
+    EXPECT_EQ(TempFolder::Read(target), "new");
+    EXPECT_EQ(UserAttributes(target), "");
+  }
 }
 
 TEST(AtomicWrite, OnlyTheTargetsOwnLeftoversGoAndNeverAWriteStillRunning) {

@@ -1,5 +1,5 @@
-// A UTF-8 text as the bytes of the encodings the program writes files in, and Latin-1 bytes read
-// as a text.
+// A UTF-8 text as the bytes of the encodings the program writes files in, and Latin-1 and UTF-16
+// bytes read as a text.
 #include "framework/TextConversion.h"
 
 #include "framework/Utf8.h"
@@ -20,12 +20,21 @@ TEST(TextConversion, WritesEachEncodingsBytes) {
 // Latin-1 is one byte a character: any bytes read as Latin-1 are written back the same, and a text
 // with a character past U+00FF is one it cannot hold (ConvertEncoding then puts "?" in its place).
 TEST(TextConversion, Latin1KeepsEveryByteAndSaysWhatItCannotHold) {
-  std::string everyByte;
-  for (int b = 0; b < 256; ++b) everyByte += char(b);
+  // Every byte as the character of that number, its UTF-8 put together by hand.
+  std::string everyByte, utf8;
+  for (int b = 0; b < 256; ++b) {
+    everyByte += char(b);
+    if (b < 0x80) {
+      utf8 += char(b);
+    } else {
+      utf8 += char(0xC0 | (b >> 6));
+      utf8 += char(0x80 | (b & 0x3F));
+    }
+  }
   const std::string read = FromISOLatin1(everyByte);
-  EXPECT_EQ(Utf8::CharCount(read), 256);
-  EXPECT_TRUE(Utf8::IsValid(read));
+  EXPECT_EQ(read, utf8);
   EXPECT_EQ(FromISOLatin1("caf\xE9"), "café");
+  EXPECT_EQ(ConvertEncoding(utf8, Encodings::ISOLatin1), everyByte);
   EXPECT_TRUE(CanConvertEncoding(read, Encodings::ISOLatin1));
   EXPECT_EQ(ConvertEncoding(read, Encodings::ISOLatin1), everyByte);
 
@@ -42,4 +51,41 @@ TEST(TextConversion, Latin1KeepsEveryByteAndSaysWhatItCannotHold) {
   for (const TextEncoding& utf : {Encodings::UTF8, Encodings::UTF16, Encodings::UTF16LE, Encodings::UTF16BE})
     EXPECT_TRUE(CanConvertEncoding("€😀", utf));
   EXPECT_EQ(Encodings::ISOLatin1.InternetName(), "ISO-8859-1");
+}
+
+// UTF-16 of either order read as a text; bytes that are no UTF-16 are refused, the text untouched.
+TEST(TextConversion, UTF16IsReadInEitherOrderAndOnlyWhenWhole) {
+  const char* kNone = "untouched";
+  struct Case {
+    const char* name;
+    std::string little;  // the little-endian bytes; the big-endian ones are the same pairs swapped
+    std::string text;    // kNone: no UTF-16
+  } cases[] = {
+      {"empty", "", ""},
+      {"ASCII", std::string("S\0E\0L\0", 6), "SEL"},
+      {"a NUL", std::string("a\0\0\0b\0", 6), std::string("a\0b", 3)},
+      {"Latin-1 and beyond", std::string("\xE9\0\xAC\x20", 4), "\xC3\xA9\xE2\x82\xAC"},
+      {"a pair of surrogates", std::string("\x3D\xD8\x00\xDE", 4), "\xF0\x9F\x98\x80"},
+      {"the last character of all", std::string("\xFF\xDB\xFF\xDF", 4), "\xF4\x8F\xBF\xBF"},
+      {"a mark inside", std::string("\xFF\xFE", 2), "\xEF\xBB\xBF"},
+      {"a high surrogate at the end", std::string("a\0\x3D\xD8", 4), kNone},
+      {"a low surrogate alone", std::string("\x00\xDE" "a\0", 4), kNone},
+      {"a high surrogate before a letter", std::string("\x3D\xD8" "a\0", 4), kNone},
+      {"two high surrogates", std::string("\x3D\xD8\x3D\xD8\x00\xDE", 6), kNone},
+      {"an odd count of bytes", std::string("a\0b", 3), kNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string big = c.little;
+    for (size_t i = 0; i + 1 < big.size(); i += 2) std::swap(big[i], big[i + 1]);
+    for (const bool bigEndian : {false, true}) {
+      const std::string& bytes = bigEndian ? big : c.little;
+      std::string text = kNone;
+      EXPECT_EQ(FromUTF16(bytes, bigEndian, text), c.text != kNone) << "big-endian " << bigEndian;
+      EXPECT_EQ(text, c.text) << "big-endian " << bigEndian;
+      if (c.text != kNone) {
+        EXPECT_EQ(ConvertEncoding(text, bigEndian ? Encodings::UTF16BE : Encodings::UTF16LE), bytes) << "written back";
+      }
+    }
+  }
 }

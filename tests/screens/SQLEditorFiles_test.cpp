@@ -4,8 +4,12 @@
 
 #include "framework/DialogResponder.h"
 #include "framework/Utf8.h"
+#include "support/AsUser.h"
+#include "support/CasesNotRun.h"
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -101,6 +105,111 @@ TEST_F(SQLEditorTest, AFileOpenedAndSavedComesBackByteForByte) {
     EXPECT_EQ(TempFolder::Read(saved), c.bytes + "\n");
   }
   for (const DialogRequest& r : responder.Shown()) EXPECT_NE(r.kind, Kind::MessageDialog) << r.message;
+}
+
+// A text of characters below U+0100 as the bytes of a form written by hand: 0 UTF-8, 1 Latin-1,
+// 2 UTF-16 little-endian, 3 UTF-16 big-endian.
+std::string Bytes(std::u32string_view text, int form) {
+  std::string out;
+  for (char32_t c : text) {
+    if (form == 0 && c >= 0x80) {
+      out += char(0xC0 | (c >> 6));
+      out += char(0x80 | (c & 0x3F));
+    } else if (form == 2) {
+      out += char(c);
+      out += '\0';
+    } else if (form == 3) {
+      out += '\0';
+      out += char(c);
+    } else {
+      out += char(c);
+    }
+  }
+  return out;
+}
+
+// Every encoding and line-end form, saved untouched and saved again after a character typed at the
+// end: the file's own bytes in its encoding, its mark kept, and the one line end a save adds written
+// in that encoding too. UTF-16 is read as UTF-16, without its mark in the editor, and the status
+// line says so.
+TEST_F(SQLEditorTest, EveryEncodingAndLineEndIsSavedInTheFilesOwnEncoding) {
+  const std::string utf16 = ", with a byte-order mark): it was read as UTF-16 and will be saved as UTF-16.";
+  struct Encoding {
+    const char* name;
+    std::string mark;
+    int form;
+    std::string notice;  // after the file's name
+  } encodings[] = {
+      {"UTF-8", "", 0, ""},
+      {"UTF-8 with a mark", "\xEF\xBB\xBF", 0, ""},
+      {"UTF-16LE", "\xFF\xFE", 2, " is UTF-16 (little-endian" + utf16},
+      {"UTF-16BE", "\xFE\xFF", 3, " is UTF-16 (big-endian" + utf16},
+      {"Latin-1", "", 1, " is not valid UTF-8: it was read as Latin-1 (ISO 8859-1) and will be saved as Latin-1."},
+  };
+  struct LineEnd {
+    const char* name;
+    std::u32string end;
+    bool atTheEnd;
+  } lineEnds[] = {{"LF", U"\n", true}, {"CR LF", U"\r\n", true}, {"CR", U"\r", true}, {"none at the end", U"\n", false}};
+  DialogResponder responder;
+  CodeEditField& field = page->SQLField();
+  for (const Encoding& e : encodings) {
+    for (const LineEnd& l : lineEnds) {
+      SCOPED_TRACE(std::string(e.name) + ", " + l.name);
+      const std::u32string text = U"SELECT 'café';" + l.end + U"-- ü ß" + (l.atTheEnd ? l.end : U"");
+      const std::string name = "file.sql", path = folder / name;
+      const std::string bytes = e.mark + Bytes(text, e.form);
+      TempFolder::Write(path, bytes);
+      responder.ChooseFile(FolderItem::Create(path));
+      page->ProcessCommand("OpenSQL");
+      EXPECT_EQ(page->SQLCommand(), (e.form == 0 ? e.mark : "") + Bytes(text, 0));
+      EXPECT_TRUE(StatusReads(e.notice.empty() ? "" : name + e.notice));
+
+      responder.ChooseFile(FolderItem::Create(path));
+      page->ProcessCommand("SaveSQL");
+      EXPECT_EQ(TempFolder::Read(path), bytes + Bytes(U"\n", e.form)) << "untouched";
+
+      field.SetFocus();
+      field.CaretPos(Utf8::CharCount(page->SQLCommand()));
+      UiEvents::Key(field, Qt::Key_Eacute, {}, QString::fromUtf8("é"));
+      responder.ChooseFile(FolderItem::Create(path));
+      page->ProcessCommand("SaveSQL");
+      EXPECT_EQ(TempFolder::Read(path), e.mark + Bytes(text + U"é\n", e.form)) << "edited";
+    }
+  }
+  for (const DialogRequest& r : responder.Shown()) EXPECT_NE(r.kind, Kind::MessageDialog) << r.message;
+}
+
+// A file that starts with a UTF-16 mark but is no whole UTF-16 is read as Latin-1, byte for byte;
+// one whose characters lie beyond the first 65,536 is UTF-16 all the same.
+TEST_F(SQLEditorTest, AFileMarkedUTF16ThatIsNotIsReadAsLatin1) {
+  const std::string latin1 = " is not valid UTF-8: it was read as Latin-1 (ISO 8859-1) and will be saved as Latin-1.";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string shown;
+    std::string saved;
+  } cases[] = {
+      {"odd.sql", std::string("\xFF\xFE" "a\0b", 5), "ÿþa" + std::string(1, '\0') + "b", ""},
+      {"lone.sql", std::string("\xFE\xFF\xD8\x3D\0a", 6), "þÿØ=" + std::string(1, '\0') + "a", ""},
+      {"pair.sql", std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), "😀", std::string("\xFF\xFE\x3D\xD8\x00\xDE\n\0", 8)},
+  };
+  DialogResponder responder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder / c.name;
+    TempFolder::Write(path, c.bytes);
+    responder.ChooseFile(FolderItem::Create(path));
+    page->ProcessCommand("OpenSQL");
+    EXPECT_EQ(page->SQLCommand(), c.shown);
+    const bool isLatin1 = c.saved.empty();
+    EXPECT_TRUE(StatusReads(
+        c.name + (isLatin1 ? latin1 : " is UTF-16 (little-endian, with a byte-order mark): it was read as UTF-16 and "
+                                      "will be saved as UTF-16.")));
+    responder.ChooseFile(FolderItem::Create(path));
+    page->ProcessCommand("SaveSQL");
+    EXPECT_EQ(TempFolder::Read(path), isLatin1 ? c.bytes + "\n" : c.saved);
+  }
 }
 
 // Typed into a file read as Latin-1, a character Latin-1 holds is saved in it; one it cannot hold
@@ -200,6 +309,95 @@ TEST_F(SQLEditorTest, ACancelledOrFailedFileActionChangesNothing) {
   page->ProcessCommand("SaveSQL");
   EXPECT_EQ(Boxes(responder), std::vector<std::string>(geteuid() != 0 ? 2 : 1, "There was an error saving the SQL file."));
   EXPECT_TRUE(std::filesystem::is_directory(folder.Path()));
+}
+
+// Save SQL writes the file the user chose as the user has it: every name of a file with two, the
+// file a link names (made there when it does not exist yet, the link kept), another user's file
+// still that user's; a file the user may not write is refused with the save error, unchanged.
+TEST_F(SQLEditorTest, SaveWritesTheChosenFileAsTheUserHasIt) {
+  const std::string error = "There was an error saving the SQL file.";
+  struct Case {
+    const char* name;
+    std::function<bool(const std::string& dir)> make;  // false: the case cannot run here
+    std::string chosen;                                 // the file chosen in the save dialog
+    std::string written;                                // where the text must arrive; "" for a refusal
+    bool asNobody = false;
+    std::vector<std::string> alsoNamed = {};
+  };
+  const Case cases[] = {
+      {"a file with a second name",
+       [](const std::string& dir) {
+         TempFolder::Write(dir + "/a.sql", "old");
+         std::filesystem::create_hard_link(dir + "/a.sql", dir + "/b.sql");
+         return true;
+       },
+       "a.sql", "a.sql", false, {"b.sql"}},
+      {"a link to a file not made yet",
+       [](const std::string& dir) {
+         std::filesystem::create_symlink("real.sql", dir + "/link.sql");
+         return true;
+       },
+       "link.sql", "real.sql"},
+      {"another user's file",
+       [](const std::string& dir) {
+         TempFolder::Write(dir + "/theirs.sql", "old");
+         return ::chown((dir + "/theirs.sql").c_str(), AsUser::kNobody, AsUser::kNoGroup) == 0 &&
+                ::chmod((dir + "/theirs.sql").c_str(), 0640) == 0;
+       },
+       "theirs.sql", "theirs.sql"},
+      {"one's own read-only file",
+       [](const std::string& dir) {
+         TempFolder::Write(dir + "/mine.sql", "old");
+         return ::chown(dir.c_str(), AsUser::kNobody, AsUser::kNoGroup) == 0 &&
+                ::chown((dir + "/mine.sql").c_str(), AsUser::kNobody, AsUser::kNoGroup) == 0 &&
+                ::chmod((dir + "/mine.sql").c_str(), 0444) == 0;
+       },
+       "mine.sql", "", true},
+  };
+  ::chmod(folder.Path().c_str(), 0755);
+  page->SQLCommand("SELECT 'new';");
+  CasesNotRun notRun;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = folder / c.name;
+    std::filesystem::create_directory(dir);
+    if (!c.make(dir)) {
+      notRun.Add(c.name, "needs root to give files away");
+      continue;
+    }
+    struct stat before {};
+    ::lstat((dir + "/" + c.chosen).c_str(), &before);
+    auto save = [&] {
+      DialogResponder responder;
+      responder.ChooseFile(FolderItem::Create(dir + "/" + c.chosen));
+      page->ProcessCommand("SaveSQL");
+      std::string boxes;
+      for (const std::string& box : Boxes(responder)) boxes += box;
+      return boxes;
+    };
+    std::optional<std::string> told = c.asNobody ? AsUser::Run(AsUser::kNobody, AsUser::kNoGroup, save) : save();
+    if (!told) {
+      notRun.Add(c.name, "needs root to become another user");
+      continue;
+    }
+    struct stat after {};
+    ::lstat((dir + "/" + c.chosen).c_str(), &after);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    if (c.written.empty()) {
+      EXPECT_EQ(*told, error);
+      EXPECT_EQ(TempFolder::Read(dir + "/" + c.chosen), "old");
+      EXPECT_EQ(after.st_ino, before.st_ino);
+      continue;
+    }
+    EXPECT_EQ(*told, "");
+    EXPECT_EQ(TempFolder::Read(dir + "/" + c.written), "SELECT 'new';\n");
+    for (const std::string& name : c.alsoNamed) EXPECT_EQ(TempFolder::Read(dir + "/" + name), "SELECT 'new';\n");
+    if (c.chosen != c.written) {
+      EXPECT_TRUE(std::filesystem::is_symlink(dir + "/" + c.chosen));
+    }
+  }
+  notRun.Report(std::size(cases));
 }
 
 TEST_F(SQLEditorTest, TheExportWritesTheGridAsTabSeparatedLines) {

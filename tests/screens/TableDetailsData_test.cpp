@@ -15,7 +15,7 @@ class DetailsDataTest : public DetailsFixture {};
 TEST_F(DetailsDataTest, OrderDetailsWithTheLimitTheFilterAndNoLimit) {
   Open(kOrderDetails);
   Show("Order Details");
-  EXPECT_EQ(Ran("SELECT rowid"), std::vector<std::string>{"SELECT rowid, * FROM [Order Details] LIMIT 50"});
+  EXPECT_EQ(Ran("SELECT rowid"), std::vector<std::string>{"SELECT rowid, * FROM [main].[Order Details] LIMIT 50"});
   EXPECT_EQ(grid().ListCount(), 50);
   EXPECT_TRUE(StatusShows("50 rows"));
   EXPECT_FALSE(StatusShows("50 Rows"));
@@ -34,7 +34,8 @@ TEST_F(DetailsDataTest, OrderDetailsWithTheLimitTheFilterAndNoLimit) {
   page().FilterValueField().Text("O'Hara");
   page().LoadDataButton().Push();
   EXPECT_EQ(Ran("SELECT rowid"),
-            std::vector<std::string>{"SELECT rowid, * FROM [Order Details] WHERE [City] LIKE '%O''Hara%' LIMIT 50"});
+            std::vector<std::string>{
+                "SELECT rowid, * FROM [main].[Order Details] WHERE [City] LIKE '%O''Hara%' LIMIT 50"});
   EXPECT_EQ(grid().ListCount(), 12);
   EXPECT_TRUE(StatusShows("12 rows"));
 
@@ -44,7 +45,7 @@ TEST_F(DetailsDataTest, OrderDetailsWithTheLimitTheFilterAndNoLimit) {
   page().FilterCheck().Value(false);
   EXPECT_FALSE(page().ColumnMenu().Enabled());
   page().LoadDataButton().Push();
-  EXPECT_EQ(Ran("SELECT rowid"), std::vector<std::string>{"SELECT rowid, * FROM [Order Details]"});
+  EXPECT_EQ(Ran("SELECT rowid"), std::vector<std::string>{"SELECT rowid, * FROM [main].[Order Details]"});
   EXPECT_EQ(grid().ListCount(), 120);
   EXPECT_TRUE(StatusShows("120 rows"));
 
@@ -128,7 +129,7 @@ TEST_F(DetailsDataTest, ALoadThatFailsSaysWhyInsteadOfAStaleCount) {
   ASSERT_FALSE(db->Error()) << db->ErrorMessage();
   page().Load(plain, objects);
   EXPECT_EQ(grid().ListCount(), 0);
-  EXPECT_TRUE(StatusShows("1: no such table: plain"));
+  EXPECT_TRUE(StatusShows("1: no such table: main.plain"));
   page().DataActionBar().AddButtonPressed();  // nor is it added to through the grid
   EXPECT_EQ(grid().ListCount(), 0);
 }
@@ -160,7 +161,7 @@ TEST_F(DetailsDataTest, ATableWithItsOwnRowidColumnIsReadThroughAFreeName) {
           INSERT INTO r VALUES ('same', 'a'), ('same', 'b'), ('other', 'c');
           CREATE TABLE taken (rowid, _rowid_, oid, v); INSERT INTO taken VALUES (1, 2, 3, 'x');)");
   Show("r");
-  EXPECT_EQ(Ran("SELECT _rowid_"), std::vector<std::string>{"SELECT _rowid_, * FROM [r] LIMIT 50"});
+  EXPECT_EQ(Ran("SELECT _rowid_"), std::vector<std::string>{"SELECT _rowid_, * FROM [main].[r] LIMIT 50"});
   ASSERT_EQ(grid().ListCount(), 3);
   EXPECT_EQ(grid().Heading(0), "rowid");
   EXPECT_EQ(Column(0), (std::vector<std::string>{"same", "same", "other"}));

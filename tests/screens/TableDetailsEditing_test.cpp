@@ -91,7 +91,7 @@ TEST_F(DetailsEditingTest, ANewRowLeavesEmptyCellsToTheirDefaultsAndGetsItsRowid
   EXPECT_TRUE(Ran("INSERT").empty());
 
   ClickCell(grid(), 0, 0);  // the selection moves: the row goes in
-  EXPECT_EQ(Ran("INSERT"), std::vector<std::string>{"INSERT INTO \"d\" (\"name\") VALUES (?)"});
+  EXPECT_EQ(Ran("INSERT"), std::vector<std::string>{"INSERT INTO \"main\".\"d\" (\"name\") VALUES (?)"});
   auto outside = Outside();
   EXPECT_EQ(Scalar(outside, "SELECT id || '/' || qty || '/' || (note IS NULL) FROM d WHERE name = 'new'"), "2/7/1");
   EXPECT_EQ(grid().RowTag(1).Int64Value(), 2);
@@ -418,6 +418,40 @@ TEST_F(DetailsEditingTest, AStaleLineNeitherEditsNorDeletesAnotherRow) {
   EditCellAt(1, 1);
   TypeAndReturn("mine");
   EXPECT_EQ(Scalar(outside, rows), "2:three,5:mine");
+}
+
+// A page of a TEMP table (a record of schema "temp") reads, writes, inserts into and deletes from
+// that table; the file's own table of the same name and its trigger are never touched or listed.
+TEST_F(DetailsEditingTest, APageOfATempTableWorksOnThatTableAndNeverOnTheFilesOwn) {
+  Open(R"(CREATE TABLE tags (name TEXT, note TEXT); INSERT INTO tags VALUES ('a', 'old');
+          CREATE TABLE counts (added INTEGER); INSERT INTO counts VALUES (0);
+          CREATE TRIGGER tally AFTER INSERT ON tags BEGIN UPDATE counts SET added = added + 1; END;)");
+  db->SQLExecuteScript(
+      "CREATE TEMP TABLE tags (name TEXT, note TEXT); INSERT INTO temp.tags VALUES ('t', 'temp'), ('u', 'gone');");
+  ASSERT_FALSE(db->Error()) << db->ErrorMessage();
+  controller->Commit();
+  auto objects = DatabaseExtensions::GetObjects(db, controller->DBEncoding()).value_or(DBObjectList());
+  auto temp = std::make_shared<DBObject>(db);
+  temp->Type = "table";
+  temp->Name = temp->TableName = "tags";
+  temp->Schema = "temp";
+  page().Load(temp, objects);
+  UiEvents::Process();
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"t", "u"}));
+  EXPECT_EQ(page().TriggerList().ListCount(), 0) << "the file's trigger is on the file's table";
+
+  EditCellAt(0, 1);
+  TypeAndReturn("edited");
+  page().DataActionBar().AddButtonPressed();
+  TypeAndTab("n");
+  TypeAndReturn("new");
+  ClickCell(grid(), 1, 0);
+  page().DataActionBar().RemoveButtonPressed();
+  controller->Commit();
+  EXPECT_EQ(Scalar(db, "SELECT group_concat(name || '|' || note, ',') FROM temp.tags"), "t|edited,n|new");
+  auto outside = Outside();
+  EXPECT_EQ(Scalar(outside, "SELECT group_concat(name || '|' || note, ',') FROM tags"), "a|old");
+  EXPECT_EQ(Scalar(outside, "SELECT added FROM counts"), "0");
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The details page's grid on values a careless grid would change: texts longer than the editor,
 // texts that are no UTF-8, NULs, BLOBs small and large, a table as wide as the engine allows, and
 // swapped keys. What reached the file is read back through a second connection every time.
+#include "data/VariantExtensions.h"
 #include "framework/Clipboard.h"
+#include "framework/DatabaseRecord.h"
 #include "screens/DetailsFixture.h"
 
 namespace {
@@ -339,6 +341,85 @@ TEST_F(DetailsValuesTest, WhatIsTypedIsStoredAsTypedUnlessItIsANumbersOwnText) {
                    "WHERE id = " + std::to_string(id)),
               r.stored);
   }
+}
+
+// Every declared type: a typed text reaches the file as the engine itself stores that text bound as
+// text in such a column (its affinity; a STRICT table's own refusal), in an edit of a stored cell
+// and in a new row. Only a column without a declared type and a STRICT table's ANY convert nothing,
+// and take the number whose own text was typed; there the engine is asked to store that number.
+TEST_F(DetailsValuesTest, ATypedTextIsStoredAsTheEngineStoresThatTextInEveryDeclaredType) {
+  const std::string schema =
+      "CREATE TABLE plain (id INTEGER PRIMARY KEY, t_none, t_int INT, t_integer INTEGER, t_numeric NUMERIC, "
+      "t_real REAL, t_float FLOAT, t_text TEXT, t_varchar VARCHAR(10), t_blob BLOB, t_boolean BOOLEAN, "
+      "t_datetime DATETIME, t_string STRING, t_any ANY);"
+      "CREATE TABLE strict (id INTEGER PRIMARY KEY, s_any ANY, s_int INT, s_integer INTEGER, s_real REAL, "
+      "s_text TEXT, s_blob BLOB) STRICT;";
+  const std::vector<std::string> texts = {"6", "0.1", "-2.5", "1e+16", "9223372036854775807", "-9223372036854775808",
+                                          "9223372036854775808", "007", "0x1F", "+5", "2.50", "1e3",
+                                          "12345678901234567890", "3.0", "-0", "six", " 6"};
+  std::string rows;
+  for (size_t i = 1; i <= texts.size(); ++i)
+    rows += "INSERT INTO plain (id) VALUES (" + std::to_string(i) + "); INSERT INTO strict (id) VALUES (" +
+            std::to_string(i) + ");";
+  Open(schema + rows);
+  // The engine on a file of its own, given the value as a statement's bound parameter.
+  auto engine = Outside(MakeDatabase("engine.sqlite", schema));
+  const auto takesNumber = [](const std::string& column) { return column == "t_none" || column == "s_any"; };
+  const auto engineStores = [&](const std::string& table, const std::string& column, const std::string& text) {
+    const auto number = VariantExtensions::ExactNumber(text);
+    DatabaseRecord record;
+    record.ColumnValue(column, takesNumber(column) && number ? *number : Variant(text));
+    engine->InsertRecord(table, record);
+    if (engine->Error()) return std::string("refused");
+    return Scalar(engine, "SELECT typeof(" + column + ") || ':' || quote(" + column + ") FROM " + table +
+                              " WHERE id = " + std::to_string(engine->LastRowID()));
+  };
+  // The value in the file, read through a second connection; "refused" when there is no such row.
+  const auto stored = [&](const std::string& table, const std::string& column, int64_t id) {
+    const std::string value = Disk("SELECT typeof(" + column + ") || ':' || quote(" + column + ") FROM " + table +
+                                   " WHERE id = " + std::to_string(id));
+    return value == "<none>" ? std::string("refused") : value;
+  };
+  // Every column in view, for the double clicks.
+  window->Width(1600);
+
+  for (const char* table : {"plain", "strict"}) {
+    Show(table);
+    const int columns = grid().ColumnCount();
+    // An edit of a stored cell: row k (all NULL but its id) takes text k in every column.
+    for (size_t k = 0; k < texts.size(); ++k)
+      for (int column = 1; column < columns; ++column) {
+        const std::string name = grid().Heading(column);
+        SCOPED_TRACE(name + " edited to \"" + texts[k] + "\"");
+        EditCellAt(int(k), column);
+        TypeAndReturn(texts[k]);
+        const std::string expected = engineStores(table, name, texts[k]);
+        EXPECT_EQ(stored(table, name, int64_t(k) + 1), expected == "refused" ? "null:NULL" : expected);
+      }
+    // A new row with the text in one column, the others left to the engine.
+    int64_t id = int64_t(texts.size());
+    for (const std::string& text : texts)
+      for (int column = 1; column < columns; ++column) {
+        const std::string name = grid().Heading(column);
+        SCOPED_TRACE(name + " typed as \"" + text + "\" in a new row");
+        page().DataActionBar().AddButtonPressed();
+        for (int before = 0; before < column; ++before) TypeAndTab("");
+        TypeAndReturn(text);
+        const std::string expected = engineStores(table, name, text);
+        EXPECT_EQ(stored(table, name, id + 1), expected);
+        if (expected == "refused") {
+          // The refused row is taken out again, unwritten.
+          ASSERT_FALSE(dialogs.Messages().empty());
+          EXPECT_EQ(dialogs.Messages().back().rfind(std::string(table) + " DB Error: cannot store", 0), 0u);
+          grid().ListIndex(grid().LastIndex());
+          page().DataActionBar().RemoveButtonPressed();
+        } else {
+          ++id;
+        }
+      }
+  }
+  // The stored cell and the new row that took "6" as text are found by it.
+  EXPECT_EQ(Disk("SELECT count(*) FROM plain WHERE t_blob = '6'"), "2");
 }
 
 }  // namespace

@@ -40,8 +40,8 @@ bool MakeReadOnly(const std::string& folder) {
          ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
 }
 
-// The folder's files moved onto a small memory disk that is then filled to the last byte.
-bool MakeFull(const std::string& folder) {
+// The folder's files moved onto a small memory disk that is then filled to the last byte, less room.
+bool MakeFull(const std::string& folder, size_t room) {
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(folder))
     if (entry.is_regular_file()) files[entry.path().filename().string()] = TempFolder::Read(entry.path().string());
@@ -55,13 +55,17 @@ bool MakeFull(const std::string& folder) {
   }
   while (::write(filler, block, 1) > 0) {
   }
+  const bool full = errno == ENOSPC;
+  const off_t filled = ::lseek(filler, 0, SEEK_END);
+  const bool roomMade = room == 0 || (filled >= off_t(room) && ::ftruncate(filler, filled - off_t(room)) == 0);
   ::close(filler);
-  return errno == ENOSPC;
+  return full && roomMade;
 }
 
 }  // namespace
 
-std::optional<std::string> Run(const std::string& folder, Kind kind, const std::function<std::string()>& body) {
+std::optional<std::string> Run(const std::string& folder, Kind kind, const std::function<std::string()>& body,
+                               size_t room) {
   int report[2];
   if (::pipe(report) != 0) return std::nullopt;
   const pid_t child = ::fork();
@@ -69,7 +73,7 @@ std::optional<std::string> Run(const std::string& folder, Kind kind, const std::
   if (child == 0) {
     ::close(report[0]);
     const bool confined = OwnMounts() && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-                          (kind == Kind::ReadOnly ? MakeReadOnly(folder) : MakeFull(folder));
+                          (kind == Kind::ReadOnly ? MakeReadOnly(folder) : MakeFull(folder, room));
     if (!confined) ::_exit(kCannotConfine);
     const std::string text = body();
     size_t written = 0;

@@ -13,11 +13,13 @@ namespace ConfinedFolder {
 
 enum class Kind {
   ReadOnly,  // nothing in it can be made or changed
-  Full,      // its files as they were, on a disk with no room left
+  Full,      // its files as they were, on a disk with no room left (or only the room asked for)
 };
 
 // Runs body in a child process that sees folder confined; answers the text body answered, or
-// nullopt when the folder could not be confined there. The child's failures show in its text.
-std::optional<std::string> Run(const std::string& folder, Kind kind, const std::function<std::string()>& body);
+// nullopt when the folder could not be confined there. The child's failures show in its text. A full
+// disk keeps room bytes free (rounded down to its pages).
+std::optional<std::string> Run(const std::string& folder, Kind kind, const std::function<std::string()>& body,
+                               size_t room = 0);
 
 }  // namespace ConfinedFolder

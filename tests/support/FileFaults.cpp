@@ -30,6 +30,7 @@ constexpr const char* StepName(int kind) {
     case Step::Write: return "write";
     case Step::Sync: return "sync";
     case Step::Rename: return "rename";
+    case Step::Overwrite: return "writing in place";
   }
   return nullptr;
 }

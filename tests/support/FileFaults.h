@@ -1,5 +1,5 @@
 // FileFaults: counts the steps of the program's file replacements (AtomicWrite: making the
-// temporary file, each write, the sync, the rename) and fails a chosen one (or it and every later
+// temporary file, each write, the sync, the rename, writing in place) and fails a chosen one (or it and every later
 // one of its kind) with a chosen errno, as a full disk or a read-only folder would. Hooked in only while an object exists, and only in a
 // build with AtomicWrite's test hook (ORVANE_TEST_HOOKS); in any other a walk over it fails,
 // saying so. Tests only.
@@ -15,7 +15,7 @@ public:
   using Step = AtomicWrite::Step;
   // How many kinds of step AtomicWrite has. The names in FileFaults.cpp are checked against it when
   // the kit is built, so a step added there without a name and a count here fails the build.
-  static constexpr int kSteps = 4;
+  static constexpr int kSteps = 5;
 
   FileFaults();
   ~FileFaults() override;

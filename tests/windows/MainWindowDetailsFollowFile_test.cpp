@@ -4,142 +4,21 @@
 // the page had shown. Following the end never writes: what was typed and not yet written goes
 // with a rollback and waits on its page after a commit, and the status line says which. An SQL
 // page's run that committed changes is followed too; a plain load starts from the first row.
-#include "WindowCommandTesting.h"
+#include "DetailsPageTesting.h"
 
 #include "editor/control/CodeEditField.h"
 #include "framework/Strings.h"
-#include "screens/SQLEditorScreen.h"
-#include "screens/TableDetailsScreen.h"
-
-#include <QAbstractScrollArea>
-#include <QLineEdit>
 
 namespace {
 
-// How the user ends the window's transaction.
-enum class Route { Toolbar, Menu, SqlPage };
-const char* RouteName(Route route) {
-  return route == Route::Toolbar ? "toolbar" : route == Route::Menu ? "menu" : "SQL page";
-}
-
-class DetailsFollowFileTest : public WindowCommandTest {
+class DetailsFollowFileTest : public TagsFileTest {
 protected:
-  void SetUp() override {
-    WindowCommandTest::SetUp();
-    // Changes wait in the open transaction until the window commits or rolls back.
-    PreferencesModule::Preferences->Set("AutoCommit", false);
-    mPath = TagsFile();
-  }
-  // A window on a file of its own, with automatic commit on or off.
-  MainWindow& OpenNewFile(bool autoCommit) {
-    PreferencesModule::Preferences->Set("AutoCommit", autoCommit);
-    mPath = TagsFile();
-    return Open(mPath);
-  }
-  // A file of its own for each window a test opens on it.
-  std::string TagsFile() {
-    return MakeFile("tags-" + std::to_string(++mFiles) + ".db",
-                     "CREATE TABLE tags (name TEXT UNIQUE ON CONFLICT REPLACE, note TEXT);"
-                     "CREATE TABLE counts (added INTEGER);"
-                     "CREATE TRIGGER tally AFTER INSERT ON tags BEGIN UPDATE counts SET added = added + 1; END;"
-                     "INSERT INTO tags VALUES ('a', 'old'), ('b', 'kept'), ('c', 'third');"
-                     "INSERT INTO counts VALUES (0);"
-                     "CREATE TABLE notes (title TEXT NOT NULL, body TEXT);"
-                     "INSERT INTO notes VALUES ('first', 'one'), ('second', 'two');");
-  }
-  // The details page of the table, opened from the tree.
-  std::shared_ptr<TableDetailsScreen> OpenPage(MainWindow& w, const std::string& table) {
-    DoubleClick(w, table);
-    auto page = std::dynamic_pointer_cast<TableDetailsScreen>(w.Tabs().Screen(w.Tabs().value()));
-    EXPECT_TRUE(page && page->Table() && page->Table()->Name == table);
-    return page;
-  }
-  // The grid's rows, cells joined by "|", rows by ",".
-  static std::string Shown(TableDetailsScreen& page) {
-    std::string rows;
-    Listbox& grid = page.TableDataList();
-    for (int row = 0; row < grid.ListCount(); ++row) {
-      rows += row ? "," : "";
-      for (int column = 0; column < grid.ColumnCount(); ++column) rows += (column ? "|" : "") + grid.Cell(row, column);
-    }
-    return rows;
-  }
-  // The same for the table as the file holds it, read through another connection.
-  std::string Stored(const std::string& table, const std::string& cells) {
-    return Scalar(Outside(mPath), "SELECT group_concat(" + cells + ", ',') FROM (SELECT * FROM " + table +
-                                      " ORDER BY rowid)");
-  }
-  static QLineEdit* CellEditor(TableDetailsScreen& page) {
-    for (QLineEdit* e : page.TableDataList().NativeWidget()->findChildren<QLineEdit*>())
-      if (!e->isHidden()) return e;
-    return nullptr;
-  }
   static std::string Headings(TableDetailsScreen& page) {
     std::string headings;
     for (int column = 0; column < page.TableDataList().ColumnCount(); ++column)
       headings += (column ? "|" : "") + page.TableDataList().Heading(column);
     return headings;
   }
-  // A new row added with the bar's add button, the texts typed into its cells from the first; the
-  // editor stays open on the last, so nothing has ended the row.
-  static void TypeNewRow(TableDetailsScreen& page, const std::vector<std::string>& texts) {
-    page.DataActionBar().AddButtonPressed();
-    for (size_t i = 0; i < texts.size(); ++i) {
-      if (i) {
-        UiEvents::Key(CellEditor(page), Qt::Key_Tab, {}, "\t");
-        UiEvents::Process();
-      }
-      ASSERT_TRUE(CellEditor(page));
-      CellEditor(page)->setText(QString::fromStdString(texts[i]));
-    }
-  }
-  // A double click on a cell of the grid, which opens its editor.
-  static void DoubleClickCell(TableDetailsScreen& page, int row, int column) {
-    Listbox& grid = page.TableDataList();
-    QWidget* viewport = static_cast<QAbstractScrollArea*>(grid.NativeWidget())->viewport();
-    int x, y, width, height;
-    grid.CellBounds(row, column, x, y, width, height);
-    const QPoint p = QPoint(x + 5, y + 5) - viewport->geometry().topLeft();
-    UiEvents::DoubleClick(viewport, p.x(), p.y());
-  }
-  // Runs the SQL in a new SQL page, from the menu.
-  static void RunInSqlPage(MainWindow& w, const std::string& sql) {
-    EXPECT_TRUE(Command("SQLAddSQLEditor"));
-    auto page = std::dynamic_pointer_cast<SQLEditorScreen>(w.Tabs().Screen(w.Tabs().value()));
-    ASSERT_TRUE(page);
-    page->SQLCommand(sql);
-    EXPECT_TRUE(Command("SQLRunSQL"));
-  }
-  // Ends the window's transaction the way the user chose: the toolbar button, the Database menu's
-  // command, or COMMIT or ROLLBACK run in an SQL page.
-  static void EndTransaction(MainWindow& w, Route route, bool commit) {
-    if (route == Route::Toolbar)
-      (commit ? w.WinToolbar().CommitButton : w.WinToolbar().RollbackButton)->Push();
-    else if (route == Route::Menu)
-      EXPECT_TRUE(Command(commit ? "SQLCommit" : "SQLRollback"));
-    else
-      RunInSqlPage(w, commit ? "COMMIT" : "ROLLBACK");
-    UiEvents::Process();
-  }
-  // Closes the window, the SQL typed into its pages not saved.
-  static void CloseWindow(MainWindow& w) {
-    DialogResponder responder;
-    responder.Respond = [](const DialogRequest& asked) {
-      const bool aboutSQL = asked.alternateCaption == "Don't Save";
-      return DialogAnswer{aboutSQL ? DialogAnswer::Button::Alternate : DialogAnswer::Button::Action, nullptr};
-    };
-    w.Close();
-    EXPECT_TRUE(w.IsClosed());
-  }
-  // Deletes the row at that line of the page, confirmed; the delete waits for a commit.
-  static void DeleteRow(TableDetailsScreen& page, int line) {
-    page.TableDataList().ListIndex(line);
-    DialogResponder responder;  // "Delete"
-    page.DataActionBar().RemoveButtonPressed();
-  }
-
-  std::string mPath;
-  int mFiles = 0;
 };
 
 }  // namespace
@@ -259,9 +138,9 @@ TEST_F(DetailsFollowFileTest, ARollbackDiscardsWhatWasTypedAndNeverWritesIt) {
     EXPECT_EQ(Stored("tags", "name || '|' || note"), "a|old,b|kept,c|third");
     EXPECT_EQ(Stored("counts", "added"), "0");
     EXPECT_EQ(Shown(*tags), "a|old,b|kept,c|third");
-    EXPECT_TRUE(StatusShows(w, std::string(c.route == Route::SqlPage ? "No rows found" : "Command completed successfully") +
-                                   ". Discarded with the rollback, never written: " +
-                                   (c.newRow ? "the row typed in tags." : "the change typed into a cell of tags.")));
+    EXPECT_TRUE(StatusShows(w, std::string(c.newRow ? "The row typed in tags" : "The cell edit in tags") +
+                                   " was discarded by the rollback, never written. " +
+                                   (c.route == Route::SqlPage ? "No rows found" : "Command completed successfully")));
 
     CloseWindow(w);
     EXPECT_EQ(Stored("tags", "name || '|' || note"), "a|old,b|kept,c|third") << "closing commits none of it";
@@ -286,7 +165,7 @@ TEST_F(DetailsFollowFileTest, ACommitRunInAnSqlPageLeavesTheTypedRowWaitingOnIts
     EXPECT_EQ(Stored("tags", "name || '|' || note"), "a|run,c|third");
     EXPECT_EQ(Stored("counts", "added"), "0");
     EXPECT_EQ(Shown(*tags), "a|run,c|third,z|typed") << "the typed row waits, the last, with its text";
-    EXPECT_TRUE(StatusShows(w, "No rows found. Not in the commit, still waiting on its page: the row typed in tags."));
+    EXPECT_TRUE(StatusShows(w, "The row typed in tags was not in the commit and waits on its page. No rows found"));
 
     w.Tabs().value(1);
     tags->TableDataList().ListIndex(0);
@@ -308,11 +187,12 @@ TEST_F(DetailsFollowFileTest, ATypedRowWaitsUnderItsColumnsThroughASchemaChangeO
   };
   const Case cases[] = {
       {"ALTER TABLE tags ADD COLUMN extra DEFAULT 'd'; COMMIT", "a|old|d,c|third|d,z|typed|",
-       "Not in the commit, still waiting on its page: the row typed in tags."},
-      {"ALTER TABLE tags DROP COLUMN note; COMMIT", "a,c", "Not in the commit, and discarded: the row typed in tags."},
+       "The row typed in tags was not in the commit and waits on its page."},
+      {"ALTER TABLE tags DROP COLUMN note; COMMIT", "a,c",
+       "The row typed in tags was discarded, never written: its table changed."},
       // The tab takes the new name; its page is not loaded, which would insert the row.
       {"ALTER TABLE tags RENAME TO step; ALTER TABLE step RENAME TO Tags; COMMIT", "a|old,c|third,z|typed",
-       "Not in the commit, still waiting on its page: the row typed in Tags."},
+       "The row typed in Tags was not in the commit and waits on its page."},
   };
   for (const Case& c : cases)
     for (bool autoCommit : {false, true}) {
@@ -326,7 +206,7 @@ TEST_F(DetailsFollowFileTest, ATypedRowWaitsUnderItsColumnsThroughASchemaChangeO
       RunInSqlPage(w, c.sql);
       EXPECT_FALSE(w.SqliteDB()->InTransaction());
       EXPECT_EQ(Shown(*tags), c.shown);
-      EXPECT_TRUE(StatusShows(w, std::string("No rows found. ") + c.note));
+      EXPECT_TRUE(StatusShows(w, std::string(c.note) + " No rows found"));
       EXPECT_EQ(Stored("counts", "added"), "0") << "the row was not inserted";
       EXPECT_EQ(w.Tabs().caption(1), tags->Table()->Name);
       CloseWindow(w);

@@ -139,8 +139,12 @@ TEST_F(MainWindowFailuresTest, ClosingWithOpenWorkThatFailsAnywhereKeepsTheWindo
 TEST_F(MainWindowFailuresTest, SavedTabsThatFailAnywhereAreToldAndTheOldOnesStayWhole) {
   // The wall clock stands still for the walk. A reopened file's record stamped in a new second is
   // written again, and whether the log was read after its last write decides how many
-  // shared-memory locks the close takes: every run must reach the same ones.
-  Clock::SetTestUnixNow(1.7e9);
+  // shared-memory locks the close takes: every run must reach the same ones. It goes on however
+  // the walk ends, so no later test starts with it still.
+  struct StillClock {
+    StillClock() { Clock::SetTestUnixNow(1.7e9); }
+    ~StillClock() { Clock::SetTestUnixNow(std::nullopt); }
+  } still;
   MainWindow* w = nullptr;
   auto saved = [&] {
     SQLiteDatabase settings;
@@ -182,7 +186,6 @@ TEST_F(MainWindowFailuresTest, SavedTabsThatFailAnywhereAreToldAndTheOldOnesStay
                    .told = [&] { return Told("The tabs of \"tabs.db\" could not be saved."); },
                    .allowed = {{"Database;b;SQL Editor 11", false}, {"Database;A1", true}}},
        .check = [&](const std::string& point) { EXPECT_TRUE(w->IsClosed()) << point << ": the tabs keep no window open"; }});
-  Clock::SetTestUnixNow(std::nullopt);
   EXPECT_GT(points, 5);
 }
 

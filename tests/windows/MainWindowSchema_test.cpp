@@ -62,7 +62,7 @@ TEST_F(MainWindowSchemaTest, DropAsksWithTheObjectsTypeAndDropsWithoutCommitting
     EXPECT_EQ(ask.actionCaption, "Drop view");
     EXPECT_EQ(ask.parent, &w);
   }
-  EXPECT_EQ(ran, (Texts{"BEGIN", "DROP VIEW [BigOrders]"}));
+  EXPECT_EQ(ran, (Texts{"BEGIN", "DROP VIEW [main].[BigOrders]"}));
   EXPECT_TRUE(Items(w, 1).empty()) << "the tree is read again";
   EXPECT_EQ(TabCaptions(w), Texts{"Database"}) << "the dropped view's tab closes";
   EXPECT_EQ(Scalar(outside, "SELECT count(*) FROM sqlite_master WHERE name = 'BigOrders'"), "1");
@@ -93,7 +93,7 @@ TEST_F(MainWindowSchemaTest, RenameRetitlesTheTablesTabButNeverTheDatabaseTab) {
     Return(s.NameField);
   });
   EXPECT_TRUE(Command("TablesRenameTable"));
-  EXPECT_EQ(ran, (Texts{"BEGIN", "ALTER TABLE [Database] RENAME TO [Settings]"}));
+  EXPECT_EQ(ran, (Texts{"BEGIN", "ALTER TABLE [main].[Database] RENAME TO [Settings]"}));
   EXPECT_EQ(TabCaptions(w), (Texts{"Database", "Settings", "A"}));
   EXPECT_EQ(w.Tabs().type(0), "Database");
   EXPECT_EQ(Items(w, 0), (Texts{"A", "Order Details", "Sales19", "Settings", "b", "sqlite_sequence"}));

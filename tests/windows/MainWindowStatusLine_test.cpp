@@ -202,7 +202,7 @@ TEST_F(StatusLineTest, EveryStatementReportIsTheOutcomeAsTheDatabaseErrorRoutine
          ClickTab(w, 1);
          ClickMiddle(Details(w, 1).LoadDataButton());
        },
-       "1: no such table: Album"},
+       "1: no such table: main.Album"},
   };
   for (const Case& c : cases) {
     c.act();

@@ -60,8 +60,8 @@ TEST_F(MainWindowTreeClicksTest, ClickingARowWhoseTabIsBehindAnotherBringsThatTa
   EXPECT_EQ(w.Tabs().value(), 1);
   EXPECT_EQ(SelectedItems(w), Texts{"A"});
   // The tab that went behind keeps its rows; only the one brought forward reads them again.
-  EXPECT_TRUE(ReadsRowsOf(sent, "[A]"));
-  EXPECT_FALSE(ReadsRowsOf(sent, "[b]"));
+  EXPECT_TRUE(ReadsRowsOf(sent, "[main].[A]"));
+  EXPECT_FALSE(ReadsRowsOf(sent, "[main].[b]"));
 }
 
 TEST_F(MainWindowTreeClicksTest, AClickAfterTheUserSwitchedTabsStillBringsItsTabForward) {

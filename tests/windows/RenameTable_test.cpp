@@ -66,7 +66,7 @@ TEST_F(RenameTableTest, RenamingRunsOneStatementAndARefusalShowsTheEnginesMessag
   });
   EXPECT_EQ(SchemaDialogs::RenameTable(parent, db, Object("t")), "v]; DROP TABLE u; --");
   EXPECT_EQ(responder.Messages().size(), 1u);
-  EXPECT_EQ(executed, (std::vector<std::string>{"BEGIN", "ALTER TABLE [t] RENAME TO \"v]; DROP TABLE u; --\""}));
+  EXPECT_EQ(executed, (std::vector<std::string>{"BEGIN", "ALTER TABLE [main].[t] RENAME TO \"v]; DROP TABLE u; --\""}));
   EXPECT_EQ(Seen("SELECT group_concat(name, '|') FROM (SELECT name FROM sqlite_master ORDER BY name)"),
             "u|v]; DROP TABLE u; --");
 

@@ -182,9 +182,9 @@ TEST_F(TableDesignerTest, AlteringRenamesAndAddsColumnsAndANotNullColumnNeedsADe
   std::vector<std::string> expected = {
       "BEGIN",
       "SAVEPOINT orvane_schema_change",
-      "ALTER TABLE [items] RENAME TO [goods]",
-      "ALTER TABLE [goods] ADD COLUMN [qty] INTEGER NOT NULL DEFAULT '0';",
-      "ALTER TABLE [goods] ADD COLUMN [memo] TEXT;",
+      "ALTER TABLE [main].[items] RENAME TO [goods]",
+      "ALTER TABLE [main].[goods] ADD COLUMN [qty] INTEGER NOT NULL DEFAULT '0';",
+      "ALTER TABLE [main].[goods] ADD COLUMN [memo] TEXT;",
       "RELEASE orvane_schema_change",
       "COMMIT"};
   EXPECT_EQ(statements, expected);

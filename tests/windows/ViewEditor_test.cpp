@@ -32,14 +32,15 @@ TEST_F(ViewEditorTest, ReplacingAViewKeepsItsColumnListCteAndNonAsciiText) {
     Return(s.ViewNameField);
   });
   EXPECT_TRUE(SchemaDialogs::ShowViewDesigner(parent, db, Object("SELECTED"), ""));
-  std::vector<std::string> expected = {"SELECT name, sql, 0 AS in_temp, rowid AS made FROM sqlite_master WHERE type = "
-                                       "'trigger' AND tbl_name = 'SELECTED' COLLATE NOCASE AND sql IS NOT NULL UNION ALL "
-                                       "SELECT name, sql, 1, rowid FROM sqlite_temp_master WHERE type = 'trigger' AND "
-                                       "tbl_name = 'SELECTED' COLLATE NOCASE AND sql IS NOT NULL ORDER BY in_temp, made",
+  std::vector<std::string> expected = {"SELECT name, sql, 0 AS in_temp, rowid AS made FROM [main].[sqlite_master] "
+                                       "WHERE type = 'trigger' AND tbl_name = 'SELECTED' COLLATE NOCASE AND sql IS "
+                                       "NOT NULL UNION ALL SELECT name, sql, 1 AS in_temp, rowid AS made FROM "
+                                       "sqlite_temp_master WHERE type = 'trigger' AND tbl_name = 'SELECTED' COLLATE "
+                                       "NOCASE AND sql IS NOT NULL ORDER BY in_temp, made",
                                        "BEGIN",
                                        "SAVEPOINT orvane_schema_change",
-                                       "DROP VIEW [SELECTED]",
-                                       "CREATE VIEW [SELECTED] ([place], [num]) AS " + query,
+                                       "DROP VIEW [main].[SELECTED]",
+                                       "CREATE VIEW [main].[SELECTED] ([place], [num]) AS " + query,
                                        "RELEASE orvane_schema_change",
                                        "COMMIT"};
   EXPECT_EQ(executed, expected);
@@ -222,6 +223,38 @@ TEST_F(ViewEditorTest, ReplacingAViewMakesItsTempTriggersAgainInTemp) {
   EXPECT_FALSE(db->Error()) << db->ErrorMessage();
   db->Commit();
   EXPECT_EQ(Committed("SELECT group_concat(x) FROM t"), "5");
+}
+
+// A TEMP view of the same name is not the file's view: replacing the file's leaves it, and its TEMP
+// trigger, as they were; the file's view keeps its own triggers, the TEMP one on it included.
+TEST_F(ViewEditorTest, ReplacingAViewLeavesATempViewOfItsNameAndThatViewsTriggers) {
+  OpenDatabase(
+      "CREATE TABLE t (x, note);"
+      "CREATE VIEW v AS SELECT x FROM t;"
+      "CREATE TRIGGER v_delete INSTEAD OF DELETE ON v BEGIN DELETE FROM t WHERE x = old.x; END;");
+  db->SQLExecuteScript(
+      "CREATE TEMP TRIGGER v_insert INSTEAD OF INSERT ON main.v BEGIN INSERT INTO t (x) VALUES (new.x); END;"
+      "CREATE TEMP VIEW v AS SELECT 'temp' AS x;"
+      "CREATE TEMP TRIGGER tv_insert INSTEAD OF INSERT ON temp.v BEGIN INSERT INTO t (x) VALUES ('via temp'); END;");
+  ASSERT_FALSE(db->Error()) << db->ErrorMessage();
+  const std::string temp =
+      "SELECT group_concat(name || ': ' || sql, ' | ') FROM (SELECT * FROM sqlite_temp_master ORDER BY name)";
+  const std::string tempBefore = Seen(temp);
+  WhenShown<ViewEditorWindow>([&](ViewEditorWindow& s) {
+    EXPECT_EQ(s.ViewSQLField.Text(), "SELECT x FROM t");
+    s.ViewSQLField.Text("SELECT x, note FROM t");
+    Click(s.OKCancelControl1.RightButton());
+  });
+  EXPECT_TRUE(SchemaDialogs::ShowViewDesigner(parent, db, Object("v"), ""));
+  EXPECT_EQ(CommittedSchema("v"), "CREATE VIEW [v] AS SELECT x, note FROM t");
+  EXPECT_EQ(Committed("SELECT group_concat(name) FROM sqlite_master WHERE type = 'trigger'"), "v_delete");
+  EXPECT_EQ(Seen(temp), tempBefore);
+  db->SQLExecute("INSERT INTO main.v (x) VALUES (5)");
+  EXPECT_FALSE(db->Error()) << db->ErrorMessage();
+  db->SQLExecute("INSERT INTO temp.v (x) VALUES (6)");
+  EXPECT_FALSE(db->Error()) << db->ErrorMessage();
+  db->Commit();
+  EXPECT_EQ(Committed("SELECT group_concat(x) FROM t"), "5,via temp");
 }
 
 TEST_F(ViewEditorTest, AReplacementWhoseTriggersCannotBeMadeAgainIsUndoneWholeWithTheReason) {

@@ -57,8 +57,13 @@ protected:
     return MainMenu::Shared()->Child(name)->Enabled();
   }
 
-  // Whether the status line shows the text: it is drawn on a bar of the same size and compared.
+  // Whether the status line shows the text: it holds the text, whole, and draws it as a bar of the
+  // same size draws it (so a text cut at the bar's end is drawn cut, with its mark).
   bool StatusShows(MainWindow& w, const std::string& text) {
+    return w.MainStatus().ShownText() == text && StatusDrawnAs(w, text);
+  }
+  // Whether the status line's pixels are those of a bar of the same size showing the text.
+  bool StatusDrawnAs(MainWindow& w, const std::string& text) {
     if (!mProbe) {
       mProbe = std::make_unique<Window>(w.MainStatus().Width(), 40);
       mExpected = std::make_unique<StatusBar>(*mProbe);

@@ -1,0 +1,288 @@
+// What the user typed on a details page and the file did not take is never lost unsaid. A table
+// renamed by SQL run in a page keeps its typed row, which the next Commit writes into it under
+// its new name; a table dropped takes the row with it and the status line says so. A cell edit
+// still open at Commit or at the window's close that the file refuses is told in a message, what
+// and why, and the commit's report says it. The notes name what was lost and where first, and fit
+// the status line at the window's default size. Real window, real clicks and commands; the file is
+// read back through a second connection.
+#include "DetailsPageTesting.h"
+
+namespace {
+
+class UnwrittenWorkTest : public TagsFileTest {
+protected:
+  // A window on a file of its own holding the one table made by the script, with automatic commit
+  // on or off.
+  MainWindow& OpenOwnFile(const std::string& script, bool autoCommit) {
+    PreferencesModule::Preferences->Set("AutoCommit", autoCommit);
+    mPath = MakeFile("own-" + std::to_string(++mOwnFiles) + ".db", script);
+    return Open(mPath);
+  }
+  std::string Count(const std::string& sql) { return Scalar(Outside(mPath), sql); }
+
+  int mOwnFiles = 0;
+};
+
+}  // namespace
+
+// SQL run in a page renames the table of a page on which a row is typed: the page follows its
+// table to the new name with the row still waiting, unwritten, whether the run committed or not.
+// The window's Commit then writes the row into the renamed table (whose trigger counts it), never
+// into a new table of the old name; its Rollback discards the row, and takes a rename it held back.
+TEST_F(UnwrittenWorkTest, ATypedRowFollowsItsTableToItsNewName) {
+  struct Case {
+    const char* sql;
+    const char* newName;
+    bool commits;   // the run commits, whatever the automatic commit
+    bool newTable;  // a new table takes the old name
+  };
+  const Case cases[] = {
+      {"ALTER TABLE tags RENAME TO labels; COMMIT", "labels", true, false},
+      {"ALTER TABLE tags RENAME TO labels", "labels", false, false},
+      {"ALTER TABLE tags RENAME TO labels; CREATE TABLE tags (name TEXT, note TEXT); COMMIT", "labels", true, true},
+      {"ALTER TABLE tags RENAME TO labels; CREATE TABLE tags (name TEXT, note TEXT)", "labels", false, true},
+      // The engine takes a new letter case only by way of another name.
+      {"ALTER TABLE tags RENAME TO step; ALTER TABLE step RENAME TO TAGS", "TAGS", false, false},
+  };
+  for (const Case& c : cases)
+    for (bool autoCommit : {false, true})
+      for (bool commit : {true, false}) {
+        SCOPED_TRACE(std::string(c.sql) + (autoCommit ? ", automatic commit" : "") + (commit ? ", Commit" : ", Rollback"));
+        MainWindow& w = OpenNewFile(autoCommit);
+        auto tags = OpenPage(w, "tags");
+        ASSERT_TRUE(tags);
+        TypeNewRow(*tags, {"z", "typed"});
+
+        RunInSqlPage(w, c.sql);
+        const bool committed = c.commits || autoCommit;
+        const std::string newName = c.newName;
+        EXPECT_EQ(w.SqliteDB()->InTransaction(), !committed);
+        EXPECT_EQ(w.Tabs().caption(1), newName);
+        ASSERT_EQ(tags->Table()->Name, newName);
+        EXPECT_EQ(Shown(*tags), "a|old,b|kept,c|third,z|typed") << "the row waits, the last, with its text";
+        EXPECT_EQ(Stored("counts", "added"), "0") << "nothing was inserted";
+        EXPECT_TRUE(StatusShows(w, committed ? "The row typed in " + newName +
+                                                   " was not in the commit and waits on its page. No rows found"
+                                             : "No rows found"));
+
+        EndTransaction(w, Route::Toolbar, commit);
+        EXPECT_FALSE(w.SqliteDB()->InTransaction());
+        if (commit) {
+          EXPECT_EQ(Stored(newName, "name || '|' || note"), "a|old,b|kept,c|third,z|typed");
+          EXPECT_EQ(Stored("counts", "added"), "1") << "the renamed table's trigger ran";
+          if (c.newTable) EXPECT_EQ(Count("SELECT count(*) FROM tags"), "0") << "nothing went into the new table";
+          EXPECT_EQ(Shown(*tags), "a|old,b|kept,c|third,z|typed");
+          EXPECT_TRUE(StatusShows(w, "Command completed successfully"));
+        } else {
+          // A rename the rollback undid takes the page back to the old name.
+          const std::string name = committed ? newName : "tags";
+          EXPECT_EQ(w.Tabs().caption(1), name);
+          EXPECT_EQ(tags->Table()->Name, name);
+          EXPECT_EQ(Stored(name, "name || '|' || note"), "a|old,b|kept,c|third");
+          EXPECT_EQ(Shown(*tags), "a|old,b|kept,c|third");
+          EXPECT_TRUE(StatusShows(w, "The row typed in " + name +
+                                         " was discarded by the rollback, never written. Command completed successfully"));
+        }
+        CloseWindow(w);
+        EXPECT_EQ(Stored("counts", "added"), commit ? "1" : "0") << "closing wrote nothing more";
+      }
+}
+
+// A run that renames the table and then fails is undone whole, by a rollback or (inside work left
+// waiting) back to its savepoint: the page stays on its table with its row, also when a later run
+// makes a table of the name the undone rename had given.
+TEST_F(UnwrittenWorkTest, ARenameUndoneWithItsFailedRunLeavesThePageOnItsTable) {
+  for (bool workWaiting : {false, true}) {
+    SCOPED_TRACE(workWaiting ? "inside work left waiting" : "nothing waiting");
+    MainWindow& w = OpenNewFile(false);
+    auto tags = OpenPage(w, "tags");
+    ASSERT_TRUE(tags);
+    if (workWaiting) DeleteRow(*tags, 1);
+    TypeNewRow(*tags, {"z", "typed"});
+
+    RunInSqlPage(w, "ALTER TABLE tags RENAME TO labels; SELECT * FROM nowhere");
+    EXPECT_TRUE(StatusShows(w, "1: no such table: nowhere"));
+    RunInSqlPage(w, "CREATE TABLE labels (name TEXT, note TEXT); COMMIT");
+    EXPECT_EQ(w.Tabs().caption(1), "tags");
+    ASSERT_EQ(tags->Table()->Name, "tags");
+    const std::string before = workWaiting ? "a|old,c|third" : "a|old,b|kept,c|third";
+    EXPECT_EQ(Shown(*tags), before + ",z|typed");
+
+    w.WinToolbar().CommitButton->Push();
+    EXPECT_EQ(Stored("tags", "name || '|' || note"), before + ",z|typed");
+    EXPECT_EQ(Count("SELECT count(*) FROM labels"), "0");
+    CloseWindow(w);
+  }
+}
+
+// A table dropped under a page on which a row is typed takes the row with it: the tab closes and
+// the status line says that the row went with its table, never written. A drop still inside the
+// transaction leaves the page until the commit, whose insert of the row is refused and told.
+TEST_F(UnwrittenWorkTest, ATypedRowGoesWithItsDroppedTableAndSaysSo) {
+  enum class How { SqlPage, Menu };
+  struct Case {
+    How how;
+    const char* sql;
+    bool autoCommit;
+    bool commitNeeded;  // the drop waits in the transaction until the window's Commit
+  };
+  const Case cases[] = {
+      {How::SqlPage, "DROP TABLE tags; COMMIT", false, false},
+      {How::SqlPage, "DROP TABLE tags; COMMIT", true, false},
+      {How::SqlPage, "DROP TABLE tags", true, false},
+      {How::SqlPage, "DROP TABLE tags", false, true},
+      {How::Menu, "", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.how == How::Menu ? "Database > Drop" : c.sql) + (c.autoCommit ? ", automatic commit" : ""));
+    MainWindow& w = OpenNewFile(c.autoCommit);
+    auto tags = OpenPage(w, "tags");
+    ASSERT_TRUE(tags);
+    TypeNewRow(*tags, {"z", "typed"});
+    DialogResponder responder;  // "Drop table", and whatever is told
+
+    // The window's own drop reads the schema again at once, and reports nothing else.
+    std::string report;
+    if (c.how == How::Menu) {
+      EXPECT_TRUE(Command("TablesDropTable"));
+    } else {
+      RunInSqlPage(w, c.sql);
+      report = " No rows found";
+    }
+    if (c.commitNeeded) {
+      // The page stays while the drop is not in the file, and its row with it.
+      if (c.how == How::SqlPage) EXPECT_EQ(TabCaptions(w), (std::vector<std::string>{"Database", "tags", "SQL Editor 1"}));
+      w.WinToolbar().CommitButton->Push();
+      EXPECT_EQ(responder.Messages().back(), "tags DB Error: no such table: main.tags");
+      report = " Command completed successfully";
+    }
+    const std::vector<std::string> left = c.how == How::Menu ? std::vector<std::string>{"Database"}
+                                                              : std::vector<std::string>{"Database", "SQL Editor 1"};
+    EXPECT_EQ(TabCaptions(w), left);
+    EXPECT_TRUE(StatusShows(w, "The row typed in tags went with its table, never written." + report));
+    w.WinToolbar().CommitButton->Push();
+    EXPECT_EQ(Count("SELECT count(*) FROM sqlite_master WHERE name = 'tags'"), "0");
+    EXPECT_EQ(Stored("counts", "added"), "0");
+    CloseWindow(w);
+  }
+}
+
+// A stored cell's edit still open when the user commits or closes the window, which the file
+// refuses (a CHECK; the row changed or deleted by another program since it was shown): nothing is
+// written, a message says what was not written and why, the cell shows what the file holds, and
+// the status line tells the refusal beside the commit's report.
+TEST_F(UnwrittenWorkTest, ACellEditRefusedAtCommitOrCloseIsToldWhatAndWhy) {
+  enum class End { Toolbar, Menu, Close };
+  struct Refusal {
+    const char* what;
+    const char* typed;
+    const char* outside;  // what another program does meanwhile
+    const char* why;
+    const char* stored;
+  };
+  const Refusal refusals[] = {
+      {"a CHECK", "-1", "", "19: CHECK constraint failed: qty > 0", "a|1,b|2"},
+      {"a row changed elsewhere", "5", "UPDATE items SET qty = 7 WHERE name = 'a'",
+       "This row has changed in items since it was shown: nothing was written. Load the rows again to see it as it is.",
+       "a|7,b|2"},
+      {"a row deleted elsewhere", "5", "DELETE FROM items WHERE name = 'a'",
+       "The row is no longer in items: nothing was written.", "b|2"},
+  };
+  for (const Refusal& r : refusals)
+    for (End end : {End::Toolbar, End::Menu, End::Close})
+      for (bool autoCommit : {false, true}) {
+        SCOPED_TRACE(std::string(r.what) + (end == End::Toolbar ? ", toolbar" : end == End::Menu ? ", menu" : ", close") +
+                     (autoCommit ? ", automatic commit" : ""));
+        MainWindow& w = OpenOwnFile("CREATE TABLE items (name TEXT, qty INTEGER CHECK (qty > 0));"
+                                    "INSERT INTO items VALUES ('a', 1), ('b', 2);",
+                                    autoCommit);
+        auto items = OpenPage(w, "items");
+        ASSERT_TRUE(items);
+        DoubleClickCell(*items, 0, 1);
+        ASSERT_TRUE(CellEditor(*items));
+        CellEditor(*items)->setText(r.typed);
+        if (*r.outside) Outside(mPath).SQLExecute(r.outside);
+
+        DialogResponder responder;
+        if (end == End::Toolbar)
+          w.WinToolbar().CommitButton->Push();
+        else if (end == End::Menu)
+          EXPECT_TRUE(Command("SQLCommit"));
+        else
+          w.Close();
+        ASSERT_EQ(responder.Messages(),
+                  std::vector<std::string>{"The change typed into a cell of items (column qty) was not written."});
+        EXPECT_EQ(responder.Shown()[0].explanation, r.why);
+        EXPECT_EQ(Stored("items", "name || '|' || qty"), r.stored);
+        if (end == End::Close) {
+          EXPECT_TRUE(w.IsClosed()) << "nothing is left to keep the window for";
+          continue;
+        }
+        EXPECT_EQ(Shown(*items), r.stored);
+        EXPECT_TRUE(StatusShows(w, "The cell edit in items was refused by the file, never written. Command completed "
+                                   "successfully"));
+        CloseWindow(w);
+        EXPECT_EQ(Stored("items", "name || '|' || qty"), r.stored);
+      }
+}
+
+// At the window's default size the status line shows a note whole, what was lost and where first,
+// and the pixels show its end; a note longer than the line (two pages', a long table name) is cut
+// with a mark at its end, and the line's help tag holds it whole.
+TEST_F(UnwrittenWorkTest, TheNotesFitTheStatusLineAtTheDefaultSizeOrAreShownWholeWhereCut) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> rowsIn;   // tables with a row typed
+    std::vector<const char*> editsIn;  // tables with a cell edit open
+    std::string note;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"a row", {"Genre"}, {}, "The row typed in Genre was discarded by the rollback, never written.", true},
+      {"a cell edit", {}, {"Genre"}, "The cell edit in Genre was discarded by the rollback, never written.", true},
+      {"two pages",
+       {"Genre"},
+       {"Album"},
+       "The row typed in Genre and the cell edit in Album were discarded by the rollback, never written.",
+       false},
+      {"a long table name",
+       {"Invoices of the second quarter, corrected"},
+       {},
+       "The row typed in Invoices of the second quarter, corrected was discarded by the rollback, never written.",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MainWindow& w = OpenOwnFile("CREATE TABLE Genre (GenreId INTEGER PRIMARY KEY, Name TEXT);"
+                                "INSERT INTO Genre (Name) VALUES ('Rock'), ('Jazz');"
+                                "CREATE TABLE Album (AlbumId INTEGER PRIMARY KEY, Title TEXT);"
+                                "INSERT INTO Album (Title) VALUES ('a');"
+                                "CREATE TABLE \"Invoices of the second quarter, corrected\" (Total REAL);",
+                                false);
+    ASSERT_EQ(w.Width(), 773);
+    ASSERT_EQ(w.MainStatus().Width(), 773) << "the window's default size";
+    // One editor is open at a time: a typed row's ends as another page comes to the front, and
+    // the row waits.
+    for (const char* table : c.rowsIn) {
+      auto page = OpenPage(w, table);
+      ASSERT_TRUE(page);
+      TypeNewRow(*page, {"", "typed"});
+    }
+    for (const char* table : c.editsIn) {
+      auto page = OpenPage(w, table);
+      ASSERT_TRUE(page);
+      DoubleClickCell(*page, 0, 1);
+      ASSERT_TRUE(CellEditor(*page));
+      CellEditor(*page)->setText("edited");
+    }
+
+    EXPECT_TRUE(Command("SQLRollback"));
+    const std::string shown = c.note + " Command completed successfully";
+    EXPECT_EQ(w.MainStatus().ShownText(), shown);
+    EXPECT_TRUE(StatusDrawnAs(w, shown));
+    EXPECT_EQ(w.MainStatus().HelpTag(), c.fits ? "" : shown);
+    if (c.fits)
+      EXPECT_FALSE(StatusDrawnAs(w, c.note + " Command completed successfully!")) << "the pixels show the end";
+    w.Close();
+  }
+}
