@@ -9,7 +9,8 @@
 // Run by hand:
 //   bench_LongLineInstructions_bench [--case=first_50k|quote_200k|quote_middle_200k] [--runs=N]
 // which runs every case under valgrind --tool=callgrind (--runs times, 1 by default) and prints
-// the instructions counted; `--child --case=...` is one such process. Built the same way at an
+// the instructions counted; `--child --case=...` is one such process (under strace, getppid calls
+// mark where the counted stretch begins and ends). Built the same way at an
 // older commit, the two binaries compare in one run:
 //   bench_LongLineInstructions_bench --compare=<other binary> [--runs=N]
 // runs both in turn, round after round, and prints each side's median and the median of the
@@ -77,18 +78,23 @@ int Child(const std::string& which) {
   LineManager lines(buffer, 4);
   lines.setText(buffer->Length());
   if (which == "first_50k") {
+    // getppid marks the measured stretch for strace (the heap and the mappings it changes).
+    getppid();
     CALLGRIND_TOGGLE_COLLECT;
     lines.getLine(0)->Highlight(definition.get(), *buffer, nullptr, Color());
     CALLGRIND_TOGGLE_COLLECT;
+    getppid();
   } else {
     ColourAll(lines, *buffer, *definition);
     int32_t quote = which == "quote_middle_200k" ? buffer->Length() / 2 : 20;
     while (buffer->UnitAt(quote) != U'\'') ++quote;
+    getppid();
     CALLGRIND_TOGGLE_COLLECT;
     buffer->replace(quote, 1, "");
     lines.replace(quote, 1, "");
     ColourAll(lines, *buffer, *definition);
     CALLGRIND_TOGGLE_COLLECT;
+    getppid();
   }
   std::printf("runs=%zu\n", lines.getLine(0)->Words().size());
   return 0;
