@@ -300,6 +300,30 @@ TEST_F(LongLineRecolour, AMatchThatLooksFarBehindIsFoundNearAnEditAsTheWholeLine
   }
 }
 
+// A definition whose searches may look back as far as a line is long gains nothing from starting
+// near an edit: the line is coloured whole again, as one search over it colours it.
+TEST_F(LongLineRecolour, ALineNoLongerThanHowFarPatternsLookBehindIsColouredWholeAgain) {
+  auto definition = std::make_shared<HighlightDefinition>();
+  ASSERT_TRUE(definition->loadFromXml(R"(<?xml version="1.0" encoding="UTF-8"?>
+<highlightDefinition version="1.2">
+  <name>Far</name>
+  <contexts defaultColor="#000000" caseSensitive="no">
+    <highlightContext name="Marked" highlightColor="#FF0000"><entryRegEx>(?&lt;!#.{30000})!</entryRegEx></highlightContext>
+  </contexts>
+</highlightDefinition>)"));
+  ASSERT_GE(definition->LookBehind(), 30000);
+  std::string line;
+  while (line.size() < 20000) line += "a b ! ";
+  const int64_t wholeBefore = RegEx::SearchCount();
+  Text edited(line + "\nafter", definition);
+  const int64_t whole = RegEx::SearchCount() - wholeBefore;
+  edited.Replace(15000, 0, "!");
+  const int64_t before = RegEx::SearchCount();
+  edited.Colour();
+  EXPECT_GE((RegEx::SearchCount() - before) * 2, whole) << "coloured near the edit only";
+  EXPECT_EQ(direct::LinesDiffer(*edited.lines, *edited.buffer, *definition), "");
+}
+
 // A long line of letters of two, three and four bytes, and of letters with combining marks, is
 // coloured as one search over it colours it, fresh and after an edit: no search stops inside a
 // character.
