@@ -105,10 +105,10 @@ struct RegExCompiled {
   uint32_t Flags = 0;
   pcre2_code* Code = nullptr;
   uint32_t CaptureCount = 0;
-  bool Jitted = false;  // compiled to machine code: searched through the engine's fast path
-  // Machine code for searches in a text that goes on, compiled when the first such search comes.
-  bool JittedGoingOn = false;
-  bool TriedGoingOn = false;
+  // Compiled to machine code, for searches in a text that may go on (hard partial matching):
+  // searched through the engine's fast path.
+  bool Jitted = false;
+  pcre2_match_context* MatchContext = nullptr;  // the engine's, with its limits (held here for the searches)
   uint32_t LookBehind = 0;
   std::optional<std::bitset<256>> StartBytes;
   ~RegExCompiled() {
@@ -159,6 +159,31 @@ uint32_t FlagsFor(const RegExOptions& options) {
   return flags;
 }
 
+// How far before where it is tried a match of the pattern may look, in characters. The engine
+// tells the longest single lookbehind (a \b, \B or \A counting one). Lookbehinds nest, directly
+// or through a group called from inside one (never through a group that holds the lookbehind
+// itself, which the engine refuses as not fixed in length), so a chain of them reaches at most as
+// far as all of them end to end, plus what a \b or a multi-line ^ at its deepest end looks at (a
+// line end of two characters at most). Every kind of lookbehind is written with "(?<" or "(*":
+// counting those, named groups and verbs too, never counts fewer than there are. A ^ in a pattern
+// without lookbehinds may look at the line end before it. Without the engine's answer there is
+// no bound.
+uint32_t LookBehindOf(const pcre2_code* code, const std::string& pattern) {
+  uint32_t longest = 0;
+#ifdef PCRE2_INFO_MAXLOOKBEHIND
+  if (pcre2_pattern_info(code, PCRE2_INFO_MAXLOOKBEHIND, &longest) != 0) return RegEx::kUnboundedLookBehind;
+#else
+  (void)code;
+  return RegEx::kUnboundedLookBehind;
+#endif
+  uint64_t openers = 0;
+  for (const char* opener : {"(?<", "(*"})
+    for (size_t at = pattern.find(opener); at != std::string::npos; at = pattern.find(opener, at + 1)) ++openers;
+  const uint32_t lineEnd = pattern.find('^') != std::string::npos ? 2 : 0;
+  if (openers == 0) return std::max(longest, lineEnd);
+  return static_cast<uint32_t>(std::min<uint64_t>(uint64_t(longest) * openers + 2, RegEx::kUnboundedLookBehind));
+}
+
 std::shared_ptr<RegExCompiled> CompileCached(const std::string& pattern, uint32_t flags) {
   Engine& engine = TheEngine();
   std::string key(reinterpret_cast<const char*>(&flags), sizeof flags);
@@ -176,22 +201,19 @@ std::shared_ptr<RegExCompiled> CompileCached(const std::string& pattern, uint32_
     throw RegExException(std::string(reinterpret_cast<const char*>(text)) + " at offset " +
                          std::to_string(errorOffset) + " in pattern \"" + pattern + "\"");
   }
-  // JIT is a speed-up only: a pattern it cannot take runs in the interpreter.
-  const bool jitted = pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;
+  // JIT is a speed-up only: a pattern it cannot take runs in the interpreter. One form of machine
+  // code serves every search, the one for a text that may go on (compiling a second form costs as
+  // much again): a search of a whole text that it leaves at the text's end, which is rare, is done
+  // again by the interpreter.
+  const bool jitted = pcre2_jit_compile(code, PCRE2_JIT_PARTIAL_HARD) == 0;
   auto compiled = std::make_shared<RegExCompiled>();
   compiled->Jitted = jitted;
+  compiled->MatchContext = engine.MatchContext;
   compiled->Pattern = pattern;
   compiled->Flags = flags;
   compiled->Code = code;
   pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &compiled->CaptureCount);
-  // The engine gives the longest single lookbehind (\b counting one); lookbehinds inside one
-  // another, or a \b at the start of one, reach further back: at most all of them end to end.
-  uint32_t longest = 0;
-  pcre2_pattern_info(code, PCRE2_INFO_MAXLOOKBEHIND, &longest);
-  uint32_t lookbehinds = 0;
-  for (const char* opener : {"(?<=", "(?<!", "(*plb:", "(*nlb:", "(*positive_lookbehind:", "(*negative_lookbehind:"})
-    for (size_t at = pattern.find(opener); at != std::string::npos; at = pattern.find(opener, at + 1)) ++lookbehinds;
-  compiled->LookBehind = longest == 0 ? 0 : longest * std::max<uint32_t>(lookbehinds, 1) + 1;
+  compiled->LookBehind = LookBehindOf(code, pattern);
   // The bytes a match can start with: the engine's table, or the one byte every match starts with
   // (when that is no letter, which ignoring case would add others to).
   const uint8_t* bits = nullptr;
@@ -240,19 +262,22 @@ void RegEx::SearchPattern(const std::string& pattern) {
 
 const std::string& RegEx::Target() const { return mTarget ? *mTarget : EmptyText(); }
 
-const std::shared_ptr<RegExCompiled>& RegEx::Current() {
+const std::shared_ptr<RegExCompiled>& RegEx::Lookup() {
   const uint32_t flags = FlagsFor(Options);
-  if (!mPatternChanged && !mRecent.empty() && mRecent.front()->Flags == flags) return mRecent.front();
-  mPatternChanged = false;
-  for (size_t i = 0; i < mRecent.size(); ++i) {
-    if (mRecent[i]->Flags == flags && mRecent[i]->Pattern == mPattern) {
-      if (i != 0) std::rotate(mRecent.begin(), mRecent.begin() + i, mRecent.begin() + i + 1);
-      return mRecent.front();
-    }
+  size_t found = 0;
+  while (found < mRecent.size() && !(mRecent[found]->Flags == flags && mRecent[found]->Pattern == mPattern)) ++found;
+  if (found < mRecent.size()) {
+    std::rotate(mRecent.begin(), mRecent.begin() + static_cast<ptrdiff_t>(found),
+                mRecent.begin() + static_cast<ptrdiff_t>(found) + 1);
+  } else {
+    // A rejected pattern raises here and leaves the last one in place but not current: the next
+    // search raises again rather than searching with the pattern before.
+    auto compiled = CompileCached(mPattern, flags);
+    mRecent.insert(mRecent.begin(), std::move(compiled));
+    if (mRecent.size() > 4) mRecent.pop_back();
   }
-  auto compiled = CompileCached(mPattern, flags);
-  mRecent.insert(mRecent.begin(), std::move(compiled));
-  if (mRecent.size() > 4) mRecent.pop_back();
+  mCompiledOptions = Options;
+  mPatternChanged = false;
   return mRecent.front();
 }
 
@@ -293,7 +318,7 @@ std::shared_ptr<RegExMatch> RegEx::SearchFrom(int64_t startByte) {
   if (startByte < 0) startByte = 0;
   // No match, or an error on this text: either way this search is over.
   if (!FindIn(subject, startByte, startByte == mLastEmptyAt)) return nullptr;
-  const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(static_cast<pcre2_match_data*>(mMatchData));
+  const PCRE2_SIZE* ov = mOvector;
   std::vector<int64_t> offsets(static_cast<size_t>(mFoundCount) * 2);
   for (int i = 0; i < mFoundCount * 2; ++i)
     offsets[i] = ov[i] == PCRE2_UNSET ? -1 : static_cast<int64_t>(ov[i]);
@@ -308,7 +333,9 @@ void* RegEx::MatchDataFor(uint32_t pairs) {
     if (mMatchData) pcre2_match_data_free(static_cast<pcre2_match_data*>(mMatchData));
     mMatchData = pcre2_match_data_create(pairs, nullptr);
     mMatchDataPairs = pairs;
+    mOvector = nullptr;
     if (!mMatchData) throw RegExException("out of memory for a regular expression match");
+    mOvector = pcre2_get_ovector_pointer(static_cast<pcre2_match_data*>(mMatchData));
   }
   return mMatchData;
 }
@@ -326,30 +353,40 @@ bool RegEx::FindIn(std::string_view text, int64_t startByte, bool notEmptyAtStar
   mRanOut = false;
   mFoundCount = 0;
   if (startByte < 0) startByte = 0;
-  if (startByte > static_cast<int64_t>(text.size())) return false;
-  auto* md = static_cast<pcre2_match_data*>(MatchDataFor(compiled->CaptureCount + 1));
-  // A hard partial match: the engine gives up as soon as the end of the text could change a
-  // match, even one it might otherwise find complete.
-  const uint32_t options = (notEmptyAtStart ? PCRE2_NOTEMPTY_ATSTART : 0) | (textGoesOn ? PCRE2_PARTIAL_HARD : 0);
-  Engine& engine = TheEngine();
-  if (textGoesOn && !compiled->TriedGoingOn) {
-    std::lock_guard<std::mutex> guard(engine.Lock);
-    compiled->TriedGoingOn = true;
-    compiled->JittedGoingOn = compiled->Jitted && pcre2_jit_compile(compiled->Code, PCRE2_JIT_PARTIAL_HARD) == 0;
+  // A part of a longer text may end inside a character, which the engine would take for a broken
+  // one that ends the text: the bytes of it here belong to the rest.
+  const size_t whole = text.size();
+  if (textGoesOn) text = text.substr(0, Utf8::WithoutCutEnd(text));
+  const bool cutCharacter = text.size() < whole;
+  if (startByte > static_cast<int64_t>(text.size())) {
+    mRanOut = textGoesOn;
+    return false;
   }
-  const bool jitted = textGoesOn ? compiled->JittedGoingOn : compiled->Jitted;
+  auto* md = static_cast<pcre2_match_data*>(mMatchDataPairs > compiled->CaptureCount
+                                                ? mMatchData
+                                                : MatchDataFor(compiled->CaptureCount + 1));
+  const uint32_t options = notEmptyAtStart ? PCRE2_NOTEMPTY_ATSTART : 0;
+  pcre2_match_context* const context = compiled->MatchContext;
   const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.data() ? text.data() : "");
-  // The fast path skips the checks of arguments this call has already made sure of; the machine
-  // code takes invalid UTF-8 as the interpreter does.
-  int rc = jitted ? pcre2_jit_match(compiled->Code, subject, text.size(), static_cast<PCRE2_SIZE>(startByte), options,
-                                    md, engine.MatchContext)
-                  : pcre2_match(compiled->Code, subject, text.size(), static_cast<PCRE2_SIZE>(startByte),
-                                options | (compiled->Jitted ? PCRE2_NO_JIT : 0), md, engine.MatchContext);
-  if (rc == PCRE2_ERROR_JIT_STACKLIMIT)
+  int rc = PCRE2_ERROR_NOMATCH;
+  bool interpret = !compiled->Jitted;
+  if (!interpret) {
+    // A hard partial match: the engine gives up as soon as the end of the text could change a
+    // match, even one it might otherwise find complete. The fast path skips the checks of
+    // arguments this call has already made sure of; the machine code takes invalid UTF-8 as the
+    // interpreter does.
+    rc = pcre2_jit_match(compiled->Code, subject, text.size(), static_cast<PCRE2_SIZE>(startByte),
+                         options | PCRE2_PARTIAL_HARD, md, context);
+    // Past the machine code's stack, or in a text that ends here, where the machine code stopped at
+    // the end without telling what a search that may not go on finds: the interpreter.
+    interpret = rc == PCRE2_ERROR_JIT_STACKLIMIT || (rc == PCRE2_ERROR_PARTIAL && !textGoesOn);
+  }
+  if (interpret)
     rc = pcre2_match(compiled->Code, subject, text.size(), static_cast<PCRE2_SIZE>(startByte),
-                     options | PCRE2_NO_JIT, md, engine.MatchContext);
+                     options | (textGoesOn ? PCRE2_PARTIAL_HARD : 0) | PCRE2_NO_JIT, md, context);
   if (rc <= 0) {
-    mRanOut = rc == PCRE2_ERROR_PARTIAL;
+    // None in the part, but the character cut off at its end may begin one.
+    mRanOut = rc == PCRE2_ERROR_PARTIAL || (cutCharacter && rc == PCRE2_ERROR_NOMATCH);
     mLimitHit = rc < 0 && rc != PCRE2_ERROR_NOMATCH && !mRanOut;
     return false;
   }
@@ -357,22 +394,7 @@ bool RegEx::FindIn(std::string_view text, int64_t startByte, bool notEmptyAtStar
   return true;
 }
 
-const size_t* RegEx::FoundVector() const {
-  static_assert(sizeof(PCRE2_SIZE) == sizeof(size_t) && PCRE2_UNSET == SIZE_MAX);
-  return mMatchData ? pcre2_get_ovector_pointer(static_cast<pcre2_match_data*>(mMatchData)) : nullptr;
-}
-
-int64_t RegEx::FoundStart(int group) const {
-  if (group < 0 || group >= mFoundCount) return -1;
-  const PCRE2_SIZE at = pcre2_get_ovector_pointer(static_cast<pcre2_match_data*>(mMatchData))[2 * group];
-  return at == PCRE2_UNSET ? -1 : static_cast<int64_t>(at);
-}
-
-int64_t RegEx::FoundEnd(int group) const {
-  if (group < 0 || group >= mFoundCount) return -1;
-  const PCRE2_SIZE at = pcre2_get_ovector_pointer(static_cast<pcre2_match_data*>(mMatchData))[2 * group + 1];
-  return at == PCRE2_UNSET ? -1 : static_cast<int64_t>(at);
-}
+static_assert(sizeof(PCRE2_SIZE) == sizeof(size_t) && PCRE2_UNSET == SIZE_MAX);
 
 std::optional<std::bitset<256>> RegEx::StartBytes() { return Current()->StartBytes; }
 

@@ -7,6 +7,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -110,9 +111,11 @@ public:
   // Whether the last FindIn gave up at the end of a text that goes on.
   bool RanOut() const { return mRanOut; }
   // How many characters before the place it is tried at a match of the pattern may look at, at
-  // most (a lookbehind's length; \b looks at one). Raises RegExException when the pattern is
+  // most (a lookbehind's length, lookbehinds inside it included; \b looks at one);
+  // kUnboundedLookBehind when the engine cannot tell. Raises RegExException when the pattern is
   // rejected.
   int LookBehind();
+  static constexpr int kUnboundedLookBehind = std::numeric_limits<int>::max();
   // The bytes a match of the pattern (with the current options) can start with, as the engine
   // works them out: a scanner may step over any other byte before it searches. Nothing when the
   // engine does not know them, or for a pattern that can match empty text or holds \G (its matches
@@ -121,11 +124,12 @@ public:
   // 1 + the number of the highest group that took part in the last FindIn match.
   int FoundCount() const { return mFoundCount; }
   // Byte positions of a group of the last FindIn match in its text; -1 for a group that took no part.
-  int64_t FoundStart(int group) const;
-  int64_t FoundEnd(int group) const;
+  // Inline: a scan asks for them after every search.
+  int64_t FoundStart(int group) const { return FoundAt(2 * group, group); }
+  int64_t FoundEnd(int group) const { return FoundAt(2 * group + 1, group); }
   // All of them at once, start and end per group (SIZE_MAX for a group that took no part), for
   // callers that walk every group of a match.
-  const size_t* FoundVector() const;
+  const size_t* FoundVector() const { return mOvector; }
 
   // Characters in the current target's first `byte` bytes (incremental, see Utf8Counter).
   int CharsBefore(int64_t byte) { return mCounter.CharsBefore(byte); }
@@ -145,7 +149,15 @@ public:
 
 private:
   std::shared_ptr<RegExMatch> SearchFrom(int64_t startByte);
-  const std::shared_ptr<RegExCompiled>& Current();
+  // The compiled pattern for the pattern and options now: the last one, unless either changed.
+  const std::shared_ptr<RegExCompiled>& Current() {
+    if (!mPatternChanged && !mRecent.empty() && Options.CaseSensitive == mCompiledOptions.CaseSensitive &&
+        Options.DotMatchAll == mCompiledOptions.DotMatchAll)
+      return mRecent.front();
+    return Lookup();
+  }
+  const std::shared_ptr<RegExCompiled>& Lookup();
+  RegExOptions mCompiledOptions;  // the options of mRecent.front()
 
   void TargetChanged();
 
@@ -161,6 +173,12 @@ private:
   std::vector<std::shared_ptr<RegExCompiled>> mRecent;
   void* mMatchData = nullptr;  // pcre2_match_data_8
   uint32_t mMatchDataPairs = 0;
+  const size_t* mOvector = nullptr;  // the match data's offsets
+  int64_t FoundAt(int index, int group) const {
+    if (group < 0 || group >= mFoundCount) return -1;
+    const size_t at = mOvector[index];
+    return at == SIZE_MAX ? -1 : static_cast<int64_t>(at);
+  }
   int mFoundCount = 0;
   // Readies the match data for the pattern's groups; raises RegExException when out of memory.
   void* MatchDataFor(uint32_t pairs);

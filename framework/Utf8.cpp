@@ -23,6 +23,31 @@ size_t PreviousStart(std::string_view text, size_t end) {
   return end - 1;
 }
 
+// `at` is a continuation byte inside the text.
+size_t BoundaryAfter(std::string_view text, size_t at) {
+  const unsigned char* base = Bytes(text);
+  // A character that runs across `at` begins at the nearest byte before it that is no continuation
+  // byte, at most three bytes back.
+  for (size_t back = 1; back <= 3 && back <= at; ++back) {
+    const size_t start = at - back;
+    if ((base[start] & 0xC0) != 0x80) return std::max(at, start + SequenceLength(base + start, base + text.size()));
+  }
+  return at;
+}
+
+size_t CompleteLength(std::string_view text) {
+  const unsigned char* base = Bytes(text);
+  const size_t size = text.size();
+  for (size_t back = 1; back <= 3 && back <= size; ++back) {
+    const unsigned char lead = base[size - back];
+    if ((lead & 0xC0) == 0x80) continue;
+    // The leads the decoder reads a sequence from; any other byte is a character of its own.
+    const size_t announced = lead >= 0xF5 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 1;
+    return announced > back ? size - back : size;
+  }
+  return size;
+}
+
 bool IsValid(std::string_view text) {
   const unsigned char* p = Bytes(text);
   const unsigned char* end = p + text.size();

@@ -74,6 +74,24 @@ inline char32_t DecodeAt(std::string_view text, size_t& i) {
 // Start of the character that ends at byte `end` (a character boundary, end > 0).
 size_t PreviousStart(std::string_view text, size_t end);
 
+// The out-of-line halves of the two below: the boundary after a continuation byte, and the
+// length of a text that ends in a byte above ASCII.
+size_t BoundaryAfter(std::string_view text, size_t at);
+size_t CompleteLength(std::string_view text);
+
+// The first character boundary at or after byte `at`: `at` itself when no character runs across
+// it, the end of the one that does otherwise, the text's size past its end. Inline for the byte
+// that begins a character (a search's stretch is cut at such a byte nearly always).
+inline size_t BoundaryFrom(std::string_view text, size_t at) {
+  if (at >= text.size()) return text.size();
+  return (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80 ? at : BoundaryAfter(text, at);
+}
+// The text's length without a character cut off at its end (a lead byte followed by fewer bytes
+// than it announces): where the first part of a longer text ends between two characters.
+inline size_t WithoutCutEnd(std::string_view text) {
+  return text.empty() || static_cast<unsigned char>(text.back()) < 0x80 ? text.size() : CompleteLength(text);
+}
+
 // True when the whole text is well-formed UTF-8.
 bool IsValid(std::string_view text);
 

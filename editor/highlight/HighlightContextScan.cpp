@@ -27,6 +27,7 @@ void HighlightContext::Prepare() {
   style.background = Color();
   mPlaceholderStyle = RunStyles::Intern(style);
   mIsBlock = !mEndRegex.empty() && !Trim(mStartRegex).empty();
+  mEndScanner.SearchPattern(mEndRegex);
   if (!searchPattern.Empty()) {
     // The same matches, found sooner; a rewrite the engine would not take is not used.
     scanner.SearchPattern(PatternSyntax::WithWordTries(searchPattern.Pattern(), scanner.Options.CaseSensitive));
@@ -99,8 +100,10 @@ bool HighlightContext::Scan(LineScan& scan, size_t textBegin, size_t textEnd, si
     // A block runs from its start match to its end pattern, or to the end of the enclosing text.
     const std::string_view enclosing = scan.text.substr(textBegin, textEnd - textBegin);
     const size_t start = std::min(matchBegin - textBegin, enclosing.size());
-    mEndScanner.Options = callerOptions;
-    mEndScanner.SearchPattern(mEndRegex);
+    // The end pattern is the scanner's since Prepare; the caller's options are the same at every call.
+    if (mEndScanner.Options.CaseSensitive != callerOptions.CaseSensitive ||
+        mEndScanner.Options.DotMatchAll != callerOptions.DotMatchAll)
+      mEndScanner.Options = callerOptions;
     ownBegin = textBegin + start;
     const size_t from = start + (matchEnd - matchBegin);
     // In the line's own text the search is the line's: it may need more of a long line than the

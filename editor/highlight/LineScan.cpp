@@ -2,17 +2,31 @@
 
 #include "editor/highlight/HighlightContext.h"
 #include "editor/highlight/PatternAlternation.h"
+#include "framework/Utf8.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cctype>
 #include <cstring>
+#include <optional>
 
 LineScan::LineScan(std::string_view text, RunCollector& runs, int charBias)
     : text(text), runs(runs), mAscii(true), mBias(charBias), mCounter(text) {
-  for (unsigned char c : text) {
-    if (c >= 0x80) {
+  // Eight bytes at a time: a long line's text is read whole for this at every scan.
+  const char* p = text.data();
+  size_t left = text.size();
+  for (; left >= 8; p += 8, left -= 8) {
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    if (word & 0x8080808080808080ull) {
       mAscii = false;
-      break;
+      return;
+    }
+  }
+  for (; left > 0; ++p, --left) {
+    if (static_cast<unsigned char>(*p) >= 0x80) {
+      mAscii = false;
+      return;
     }
   }
 }
@@ -26,7 +40,9 @@ constexpr size_t kStretch = 256;
 
 bool LineScan::Search(RegEx& scanner, size_t from, bool notEmptyAtStart) {
   if (!mLooking) return scanner.FindIn(text, static_cast<int64_t>(from), notEmptyAtStart);
-  size_t cut = std::min(text.size(), from + kStretch);
+  // A stretch ends between two characters: the engine takes a character cut in two for a broken
+  // one that ends what it can match, not for text that goes on.
+  size_t cut = Utf8::BoundaryFrom(text, from + kStretch);
   for (;;) {
     const bool goesOn = cut < text.size() || !mLineEnd;
     const bool found = scanner.FindIn(text.substr(0, cut), static_cast<int64_t>(from), notEmptyAtStart, goesOn);
@@ -41,7 +57,7 @@ bool LineScan::Search(RegEx& scanner, size_t from, bool notEmptyAtStart) {
       return false;
     }
     // Nothing found before the cut, or a match that may reach past it: twice the stretch.
-    cut = std::min(text.size(), from + 2 * (cut - from));
+    cut = Utf8::BoundaryFrom(text, from + 2 * (cut - from));
   }
 }
 
@@ -72,7 +88,9 @@ void AlternationSearch::Prepare(RegEx& scanner, const std::vector<std::shared_pt
                                 const PatternAlternation& alternation) {
   mWrapping = alternation.WrappingGroups();
   mWhitespaceFirst = StartsWithWhitespace(alternatives, alternation);
-  mStartBytes = scanner.StartBytes();
+  const auto startBytes = scanner.StartBytes();
+  mSkipsBytes = startBytes.has_value();
+  for (size_t b = 0; b < 256; ++b) mStartBytes[b] = !startBytes || (*startBytes)[b];
   // An alternative whose pattern is one punctuation byte (a quote opening a string, say) takes
   // every match that starts with that byte, unless an alternative before it may start there too.
   mOneByte.fill(-1);
@@ -109,8 +127,8 @@ void AlternationSearch::Prepare(RegEx& scanner, const std::vector<std::shared_pt
 
 bool AlternationSearch::Next(LineScan& scan, RegEx& scanner, std::string_view text, bool lineText, size_t from,
                              Walk& walk, Match& match) const {
-  if (mStartBytes)
-    while (from < text.size() && !(*mStartBytes)[static_cast<unsigned char>(text[from])]) ++from;
+  if (mSkipsBytes)
+    while (from < text.size() && !mStartBytes[static_cast<unsigned char>(text[from])]) ++from;
   // A scan that reads its text in stretches cannot tell what is left of it.
   const bool whole = !lineText || !scan.IsLooking();
   if (whole && mOthers.Active() && (!walk.othersKnown || (walk.othersAt != std::string_view::npos && from > walk.othersAt))) {

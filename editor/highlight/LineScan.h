@@ -10,9 +10,7 @@
 #include "framework/RegEx.h"
 
 #include <array>
-#include <bitset>
 #include <memory>
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -107,7 +105,8 @@ public:
 
 private:
   bool mWhitespaceFirst = false;
-  std::optional<std::bitset<256>> mStartBytes;
+  bool mSkipsBytes = false;           // whether the engine told the bytes a match may start with
+  std::array<bool, 256> mStartBytes{};  // those bytes
   std::array<int16_t, 256> mOneByte{};
   LiteralPrefilter mOthers;  // the alternatives after the whitespace one (inactive when any has no word)
   LiteralPrefilter mAny;     // every alternative

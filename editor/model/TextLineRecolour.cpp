@@ -151,8 +151,13 @@ bool TextLine::Recolour(HighlightDefinition& definition, const GapBuffer& buffer
                         const std::shared_ptr<HighlightContext>& context) {
   LineRecolouring& r = *mRecolouring;
   const int32_t length = this->length();
-  if (!r.For(&definition) || !highlighted || HasPlaceholders() || words.Empty() || length < kRecolourFrom) return false;
-  const Plan plan = r.PlanNext(length, context == mIncoming, std::max(1, definition.LookBehind()));
+  // Searches that may look back as far as the line is long (or without a bound) gain nothing from
+  // a start near the edit: the line is coloured whole.
+  const int32_t lookBehind = std::max(1, definition.LookBehind());
+  if (!r.For(&definition) || !highlighted || HasPlaceholders() || words.Empty() || length < kRecolourFrom ||
+      lookBehind >= length)
+    return false;
+  const Plan plan = r.PlanNext(length, context == mIncoming, lookBehind);
   if (plan.why == Plan::Why::Unchanged) {
     restyled = false;
     return true;

@@ -1,9 +1,13 @@
 #include "framework/RegEx.h"
 #include "framework/Utf8.h"
 
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <random>
 
 namespace {
@@ -116,6 +120,14 @@ TEST(RegEx, RejectedPatternRaisesWhenCompiledOrSearched) {
   EXPECT_THROW(re.Compile(), RegExException);
   EXPECT_THROW(re.Search("x"), RegExException);
   EXPECT_THROW(RegEx::CaptureCount("[a-"), RegExException);
+  // After a pattern that was searched with, a rejected one raises at every search: none searches
+  // with the pattern before it.
+  re.SearchPattern("x");
+  EXPECT_TRUE(re.Search("x"));
+  re.SearchPattern("(x");
+  EXPECT_THROW(re.Compile(), RegExException);
+  EXPECT_THROW(re.Search("x"), RegExException);
+  EXPECT_THROW(re.FindIn("x", 0), RegExException);
 }
 
 TEST(RegEx, MatchLimitEndsTheSearchNotTheProgram) {
@@ -175,33 +187,50 @@ TEST(RegEx, NoMatchStartsAtAByteOutsideTheStartBytes) {
 
 // A search in the first part of a longer text finds what a search of the whole text finds, or
 // says it ran out: never a match the rest would change, never "none" where the rest holds one
-// that starts in the part.
+// that starts in the part; a part may end inside a character. Most searches are decided by the
+// part alone: running out is not the easy way through.
 TEST(RegEx, ASearchInTheFirstPartOfATextFindsWhatTheWholeFindsOrRunsOut) {
   const char* patterns[] = {"\\[[^\\]\\r\\n]*\\]|`[^`]*`", "\\b(?:count|sum)(?=\\s*\\()", "[0-9]+(?:\\.[0-9]*)?\\b",
-                            "\\b(?:SELECT|SEL)\\b", "--[^\\r\\n]*", "\\G(?:[^']++|'')*+'", "(?<=\\[)x", "ab|a"};
-  const std::string alphabet = "ab [x]`' (12.5count)selSUM--\n";
+                            "\\b(?:SELECT|SEL)\\b", "--[^\\r\\n]*", "\\G(?:[^']++|'')*+'", "(?<=\\[)x", "ab|a",
+                            "\\p{L}+", "\\X", "(?!.{0,3}\\x{4E2D})\\S", "\\x{E9}+|\\x{1F600}"};
+  const std::string pieces[] = {"a", "b", " ", "[", "x", "]", "`", "'", "(", "1", "2.5", "count", ")", "sel", "SUM",
+                                "--", "\n", "\u00E9", "\u4E2D", "\U0001F600", "e\u0301", "count(", "sum (",
+                                "SELECT ", "[x]", "''", "ab"};
   std::mt19937 random(7);
+  int decidedAll = 0, roundsAll = 0;
   for (const char* pattern : patterns) {
     RegEx part, whole;
     part.SearchPattern(pattern);
     whole.SearchPattern(pattern);
-    for (int round = 0; round < 400; ++round) {
+    const int rounds = 400;
+    int decided = 0;
+    for (int round = 0; round < rounds; ++round) {
       std::string text;
-      for (int i = 0, n = 1 + static_cast<int>(random() % 40); i < n; ++i) text += alphabet[random() % alphabet.size()];
-      const size_t cut = random() % (text.size() + 1), from = random() % (cut + 1);
+      for (int i = 0, n = 1 + static_cast<int>(random() % 40); i < n; ++i) text += pieces[random() % std::size(pieces)];
+      // Searched from a character's start in the first third, cut at any byte of the second half
+      // of what follows.
+      const size_t from = Utf8::ByteOffset(text, static_cast<int>(random() % (Utf8::CharCount(text) / 3 + 1)));
+      const size_t cut = from + (text.size() - from + 1) / 2 + random() % ((text.size() - from) / 2 + 1);
       const bool found = part.FindIn(std::string_view(text).substr(0, cut), static_cast<int64_t>(from), false, true);
       const bool wholeFound = whole.FindIn(text, static_cast<int64_t>(from));
+      const std::string where = std::string(pattern) + " in \"" + text + "\" cut at " + std::to_string(cut) +
+                                " from " + std::to_string(from);
       if (found) {
         EXPECT_FALSE(part.RanOut());
-        ASSERT_TRUE(wholeFound) << pattern << " in \"" << text << "\" cut at " << cut;
-        EXPECT_EQ(part.FoundStart(0), whole.FoundStart(0)) << pattern << " in \"" << text << "\" cut at " << cut;
-        EXPECT_EQ(part.FoundEnd(0), whole.FoundEnd(0)) << pattern << " in \"" << text << "\" cut at " << cut;
+        ASSERT_TRUE(wholeFound) << where;
+        EXPECT_EQ(part.FoundStart(0), whole.FoundStart(0)) << where;
+        EXPECT_EQ(part.FoundEnd(0), whole.FoundEnd(0)) << where;
       } else if (!part.RanOut()) {
-        EXPECT_TRUE(!wholeFound || whole.FoundStart(0) >= static_cast<int64_t>(cut))
-            << pattern << " in \"" << text << "\" cut at " << cut << " from " << from;
+        EXPECT_TRUE(!wholeFound || whole.FoundStart(0) >= static_cast<int64_t>(cut)) << where;
       }
+      decided += found || !part.RanOut();
     }
+    // A pattern that needs what follows (a word's end, a close) is often left to more text.
+    EXPECT_GT(decided, rounds / 4) << pattern;
+    decidedAll += decided;
+    roundsAll += rounds;
   }
+  EXPECT_GT(decidedAll * 5, roundsAll * 3) << "of the rounds, decided by the part alone";
   // The cases a cut text decides: a close in the rest, a longer number, a bracket after blanks.
   RegEx re;
   re.SearchPattern("\\[[^\\]]*\\]");
@@ -216,22 +245,165 @@ TEST(RegEx, ASearchInTheFirstPartOfATextFindsWhatTheWholeFindsOrRunsOut) {
   EXPECT_EQ(re.FoundEnd(0), 5);
 }
 
+// Searches of a whole text run through the machine code made for texts that go on, and again
+// through the interpreter where that stops at the text's end: on seeded random texts, every search
+// finds what the engine's interpreter finds searching the whole text, groups and all.
+TEST(RegEx, ASearchOfAWholeTextFindsWhatTheEnginesInterpreterFinds) {
+  const char* const patterns[] = {"ab|a", "a+", "\\w+\\b", "x(?!y)", "\\d+(?:\\.\\d*)?", "--[^\\r\\n]*",
+                                  "'(?:[^']++|'')*+'?", "(a)(b)?", "\\X", "\\p{L}+$", "b*?c|b", "x*", "(?=a)|a\\z",
+                                  "([ab])\\g{-1}", "\\bend\\b|\\be", "[^ ]+ ?", "(?<=a)b+|c"};
+  const std::string pieces[] = {"a", "b", "c", "x", "y", " ", "1", ".", "'", "-", "\r", "\n", "end", "\u00E9",
+                                "\u4E2D", "e\u0301"};
+  std::mt19937 random(11);
+  for (const char* pattern : patterns) {
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED,
+                                     PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF | PCRE2_CASELESS, &error, &offset,
+                                     nullptr);
+    ASSERT_TRUE(code) << pattern;
+    pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
+    RegEx re;
+    re.SearchPattern(pattern);
+    for (int round = 0; round < 300; ++round) {
+      std::string text;
+      for (int n = static_cast<int>(random() % 12); n > 0; --n) text += pieces[random() % std::size(pieces)];
+      const size_t from = Utf8::ByteOffset(text, static_cast<int>(random() % (Utf8::CharCount(text) + 1)));
+      const bool notEmpty = random() % 4 == 0;
+      const bool found = re.FindIn(text, static_cast<int64_t>(from), notEmpty);
+      const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), from,
+                                 (notEmpty ? PCRE2_NOTEMPTY_ATSTART : 0) | PCRE2_NO_JIT, data, nullptr);
+      const std::string where = std::string(pattern) + " in \"" + text + "\" from " + std::to_string(from);
+      ASSERT_EQ(found, rc > 0) << where;
+      EXPECT_FALSE(re.RanOut()) << where;
+      if (!found) continue;
+      ASSERT_EQ(re.FoundCount(), rc) << where;
+      const PCRE2_SIZE* groups = pcre2_get_ovector_pointer(data);
+      for (int g = 0; g < rc; ++g) {
+        const int64_t start = groups[2 * g] == PCRE2_UNSET ? -1 : static_cast<int64_t>(groups[2 * g]);
+        const int64_t end = groups[2 * g + 1] == PCRE2_UNSET ? -1 : static_cast<int64_t>(groups[2 * g + 1]);
+        EXPECT_EQ(re.FoundStart(g), start) << where << ", group " << g;
+        EXPECT_EQ(re.FoundEnd(g), end) << where << ", group " << g;
+      }
+    }
+    pcre2_match_data_free(data);
+    pcre2_code_free(code);
+  }
+}
+
 TEST(RegEx, TellsHowFarAMatchMayLookBehind) {
-  // At least as far as it looks: lookbehinds inside lookbehinds, and a word boundary at the start
-  // of one, look further than any one of them.
-  struct Case { const char* pattern; int behind; } cases[] = {
-      {"x", 0},        {"\\bx", 1},           {"(?<=ab)c", 2},           {"(?<!abc)d|\\be", 3},
-      {"(?<=\\bTABLE\\s)\\w+", 7}, {"(?<=(?<=ab)c)d", 3}, {"(?<=a(?<=bcdef))x", 6},
+  // At least as far as it looks: lookbehinds inside lookbehinds (of every kind the engine takes),
+  // and a word boundary at the start of one, look further than any one of them. A pattern with one
+  // lookbehind or none is bounded closely: at most a line end further than it looks.
+  struct Case {
+    const char* pattern;
+    int behind;
+    bool simple;
+  } cases[] = {
+      {"x", 0, true},
+      {"\\bx", 1, true},
+      {"(?<=ab)c", 2, true},
+      {"(?<!abc)d|\\be", 3, true},
+      {"(?<=\\bTABLE\\s)\\w+", 7, true},
+      {"(?m)^x", 1, true},
+      {"(*plb:abcd)x", 4, true},
+      {"(?<=(?<=ab)c)d", 3, false},
+      {"(?<=a(?<=bcdef))x", 6, false},
+      {"(?<*(?<=@.{249}).{250})\\w+", 500, false},
+      {"(*naplb:(?<=@.{9}).{10})\\w", 20, false},
+      {"(*non_atomic_positive_lookbehind:(*nlb:@.{9}).{10})\\w", 20, false},
+      {"(*positive_lookbehind:(*negative_lookbehind:(?<=@.{4}).{5}).{5})x", 15, false},
+      {"(?<=(?&g).)(?(DEFINE)(?<g>a(?<=@.{6})))x", 8, false},
   };
   for (const auto& c : cases) {
     RegEx re;
     re.SearchPattern(c.pattern);
-    if (c.behind == 0) {
-      EXPECT_EQ(re.LookBehind(), 0) << c.pattern;
-    } else {
-      EXPECT_GE(re.LookBehind(), c.behind) << c.pattern;
+    EXPECT_GE(re.LookBehind(), c.behind) << c.pattern;
+    if (c.simple) {
+      EXPECT_LE(re.LookBehind(), c.behind + 2) << c.pattern;
     }
   }
+}
+
+// The bound holds against the engine: on seeded random patterns with lookbehinds of every kind,
+// nested in one another, inside lookaheads and conditions, and reached through called groups, a
+// search that sees only as much of the text before its start as the bound allows finds exactly
+// what a search of the whole text finds.
+TEST(RegEx, ASearchThatSeesOnlyTheBoundBeforeItsStartFindsWhatTheWholeTextGives) {
+  const char* const openers[] = {"(?<=", "(?<!", "(?<*", "(*plb:", "(*nlb:", "(*naplb:", "(*positive_lookbehind:",
+                                 "(*negative_lookbehind:", "(*non_atomic_positive_lookbehind:"};
+  const char* const atoms[] = {"a", "b", "@", "\\x{E9}", "\\x{4E2D}", ".", "\\w", "\\W", "[a@]", "\\s", "\\p{L}"};
+  const char* const zeroWidth[] = {"\\b", "\\B", "^", "(?m:^)", "\\A", ""};
+  std::mt19937 random(56);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  // A piece of fixed length, possibly holding lookbehinds `depth` deep.
+  std::function<std::string(int)> piece = [&](int depth) -> std::string {
+    std::string out = zeroWidth[pick(std::size(zeroWidth))];
+    for (int n = 1 + pick(3); n > 0; --n) {
+      if (depth > 0 && pick(3) == 0) {
+        out += std::string(openers[pick(std::size(openers))]) + piece(depth - 1) + ")";
+      } else {
+        out += atoms[pick(std::size(atoms))];
+        if (pick(2)) out += "{" + std::to_string(1 + pick(12)) + "}";
+      }
+    }
+    return out;
+  };
+  const std::string letters[] = {"a", "b", "@", "\u00E9", "\u4E2D", "\U0001F600", " ", "\n", "e\u0301", "ab"};
+  int compiled = 0, searches = 0, found = 0;
+  for (int round = 0; round < 400; ++round) {
+    std::string pattern;
+    switch (pick(5)) {
+      case 0: pattern = piece(3) + "\\w*"; break;
+      case 4: {
+        // A chain of lookbehinds of one length: together they reach as far as all of them.
+        const std::string step = std::string(atoms[pick(std::size(atoms))]) + "{" + std::to_string(1 + pick(9)) + "}";
+        for (int n = 1 + pick(4); n > 0; --n) pattern = std::string(openers[pick(std::size(openers))]) + pattern + step + ")";
+        pattern += "\\w";
+        break;
+      }
+      case 1: pattern = "(?=" + piece(1) + piece(3) + ")" + piece(0); break;
+      case 2: pattern = "(?(" + std::string(openers[pick(2)]) + piece(2) + "))a|" + piece(2) + ")" + piece(0); break;
+      default:
+        pattern = std::string(openers[pick(std::size(openers))]) + "(?&g)" + piece(1) + ")x|(?(DEFINE)(?<g>" + piece(3) + "))";
+        break;
+    }
+    RegEx re, whole;
+    try {
+      re.SearchPattern(pattern);
+      re.Compile();
+    } catch (const RegExException&) {
+      continue;  // not fixed in length, say
+    }
+    ++compiled;
+    whole.SearchPattern(pattern);
+    const int bound = re.LookBehind();
+    ASSERT_GE(bound, 0) << pattern;
+    std::string text;
+    for (int n = 40 + pick(160); n > 0; --n) text += letters[pick(std::size(letters))];
+    for (int start = 0; start < 80; start += 1 + pick(4)) {
+      const size_t startByte = Utf8::ByteOffset(text, start);
+      if (startByte >= text.size()) break;
+      const size_t cut = Utf8::ByteOffset(text, std::max(0, start - bound));
+      const std::string_view part = std::string_view(text).substr(cut);
+      const bool wholeFound = whole.FindIn(text, static_cast<int64_t>(startByte));
+      const bool partFound = re.FindIn(part, static_cast<int64_t>(startByte - cut));
+      ++searches;
+      const std::string where = pattern + " from character " + std::to_string(start) + " of \"" + text + "\", bound " +
+                                std::to_string(bound);
+      ASSERT_EQ(partFound, wholeFound) << where;
+      if (!wholeFound) continue;
+      ++found;
+      ASSERT_EQ(re.FoundCount(), whole.FoundCount()) << where;
+      for (int group = 0; group < whole.FoundCount(); ++group) {
+        const int64_t s = re.FoundStart(group);
+        EXPECT_EQ(s < 0 ? s : s + static_cast<int64_t>(cut), whole.FoundStart(group)) << where << ", group " << group;
+      }
+    }
+  }
+  // Most patterns are taken and most searches find something: the comparisons are not empty.
+  EXPECT_GT(compiled, 200);
+  EXPECT_GT(found, searches / 4);
 }
 
 TEST(RegEx, CaptureCountComesFromTheEngine) {

@@ -1,7 +1,10 @@
 // After any edit, every line of the editor must be what a fresh editor given the same text makes
 // of it: the same runs, the same context open at its end, block marks and symbols, and the same
-// layout (its width, the caret's x, the character under a click).
+// layout (its width, the caret's x, the character under a click); and what one search over the
+// whole line makes of it, which reads no line in stretches or parts as both editors do.
 #include "EditorFixture.h"
+#include "editor/highlight/DirectColouring.h"
+#include "editor/highlight/RandomDefinition.h"
 
 #include "editor/highlight/HighlightContext.h"
 #include "editor/highlight/RunText.h"
@@ -11,6 +14,7 @@
 #include "editor/model/TextLine.h"
 #include "framework/Clipboard.h"
 #include "framework/Dictionary.h"
+#include "framework/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +107,9 @@ protected:
     Settle();
     EXPECT_EQ(field.lines()->Count(), fresh.lines()->Count()) << what;
     if (field.lines()->Count() != fresh.lines()->Count()) return false;
-    bool same = true;
+    const std::string differs = direct::LinesDiffer(*field.lines(), *field.TextStorage(), *field.SyntaxDefinition());
+    EXPECT_EQ(differs, "") << what << ": not as one search over the line colours it";
+    bool same = differs.empty();
     const int32_t nearLine = near >= 0 ? field.LineNumAtCharPos(near) : -1;
     if (near >= 0) same = ExpectDrawnAsFresh(what, near);
     for (int32_t i = 0; i < field.lines()->Count(); ++i) {
@@ -130,6 +136,8 @@ protected:
     }
     int32_t caretX = 0, caretY = 0;
     field.XYAtCharPos(near, caretX, caretY);
+    // A run's background is drawn darker while its editor has no focus: both as the edited one.
+    if (fresh.HasFocus() != field.HasFocus()) field.HasFocus() ? fresh.OnGotFocus() : fresh.OnLostFocus();
     auto drawn = [&](TestField& f) {
       f.InvalidateAllLines();
       f.Redraw(false);
@@ -214,11 +222,32 @@ TEST_F(AgainstFreshTest, ALastLineEmptiedByAnEditIsANewEmptyLine) {
 // Long lines of SQL with what colours far from where it starts: quotes of both kinds, comments of
 // both kinds, brackets and back quotes, function names before their brackets, tabs, letters of two
 // and three bytes; some lines end in CR LF, and comments and strings run on over line ends.
+// With `manyBytes`, strings, comments, brackets and plain words of hundreds of letters of two to
+// four bytes and combining marks come among them, and edits bring such letters in; `words` gives
+// the tokens of a random definition instead of SQL's.
 class Texts {
 public:
-  explicit Texts(uint32_t seed) : mRandom(seed) {}
+  explicit Texts(uint32_t seed, bool manyBytes = false, RandomDefinition* words = nullptr)
+      : mRandom(seed), mManyBytes(manyBytes || words), mWords(words) {}
   int Pick(int n) { return static_cast<int>(mRandom() % static_cast<unsigned>(n)); }
+  std::string Letters(int count) {
+    static const char* const kLetters[] = {"\u00E9", "\u4E2D", "\U0001F600", "e\u0301", "\u00C4", "x"};
+    std::string out;
+    for (int i = 0; i < count; ++i) out += kLetters[Pick(sizeof kLetters / sizeof *kLetters)];
+    return out;
+  }
   std::string Token() {
+    if (mWords) return mWords->Token();
+    if (mManyBytes && Pick(30) == 0) {
+      const std::string letters = Letters(50 + Pick(400));
+      switch (Pick(5)) {
+        case 0: return "'" + letters + "'";
+        case 1: return "/* " + letters + " */";
+        case 2: return "[" + letters + "]";
+        case 3: return "`" + letters;
+        default: return letters;
+      }
+    }
     static const char* const kTokens[] = {
         "SELECT", "FROM", "WHERE", "CASE", "WHEN", "THEN", "END", "BEGIN", "x", "t1", "name", "Z\u00FCrich",
         "\u6771\u4EAC", "\u00C4pfel", "42", "1.5e3", "0x1F", "'v'", "'it''s'", "\"col\"", "[a b]", "`c`", "count(x)",
@@ -227,10 +256,10 @@ public:
   }
   std::string LongLine(size_t characters) {
     std::string line;
-    size_t count = 0;  // characters, roughly: every token but the few wide letters is ASCII
+    size_t count = 0;  // characters (of SQL, roughly: every token but the few wide letters is ASCII)
     while (count < characters) {
       std::string token = Token();
-      switch (Pick(60)) {
+      switch (mWords ? -1 : Pick(60)) {
         case 0: token = "'open"; break;    // a string closed further on, maybe on another line
         case 1: token = "/* open"; break;  // the same for a comment
         case 2: token = "*/"; break;
@@ -243,7 +272,7 @@ public:
         default: break;
       }
       line += token + (Pick(5) == 0 ? "" : " ");
-      count += token.size() + 1;
+      count += (mManyBytes ? static_cast<size_t>(Utf8::CharCount(token)) : token.size()) + 1;
     }
     return line;
   }
@@ -255,24 +284,40 @@ public:
     }
     return text + "SELECT 'last';";
   }
+
   // What a key, a paste or a deletion brings in.
   std::string Inserted() {
     static const char* const kBits[] = {"x", " ", "'", "\"", "[", "]", "`", "/*", "*/", "--", "-", "*", "/", "(",
                                         ")", "\t", "\u00FC", "\u6771", "SELECT ", " END", "CASE ", "count", "1",
                                         "''", "\n", "\r\n", "a'\nb /* c\nd */ e", "x\n'y", "]\n[z", "--k\n", "a\rb", "<#", "#>"};
+    static const char* const kWide[] = {"\u00E9", "\u4E2D", "\U0001F600", "\u0301", "@", "#", "!", "\u00E9t\u00E9 ",
+                                        "x\u4E2D\U0001F600'"};
+    if (mManyBytes && Pick(3) == 0) return kWide[Pick(sizeof kWide / sizeof *kWide)];
     return kBits[Pick(sizeof kBits / sizeof *kBits)];
   }
 
 private:
   std::mt19937 mRandom;
+  bool mManyBytes;
+  RandomDefinition* mWords;
 };
 
 // One seed: a text with long lines of the sizes given, several rounds of random edits (each
 // compared with a fresh editor once the highlighter is done), then Undo back to the start.
 class RandomEdits : public AgainstFreshTest {
 protected:
-  void Run(uint32_t seed, const std::vector<size_t>& longLines, int rounds, int editsPerRound) {
-    Texts texts(seed);
+  // Texts of SQL; with `manyBytes` also letters of several bytes; with a random definition (made
+  // from the seed), texts of its words, coloured by it.
+  enum class With { Sql, ManyBytes, RandomDefinition };
+  void Run(uint32_t seed, const std::vector<size_t>& longLines, int rounds, int editsPerRound, With with = With::Sql) {
+    RandomDefinition definitions(seed);
+    if (with == With::RandomDefinition) {
+      auto definition = definitions.Make();
+      ASSERT_TRUE(definition) << "seed " << seed << ": no definition the loader takes";
+      field.SyntaxDefinition(definition);
+      fresh.SyntaxDefinition(definition);
+    }
+    Texts texts(seed, with != With::Sql, with == With::RandomDefinition ? &definitions : nullptr);
     const std::string start = texts.Text(longLines);
     Load(start);
     int64_t tick = 1000;
@@ -325,8 +370,10 @@ protected:
         for (int k = 0; k < slices && Thread::RunNextSlice(); ++k) {
         }
       }
-      if (!ExpectAsFresh("seed " + std::to_string(seed) + ", round " + std::to_string(round) + " after: " + log, lastEdit))
+      if (!ExpectAsFresh("seed " + std::to_string(seed) + ", round " + std::to_string(round) + " after: " + log, lastEdit)) {
+        if (with == With::RandomDefinition) ADD_FAILURE() << "the definition of seed " << seed << ": " << definitions.xml;
         return;
+      }
     }
     while (field.CanUndo()) field.Undo();
     EXPECT_EQ(field.Text(), start) << "seed " << seed << ": undone back to the start";
@@ -344,8 +391,18 @@ TEST_F(RandomEdits, LinesOfTwentyAndAHundredThousandCharactersEndAsInAFreshEdito
 
 TEST_F(RandomEdits, ALineOfThreeHundredThousandCharactersEndsAsInAFreshEditor) { Run(21, {300000}, 2, 6); }
 
+TEST_F(RandomEdits, LinesOfLettersOfManyBytesEndAsOneSearchOverThemColoursThem) {
+  for (uint32_t seed : {31u, 32u}) Run(seed, {TextLine::kRecolourFrom + 1, 30000}, 2, 8, With::ManyBytes);
+}
+
+TEST_F(RandomEdits, RandomDefinitionsColourEveryLineAsOneSearchOverItWould) {
+  for (uint32_t seed : {41u, 43u, 45u, 59u, 60u, 69u, 117u})
+    Run(seed, {TextLine::kRecolourFrom + 1, 20000}, 2, 8, With::RandomDefinition);
+}
+
 // ORVANE_EDITOR_SOAK=n runs n more seeds (from 1000), each with lines of every size, for a longer
-// soak; ORVANE_EDITOR_SEED=s runs only seed s of it, to follow a failure up.
+// soak, in turn with SQL, SQL with letters of several bytes, and a random definition;
+// ORVANE_EDITOR_SEED=s runs only seed s of it, to follow a failure up.
 TEST_F(RandomEdits, Soak) {
   const char* soak = std::getenv("ORVANE_EDITOR_SOAK");
   const char* one = std::getenv("ORVANE_EDITOR_SEED");
@@ -354,7 +411,8 @@ TEST_F(RandomEdits, Soak) {
   if (seeds <= 0) GTEST_SKIP() << "set ORVANE_EDITOR_SOAK to the number of seeds";
   for (int seed = first; seed < first + seeds; ++seed)
     Run(static_cast<uint32_t>(seed),
-        {TextLine::kRecolourFrom - 1, TextLine::kRecolourFrom + 1, 20000, 100000, 300000}, 4, 12);
+        {TextLine::kRecolourFrom - 1, TextLine::kRecolourFrom + 1, 20000, 100000, 300000}, 4, 12,
+        seed % 3 == 0 ? With::Sql : seed % 3 == 1 ? With::ManyBytes : With::RandomDefinition);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "editor/control/CharSelectionManager.h"
 #include "editor/model/GapBuffer.h"
+#include "framework/Clipboard.h"
 #include "framework/FolderItem.h"
 #include "framework/Graphics.h"
 #include "framework/Picture.h"
@@ -11,7 +12,12 @@
 #include "framework/TextEncoding.h"
 #include "support/TempFolder.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
 #include <functional>
+#include <stdexcept>
 #include <set>
 
 namespace {
@@ -155,6 +161,59 @@ TEST_F(EditorTest, EachStepEndsTheHoldOnDrawingAndReindentingLeavesTheOwnersHold
     field.IgnoreRepaint(true);
     c.run();
     EXPECT_EQ(field.IgnoreRepaint(), c.heldAfter) << c.step;
+  }
+}
+
+// A step that throws midway (here the owner's handler of the change it reports) still ends its
+// hold on drawing: the editor then draws what it holds, as an editor given that text draws it.
+TEST_F(EditorTest, AStepThatThrowsLeavesTheEditorDrawn) {
+  Window otherWindow(500, 300);
+  TestField other(otherWindow);
+  for (TestField* f : {&field, &other}) {
+    f->SetBounds(0, 0, 400, 200);
+    f->TextFont("System");
+    f->TextSize(10);
+    f->BackColor(Color::FromRGB(0xFFFFFF));
+    f->TextColor(Color::FromRGB(0x000000));
+  }
+  otherWindow.Show();
+  Show();
+  struct Case {
+    const char* step;
+    std::function<void()> run;
+  } cases[] = {
+      {"setting the text", [&] { field.Text("SELECT 2;\nthrown"); }},
+      {"a typed key", [&] { field.HandleKeyDown("x"); }},
+      {"a pasted text", [&] {
+         Clipboard::Text("pasted");
+         field.Paste();
+       }},
+      {"undo", [&] { field.Undo(); }},
+      {"redo", [&] { field.Redo(); }},
+  };
+  field.Text("SELECT 1;\nfirst");
+  for (const Case& c : cases) {
+    field.TextChanged = [] { throw std::runtime_error("the owner's handler failed"); };
+    EXPECT_THROW(c.run(), std::runtime_error) << c.step;
+    field.TextChanged = nullptr;
+    // Both show the same text with the caret at its start, neither focused: only drawing differs.
+    other.Text(field.Text());
+    for (TestField* f : {&field, &other}) {
+      f->changeSelection(0, 0, false);
+      f->OnLostFocus();
+      f->InvalidateAllLines();
+      f->Redraw(false);
+    }
+    // What the window shows, read from its backing store (a grab of the control would paint it anew).
+    QWidget* widget = field.NativeWidget();
+    const QPoint at = widget->mapTo(widget->window(), QPoint(0, 0));
+    const QImage shown = QGuiApplication::primaryScreen()
+                             ->grabWindow(widget->window()->winId(), at.x(), at.y(), widget->width(), widget->height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(Has(shown, 0, 0, shown.width(), shown.height(), 0x000000)) << c.step << ": no text shows";
+    EXPECT_TRUE(shown == UiEvents::Snapshot(other).convertToFormat(QImage::Format_RGB32))
+        << c.step << ": the window does not show what the editor holds, \"" << field.Text() << "\"";
   }
 }
 

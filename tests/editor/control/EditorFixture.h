@@ -56,16 +56,19 @@ public:
   using CodeEditField::LineNumOffset;
   using CodeEditField::lines;
   using CodeEditField::offsetForXPos;
+  using CodeEditField::OnGotFocus;
   using CodeEditField::OnLostFocus;
   using CodeEditField::PageDown;
   using CodeEditField::PageUp;
   using CodeEditField::ScrollEnd;
   using CodeEditField::ScrollHome;
+  using CodeEditField::TextStorage;
   using CodeEditField::UndoMgr;
   using CodeEditField::ViewToCharPos;
   using CodeEditField::XposForOffset;
   using CodeEditField::XYAtCharPos;
   int32_t LinesOnScreen() const { return linesOnScreen; }
+  bool HasFocus() const { return hasFocus; }
   bool TextDragPending() const { return DragTextOnDrag || DragTextSelection || DragSource; }
 };
 

@@ -1,6 +1,7 @@
 // A long line coloured again after an edit starts near the edit and stops where the colouring meets
 // what was there before: whatever the edit, it must end with exactly the runs, the open context,
 // the block marks and the symbols that colouring the whole line from its start gives.
+#include "DirectColouring.h"
 #include "RunText.h"
 
 #include "editor/highlight/HighlightDefinition.h"
@@ -248,29 +249,112 @@ TEST_F(LongLineRecolour, AMatchThatReachesFarFromAnEditIsFoundAsTheWholeLineFind
   }
 }
 
-// A match may also look far behind where it starts: colouring near an edit starts from far enough
-// before it to see what the whole line's scan would.
+// A match may also look far behind where it starts, through lookbehinds of any kind, one inside
+// another: colouring near an edit starts from far enough before it to see what the whole line's
+// scan would, and goes on far enough past it.
 TEST_F(LongLineRecolour, AMatchThatLooksFarBehindIsFoundNearAnEditAsTheWholeLineFindsIt) {
+  auto definitionOf = [](const std::string& pattern) {
+    auto definition = std::make_shared<HighlightDefinition>();
+    const bool loaded = definition->loadFromXml(R"(<?xml version="1.0" encoding="UTF-8"?>
+<highlightDefinition version="1.2">
+  <name>Far</name>
+  <contexts defaultColor="#000000" caseSensitive="no">
+    <highlightContext name="Marked" highlightColor="#FF0000"><entryRegEx>)" + pattern + R"(</entryRegEx></highlightContext>
+  </contexts>
+</highlightDefinition>)");
+    return loaded ? definition : nullptr;
+  };
+  // Blocks of a mark, then a "!" or a word that the mark colours, far after it.
+  auto blocks = [](size_t size, const std::string& fill, const std::string& marked) {
+    std::string block = "#";
+    while (block.size() + fill.size() <= size) block += fill;
+    block += std::string(size - block.size(), '-');
+    std::string line;
+    while (line.size() < 20000) line += block + marked;
+    return line;
+  };
+  struct Far {
+    const char* what;
+    std::string pattern, line;
+    std::vector<std::pair<int32_t, int32_t>> edits;  // at, characters removed ("z" typed when none)
+  } cases[] = {
+      {"a lookbehind of 1,000 characters", "(?&lt;=#[^#]{1000})!", blocks(1001, "a ", "!"),
+       {{5003, 0}, {9111, 0}, {12345, 0}, {15000, 0}, {17777, 0}}},
+      {"a lookbehind inside a non-atomic one, 500 characters", "(?&lt;*(?&lt;=#.{249}).{250})\\w+",
+       blocks(500, "- ", "word"), {{504 * 3, 1}, {504 * 7, 1}, {504 * 5 + 100, 0}}},
+      {"lookbehinds three deep, spelt as verbs", "(*naplb:(*plb:(?&lt;=#.{99}).{100}).{100})\\w+",
+       blocks(300, "- ", "word"), {{304 * 4, 1}, {304 * 9, 1}, {304 * 6 + 150, 0}}},
+  };
+  for (const Far& c : cases) {
+    auto definition = definitionOf(c.pattern);
+    ASSERT_TRUE(definition) << c.what;
+    for (const auto& [at, removed] : c.edits) {
+      Text edited(c.line + "\nafter", definition);
+      edited.Replace(at, removed, removed ? "" : "z");
+      edited.Colour();
+      Text whole(edited.All(), definition);
+      EXPECT_EQ(Difference(Outcome(*edited.lines->getLine(0)), Outcome(*whole.lines->getLine(0))), "")
+          << c.what << ", edit at " << at;
+      EXPECT_EQ(direct::LinesDiffer(*edited.lines, *edited.buffer, *definition), "") << c.what << ", edit at " << at;
+    }
+  }
+}
+
+// A definition whose searches may look back as far as a line is long gains nothing from starting
+// near an edit: the line is coloured whole again, as one search over it colours it.
+TEST_F(LongLineRecolour, ALineNoLongerThanHowFarPatternsLookBehindIsColouredWholeAgain) {
   auto definition = std::make_shared<HighlightDefinition>();
   ASSERT_TRUE(definition->loadFromXml(R"(<?xml version="1.0" encoding="UTF-8"?>
 <highlightDefinition version="1.2">
   <name>Far</name>
   <contexts defaultColor="#000000" caseSensitive="no">
-    <highlightContext name="Marked" highlightColor="#FF0000"><entryRegEx>(?&lt;=#[^#]{1000})!</entryRegEx></highlightContext>
+    <highlightContext name="Marked" highlightColor="#FF0000"><entryRegEx>(?&lt;!#.{30000})!</entryRegEx></highlightContext>
   </contexts>
 </highlightDefinition>)"));
-  // Blocks of a mark, 1,000 characters and a "!" the mark colours, one after the other.
-  std::string block = "#";
-  while (block.size() < 1001) block += "a ";
-  block.resize(1001);
+  ASSERT_GE(definition->LookBehind(), 30000);
   std::string line;
-  while (line.size() < 20000) line += block + "!";
-  for (int32_t at : {5003, 9111, 12345, 15000, 17777}) {
-    Text edited(line + "\nafter", definition);
-    edited.Replace(at, 0, "z");
-    edited.Colour();
-    Text whole(edited.All(), definition);
-    EXPECT_EQ(Difference(Outcome(*edited.lines->getLine(0)), Outcome(*whole.lines->getLine(0))), "") << at;
+  while (line.size() < 20000) line += "a b ! ";
+  const int64_t wholeBefore = RegEx::SearchCount();
+  Text edited(line + "\nafter", definition);
+  const int64_t whole = RegEx::SearchCount() - wholeBefore;
+  edited.Replace(15000, 0, "!");
+  const int64_t before = RegEx::SearchCount();
+  edited.Colour();
+  EXPECT_GE((RegEx::SearchCount() - before) * 2, whole) << "coloured near the edit only";
+  EXPECT_EQ(direct::LinesDiffer(*edited.lines, *edited.buffer, *definition), "");
+}
+
+// A long line of letters of two, three and four bytes, and of letters with combining marks, is
+// coloured as one search over it colours it, fresh and after an edit: no search stops inside a
+// character.
+TEST_F(LongLineRecolour, ALineOfLettersOfManyBytesIsColouredAsOneSearchOverItColoursIt) {
+  auto repeat = [](const std::string& letter, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += letter;
+    return out;
+  };
+  const std::string letters[] = {"\u00E9", "\u4E2D", "\U0001F600", "e\u0301", "\u00E9\u4E2Dx\U0001F600 "};
+  for (const std::string& letter : letters) {
+    const std::string many = repeat(letter, 4200);
+    const std::string lines[] = {
+        "SELECT 1; -- " + many,
+        "SELECT '" + many + "' AS v, 2 FROM t",
+        "SELECT 1 /* " + many + " */, 2",
+        "SELECT [" + many + "], `" + many + "` FROM t",
+        "SELECT " + repeat(letter + " FROM ", 700) + " 1",
+    };
+    for (const std::string& line : lines) {
+      const std::string what = line.substr(0, 12) + "... of " + letter;
+      Text edited(line + "\nSELECT 'after';");
+      EXPECT_EQ(direct::LinesDiffer(*edited.lines, *edited.buffer, *Sql()), "") << what << ", fresh";
+      // A letter typed among the others, and the quote or bracket that opens it deleted.
+      edited.Replace(Find(edited.All(), Where::Middle, ""), 0, "\u00FC");
+      edited.Colour();
+      EXPECT_EQ(direct::LinesDiffer(*edited.lines, *edited.buffer, *Sql()), "") << what << ", a letter typed";
+      edited.Replace(8, 1, "");
+      edited.Colour();
+      EXPECT_EQ(direct::LinesDiffer(*edited.lines, *edited.buffer, *Sql()), "") << what << ", a character deleted";
+    }
   }
 }
 
@@ -296,3 +380,4 @@ TEST_F(LongLineRecolour, ALineThatStartsInsideACommentIsColouredFromThatComment)
 }
 
 }  // namespace
+

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 constexpr char32_t R = 0xFFFD;
@@ -86,6 +89,28 @@ TEST(DecoderAgreement, EveryCallerCountsAndDecodesInvalidBytesAlike) {
     EXPECT_EQ(Utf8::IsValid(c.bytes), wellFormed);
     if (!wellFormed) EXPECT_FALSE(XmlDocument::IsValidName("x" + c.bytes));
   }
+}
+
+// A text is cut between two characters where the decoder says one ends: from any byte on, the next
+// boundary is the next character's start; a part of a longer text cut inside a character ends
+// before it (and only then: invalid bytes at the end are characters of their own).
+TEST(DecoderAgreement, CutsFallWhereTheDecoderSeesCharactersEnd) {
+  for (const auto& c : Cases()) {
+    SCOPED_TRACE(c.what);
+    const auto starts = Starts(c.bytes);
+    for (size_t at = 0; at <= c.bytes.size() + 1; ++at) {
+      const auto next = std::lower_bound(starts.begin(), starts.end(), std::min(at, c.bytes.size()));
+      EXPECT_EQ(Utf8::BoundaryFrom(c.bytes, at), *next) << at;
+    }
+  }
+  const std::string wellFormed = "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80" "e\xCC\x81";
+  const auto starts = Starts(wellFormed);
+  for (size_t at = 0; at <= wellFormed.size(); ++at) {
+    const auto last = std::upper_bound(starts.begin(), starts.end(), at) - 1;
+    EXPECT_EQ(Utf8::WithoutCutEnd(wellFormed.substr(0, at)), *last) << at;
+  }
+  for (const char* end : {"\x80", "\xC3\xC3", "\xF8\x88", "\xFF"})
+    EXPECT_EQ(Utf8::WithoutCutEnd(std::string("ab") + end), 2 + std::strlen(end) - (end[0] == '\xC3')) << end;
 }
 
 TEST(DecoderAgreement, RegexMatchesAroundInvalidBytesMapToTheSameCharacters) {
