@@ -96,7 +96,9 @@ TEST_F(SQLEditorTest, AFileOpenedAndSavedComesBackByteForByte) {
     responder.ChooseFile(FolderItem::Create(opened));
     page->ProcessCommand("OpenSQL");
     const bool latin1 = !Utf8::IsValid(c.bytes);
-    if (!std::string(c.shown).empty()) EXPECT_EQ(page->SQLCommand(), c.shown);
+    if (!std::string(c.shown).empty()) {
+      EXPECT_EQ(page->SQLCommand(), c.shown);
+    }
     EXPECT_EQ(Utf8::CharCount(page->SQLCommand()), latin1 ? int(c.bytes.size()) : Utf8::CharCount(c.bytes));
     EXPECT_TRUE(StatusReads(latin1 ? c.name + notice : ""));
 

@@ -1,5 +1,6 @@
 #include "support/ConfinedFolder.h"
 
+#include "support/ChildRun.h"
 #include "support/TempFolder.h"
 
 #include <cerrno>
@@ -9,14 +10,11 @@
 #include <map>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace ConfinedFolder {
 
 namespace {
-
-constexpr int kCannotConfine = 77;
 
 bool WriteFile(const std::string& path, const std::string& text) {
   std::ofstream out(path);
@@ -66,35 +64,12 @@ bool MakeFull(const std::string& folder, size_t room) {
 
 std::optional<std::string> Run(const std::string& folder, Kind kind, const std::function<std::string()>& body,
                                size_t room) {
-  int report[2];
-  if (::pipe(report) != 0) return std::nullopt;
-  const pid_t child = ::fork();
-  if (child < 0) return std::nullopt;
-  if (child == 0) {
-    ::close(report[0]);
-    const bool confined = OwnMounts() && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-                          (kind == Kind::ReadOnly ? MakeReadOnly(folder) : MakeFull(folder, room));
-    if (!confined) ::_exit(kCannotConfine);
-    const std::string text = body();
-    size_t written = 0;
-    while (written < text.size()) {
-      const ssize_t n = ::write(report[1], text.data() + written, text.size() - written);
-      if (n <= 0) break;
-      written += size_t(n);
-    }
-    ::_exit(0);
-  }
-  ::close(report[1]);
-  std::string text;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
-  ::close(report[0]);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (WIFEXITED(status) && WEXITSTATUS(status) == kCannotConfine) return std::nullopt;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child ended abnormally: " + text;
-  return text;
+  return ChildRun::Run(
+      [&] {
+        return OwnMounts() && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+               (kind == Kind::ReadOnly ? MakeReadOnly(folder) : MakeFull(folder, room));
+      },
+      body);
 }
 
 }  // namespace ConfinedFolder
