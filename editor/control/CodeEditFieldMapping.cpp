@@ -16,6 +16,9 @@ int32_t CodeEditField::LineNumAtCharPos(int32_t offset) { return lines()->getLin
 float CodeEditField::XposForOffset(TextLine& line, int32_t offset) {
   const int32_t n = offset - line.offset();
   if (n <= 0) return 0;
+  // Measured whole once, the line's runs keep their widths: positions asked for run by run (every
+  // coloured range of a long line) then add up kept widths instead of measuring from the start.
+  MeasureLine(line);
   return line.TextWidth(*TextStorage(), tmpPicture()->Graphics(), mDisplayInvisibleCharacters, n);
 }
 

@@ -5,6 +5,8 @@
 
 #include "editor/model/LineManager.h"
 #include "editor/model/TextLine.h"
+#include "framework/Clipboard.h"
+#include "framework/Graphics.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +112,49 @@ TEST_F(LongLineTest, TheLongestLineWidthFollowsTypingWithoutMeasuringTheLineAgai
   Highlight();
   ShowFresh();
   EXPECT_EQ(static_cast<int32_t>(reported), fresh.lines()->getLine(0)->TotalWidth());
+}
+
+// A definition that shades a word, and a long line of that word among letters of several bytes:
+// every shaded run is a coloured range the paint places before it draws the line.
+std::shared_ptr<HighlightDefinition> ShadingDefinition() {
+  auto definition = std::make_shared<HighlightDefinition>();
+  const bool loaded = definition->loadFromXml(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><highlightDefinition version=\"1.2\"><name>Shade</name>"
+      "<placeholders highlightColor=\"1F3A93\">&lt;#([^#\\r\\n]+)#&gt;</placeholders><contexts defaultColor=\"000000\" caseSensitive=\"yes\"><highlightContext name=\"w\" highlightColor=\"0000FF\""
+      " backgroundColor=\"EEEEEE\"><keywords><string>ab</string></keywords></highlightContext></contexts>"
+      "</highlightDefinition>");
+  return loaded ? definition : nullptr;
+}
+
+TEST_F(LongLineTest, ALongLineOfShadedRunsIsMeasuredOnceAPaintAndDrawnAsWhenItsWidthsAreKept) {
+  auto definition = ShadingDefinition();
+  ASSERT_TRUE(definition);
+  // A placeholder keeps the runs' widths from being added up by character advances.
+  std::string text;
+  for (int i = 0; i < 700; ++i) text += i == 3 ? "<#p#> " : "ab \u00E9e\u0301\u4E2D\U0001F600 ";
+  field.SyntaxDefinition(definition);
+  field.CaretColor(Color::FromRGB(0xFFFFFF));
+  // A line first drawn, and one whose runs a paste replaced: neither has widths kept, and each
+  // shaded range's ends were measured from the line's start, run by run (two million measures).
+  auto measuresOfAPaint = [&] {
+    Graphics::ResetCounts();
+    field.Redraw(false);
+    return Graphics::MeasureCount();
+  };
+  field.Text(text);
+  Highlight();
+  const int32_t runs = static_cast<int32_t>(field.lines()->getLine(0)->Words().size());
+  ASSERT_GE(runs, 1400);
+  EXPECT_LT(measuresOfAPaint(), 4 * runs);
+  field.changeSelection(40, 300, false);
+  Clipboard::Text("ab \u4E2D ab");
+  field.Paste();
+  Highlight();
+  EXPECT_LT(measuresOfAPaint(), 4 * runs);
+  // The shaded ranges stand where a paint with every width kept puts them.
+  const QImage first = UiEvents::Snapshot(field);
+  field.Redraw(false);
+  EXPECT_TRUE(first == UiEvents::Snapshot(field));
 }
 
 }  // namespace
