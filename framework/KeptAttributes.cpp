@@ -10,8 +10,8 @@ namespace {
 // The kernel's own form of a file's access control list: copied whole, it needs no library.
 constexpr const char* kAccessList = "system.posix_acl_access";
 
-// Asks twice, as the size may grow between the asking and the reading; answers false, with errno,
-// when it cannot be read.
+// Asks for the size, then reads; again (a few times) when the value grew in between. Answers false,
+// with errno, when it cannot be read.
 template <typename Read>
 bool ReadSized(std::string& out, Read read) {
   for (int attempt = 0; attempt < 8; ++attempt) {
