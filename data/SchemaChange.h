@@ -15,7 +15,7 @@ struct SchemaStatement {
   std::string SQL;
   bool MayFail = false;
   // Put before the engine's message when this statement fails, to say what it was for.
-  std::string FailurePrefix;
+  std::string FailurePrefix{};
 };
 
 // Runs the statements in order as one change inside a savepoint. The first failure stops it and

@@ -15,7 +15,7 @@ if [ "${1:-}" = --sanitize ]; then
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 else
   BUILD_DIR=${ORVANE_TEST_BUILD_DIR:-build-tests}
-  bash scripts/setup.sh "$BUILD_DIR" all -DORVANE_INVARIANTS=ON -DORVANE_TEST_HOOKS=ON
+  bash scripts/setup.sh "$BUILD_DIR" all -DORVANE_INVARIANTS=ON -DORVANE_TEST_HOOKS=ON -DORVANE_WERROR=ON
 fi
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "${ORVANE_JOBS:-$(nproc)}" "$@"

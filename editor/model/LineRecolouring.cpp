@@ -6,7 +6,6 @@ namespace {
 
 using Place = LineRecolouring::Place;
 
-bool PlaceBefore(const Place& place, int32_t at) { return place.at < at; }
 bool BeforePlace(int32_t at, const Place& place) { return at < place.at; }
 
 }  // namespace

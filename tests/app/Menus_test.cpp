@@ -114,7 +114,7 @@ TEST_F(MenuTest, EveryMenuOfTheBarOpensWithAnAltLetterOfItsOwn) {
     Press(w, key, Qt::AltModifier);
     EXPECT_TRUE(menu->isVisible()) << name;
     for (auto [other, unused] : cases)
-      if (other != name) EXPECT_FALSE(Item(other)->NativeMenu()->isVisible()) << name << " opened " << other;
+      if (other != name) { EXPECT_FALSE(Item(other)->NativeMenu()->isVisible()) << name << " opened " << other; }
     menu->hide();
     w.Close();
     UiEvents::Process();

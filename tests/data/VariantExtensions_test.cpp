@@ -186,7 +186,7 @@ TEST(VariantExtensionsTest, AFieldShowsABlobAsAMarkedLiteral) {
     const DatabaseField field = rs->IdxField(i + 1);
     const std::string shown(VariantExtensions::DisplayText(field, scratch));
     EXPECT_EQ(VariantExtensions::DisplayValue(field), shown) << i;
-    if (i >= 2) EXPECT_EQ(row.Texts()[i - 2], shown) << i;
+    if (i >= 2) { EXPECT_EQ(row.Texts()[i - 2], shown) << i; }
     if (i == 4) {
       EXPECT_EQ(shown.substr(0, 23), "BLOB 104857600 bytes x'");
       EXPECT_EQ(shown.size(), 23 + 16 + 4u);  // eight bytes, the ellipsis and the quote

@@ -402,7 +402,7 @@ TEST_F(ListboxTest, AnEditSaysWhetherTheEditorHeldTheTextExactly) {
     Type(Editor(list), "x");
     UiEvents::Key(Editor(list), Qt::Key_Return, {}, "\r");
     EXPECT_EQ(exactly, column != 1) << column;
-    if (column != 1) EXPECT_EQ(list.Cell(0, column), texts[column] + "x") << column;
+    if (column != 1) { EXPECT_EQ(list.Cell(0, column), texts[column] + "x") << column; }
   }
 }
 

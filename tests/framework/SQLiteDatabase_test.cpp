@@ -580,8 +580,9 @@ TEST_F(SQLiteDatabaseTest, ANulCharacterIsAnErrorAtItsPlaceAndNothingFromThereOn
       else db->SQLExecuteScript(c.text);
       EXPECT_TRUE(db->Error());
       EXPECT_EQ(db->ErrorCode(), SQLiteResult::Error);
-      if (!c.place.empty())
+      if (!c.place.empty()) {
         EXPECT_EQ(db->ErrorMessage(), "a NUL character at " + c.place + " ends the text; nothing from there on was run");
+      }
       EXPECT_EQ(Count(db, "u"), c.rows);
       EXPECT_EQ(Count(db), 2) << "t is still there";
     }

@@ -303,7 +303,7 @@ TEST(AtomicWrite, SavesKilledAtRandomMomentsLeaveNothingALaterSaveKeeps) {
   EXPECT_EQ(entries["dump.sql"], "last");
   const bool unnamed = UnnamedFilesWork(tmp);
   for (const auto& [name, bytes] : entries)
-    if (name != "dump.sql") EXPECT_TRUE(!unnamed && bytes.empty()) << name << " stayed, " << bytes.size() << " bytes";
+    if (name != "dump.sql") { EXPECT_TRUE(!unnamed && bytes.empty()) << name << " stayed, " << bytes.size() << " bytes"; }
 }
 
 // A save killed at any call while it makes its temporary file leaves nothing, or a file marked as

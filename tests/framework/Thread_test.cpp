@@ -51,6 +51,7 @@ struct Flag {
   ~Flag() { *set = true; }
 };
 
+#if defined(__SANITIZE_ADDRESS__)
 // The bounds of the mapping that holds address, from the process's own map; {0, 0} when none does.
 std::pair<uintptr_t, uintptr_t> MappingOf(const void* address) {
   const auto at = reinterpret_cast<uintptr_t>(address);
@@ -66,7 +67,6 @@ std::pair<uintptr_t, uintptr_t> MappingOf(const void* address) {
   return {0, 0};
 }
 
-#if defined(__SANITIZE_ADDRESS__)
 // Whether a byte of [begin, end) is marked in the address sanitizer's shadow as a stack frame's
 // guard (left, middle, right) or as a variable out of scope. Reads the shadow itself, so it is not
 // instrumented.

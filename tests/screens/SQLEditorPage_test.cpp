@@ -55,7 +55,7 @@ TEST_F(SQLEditorTest, CtrlReturnRunsTheSQLAndReturnIsTyping) {
   EXPECT_EQ(Headings(), std::vector<std::string>{"a"});  // and runs nothing
   // Once the editor takes typing, Return is a line break like any other.
   const std::string after = page->SQLCommand();
-  if (after != "SELECT b FROM t") EXPECT_EQ(after, "SELECT b FROM t\n");
+  if (after != "SELECT b FROM t") { EXPECT_EQ(after, "SELECT b FROM t\n"); }
 
   window.Shown.Text("kept");
   UiEvents::Key(field, Qt::Key_Return, Qt::AltModifier, "\r");

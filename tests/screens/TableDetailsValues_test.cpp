@@ -315,7 +315,7 @@ TEST_F(DetailsValuesTest, WhatIsTypedIsStoredAsTypedUnlessItIsANumbersOwnText) {
     EXPECT_EQ(Disk("SELECT typeof(" + column + ") || ':' || quote(" + column + ") FROM " + c.table +
                    " WHERE id = " + std::to_string(c.row + 1)),
               c.stored);
-    if (c.column == 1) EXPECT_EQ(grid().Cell(c.row, c.column), c.typed);
+    if (c.column == 1) { EXPECT_EQ(grid().Cell(c.row, c.column), c.typed); }
   }
 
   // New rows: the same rule for every typed cell.

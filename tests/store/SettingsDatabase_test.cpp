@@ -252,9 +252,10 @@ TEST_F(SettingsTest, WhatWasRecordedBeforeTheProgramWasKilledIsThereWholeAtTheNe
   ASSERT_GE(child, 0);
   if (child == 0) {
     // Killed right after its commits: its connection never closes, its log stays beside the file.
+    const std::vector<SettingsDatabase::SavedTab> tabs{{"Database", "Database", false}, {"Orders", "Table", true}};
     bool recorded = SettingsDatabase::InitializeTrevast().State == Health::Usable &&
                     SettingsDatabase::AddToDatabaseInfo(UserFile("Shop.sqlite")) > 0 &&
-                    SettingsDatabase::WriteTabs(1, {{"Database", "Database", false}, {"Orders", "Table", true}});
+                    SettingsDatabase::WriteTabs(1, tabs);
     _exit(recorded && std::filesystem::exists(mSettingsPath + "-wal") ? 0 : 1);
   }
   int status = 0;
@@ -313,10 +314,10 @@ TEST_F(SettingsTest, AnotherCopyOfTheProgramWritingForAMomentNeitherStopsTheStar
       db->SQLExecute(std::string("PRAGMA journal_mode = ") + c.journal);
       ASSERT_FALSE(db->Error()) << db->ErrorMessage();
     }
-    if (c.recordWhileLocked) ASSERT_EQ(Start().State, Health::Usable);
+    if (c.recordWhileLocked) { ASSERT_EQ(Start().State, Health::Usable); }
     const pid_t other = WriteInAnotherProcessFor(mSettingsPath, 300);
     ASSERT_GT(other, 0);
-    if (!c.recordWhileLocked) EXPECT_EQ(Start().State, Health::Usable);
+    if (!c.recordWhileLocked) { EXPECT_EQ(Start().State, Health::Usable); }
     EXPECT_GT(SettingsDatabase::AddToDatabaseInfo(UserFile("Shop.sqlite")), 0);
     int status = 0;
     ASSERT_EQ(waitpid(other, &status, 0), other);

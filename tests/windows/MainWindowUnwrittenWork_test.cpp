@@ -70,7 +70,7 @@ TEST_F(UnwrittenWorkTest, ATypedRowFollowsItsTableToItsNewName) {
         if (commit) {
           EXPECT_EQ(Stored(newName, "name || '|' || note"), "a|old,b|kept,c|third,z|typed");
           EXPECT_EQ(Stored("counts", "added"), "1") << "the renamed table's trigger ran";
-          if (c.newTable) EXPECT_EQ(Count("SELECT count(*) FROM tags"), "0") << "nothing went into the new table";
+          if (c.newTable) { EXPECT_EQ(Count("SELECT count(*) FROM tags"), "0") << "nothing went into the new table"; }
           EXPECT_EQ(Shown(*tags), "a|old,b|kept,c|third,z|typed");
           EXPECT_TRUE(StatusShows(w, "Command completed successfully"));
         } else {
@@ -151,7 +151,9 @@ TEST_F(UnwrittenWorkTest, ATypedRowGoesWithItsDroppedTableAndSaysSo) {
     }
     if (c.commitNeeded) {
       // The page stays while the drop is not in the file, and its row with it.
-      if (c.how == How::SqlPage) EXPECT_EQ(TabCaptions(w), (std::vector<std::string>{"Database", "tags", "SQL Editor 1"}));
+      if (c.how == How::SqlPage) {
+        EXPECT_EQ(TabCaptions(w), (std::vector<std::string>{"Database", "tags", "SQL Editor 1"}));
+      }
       w.WinToolbar().CommitButton->Push();
       EXPECT_EQ(responder.Messages().back(), "tags DB Error: no such table: main.tags");
       report = " Command completed successfully";
@@ -281,8 +283,9 @@ TEST_F(UnwrittenWorkTest, TheNotesFitTheStatusLineAtTheDefaultSizeOrAreShownWhol
     EXPECT_EQ(w.MainStatus().ShownText(), shown);
     EXPECT_TRUE(StatusDrawnAs(w, shown));
     EXPECT_EQ(w.MainStatus().HelpTag(), c.fits ? "" : shown);
-    if (c.fits)
+    if (c.fits) {
       EXPECT_FALSE(StatusDrawnAs(w, c.note + " Command completed successfully!")) << "the pixels show the end";
+    }
     w.Close();
   }
 }

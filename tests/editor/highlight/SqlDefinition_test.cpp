@@ -163,7 +163,7 @@ TEST_F(SqlDefinition, ALineWithoutTheWordsTheLineSearchesNeedIsFoundByNoneOfThem
     for (int n = 1 + static_cast<int>(random() % 6); n > 0; --n) line += words[random() % std::size(words)] + " ";
     const bool any = definition->isBlockStart(line) != 0 || definition->isBlockEnd(line) || definition->ScanSymbols(line);
     found += any;
-    if (!definition->LineSearchesMayMatch(line)) EXPECT_FALSE(any) << line;
+    if (!definition->LineSearchesMayMatch(line)) { EXPECT_FALSE(any) << line; }
   }
   EXPECT_GT(found, 100);  // the lines do hold what the searches find
 }

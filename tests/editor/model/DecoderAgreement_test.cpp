@@ -80,14 +80,14 @@ TEST(DecoderAgreement, EveryCallerCountsAndDecodesInvalidBytesAlike) {
       EXPECT_EQ(Utf8::CharIndex(c.bytes, at), k);
       EXPECT_EQ(counter.CharsBefore(static_cast<int64_t>(at)), k);
       EXPECT_EQ(counter.ByteOfChar(k), static_cast<int64_t>(at));
-      if (k > 0) EXPECT_EQ(Utf8::PreviousStart(c.bytes, at), starts[size_t(k) - 1]) << k;
+      if (k > 0) { EXPECT_EQ(Utf8::PreviousStart(c.bytes, at), starts[size_t(k) - 1]) << k; }
       EXPECT_EQ(Mid(c.bytes, k + 1, 1), c.bytes.substr(at, k < n ? starts[size_t(k) + 1] - at : 0));
     }
 
     // A name holding a replaced byte is no XML name, though U+FFFD itself may stand in one.
     const bool wellFormed = c.characters.find(R) == std::u32string::npos || c.bytes == "x\xEF\xBF\xBD";
     EXPECT_EQ(Utf8::IsValid(c.bytes), wellFormed);
-    if (!wellFormed) EXPECT_FALSE(XmlDocument::IsValidName("x" + c.bytes));
+    if (!wellFormed) { EXPECT_FALSE(XmlDocument::IsValidName("x" + c.bytes)); }
   }
 }
 
