@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -46,15 +47,22 @@ bool UnnamedFilesRefused() {
 // pattern with other targets.
 constexpr size_t kNameKept = 200;
 constexpr const char* kTempMark = ".tmp-";
+// An in-place write's copy of the old bytes takes this name once it is whole, just before the first
+// new byte goes over them; the clean-up never matches it. Left behind, it says the file may be torn.
+constexpr const char* kKeptMark = ".old-";
 constexpr size_t kTempSuffixLength = 6;  // what mkstemp puts in place of XXXXXX
 // Each temporary file carries this attribute, naming its target, from the moment it is locked until
 // it has become the target: a file without it is not ours, whatever its name.
 constexpr const char* kOwnerAttribute = "user.orvane.write";
+// A kept copy of old bytes carries this attribute too, naming the file it was taken from by its
+// identity, so that the file is told of it under any of its names in the folder.
+constexpr const char* kKeptForAttribute = "user.orvane.kept-for";
 // A leftover untouched for less than this may still belong to a write in progress (on a file system
 // whose locks do not reach other machines), so it stays.
 constexpr time_t kLeftoverAge = 60 * 60;
 
 std::string TempPrefix(const std::string& name) { return "." + name.substr(0, kNameKept) + kTempMark; }
+std::string KeptPrefix(const std::string& name) { return "." + name.substr(0, kNameKept) + kKeptMark; }
 
 bool IsTempSuffix(std::string_view s) {
   if (s.size() != kTempSuffixLength) return false;
@@ -63,44 +71,75 @@ bool IsTempSuffix(std::string_view s) {
   return true;
 }
 
-bool IsMarkedFor(int fd, const std::string& name) {
+// A file's attribute of ours; nullopt, with errno, for a file without it.
+std::optional<std::string> AttributeOf(int fd, const char* attribute) {
   char value[256];
-  ssize_t n = ::fgetxattr(fd, kOwnerAttribute, value, sizeof value);
-  return n >= 0 && std::string_view(value, size_t(n)) == name;
+  const ssize_t n = ::fgetxattr(fd, attribute, value, sizeof value);
+  if (n < 0) return std::nullopt;
+  return std::string(value, size_t(n));
+}
+
+// The target name a file is marked with; nullopt, with errno, for a file without a mark.
+std::optional<std::string> MarkOf(int fd) { return AttributeOf(fd, kOwnerAttribute); }
+
+// What tells one file from every other, whatever its names: its device and its number there.
+std::string FileIdentity(const struct stat& st) {
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+}
+
+bool IsMarkedFor(int fd, const std::string& name) { return MarkOf(fd) == name; }
+
+// Whether an entry's name is prefix and six letters.
+bool IsNamed(std::string_view entryName, std::string_view prefix) {
+  return entryName.size() == prefix.size() + kTempSuffixLength && entryName.starts_with(prefix) &&
+         IsTempSuffix(entryName.substr(prefix.size()));
+}
+
+// Whether an entry's name is that of some file's kept old bytes: ".<name>.old-" and six letters.
+bool IsKeptName(std::string_view entryName) {
+  const std::string_view mark(kKeptMark);
+  if (entryName.size() <= 1 + mark.size() + kTempSuffixLength || !entryName.starts_with('.')) return false;
+  return IsNamed(entryName.substr(entryName.size() - mark.size() - kTempSuffixLength), mark);
+}
+
+// Calls found(dirFd, entry name, open descriptor, its stat) for each regular file in folder whose
+// name matches, as the name's stat says it still is when opened; the descriptor is closed after.
+template <typename Matches, typename Found>
+void ForEachNamed(const fs::path& folder, Matches matches, Found found) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return;
+  const int dirFd = ::dirfd(dir);
+  while (dirent* entry = ::readdir(dir)) {
+    if (!matches(std::string_view(entry->d_name))) continue;
+    struct stat named {};
+    if (::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)) continue;
+    const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat opened {};
+    if (::fstat(fd, &opened) == 0 && opened.st_ino == named.st_ino && opened.st_dev == named.st_dev)
+      found(dirFd, entry->d_name, fd, opened);
+    ::close(fd);
+  }
+  ::closedir(dir);
 }
 
 // Removes the temporary files that earlier writes of this target left behind when they were
 // killed: only files marked as this target's, untouched for a while, and unlocked (a write still
-// running holds its lock, and marks its file only once it holds it).
+// running holds its lock, and marks its file only once it holds it). A kept copy of old bytes is
+// never among them: it bears another name.
 void RemoveLeftovers(const fs::path& folder, const std::string& name) {
   if (name.size() > kNameKept) return;
-  const std::string prefix = TempPrefix(name);
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return;
-  int dirFd = ::dirfd(dir);
   const time_t now = std::time(nullptr);
-  while (dirent* entry = ::readdir(dir)) {
-    std::string_view entryName(entry->d_name);
-    if (entryName.size() != prefix.size() + kTempSuffixLength || entryName.substr(0, prefix.size()) != prefix ||
-        !IsTempSuffix(entryName.substr(prefix.size())))
-      continue;
+  const std::string prefix = TempPrefix(name);
+  auto matches = [&](std::string_view entryName) { return IsNamed(entryName, prefix); };
+  ForEachNamed(folder, matches, [&](int dirFd, const char* entryName, int fd, const struct stat& opened) {
+    if (opened.st_mtime > now - kLeftoverAge || !IsMarkedFor(fd, name) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) return;
+    // The name must still be the file that was checked, not a new write's that took it since.
     struct stat named {};
-    if (::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
-        named.st_mtime > now - kLeftoverAge)
-      continue;
-    int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) continue;
-    struct stat opened {};
-    if (::fstat(fd, &opened) == 0 && opened.st_ino == named.st_ino && opened.st_dev == named.st_dev &&
-        IsMarkedFor(fd, name) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      // The name must still be the file that was checked, not a new write's that took it since.
-      if (::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&
-          named.st_ino == opened.st_ino)
-        ::unlinkat(dirFd, entry->d_name, 0);
-    }
-    ::close(fd);
-  }
-  ::closedir(dir);
+    if (::fstatat(dirFd, entryName, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&
+        named.st_ino == opened.st_ino)
+      ::unlinkat(dirFd, entryName, 0);
+  });
 }
 
 // Holds the temporary file's lock on a second descriptor (answered, -1 when it cannot be made)
@@ -112,6 +151,28 @@ int LockAndMark(int fd, const std::string& name) {
   if (lockFd >= 0 && ::flock(lockFd, LOCK_EX | LOCK_NB) == 0)
     ::fsetxattr(fd, kOwnerAttribute, name.data(), name.size(), 0);
   return lockFd;
+}
+
+// Fills in the XXXXXX at the end of named at random until take(named) succeeds; answers false, named
+// as it was, when take fails otherwise than on a name in use. Names taken a hundred times running
+// mean a crowded folder: the caller's other way then tries harder.
+template <typename Take>
+bool TakeFreeName(std::string& named, Take take) {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string candidate = named;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char random[kTempSuffixLength];
+    if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) return false;
+    for (size_t i = 0; i < kTempSuffixLength; ++i)
+      candidate[candidate.size() - kTempSuffixLength + i] = kLetters[random[i] % (sizeof kLetters - 1)];
+    if (take(candidate)) {
+      named = candidate;
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  errno = EEXIST;
+  return false;
 }
 
 // Makes the temporary file without a name, locks and marks it, and only then gives it a free name
@@ -127,25 +188,31 @@ int CreateUnnamedThenName(const std::string& folder, std::string& temp, const st
   if (fd < 0) return -1;
   lockFd = LockAndMark(fd, name);
   const std::string unnamed = "/proc/self/fd/" + std::to_string(fd);
-  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::string named = temp;
-  // Names taken a hundred times running mean a crowded folder: mkstemp, tried next, tries harder.
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    unsigned char random[kTempSuffixLength];
-    if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) break;
-    for (size_t i = 0; i < kTempSuffixLength; ++i)
-      named[named.size() - kTempSuffixLength + i] = kLetters[random[i] % (sizeof kLetters - 1)];
-    // A link never replaces an existing name: a user's file that happens to bear it stays.
-    if (::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-      temp = named;
-      return fd;
-    }
-    if (errno != EEXIST) break;
-  }
+  // A link never replaces an existing name: a user's file that happens to bear it stays.
+  if (TakeFreeName(temp, [&](const std::string& named) {
+        return ::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0;
+      }))
+    return fd;
   if (lockFd >= 0) ::close(lockFd);
   lockFd = -1;
   ::close(fd);
   return -1;
+}
+
+// Moves the file at path to a free name of the pattern (its XXXXXX filled in), never over another
+// file; path is then its name. Answers false, with errno, leaving it where it was.
+bool MoveToFreeName(std::string& path, const std::string& pattern) {
+  std::string named = pattern;
+  const bool moved = TakeFreeName(named, [&](const std::string& candidate) {
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system that cannot rename without replacing: a second name, then the first one gone.
+    if (::link(path.c_str(), candidate.c_str()) != 0) return false;
+    ::unlink(path.c_str());
+    return true;
+  });
+  if (moved) path = named;
+  return moved;
 }
 
 // Makes a temporary file for the target `name` in folder, locked and marked (see above), its name
@@ -350,7 +417,14 @@ int AtomicWrite::WriteInPlace() {
   struct stat old {}, fresh {};
   if (!error && (::fstat(target, &old) != 0 || ::fstat(mLockFd, &fresh) != 0)) error = errno;
   if (!error) error = CopyBytes(target, kept, old.st_size, false);
+  if (!error) {
+    const std::string identity = FileIdentity(old);
+    ::fsetxattr(kept, kKeptForAttribute, identity.data(), identity.size(), 0);
+  }
   if (!error && ::fsync(kept) != 0) error = errno;
+  // Whole, the copy takes the name no clean-up matches: from here until it goes, the file may be
+  // torn, and a write stopped on the way (killed) leaves it for the user, who is told of it.
+  if (!error && !MoveToFreeName(keptPath, (folder / (KeptPrefix(name) + "XXXXXX")).string())) error = errno;
   if (!error) SyncFolder(folder);
   // The room for the new bytes is taken before the first of them is written, so that a full disk
   // stops the write before it has changed anything.
@@ -374,6 +448,37 @@ int AtomicWrite::WriteInPlace() {
   }
   if (keptLock >= 0) ::close(keptLock);
   return error;
+}
+
+std::vector<std::string> AtomicWrite::InterruptedCopies(const std::string& path) {
+  std::string target;
+  try {
+    target = FollowLinks(path);
+  } catch (const IOException&) {
+    return {};
+  }
+  const fs::path folder = FolderOf(target);
+  const std::string name = fs::path(target).filename().string(), prefix = KeptPrefix(name);
+  struct stat st {};
+  const std::string identity = ::stat(target.c_str(), &st) == 0 ? FileIdentity(st) : std::string();
+  std::vector<std::pair<timespec, std::string>> found;
+  ForEachNamed(folder, IsKeptName, [&](int, const char* entryName, int fd, const struct stat& opened) {
+    // Kept for this name: marked as its copy, or bearing no mark (a file system that keeps none)
+    // where the name alone is this file's pattern. Or kept for this very file under another of its
+    // names. And not locked by a write still running.
+    const std::optional<std::string> mark = MarkOf(fd);
+    const bool forName = IsNamed(entryName, prefix) &&
+                         (mark ? *mark == name : (errno == ENODATA || errno == ENOTSUP) && name.size() <= kNameKept);
+    const bool forFile = !identity.empty() && AttributeOf(fd, kKeptForAttribute) == identity;
+    if ((!forName && !forFile) || ::flock(fd, LOCK_SH | LOCK_NB) != 0) return;
+    found.emplace_back(opened.st_mtim, (folder / entryName).string());
+  });
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    return a.first.tv_sec != b.first.tv_sec ? a.first.tv_sec < b.first.tv_sec : a.first.tv_nsec < b.first.tv_nsec;
+  });
+  std::vector<std::string> copies;
+  for (auto& [when, copy] : found) copies.push_back(std::move(copy));
+  return copies;
 }
 
 void AtomicWrite::WriteAll(const std::string& path, std::string_view bytes) {

@@ -9,7 +9,8 @@
 // it names is written (made, where it does not exist yet). A file the user may not write is
 // refused, as writing into it would be. A file whose other names (hard links) or attributes a
 // replacement would lose is written in place instead, its old bytes kept in a marked file beside it
-// until the new ones are synced.
+// (".<name>.old-XXXXXX") until the new ones are synced; a write stopped on the way (killed) leaves
+// that copy, which no clean-up removes and InterruptedCopies finds.
 // Used by the writing streams (TextOutputStream, BinaryStream) and by code that writes a whole
 // file at once; nothing else may open a file for writing.
 #pragma once
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class AtomicWrite {
 public:
@@ -40,6 +42,12 @@ public:
   void Discard();
   bool IsOpen() const { return mFile != nullptr; }
   const std::string& TargetPath() const { return mTarget; }
+
+  // The whole copies of the file's old bytes that in-place writes of it left beside it when they
+  // were stopped after they had begun to write over it (killed, or failed and unable to put the old
+  // bytes back): while one lies there the file may hold part of a new text and part of its old one.
+  // Oldest first; empty for a file whose writes all finished. Only the user removes them.
+  static std::vector<std::string> InterruptedCopies(const std::string& path);
 
   // Replaces the file at path with bytes; raises IOException, leaving the old file, on failure.
   static void WriteAll(const std::string& path, std::string_view bytes);

@@ -26,6 +26,14 @@ std::string ToUtf16(std::string_view utf8, bool bigEndian, bool byteOrderMark) {
   return out;
 }
 
+std::string ToUtf32(std::string_view utf8, bool bigEndian) {
+  std::string out;
+  out.reserve(utf8.size() * 4);
+  for (char32_t c : Utf8::Decode(utf8))
+    for (int byte = 0; byte < 4; ++byte) out += static_cast<char>(c >> (8 * (bigEndian ? 3 - byte : byte)));
+  return out;
+}
+
 std::string ToISOLatin1(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
@@ -78,12 +86,29 @@ bool FromUTF16(std::string_view bytes, bool bigEndian, std::string& text) {
   return true;
 }
 
+bool FromUTF32(std::string_view bytes, bool bigEndian, std::string& text) {
+  if (bytes.size() % 4 != 0) return false;
+  std::string out;
+  out.reserve(bytes.size());
+  for (size_t i = 0; i < bytes.size(); i += 4) {
+    char32_t c = 0;
+    for (int byte = 0; byte < 4; ++byte)
+      c |= char32_t(static_cast<unsigned char>(bytes[i + size_t(byte)])) << (8 * (bigEndian ? 3 - byte : byte));
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+    Utf8::AppendEncoded(out, c);
+  }
+  text = std::move(out);
+  return true;
+}
+
 std::string ConvertEncoding(std::string_view utf8, const TextEncoding& encoding) {
   switch (encoding.Code()) {
     case TextEncoding::Form::UTF8: return std::string(utf8);
     case TextEncoding::Form::UTF16: return ToUtf16(utf8, false, true);
     case TextEncoding::Form::UTF16LE: return ToUtf16(utf8, false, false);
     case TextEncoding::Form::UTF16BE: return ToUtf16(utf8, true, false);
+    case TextEncoding::Form::UTF32LE: return ToUtf32(utf8, false);
+    case TextEncoding::Form::UTF32BE: return ToUtf32(utf8, true);
     case TextEncoding::Form::ISOLatin1: return ToISOLatin1(utf8);
   }
   return std::string(utf8);

@@ -7,18 +7,21 @@
 
 class TextEncoding {
 public:
-  enum class Form { UTF8, UTF16, UTF16LE, UTF16BE, ISOLatin1 };
+  enum class Form { UTF8, UTF16, UTF16LE, UTF16BE, UTF32LE, UTF32BE, ISOLatin1 };
 
   constexpr explicit TextEncoding(Form form) : mForm(form) {}
 
   constexpr Form Code() const { return mForm; }
-  // The encoding's Internet name: "UTF-8", "UTF-16", "UTF-16LE", "UTF-16BE", "ISO-8859-1".
+  // The encoding's Internet name: "UTF-8", "UTF-16", "UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE",
+  // "ISO-8859-1".
   std::string InternetName() const {
     switch (mForm) {
       case Form::UTF8: return "UTF-8";
       case Form::UTF16: return "UTF-16";
       case Form::UTF16LE: return "UTF-16LE";
       case Form::UTF16BE: return "UTF-16BE";
+      case Form::UTF32LE: return "UTF-32LE";
+      case Form::UTF32BE: return "UTF-32BE";
       case Form::ISOLatin1: return "ISO-8859-1";
     }
     return "UTF-8";
@@ -36,6 +39,8 @@ inline constexpr TextEncoding UTF8{TextEncoding::Form::UTF8};
 inline constexpr TextEncoding UTF16{TextEncoding::Form::UTF16};
 inline constexpr TextEncoding UTF16LE{TextEncoding::Form::UTF16LE};
 inline constexpr TextEncoding UTF16BE{TextEncoding::Form::UTF16BE};
+inline constexpr TextEncoding UTF32LE{TextEncoding::Form::UTF32LE};
+inline constexpr TextEncoding UTF32BE{TextEncoding::Form::UTF32BE};
 // Latin-1: one byte a character, U+0000 to U+00FF; every byte is a character of it.
 inline constexpr TextEncoding ISOLatin1{TextEncoding::Form::ISOLatin1};
 }  // namespace Encodings

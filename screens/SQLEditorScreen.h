@@ -134,6 +134,9 @@ private:
   std::string mKeptDigest;
   // The encoding of the file last opened or saved: a save writes the text in it.
   TextEncoding mFileEncoding = Encodings::UTF8;
+  // False while that file is one kept byte for byte whose mark says UTF-16 or UTF-32: a save then
+  // adds no line end.
+  bool mLineEndAdded = true;
 
   std::unique_ptr<ListboxBase> mResultList;
   std::unique_ptr<CodeEditField> mSQLField;

@@ -1,14 +1,15 @@
 // SQLEditorScreen: .sql files into and out of the editor, the question before changed text is
 // dropped, and the export of the result grid. A file is saved in the encoding it was read in:
-// UTF-16 (little- or big-endian) for a file that starts with its byte-order mark, UTF-8, bytes
-// unchanged, or Latin-1 for a file that is neither, so that no byte is lost; a character Latin-1
-// cannot hold is written only as UTF-8, once the user agrees. Every write replaces the file only
-// once it is whole.
+// UTF-32 or UTF-16 (little- or big-endian) for a file that starts with its byte-order mark, UTF-8,
+// bytes unchanged, or Latin-1 for a file that is neither, so that no byte is lost; a character
+// Latin-1 cannot hold is written only as UTF-8, once the user agrees. Every write replaces the file
+// only once it is whole; a file an in-place write was stopped in is named with its kept old text.
 #include "screens/SQLEditorScreen.h"
 
 #include "controls/ListboxBase.h"
 #include "controls/StatusLine.h"
 #include "editor/control/CodeEditField.h"
+#include "framework/AtomicWrite.h"
 #include "framework/Crypto.h"
 #include "framework/Dialogs.h"
 #include "framework/Exceptions.h"
@@ -21,35 +22,75 @@
 
 namespace {
 
-// The text of a file's bytes and the encoding they were read in. UTF-16 is taken only after its
-// byte-order mark and when the rest is whole UTF-16; a file is saved with the mark it was read with.
+// The text of a file's bytes and the encoding they were read in. UTF-32 and UTF-16 are taken only
+// after their byte-order mark and when the rest is whole; a file is saved with the mark it was read
+// with. UTF-32 is tried first: its little-endian mark starts with UTF-16's.
 struct FileText {
   TextEncoding encoding;
   std::string text;
+  // False for a file kept byte for byte though its mark says UTF-16 or UTF-32: a line end of one
+  // byte would leave it ending in part of a character of that width, so a save adds none.
+  bool lineEndAdded = true;
 };
 
+constexpr std::string_view kUTF32LEMark("\xFF\xFE\0\0", 4), kUTF32BEMark("\0\0\xFE\xFF", 4),
+    kUTF16LEMark("\xFF\xFE", 2), kUTF16BEMark("\xFE\xFF", 2);
+
 FileText Decode(const std::string& bytes) {
+  const std::string_view all(bytes);
   std::string text;
-  if (bytes.starts_with("\xFF\xFE") && FromUTF16(std::string_view(bytes).substr(2), false, text))
+  if (all.starts_with(kUTF32LEMark) && FromUTF32(all.substr(4), false, text))
+    return {Encodings::UTF32LE, std::move(text)};
+  if (all.starts_with(kUTF32BEMark) && FromUTF32(all.substr(4), true, text))
+    return {Encodings::UTF32BE, std::move(text)};
+  if (all.starts_with(kUTF16LEMark) && FromUTF16(all.substr(2), false, text))
     return {Encodings::UTF16LE, std::move(text)};
-  if (bytes.starts_with("\xFE\xFF") && FromUTF16(std::string_view(bytes).substr(2), true, text))
+  if (all.starts_with(kUTF16BEMark) && FromUTF16(all.substr(2), true, text))
     return {Encodings::UTF16BE, std::move(text)};
   // Read as UTF-8, a file that is not would have its other bytes replaced: as Latin-1, every byte
-  // is a character of its own and is written back as it was.
+  // is a character of its own and is written back as it was. (No mark above is UTF-8.)
   if (Utf8::IsValid(bytes)) return {Encodings::UTF8, bytes};
-  return {Encodings::ISOLatin1, FromISOLatin1(bytes)};
+  const bool marked = all.starts_with(kUTF32BEMark) || all.starts_with(kUTF16LEMark) || all.starts_with(kUTF16BEMark);
+  return {Encodings::ISOLatin1, FromISOLatin1(bytes), !marked};
+}
+
+bool IsUTF16(const TextEncoding& encoding) {
+  return encoding == Encodings::UTF16LE || encoding == Encodings::UTF16BE;
+}
+
+bool IsUTF32(const TextEncoding& encoding) {
+  return encoding == Encodings::UTF32LE || encoding == Encodings::UTF32BE;
 }
 
 // What the status line says of a file read in an encoding other than UTF-8.
 std::string EncodingNotice(const std::string& name, const TextEncoding& encoding) {
   if (encoding == Encodings::ISOLatin1)
     return name + " is not valid UTF-8: it was read as Latin-1 (ISO 8859-1) and will be saved as Latin-1.";
-  const char* order = encoding == Encodings::UTF16BE ? "big-endian" : "little-endian";
-  return name + " is UTF-16 (" + order + ", with a byte-order mark): it was read as UTF-16 and will be saved as UTF-16.";
+  const std::string form = IsUTF32(encoding) ? "UTF-32" : "UTF-16";
+  const char* order = encoding == Encodings::UTF16BE || encoding == Encodings::UTF32BE ? "big-endian" : "little-endian";
+  return name + " is " + form + " (" + order + ", with a byte-order mark): it was read as " + form +
+         " and will be saved as " + form + ".";
 }
 
-bool IsUTF16(const TextEncoding& encoding) {
-  return encoding == Encodings::UTF16LE || encoding == Encodings::UTF16BE;
+// The copies, each in quotes: "a", or "a", "b".
+std::string QuotedList(const std::vector<std::string>& paths) {
+  std::string out;
+  for (const std::string& path : paths) out += (out.empty() ? "\"" : ", \"") + path + "\"";
+  return out;
+}
+
+// What the user is told of a file an in-place save of which was stopped half way: opened (or not
+// saved over), it may be torn; saved over, it held what it may have held.
+std::string InterruptedNotice(const std::string& name, const std::vector<std::string>& copies, bool savedOver) {
+  std::string notice = "A save of " + name;
+  if (savedOver)
+    notice += " was interrupted before this one: the text this save replaced may have held part of the new text and "
+              "part of the old.";
+  else
+    notice += " was interrupted: the file may hold part of the new text and part of the old.";
+  if (copies.size() == 1) return notice + " The whole old text is kept in " + QuotedList(copies) + ".";
+  return notice + " The whole old text of each interrupted save is kept in " + QuotedList(copies) +
+         ", the oldest first.";
 }
 
 // Whether a text Latin-1 cannot hold whole may be saved as UTF-8 instead.
@@ -100,13 +141,17 @@ void SQLEditorScreen::OpenSQL() {
   FileText read = Decode(stream->ReadAll());
   const bool noticeShown = mFileEncoding != Encodings::UTF8;
   mFileEncoding = read.encoding;
+  mLineEndAdded = read.lineEndAdded;
   mSQLField->Text(read.text);
   MarkSQLKept();
-  if (!StatusText) return;
-  if (mFileEncoding != Encodings::UTF8)
-    StatusText->Text(EncodingNotice(file->Name(), mFileEncoding));
-  else if (noticeShown)
-    StatusText->Text("");  // the notice was the file's before
+  if (StatusText) {
+    if (mFileEncoding != Encodings::UTF8)
+      StatusText->Text(EncodingNotice(file->Name(), mFileEncoding));
+    else if (noticeShown)
+      StatusText->Text("");  // the notice was the file's before
+  }
+  if (auto copies = AtomicWrite::InterruptedCopies(file->NativePath()); !copies.empty())
+    MsgBox(InterruptedNotice(file->Name(), copies, false));
 }
 
 bool SQLEditorScreen::SaveSQL() {
@@ -122,18 +167,26 @@ bool SQLEditorScreen::SaveSQL() {
   dialog.SuggestedFileName = "SQLCommand.sql";
   auto file = Window() ? dialog.ShowModalWithin(*Window()) : dialog.ShowModal();
   if (!file) return false;
+  const bool lineEnd = mLineEndAdded || encoding != mFileEncoding;
+  const std::vector<std::string> interrupted = AtomicWrite::InterruptedCopies(file->NativePath());
   try {
     auto stream = TextOutputStream::Create(*file);
     stream->Encoding = encoding;
-    if (IsUTF16(encoding)) stream->Write("\uFEFF");  // the mark the file was read with
-    stream->WriteLine(text);
+    if (IsUTF16(encoding) || IsUTF32(encoding)) stream->Write("\uFEFF");  // the mark the file was read with
+    if (lineEnd)
+      stream->WriteLine(text);
+    else
+      stream->Write(text);
     stream->Close();
   } catch (const IOException&) {
     // The old file, if any, is as it was.
     MsgBox("There was an error saving the SQL file.");
+    if (!interrupted.empty()) MsgBox(InterruptedNotice(file->Name(), interrupted, false));
     return false;
   }
+  if (!interrupted.empty()) MsgBox(InterruptedNotice(file->Name(), interrupted, true));
   mFileEncoding = encoding;
+  mLineEndAdded = lineEnd;
   MarkSQLKept();
   return true;
 }

@@ -200,7 +200,10 @@ TEST(AtomicWriteFileKinds, EveryKindOfFileKeepsAllButItsBytes) {
     std::string saved;
     if (c.asNobody) {
       auto answer = AsUser::Run(kNobody, kNoGroup, [&] { return Save(path, path); });
-      ASSERT_TRUE(answer);
+      if (!answer) {
+        notRun.Add(c.name, "needs root to become another user");
+        continue;
+      }
       saved = *answer;
     } else {
       saved = Save(path, path);
@@ -220,7 +223,8 @@ TEST(AtomicWriteFileKinds, AnotherUsersFileSavedByRootStaysReadableByItsOwner) {
   TempFolder tmp;
   const std::string path = tmp / "theirs.sql";
   TempFolder::Write(path, kOld);
-  if (!Chown(path, kNobody, kNoGroup)) GTEST_SKIP() << "files cannot be given away here (not root)";
+  if (!Chown(path, kNobody, kNoGroup))
+    return CasesNotRun::Only("another user's file saved by root", "files cannot be given away here (not root)");
   ::chmod(path.c_str(), 0640);
   ::chmod(tmp.Path().c_str(), 0755);
   AtomicWrite::WriteAll(path, kNew);
@@ -228,7 +232,7 @@ TEST(AtomicWriteFileKinds, AnotherUsersFileSavedByRootStaysReadableByItsOwner) {
     std::ifstream in(path, std::ios::binary);
     return in ? TempFolder::Read(path) : std::string("unreadable: ") + std::strerror(errno);
   });
-  ASSERT_TRUE(read);
+  if (!read) return CasesNotRun::Only("another user's file saved by root", "needs root to become another user");
   EXPECT_EQ(*read, kNew);
 }
 
@@ -292,8 +296,8 @@ TEST(AtomicWriteFileKinds, ALinkIsKeptAndTheFileItNamesWritten) {
 
 // A file written in place keeps its old bytes whole until the new ones are synced: a full disk at
 // any step, or a failure half way through the writing, leaves the old bytes at every name, told;
-// a write killed half way leaves the old bytes whole in a marked file beside it, which a later
-// save clears.
+// a write killed half way leaves the old bytes whole in a marked file beside it, which names them
+// for the torn file and which no later save clears, however old.
 TEST(AtomicWriteFileKinds, AFileWrittenInPlaceKeepsItsOldBytesSafe) {
   const std::string oldBytes(256 << 10, 'o'), newBytes(1 << 20, 'n');
   struct Case {
@@ -380,12 +384,22 @@ TEST(AtomicWriteFileKinds, AFileWrittenInPlaceKeepsItsOldBytesSafe) {
       }
       EXPECT_EQ(std::count(marked.begin(), marked.end(), oldBytes), 1) << "the old bytes, whole, in a marked file";
       EXPECT_EQ(std::count(marked.begin(), marked.end(), newBytes), 1) << "the new bytes, whole, in a marked file";
+      const std::vector<std::string> copies = AtomicWrite::InterruptedCopies(tmp / "a.sql");
+      ASSERT_EQ(copies.size(), 1u) << "the file may be torn, and its old bytes are named";
+      EXPECT_TRUE(fs::path(copies[0]).filename().string().starts_with(".a.sql.old-")) << copies[0];
+      EXPECT_EQ(TempFolder::Read(copies[0]), oldBytes);
 
+      // Hours later, the next save clears the new bytes' leftover, never the only whole copy of the
+      // old ones; it stays named until the user removes it.
       const timespec old[2] = {{::time(nullptr) - 2 * 60 * 60, 0}, {::time(nullptr) - 2 * 60 * 60, 0}};
       for (const auto& entry : fs::directory_iterator(tmp.Path())) ::utimensat(AT_FDCWD, entry.path().c_str(), old, 0);
       AtomicWrite::WriteAll(tmp / "a.sql", "later");
       EXPECT_EQ(TempFolder::Read(tmp / "b.sql"), "later");
-      EXPECT_EQ(tmp.EntryCount(), 2u) << "the later save cleared both copies";
+      EXPECT_EQ(tmp.EntryCount(), 3u) << "a.sql, b.sql and the old bytes' copy";
+      EXPECT_EQ(TempFolder::Read(copies[0]), oldBytes);
+      EXPECT_EQ(AtomicWrite::InterruptedCopies(tmp / "a.sql"), copies);
+      fs::remove(copies[0]);
+      EXPECT_TRUE(AtomicWrite::InterruptedCopies(tmp / "a.sql").empty());
     }
   }
   notRun.Report(std::size(cases) + 2);

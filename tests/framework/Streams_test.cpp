@@ -19,6 +19,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -245,7 +246,8 @@ TEST(AtomicWrite, AWriteKilledAtAnyStepLeavesOnlyWhatALaterWriteClears) {
     }
     int status = 0;
     ::waitpid(child, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 2) GTEST_SKIP() << "this build cannot stop a write at a step";
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 2)
+      return CasesNotRun::Only("a write killed at each step", "this build cannot stop a write at a step");
     ASSERT_TRUE(WIFSIGNALED(status)) << int(step);
   }
   ASSERT_EQ(tmp.EntryCount(), 4u) << "each killed write left its temporary file";
@@ -302,8 +304,11 @@ TEST(AtomicWrite, SavesKilledAtRandomMomentsLeaveNothingALaterSaveKeeps) {
   auto entries = Entries(tmp);
   EXPECT_EQ(entries["dump.sql"], "last");
   const bool unnamed = UnnamedFilesWork(tmp);
-  for (const auto& [name, bytes] : entries)
-    if (name != "dump.sql") { EXPECT_TRUE(!unnamed && bytes.empty()) << name << " stayed, " << bytes.size() << " bytes"; }
+  for (const auto& [name, bytes] : entries) {
+    if (name != "dump.sql") {
+      EXPECT_TRUE(!unnamed && bytes.empty()) << name << " stayed, " << bytes.size() << " bytes";
+    }
+  }
 }
 
 // A save killed at any call while it makes its temporary file leaves nothing, or a file marked as
@@ -402,7 +407,8 @@ TEST(AtomicWrite, TheFilePutInPlaceCarriesNoMark) {
     TempFolder probe;
     TempFolder::Write(probe / "probe", "");
     if (::setxattr((probe / "probe").c_str(), "user.probe", "", 0, 0) != 0 && errno == ENOTSUP)
-      GTEST_SKIP() << "the file system keeps no extended attributes of the user's, and so no mark";
+      return CasesNotRun::Only("the marks a write leaves",
+                               "the file system keeps no extended attributes of the user's, and so no mark");
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -463,6 +469,66 @@ TEST(AtomicWrite, OnlyTheTargetsOwnLeftoversGoAndNeverAWriteStillRunning) {
   running.Commit();
   EXPECT_EQ(TempFolder::Read(target), "running");
   EXPECT_EQ(Entries(tmp).size(), expected.size() - 1) << "the running write's file became the target";
+}
+
+// The copies of old bytes named for a file are those its own in-place writes left when stopped:
+// marked as its own (or unmarked, where a file system keeps no marks), in the very shape of the
+// name, or kept for that very file under another of its names; and not locked by a write still
+// running. Oldest first, also when the file is reached through a link or another name. Other
+// files' copies are never named, and nothing is removed.
+TEST(AtomicWrite, OnlyAFilesOwnStoppedWritesAreNamedAsItsInterruptedCopies) {
+  TempFolder tmp;
+  const std::string target = tmp / "a.sql";
+  TempFolder::Write(target, "torn");
+  std::filesystem::create_symlink("a.sql", tmp / "link.sql");
+  std::filesystem::create_hard_link(target, tmp / "second name.sql");
+  struct stat st {};
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  const std::string identity = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+  auto copy = [&](const std::string& name, const char* mark, time_t age, const std::string& keptFor = "") {
+    const std::string path = tmp / name;
+    TempFolder::Write(path, name);
+    if (mark && ::setxattr(path.c_str(), "user.orvane.write", mark, std::strlen(mark), 0) != 0) return false;
+    if (!keptFor.empty() &&
+        ::setxattr(path.c_str(), "user.orvane.kept-for", keptFor.data(), keptFor.size(), 0) != 0)
+      return false;
+    const timespec when[2] = {{::time(nullptr) - age, 0}, {::time(nullptr) - age, 0}};
+    return ::utimensat(AT_FDCWD, path.c_str(), when, 0) == 0;
+  };
+  if (!copy(".a.sql.old-Newest", "a.sql", 60))
+    return CasesNotRun::Only("copies named", "the file system keeps no extended attributes of the user's");
+  copy(".a.sql.old-Oldest", "a.sql", 3 * 24 * 60 * 60, identity);
+  copy(".a.sql.old-NoMark", nullptr, 2 * 60 * 60);        // a file system without marks
+  copy(".second name.sql.old-Ab12Cd", "second name.sql", 3 * 60 * 60, identity);  // the file's, saved by its other name
+  copy(".a.sql.old-Others", "b.sql", 2 * 60 * 60);        // in the shape of a.sql's, but b.sql's
+  copy(".b.sql.old-Ab12Cd", "b.sql", 2 * 60 * 60, "1:2");  // another file's (one not made)
+  copy(".a.sql.old-Ab12C", "a.sql", 2 * 60 * 60);         // one character short
+  copy(".a.sql.tmp-Ab12Cd", "a.sql", 2 * 60 * 60);        // a temporary file, not a copy of old bytes
+  copy("a.sql.old-Ab12Cd", "a.sql", 2 * 60 * 60, identity);  // not hidden
+  copy(".a.sql.old-Runnin", "a.sql", 2 * 60 * 60);        // a write still running holds its lock
+  std::filesystem::create_directory(tmp / ".a.sql.old-Folder");
+  std::filesystem::create_symlink(tmp / ".a.sql.old-Oldest", tmp / ".a.sql.old-Linked");
+  const int running = ::open((tmp / ".a.sql.old-Runnin").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(running, LOCK_EX), 0);
+  const auto before = Entries(tmp);
+
+  const std::vector<std::string> named = {tmp / ".a.sql.old-Oldest", tmp / ".second name.sql.old-Ab12Cd",
+                                          tmp / ".a.sql.old-NoMark", tmp / ".a.sql.old-Newest"};
+  EXPECT_EQ(AtomicWrite::InterruptedCopies(target), named);
+  EXPECT_EQ(AtomicWrite::InterruptedCopies(tmp / "link.sql"), named);
+  EXPECT_EQ(AtomicWrite::InterruptedCopies(tmp / "second name.sql"),
+            (std::vector<std::string>{tmp / ".a.sql.old-Oldest", tmp / ".second name.sql.old-Ab12Cd"}));
+  EXPECT_EQ(AtomicWrite::InterruptedCopies(tmp / "b.sql"), std::vector<std::string>{tmp / ".b.sql.old-Ab12Cd"});
+  EXPECT_TRUE(AtomicWrite::InterruptedCopies(tmp / "c.sql").empty());
+  ::close(running);
+  EXPECT_EQ(AtomicWrite::InterruptedCopies(target).size(), 5u) << "the write holding the lock ended";
+  EXPECT_EQ(Entries(tmp), before);
+
+  AtomicWrite::WriteAll(target, "new");  // its clean-up takes the aged temporary file only
+  auto expected = before;
+  expected.erase(".a.sql.tmp-Ab12Cd");
+  expected["a.sql"] = expected["second name.sql"] = "new";
+  EXPECT_EQ(Entries(tmp), expected);
 }
 
 TEST(AtomicWrite, SavesOfOneFileByProcessesRunningTogetherAllSucceed) {

@@ -1,12 +1,14 @@
-// A UTF-8 text as the bytes of the encodings the program writes files in, and Latin-1 and UTF-16
-// bytes read as a text.
+// A UTF-8 text as the bytes of the encodings the program writes files in, and Latin-1, UTF-16 and
+// UTF-32 bytes read as a text.
 #include "framework/TextConversion.h"
 
 #include "framework/Utf8.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <vector>
 
 TEST(TextConversion, WritesEachEncodingsBytes) {
   const std::string text = "aé😀";
@@ -53,39 +55,81 @@ TEST(TextConversion, Latin1KeepsEveryByteAndSaysWhatItCannotHold) {
   EXPECT_EQ(Encodings::ISOLatin1.InternetName(), "ISO-8859-1");
 }
 
-// UTF-16 of either order read as a text; bytes that are no UTF-16 are refused, the text untouched.
-TEST(TextConversion, UTF16IsReadInEitherOrderAndOnlyWhenWhole) {
-  const char* kNone = "untouched";
-  struct Case {
-    const char* name;
-    std::string little;  // the little-endian bytes; the big-endian ones are the same pairs swapped
-    std::string text;    // kNone: no UTF-16
-  } cases[] = {
-      {"empty", "", ""},
-      {"ASCII", std::string("S\0E\0L\0", 6), "SEL"},
-      {"a NUL", std::string("a\0\0\0b\0", 6), std::string("a\0b", 3)},
-      {"Latin-1 and beyond", std::string("\xE9\0\xAC\x20", 4), "\xC3\xA9\xE2\x82\xAC"},
-      {"a pair of surrogates", std::string("\x3D\xD8\x00\xDE", 4), "\xF0\x9F\x98\x80"},
-      {"the last character of all", std::string("\xFF\xDB\xFF\xDF", 4), "\xF4\x8F\xBF\xBF"},
-      {"a mark inside", std::string("\xFF\xFE", 2), "\xEF\xBB\xBF"},
-      {"a high surrogate at the end", std::string("a\0\x3D\xD8", 4), kNone},
-      {"a low surrogate alone", std::string("\x00\xDE" "a\0", 4), kNone},
-      {"a high surrogate before a letter", std::string("\x3D\xD8" "a\0", 4), kNone},
-      {"two high surrogates", std::string("\x3D\xD8\x3D\xD8\x00\xDE", 6), kNone},
-      {"an odd count of bytes", std::string("a\0b", 3), kNone},
-  };
-  for (const Case& c : cases) {
+namespace {
+
+const char* const kNone = "untouched";
+
+// A case of a UTF form of one width: its little-endian bytes (the big-endian ones are each unit's
+// bytes reversed) and the text they are, or kNone for bytes that are no text of that form.
+struct WidthCase {
+  const char* name;
+  std::string little;
+  std::string text;
+};
+
+// Reads each case in either order with read, which must refuse bytes that are no whole text and
+// leave the text untouched, and writes each text back in the encoding of that order.
+void ReadEitherOrder(const std::vector<WidthCase>& cases, size_t width,
+                     bool (*read)(std::string_view, bool, std::string&), TextEncoding little, TextEncoding big) {
+  for (const WidthCase& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string big = c.little;
-    for (size_t i = 0; i + 1 < big.size(); i += 2) std::swap(big[i], big[i + 1]);
+    std::string reversed = c.little;
+    for (size_t i = 0; i + width <= reversed.size(); i += width)
+      std::reverse(reversed.begin() + long(i), reversed.begin() + long(i + width));
     for (const bool bigEndian : {false, true}) {
-      const std::string& bytes = bigEndian ? big : c.little;
+      const std::string& bytes = bigEndian ? reversed : c.little;
       std::string text = kNone;
-      EXPECT_EQ(FromUTF16(bytes, bigEndian, text), c.text != kNone) << "big-endian " << bigEndian;
+      EXPECT_EQ(read(bytes, bigEndian, text), c.text != kNone) << "big-endian " << bigEndian;
       EXPECT_EQ(text, c.text) << "big-endian " << bigEndian;
       if (c.text != kNone) {
-        EXPECT_EQ(ConvertEncoding(text, bigEndian ? Encodings::UTF16BE : Encodings::UTF16LE), bytes) << "written back";
+        EXPECT_EQ(ConvertEncoding(text, bigEndian ? big : little), bytes) << "written back";
       }
     }
   }
+}
+
+}  // namespace
+
+// UTF-16 of either order read as a text; bytes that are no UTF-16 are refused, the text untouched.
+TEST(TextConversion, UTF16IsReadInEitherOrderAndOnlyWhenWhole) {
+  ReadEitherOrder(
+      {
+          {"empty", "", ""},
+          {"ASCII", std::string("S\0E\0L\0", 6), "SEL"},
+          {"a NUL", std::string("a\0\0\0b\0", 6), std::string("a\0b", 3)},
+          {"Latin-1 and beyond", std::string("\xE9\0\xAC\x20", 4), "\xC3\xA9\xE2\x82\xAC"},
+          {"a pair of surrogates", std::string("\x3D\xD8\x00\xDE", 4), "\xF0\x9F\x98\x80"},
+          {"the last character of all", std::string("\xFF\xDB\xFF\xDF", 4), "\xF4\x8F\xBF\xBF"},
+          {"a mark inside", std::string("\xFF\xFE", 2), "\xEF\xBB\xBF"},
+          {"a high surrogate at the end", std::string("a\0\x3D\xD8", 4), kNone},
+          {"a low surrogate alone", std::string("\x00\xDE" "a\0", 4), kNone},
+          {"a high surrogate before a letter", std::string("\x3D\xD8" "a\0", 4), kNone},
+          {"two high surrogates", std::string("\x3D\xD8\x3D\xD8\x00\xDE", 6), kNone},
+          {"an odd count of bytes", std::string("a\0b", 3), kNone},
+      },
+      2, FromUTF16, Encodings::UTF16LE, Encodings::UTF16BE);
+}
+
+// UTF-32 of either order read as a text and written back; bytes that are no UTF-32 are refused,
+// the text untouched.
+TEST(TextConversion, UTF32IsReadInEitherOrderAndOnlyWhenWhole) {
+  ReadEitherOrder(
+      {
+          {"empty", "", ""},
+          {"ASCII", std::string("S\0\0\0E\0\0\0", 8), "SE"},
+          {"a NUL", std::string("a\0\0\0\0\0\0\0", 8), std::string("a\0", 2)},
+          {"Latin-1 and beyond", std::string("\xE9\0\0\0\xAC\x20\0\0", 8), "\xC3\xA9\xE2\x82\xAC"},
+          {"past the first 65,536", std::string("\x00\xF6\x01\x00", 4), "\xF0\x9F\x98\x80"},
+          {"the last character of all", std::string("\xFF\xFF\x10\x00", 4), "\xF4\x8F\xBF\xBF"},
+          {"a mark inside", std::string("\xFF\xFE\0\0", 4), "\xEF\xBB\xBF"},
+          {"past the last character", std::string("\x00\x00\x11\x00", 4), kNone},
+          {"a surrogate", std::string("\x3D\xD8\0\0", 4), kNone},
+          {"UTF-16 in disguise", std::string("a\0b\0", 4), kNone},
+          {"a count not a multiple of four", std::string("a\0\0\0b\0", 6), kNone},
+      },
+      4, FromUTF32, Encodings::UTF32LE, Encodings::UTF32BE);
+  EXPECT_EQ(ConvertEncoding("\xFF", Encodings::UTF32LE), std::string("\xFD\xFF\0\0", 4)) << "bad bytes: U+FFFD";
+  EXPECT_TRUE(CanConvertEncoding("€😀", Encodings::UTF32BE));
+  EXPECT_EQ(Encodings::UTF32LE.InternetName(), "UTF-32LE");
+  EXPECT_EQ(Encodings::UTF32BE.InternetName(), "UTF-32BE");
 }

@@ -2,15 +2,20 @@
 // asked for, the bytes written, and what a cancel or a failure leaves.
 #include "SQLEditorFixture.h"
 
+#include "framework/AtomicWrite.h"
 #include "framework/DialogResponder.h"
 #include "framework/Utf8.h"
 #include "support/AsUser.h"
 #include "support/CasesNotRun.h"
+#include "support/ChildRun.h"
+#include "support/KillAtStep.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 namespace {
 
@@ -110,18 +115,18 @@ TEST_F(SQLEditorTest, AFileOpenedAndSavedComesBackByteForByte) {
 }
 
 // A text of characters below U+0100 as the bytes of a form written by hand: 0 UTF-8, 1 Latin-1,
-// 2 UTF-16 little-endian, 3 UTF-16 big-endian.
+// 2 UTF-16 little-endian, 3 UTF-16 big-endian, 4 UTF-32 little-endian, 5 UTF-32 big-endian.
 std::string Bytes(std::u32string_view text, int form) {
   std::string out;
   for (char32_t c : text) {
     if (form == 0 && c >= 0x80) {
       out += char(0xC0 | (c >> 6));
       out += char(0x80 | (c & 0x3F));
-    } else if (form == 2) {
+    } else if (form == 2 || form == 4) {
       out += char(c);
-      out += '\0';
-    } else if (form == 3) {
-      out += '\0';
+      out += std::string(form == 2 ? 1 : 3, '\0');
+    } else if (form == 3 || form == 5) {
+      out += std::string(form == 3 ? 1 : 3, '\0');
       out += char(c);
     } else {
       out += char(c);
@@ -132,10 +137,11 @@ std::string Bytes(std::u32string_view text, int form) {
 
 // Every encoding and line-end form, saved untouched and saved again after a character typed at the
 // end: the file's own bytes in its encoding, its mark kept, and the one line end a save adds written
-// in that encoding too. UTF-16 is read as UTF-16, without its mark in the editor, and the status
-// line says so.
+// in that encoding too. UTF-16 and UTF-32 are read as such, without their mark in the editor, and
+// the status line says so.
 TEST_F(SQLEditorTest, EveryEncodingAndLineEndIsSavedInTheFilesOwnEncoding) {
   const std::string utf16 = ", with a byte-order mark): it was read as UTF-16 and will be saved as UTF-16.";
+  const std::string utf32 = ", with a byte-order mark): it was read as UTF-32 and will be saved as UTF-32.";
   struct Encoding {
     const char* name;
     std::string mark;
@@ -146,6 +152,8 @@ TEST_F(SQLEditorTest, EveryEncodingAndLineEndIsSavedInTheFilesOwnEncoding) {
       {"UTF-8 with a mark", "\xEF\xBB\xBF", 0, ""},
       {"UTF-16LE", "\xFF\xFE", 2, " is UTF-16 (little-endian" + utf16},
       {"UTF-16BE", "\xFE\xFF", 3, " is UTF-16 (big-endian" + utf16},
+      {"UTF-32LE", std::string("\xFF\xFE\0\0", 4), 4, " is UTF-32 (little-endian" + utf32},
+      {"UTF-32BE", std::string("\0\0\xFE\xFF", 4), 5, " is UTF-32 (big-endian" + utf32},
       {"Latin-1", "", 1, " is not valid UTF-8: it was read as Latin-1 (ISO 8859-1) and will be saved as Latin-1."},
   };
   struct LineEnd {
@@ -182,21 +190,52 @@ TEST_F(SQLEditorTest, EveryEncodingAndLineEndIsSavedInTheFilesOwnEncoding) {
   for (const DialogRequest& r : responder.Shown()) EXPECT_NE(r.kind, Kind::MessageDialog) << r.message;
 }
 
-// A file that starts with a UTF-16 mark but is no whole UTF-16 is read as Latin-1, byte for byte;
-// one whose characters lie beyond the first 65,536 is UTF-16 all the same.
-TEST_F(SQLEditorTest, AFileMarkedUTF16ThatIsNotIsReadAsLatin1) {
+// A file whose mark says UTF-16 or UTF-32 but that is no whole text of that width is read as
+// Latin-1 and kept byte for byte: a save adds no line end, which would leave it ending in part of a
+// character, and a character typed is written as Latin-1 writes it. A UTF-32 mark is looked at
+// before UTF-16's, which it starts with; a file with it that is no UTF-32 but whole UTF-16 is
+// UTF-16 (its first character a NUL). Characters beyond the first 65,536 are UTF-16 all the same.
+// Each opened, saved untouched, then saved after "é" is typed at the end.
+TEST_F(SQLEditorTest, AFileMarkedUTF16OrUTF32ThatIsNotIsKeptByteForByte) {
   const std::string latin1 = " is not valid UTF-8: it was read as Latin-1 (ISO 8859-1) and will be saved as Latin-1.";
+  const std::string utf16le = " is UTF-16 (little-endian, with a byte-order mark): it was read as UTF-16 and will be "
+                              "saved as UTF-16.";
+  auto bytes = [](std::initializer_list<int> values) {
+    std::string out;
+    for (int v : values) out += char(v);
+    return out;
+  };
   struct Case {
     const char* name;
     std::string bytes;
-    std::string shown;
-    std::string saved;
+    std::string shown;   // the editor's text
+    std::string notice;  // after the file's name
+    std::string saved;   // the bytes saved untouched
+    std::string edited;  // the bytes saved once "é" is typed at the end
   } cases[] = {
-      {"odd.sql", std::string("\xFF\xFE" "a\0b", 5), "ÿþa" + std::string(1, '\0') + "b", ""},
-      {"lone.sql", std::string("\xFE\xFF\xD8\x3D\0a", 6), "þÿØ=" + std::string(1, '\0') + "a", ""},
-      {"pair.sql", std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), "😀", std::string("\xFF\xFE\x3D\xD8\x00\xDE\n\0", 8)},
+      {"lone surrogate.sql", bytes({0xFF, 0xFE, 'a', 0, 0x3D, 0xD8, 'b', 0}), "ÿþa" + std::string(1, '\0') + "=Øb" +
+       std::string(1, '\0'), latin1, bytes({0xFF, 0xFE, 'a', 0, 0x3D, 0xD8, 'b', 0}),
+       bytes({0xFF, 0xFE, 'a', 0, 0x3D, 0xD8, 'b', 0, 0xE9})},
+      {"odd.sql", bytes({0xFF, 0xFE, 'a', 0, 'b'}), "ÿþa" + std::string(1, '\0') + "b", latin1,
+       bytes({0xFF, 0xFE, 'a', 0, 'b'}), bytes({0xFF, 0xFE, 'a', 0, 'b', 0xE9})},
+      {"lone big-endian.sql", bytes({0xFE, 0xFF, 0xD8, 0x3D, 0, 'a'}), "þÿØ=" + std::string(1, '\0') + "a", latin1,
+       bytes({0xFE, 0xFF, 0xD8, 0x3D, 0, 'a'}), bytes({0xFE, 0xFF, 0xD8, 0x3D, 0, 'a', 0xE9})},
+      {"UTF-32LE past U+10FFFF.sql", bytes({0xFF, 0xFE, 0, 0, 0, 0xD8, 0x11, 0}),
+       "ÿþ" + std::string(3, '\0') + "Ø\x11" + std::string(1, '\0'), latin1, bytes({0xFF, 0xFE, 0, 0, 0, 0xD8, 0x11, 0}),
+       bytes({0xFF, 0xFE, 0, 0, 0, 0xD8, 0x11, 0, 0xE9})},
+      {"UTF-32LE odd.sql", bytes({0xFF, 0xFE, 0, 0, 'a', 0, 0, 0, 'b'}),
+       "ÿþ" + std::string(2, '\0') + "a" + std::string(3, '\0') + "b", latin1,
+       bytes({0xFF, 0xFE, 0, 0, 'a', 0, 0, 0, 'b'}), bytes({0xFF, 0xFE, 0, 0, 'a', 0, 0, 0, 'b', 0xE9})},
+      {"UTF-32BE odd.sql", bytes({0, 0, 0xFE, 0xFF, 0, 0, 0, 'a', 0}),
+       std::string(2, '\0') + "þÿ" + std::string(3, '\0') + "a" + std::string(1, '\0'), latin1,
+       bytes({0, 0, 0xFE, 0xFF, 0, 0, 0, 'a', 0}), bytes({0, 0, 0xFE, 0xFF, 0, 0, 0, 'a', 0, 0xE9})},
+      {"UTF-16LE from a NUL.sql", bytes({0xFF, 0xFE, 0, 0, 'a', 0}), std::string(1, '\0') + "a", utf16le,
+       bytes({0xFF, 0xFE, 0, 0, 'a', 0, '\n', 0}), bytes({0xFF, 0xFE, 0, 0, 'a', 0, 0xE9, 0, '\n', 0})},
+      {"pair.sql", bytes({0xFF, 0xFE, 0x3D, 0xD8, 0x00, 0xDE}), "😀", utf16le,
+       bytes({0xFF, 0xFE, 0x3D, 0xD8, 0x00, 0xDE, '\n', 0}), bytes({0xFF, 0xFE, 0x3D, 0xD8, 0x00, 0xDE, 0xE9, 0, '\n', 0})},
   };
   DialogResponder responder;
+  CodeEditField& field = page->SQLField();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = folder / c.name;
@@ -204,14 +243,20 @@ TEST_F(SQLEditorTest, AFileMarkedUTF16ThatIsNotIsReadAsLatin1) {
     responder.ChooseFile(FolderItem::Create(path));
     page->ProcessCommand("OpenSQL");
     EXPECT_EQ(page->SQLCommand(), c.shown);
-    const bool isLatin1 = c.saved.empty();
-    EXPECT_TRUE(StatusReads(
-        c.name + (isLatin1 ? latin1 : " is UTF-16 (little-endian, with a byte-order mark): it was read as UTF-16 and "
-                                      "will be saved as UTF-16.")));
+    EXPECT_TRUE(StatusReads(c.name + c.notice));
+
     responder.ChooseFile(FolderItem::Create(path));
     page->ProcessCommand("SaveSQL");
-    EXPECT_EQ(TempFolder::Read(path), isLatin1 ? c.bytes + "\n" : c.saved);
+    EXPECT_EQ(TempFolder::Read(path), c.saved) << "untouched";
+
+    field.SetFocus();
+    field.CaretPos(Utf8::CharCount(page->SQLCommand()));
+    UiEvents::Key(field, Qt::Key_Eacute, {}, QString::fromUtf8("é"));
+    responder.ChooseFile(FolderItem::Create(path));
+    page->ProcessCommand("SaveSQL");
+    EXPECT_EQ(TempFolder::Read(path), c.edited) << "edited";
   }
+  for (const DialogRequest& r : responder.Shown()) EXPECT_NE(r.kind, Kind::MessageDialog) << r.message;
 }
 
 // Typed into a file read as Latin-1, a character Latin-1 holds is saved in it; one it cannot hold
@@ -295,22 +340,37 @@ TEST_F(SQLEditorTest, ACancelledOrFailedFileActionChangesNothing) {
   EXPECT_EQ(page->SQLCommand(), "SELECT 1");
   EXPECT_TRUE(Boxes(responder).empty());
 
-  // A save that cannot be done is reported, and the old file stays as it was.
-  const std::string locked = folder / "locked";
-  std::filesystem::create_directory(locked);
-  TempFolder::Write(locked + "/kept.sql", "old");
-  chmod(locked.c_str(), 0555);
-  responder.ChooseFile(FolderItem::Create(locked + "/kept.sql"));
+  // A save that cannot be done is reported, and the old file stays as it was: a folder in the
+  // file's place, and a file of one's own in a folder one may not write in (root writes anywhere:
+  // there that save is made as another user).
+  responder.ChooseFile(FolderItem::Create(folder.Path()));
   page->ProcessCommand("SaveSQL");
-  chmod(locked.c_str(), 0755);
-  if (geteuid() != 0) {  // root writes anywhere
-    EXPECT_EQ(Boxes(responder).back(), "There was an error saving the SQL file.");
-    EXPECT_EQ(TempFolder::Read(locked + "/kept.sql"), "old");
-  }
-  responder.ChooseFile(FolderItem::Create(folder.Path()));  // a folder in the file's place
-  page->ProcessCommand("SaveSQL");
-  EXPECT_EQ(Boxes(responder), std::vector<std::string>(geteuid() != 0 ? 2 : 1, "There was an error saving the SQL file."));
+  EXPECT_EQ(Boxes(responder), std::vector<std::string>{"There was an error saving the SQL file."});
   EXPECT_TRUE(std::filesystem::is_directory(folder.Path()));
+
+  const std::string locked = folder / "locked", kept = locked + "/kept.sql";
+  std::filesystem::create_directory(locked);
+  TempFolder::Write(kept, "old");
+  ::chmod(folder.Path().c_str(), 0755);
+  ::chmod(locked.c_str(), 0555);
+  auto saveKept = [&] {
+    DialogResponder inLocked;
+    inLocked.ChooseFile(FolderItem::Create(kept));
+    page->ProcessCommand("SaveSQL");
+    std::string boxes;
+    for (const std::string& box : Boxes(inLocked)) boxes += box;
+    return boxes;
+  };
+  std::optional<std::string> told;
+  if (::geteuid() != 0)
+    told = saveKept();
+  else if (::chown(kept.c_str(), AsUser::kNobody, AsUser::kNoGroup) == 0)
+    told = AsUser::Run(AsUser::kNobody, AsUser::kNoGroup, saveKept);
+  ::chmod(locked.c_str(), 0755);
+  if (!told) return CasesNotRun::Only("a folder one may not write in", "needs root to become another user");
+  EXPECT_EQ(*told, "There was an error saving the SQL file.");
+  EXPECT_EQ(TempFolder::Read(kept), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(locked), {}), 1) << "nothing made beside it";
 }
 
 // Save SQL writes the file the user chose as the user has it: every name of a file with two, the
@@ -400,6 +460,94 @@ TEST_F(SQLEditorTest, SaveWritesTheChosenFileAsTheUserHasIt) {
     }
   }
   notRun.Report(std::size(cases));
+}
+
+// A save of a file with a second name (so written in place) killed once its first new bytes are
+// in: opening the torn file says a save of it was interrupted and where the whole old text lies;
+// hours later, saving over it says so again and clears the new text's leftover, never the copy of
+// the old text, which stays for the user to remove. The kill is real: the saving process ends by
+// SIGKILL as its first new bytes are written.
+TEST_F(SQLEditorTest, ASaveKilledHalfWayIsToldAndItsOldTextKept) {
+  std::string oldText, newText;
+  for (int i = 0; i < 20000; ++i) {
+    oldText += "INSERT INTO t VALUES (" + std::to_string(i) + ", 'old');\n";
+    newText += "INSERT INTO t VALUES (" + std::to_string(i) + ", 'the new text');\n";
+  }
+  const std::string file = folder / "dump.sql";
+  TempFolder::Write(file, oldText);
+  std::filesystem::create_hard_link(file, folder / "other name.sql");
+  page->SQLCommand(newText);
+  const std::optional<std::string> killed = ChildRun::Run([] { return true; }, [&] {
+    if (!KillAtStep::Arm(AtomicWrite::Step::Overwrite)) return std::string("unarmed");
+    DialogResponder responder;
+    responder.ChooseFile(FolderItem::Create(file));
+    page->ProcessCommand("SaveSQL");
+    return std::string("saved");
+  });
+  ASSERT_TRUE(killed);
+  if (*killed == "unarmed") return CasesNotRun::Only("a save killed half way", "this build cannot stop a write at a step");
+  ASSERT_EQ(*killed, "the child ended abnormally: ");
+  const std::string torn = TempFolder::Read(file);
+  ASSERT_NE(torn, oldText);
+  ASSERT_NE(torn, newText + "\n");
+  EXPECT_EQ(torn.substr(0, 4096), newText.substr(0, 4096)) << "part new";
+  EXPECT_EQ(torn.substr(torn.size() - 4096), oldText.substr(oldText.size() - 4096)) << "part old";
+  const std::vector<std::string> copies = AtomicWrite::InterruptedCopies(file);
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(TempFolder::Read(copies[0]), oldText);
+  const std::string where = " The whole old text is kept in \"" + copies[0] + "\".";
+  const std::string opened =
+      "A save of dump.sql was interrupted: the file may hold part of the new text and part of the old." + where;
+
+  DialogResponder responder;
+  responder.PressAlternate();  // the text typed before is not to be saved
+  responder.ChooseFile(FolderItem::Create(file));
+  page->ProcessCommand("OpenSQL");
+  EXPECT_EQ(page->SQLCommand(), torn);
+  EXPECT_EQ(Boxes(responder), std::vector<std::string>{opened});
+  responder.ChooseFile(FolderItem::Create(folder / "other name.sql"));  // the same file by its other name
+  page->ProcessCommand("OpenSQL");
+  EXPECT_EQ(Boxes(responder).back(), "A save of other name.sql was interrupted: the file may hold part of the new "
+                                     "text and part of the old." + where);
+
+  // Hours later: the new text's leftover goes with the save's clean-up; the old text's copy stays.
+  const timespec hoursAgo[2] = {{::time(nullptr) - 2 * 60 * 60, 0}, {::time(nullptr) - 2 * 60 * 60, 0}};
+  auto namesOfTheFile = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder.Path()))
+      if (e.path().filename().string().starts_with(".dump.sql.")) names.push_back(e.path().string());
+    return names;
+  };
+  ASSERT_EQ(namesOfTheFile().size(), 2u) << "the copy of the old text and the new text's leftover";
+  for (const std::string& name : namesOfTheFile()) ::utimensat(AT_FDCWD, name.c_str(), hoursAgo, 0);
+  page->SQLCommand("SELECT 'mended';");
+  responder.ChooseFile(FolderItem::Create(file));
+  page->ProcessCommand("SaveSQL");
+  EXPECT_EQ(TempFolder::Read(folder / "other name.sql"), "SELECT 'mended';\n");
+  EXPECT_EQ(Boxes(responder).back(), "A save of dump.sql was interrupted before this one: the text this save replaced "
+                                     "may have held part of the new text and part of the old." + where);
+  EXPECT_EQ(namesOfTheFile(), copies);
+  EXPECT_EQ(TempFolder::Read(copies[0]), oldText);
+
+  responder.ChooseFile(FolderItem::Create(file));
+  page->ProcessCommand("OpenSQL");
+  EXPECT_EQ(Boxes(responder).back(), opened) << "told until the user removes the copy";
+
+  // A second save stopped the same way later: each copy is named, the oldest first.
+  const std::string second = folder / ".dump.sql.old-Second";
+  TempFolder::Write(second, "SELECT 'mended';\n");
+  ::setxattr(second.c_str(), "user.orvane.write", "dump.sql", 8, 0);
+  responder.ChooseFile(FolderItem::Create(file));
+  page->ProcessCommand("OpenSQL");
+  EXPECT_EQ(Boxes(responder).back(), "A save of dump.sql was interrupted: the file may hold part of the new text and "
+                                     "part of the old. The whole old text of each interrupted save is kept in \"" +
+                                         copies[0] + "\", \"" + second + "\", the oldest first.");
+
+  std::filesystem::remove(copies[0]);
+  std::filesystem::remove(second);
+  responder.ChooseFile(FolderItem::Create(file));
+  page->ProcessCommand("OpenSQL");
+  EXPECT_EQ(Boxes(responder).size(), 5u) << "no word once the copies are gone";
 }
 
 TEST_F(SQLEditorTest, TheExportWritesTheGridAsTabSeparatedLines) {
