@@ -115,13 +115,15 @@ private:
   // since the schema was last read or already in its caption, shows it under its new name,
   // writing nothing.
   void FollowSchemaInTabs();
-  // The object a details tab shows once the schema was read again, nil when it is gone: its table
-  // under the name the renames gave it, when a table of that name is there (and, where the old
-  // name is a table too, the old name does not hold the root page of the table shown); otherwise
-  // the object of the caption.
+  // The object a details tab shows once the schema was read again, nil when it is gone: where the
+  // renames took its table from the caption's name, the table of the name they end at (whatever
+  // now has the old name); otherwise the object of the caption.
   std::shared_ptr<DBObject> FollowedObject(const std::string& caption, bool isView,
                                            const std::shared_ptr<DBObject>& shown,
                                            const std::vector<SQLiteDatabase::TableRename>& renames) const;
+  // Whether the connection renamed tables the tabs have not followed yet (the schema's text may
+  // read as before: two tables that swapped their names).
+  bool RenamesToFollow() const;
   // The caption of the details tab of a renamed table, before the reload that follows.
   void RetitleDetailsTab(const std::string& oldName, const std::string& newName);
 

@@ -192,7 +192,7 @@ std::string MainWindow::FollowTransactionEnd(bool rolledBack) {
 }
 
 std::string MainWindow::FollowFileChange(FileChange change, UnwrittenWork work) {
-  if (SchemaDiffersFromTree()) {
+  if (RenamesToFollow() || SchemaDiffersFromTree()) {
     FlagScope following(mFollowingTransactionEnd);
     ReloadSchema();
   }

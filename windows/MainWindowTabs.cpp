@@ -1,6 +1,7 @@
 // MainWindow's tabs and pages: the "Database" tab, SQL editor tabs and their numbering, the tab of
-// a table or view found again by its caption (and closed or retitled as the schema changes), the
-// front page, and the toolbar and tree state that follow the front tab.
+// a table or view found again by its caption (and closed or retitled as the schema changes, by the
+// renames the connection recorded), the front page, and the toolbar and tree state that follow the
+// front tab.
 #include "windows/MainWindow.h"
 
 #include "controls/CustomTabPanelTabs.h"
@@ -55,8 +56,7 @@ void MainWindow::Tabs_PanelPageAdded(PagePanel& panel, int index) {
       // Inside the transaction the tree and the tabs wait for its end, but a table renamed there
       // is followed at once: a row typed for it must go to it under its new name.
       if (ending == SQLEditorScreen::Ending::StillOpen) {
-        auto db = SqliteDB();
-        if (!db || db->Renames().size() == mRenamesFollowed || !SchemaDiffersFromTree()) return report;
+        if (!RenamesToFollow()) return report;
         return WithNote(report, FollowFileChange(FileChange::SchemaChanged));
       }
       return WithNote(report, FollowTransactionEnd(ending == SQLEditorScreen::Ending::RolledBack));
@@ -176,18 +176,18 @@ std::shared_ptr<DBObject> MainWindow::FollowedObject(const std::string& caption,
         return o;
     return nullptr;
   };
-  const auto named = find(caption);
   std::string name = caption;
   if (!isView)
     for (const auto& rename : renames)
       if (TextEquals(rename.schema, schema) && TextEquals(rename.from, name)) name = rename.to;
-  const auto renamed = name == caption ? nullptr : find(name);
-  if (!renamed) return named;
-  if (!named || renamed == named) return renamed;
-  // Both names are tables: a new one took the old name, unless a failed run's rename was undone
-  // and a new table took the new name. The table that kept the page's root page is its own.
-  const bool oldNameKeptIt = shown && named->RootPage == shown->RootPage && renamed->RootPage != shown->RootPage;
-  return oldNameKeptIt ? named : renamed;
+  // The recorded renames decide, undone ones included: a table that took the old name is another
+  // table, even where a drop or a vacuum gave it the old root page.
+  return find(name);
+}
+
+bool MainWindow::RenamesToFollow() const {
+  auto db = SqliteDB();
+  return db && db->Renames().size() != mRenamesFollowed;
 }
 
 void MainWindow::RetitleDetailsTab(const std::string& oldName, const std::string& newName) {

@@ -1,10 +1,11 @@
 // What the user typed on a details page and the file did not take is never lost unsaid. A table
 // renamed by SQL run in a page keeps its typed row, which the next Commit writes into it under
-// its new name; a table dropped takes the row with it and the status line says so. A cell edit
-// still open at Commit or at the window's close that the file refuses is told in a message, what
-// and why, and the commit's report says it. The notes name what was lost and where first, and fit
-// the status line at the window's default size. Real window, real clicks and commands; the file is
-// read back through a second connection.
+// its new name (also when two tables swap their names, when a ROLLBACK TO undoes the rename, and
+// when a drop moves a newcomer onto the renamed table's root page). A table dropped takes the row
+// with it and the status line says so. A cell edit still open at Commit or at the window's close
+// that the file refuses is told in a message, what and why, and the commit's report says it. The
+// notes name what was lost and where first, and fit the status line at the window's default size.
+// Real window, real clicks and commands; the file is read back through a second connection.
 #include "DetailsPageTesting.h"
 
 namespace {
@@ -70,7 +71,9 @@ TEST_F(UnwrittenWorkTest, ATypedRowFollowsItsTableToItsNewName) {
         if (commit) {
           EXPECT_EQ(Stored(newName, "name || '|' || note"), "a|old,b|kept,c|third,z|typed");
           EXPECT_EQ(Stored("counts", "added"), "1") << "the renamed table's trigger ran";
-          if (c.newTable) EXPECT_EQ(Count("SELECT count(*) FROM tags"), "0") << "nothing went into the new table";
+          if (c.newTable) {
+            EXPECT_EQ(Count("SELECT count(*) FROM tags"), "0") << "nothing went into the new table";
+          }
           EXPECT_EQ(Shown(*tags), "a|old,b|kept,c|third,z|typed");
           EXPECT_TRUE(StatusShows(w, "Command completed successfully"));
         } else {
@@ -151,7 +154,9 @@ TEST_F(UnwrittenWorkTest, ATypedRowGoesWithItsDroppedTableAndSaysSo) {
     }
     if (c.commitNeeded) {
       // The page stays while the drop is not in the file, and its row with it.
-      if (c.how == How::SqlPage) EXPECT_EQ(TabCaptions(w), (std::vector<std::string>{"Database", "tags", "SQL Editor 1"}));
+      if (c.how == How::SqlPage) {
+        EXPECT_EQ(TabCaptions(w), (std::vector<std::string>{"Database", "tags", "SQL Editor 1"}));
+      }
       w.WinToolbar().CommitButton->Push();
       EXPECT_EQ(responder.Messages().back(), "tags DB Error: no such table: main.tags");
       report = " Command completed successfully";
@@ -281,8 +286,121 @@ TEST_F(UnwrittenWorkTest, TheNotesFitTheStatusLineAtTheDefaultSizeOrAreShownWhol
     EXPECT_EQ(w.MainStatus().ShownText(), shown);
     EXPECT_TRUE(StatusDrawnAs(w, shown));
     EXPECT_EQ(w.MainStatus().HelpTag(), c.fits ? "" : shown);
-    if (c.fits)
+    if (c.fits) {
       EXPECT_FALSE(StatusDrawnAs(w, c.note + " Command completed successfully!")) << "the pixels show the end";
+    }
     w.Close();
+  }
+}
+
+// Two tables swap their names in one SQL run: the schema's text reads as before, but each page
+// follows its own table to its new name with the row typed on it, and the window's Commit writes
+// each row into the table it was typed for.
+TEST_F(UnwrittenWorkTest, TwoTablesThatSwapTheirNamesEachKeepTheRowTypedForThem) {
+  for (bool autoCommit : {false, true}) {
+    SCOPED_TRACE(autoCommit ? "automatic commit" : "no automatic commit");
+    MainWindow& w = OpenOwnFile("CREATE TABLE \"a\" (name TEXT, note TEXT); CREATE TABLE \"b\" (name TEXT, note TEXT);"
+                                "INSERT INTO a VALUES ('first of a', '-'); INSERT INTO b VALUES ('first of b', '-');",
+                                autoCommit);
+    auto a = OpenPage(w, "a");
+    ASSERT_TRUE(a);
+    TypeNewRow(*a, {"typed for a", "x"});
+    auto b = OpenPage(w, "b");
+    ASSERT_TRUE(b);
+    TypeNewRow(*b, {"typed for b", "y"});
+    const std::string schema = Scalar(*w.SqliteDB(), "SELECT group_concat(name || ':' || sql, ';') FROM (SELECT * FROM sqlite_master ORDER BY name)");
+
+    RunInSqlPage(w, "ALTER TABLE a RENAME TO t; ALTER TABLE b RENAME TO a; ALTER TABLE t RENAME TO b");
+    EXPECT_EQ(Scalar(*w.SqliteDB(), "SELECT group_concat(name || ':' || sql, ';') FROM (SELECT * FROM sqlite_master ORDER BY name)"), schema)
+        << "the schema's text is as it was";
+    EXPECT_EQ(TabCaptions(w), (std::vector<std::string>{"Database", "b", "a", "SQL Editor 1"}));
+    EXPECT_EQ(a->Table()->Name, "b");
+    EXPECT_EQ(b->Table()->Name, "a");
+    EXPECT_EQ(Shown(*a), "first of a|-,typed for a|x");
+    EXPECT_EQ(Shown(*b), "first of b|-,typed for b|y");
+    EXPECT_TRUE(StatusShows(w, autoCommit ? "The row typed in b and the row typed in a were not in the commit and "
+                                            "wait on their pages. No rows found"
+                                          : "No rows found"));
+
+    w.WinToolbar().CommitButton->Push();
+    EXPECT_EQ(Count("SELECT group_concat(name || '|' || note, ',') FROM b"), "first of a|-,typed for a|x");
+    EXPECT_EQ(Count("SELECT group_concat(name || '|' || note, ',') FROM a"), "first of b|-,typed for b|y");
+    EXPECT_TRUE(StatusShows(w, "Command completed successfully"));
+    CloseWindow(w);
+    EXPECT_EQ(Count("SELECT (SELECT count(*) FROM a) || ',' || (SELECT count(*) FROM b)"), "2,2");
+  }
+}
+
+// A rename that a ROLLBACK TO its savepoint undoes (fires no rollback of the transaction): the page
+// that followed the rename comes back to its table with its row, which the Commit writes there,
+// with or without the savepoint released, in one run or two; in one run also inside work already
+// waiting (a run there has a savepoint of its own, whose end ends the user's savepoints in it).
+TEST_F(UnwrittenWorkTest, ARenameUndoneBackToASavepointLeavesThePageOnItsTableWithItsRow) {
+  struct Case {
+    const char* rename;  // the first run: the tab follows the rename
+    const char* undo;    // "" when the first run undoes it itself
+  };
+  const Case cases[] = {
+      {"SAVEPOINT s; ALTER TABLE tags RENAME TO c", "ROLLBACK TO s"},
+      {"SAVEPOINT s; ALTER TABLE tags RENAME TO c", "ROLLBACK TO s; RELEASE s"},
+      {"SAVEPOINT s; ALTER TABLE tags RENAME TO c", "ROLLBACK TRANSACTION TO SAVEPOINT S"},
+      {"SAVEPOINT s; ALTER TABLE tags RENAME TO c; ROLLBACK TO s; RELEASE s", ""},
+  };
+  for (const Case& c : cases)
+    for (bool workWaiting : {false, true}) {
+      if (workWaiting && *c.undo) continue;
+      SCOPED_TRACE(std::string(c.rename) + "; " + c.undo + (workWaiting ? ", inside work left waiting" : ""));
+      MainWindow& w = OpenNewFile(false);
+      auto tags = OpenPage(w, "tags");
+      ASSERT_TRUE(tags);
+      if (workWaiting) DeleteRow(*tags, 1);
+      TypeNewRow(*tags, {"z", "typed"});
+      const std::string before = workWaiting ? "a|old,c|third" : "a|old,b|kept,c|third";
+
+      RunInSqlPage(w, c.rename);
+      if (*c.undo) {
+        EXPECT_EQ(w.Tabs().caption(1), "c") << "the tab followed the rename";
+        RunInSqlPage(w, c.undo);
+      }
+      EXPECT_EQ(TabCaptions(w)[1], "tags");
+      ASSERT_EQ(tags->Table()->Name, "tags");
+      EXPECT_EQ(Shown(*tags), before + ",z|typed");
+
+      DialogResponder responder;
+      w.WinToolbar().CommitButton->Push();
+      EXPECT_EQ(responder.Messages(), std::vector<std::string>{});
+      EXPECT_TRUE(StatusShows(w, "Command completed successfully"));
+      EXPECT_EQ(Stored("tags", "name || '|' || note"), before + ",z|typed");
+      EXPECT_EQ(Stored("counts", "added"), "1");
+      EXPECT_EQ(Count("SELECT count(*) FROM sqlite_master WHERE name = 'c'"), "0");
+      CloseWindow(w);
+    }
+}
+
+// In a file that gives back its free pages at once (auto_vacuum = FULL) a drop moves pages: after
+// a rename, the drop of another table and a new table under the old name, the newcomer has the
+// renamed table's root page. The page follows the rename, not the root page.
+TEST_F(UnwrittenWorkTest, APageFollowsItsRenamedTableNotANewcomerOnItsRootPage) {
+  for (bool autoCommit : {false, true}) {
+    SCOPED_TRACE(autoCommit ? "automatic commit" : "no automatic commit");
+    MainWindow& w = OpenOwnFile("PRAGMA auto_vacuum = FULL; CREATE TABLE x (v); CREATE TABLE a (name TEXT, note TEXT);"
+                                "INSERT INTO x VALUES (1); INSERT INTO a VALUES ('kept', 'row');",
+                                autoCommit);
+    auto a = OpenPage(w, "a");
+    ASSERT_TRUE(a);
+    TypeNewRow(*a, {"z", "typed"});
+    const std::string root = Scalar(*w.SqliteDB(), "SELECT rootpage FROM sqlite_master WHERE name = 'a'");
+
+    RunInSqlPage(w, "ALTER TABLE a RENAME TO old_a; DROP TABLE x; CREATE TABLE a (name TEXT, note TEXT)");
+    EXPECT_EQ(Scalar(*w.SqliteDB(), "SELECT rootpage FROM sqlite_master WHERE name = 'a'"), root)
+        << "the newcomer took the root page";
+    EXPECT_EQ(w.Tabs().caption(1), "old_a");
+    ASSERT_EQ(a->Table()->Name, "old_a");
+    EXPECT_EQ(Shown(*a), "kept|row,z|typed");
+
+    w.WinToolbar().CommitButton->Push();
+    EXPECT_EQ(Count("SELECT group_concat(name || '|' || note, ',') FROM old_a"), "kept|row,z|typed");
+    EXPECT_EQ(Count("SELECT count(*) FROM a"), "0");
+    CloseWindow(w);
   }
 }
