@@ -342,8 +342,10 @@ bool TableDetailsScreen::SaveWaitingRow(bool* editRefused) {
   return InsertWaitingRow();
 }
 
-// Inserts the waiting row with the cells that hold text (empty cells are left to the column's
-// default or NULL; the rowid key is left to the engine). True when no row waits afterwards.
+// Inserts the waiting row with the cells that hold text: empty cells are left to the column's
+// default or NULL, an empty key cell to the engine, which chooses the key. A key the user typed is
+// written as typed, so a key already taken, or a text the key cannot hold, is refused and told as
+// any refused row is. True when no row waits afterwards.
 bool TableDetailsScreen::InsertWaitingRow() {
   const int row = mSaveRow;
   if (row < 0 || !IsNewRow(row) || !RowsEditable()) {
@@ -354,7 +356,7 @@ bool TableDetailsScreen::InsertWaitingRow() {
   for (int i = 0; i < mTableDataList.ColumnCount(); ++i) {
     const std::string name = mTableDataList.Heading(i);
     const std::string text = mTableDataList.Cell(row, i);
-    if (text.empty() || mTable->IsIntegerPrimaryKey(name)) continue;
+    if (text.empty()) continue;
     record.ColumnValue(name, TypedValue(name, text, false));
   }
   mSqliteDB->InsertRecord(mTable->Name, record, mTable->Schema);

@@ -3,9 +3,10 @@
 // its new name (also when two tables swap their names, when a ROLLBACK TO undoes the rename, and
 // when a drop moves a newcomer onto the renamed table's root page). A table dropped takes the row
 // with it and the status line says so. A cell edit still open at Commit or at the window's close
-// that the file refuses is told in a message, what and why, and the commit's report says it. The
-// notes name what was lost and where first, and fit the status line at the window's default size.
-// Real window, real clicks and commands; the file is read back through a second connection.
+// that the file refuses is told in a message, what and why, and the commit's report says it. A key
+// typed into a new row is written as typed. The notes name what was lost and where first, and fit
+// the status line at the window's default size. Real window, real clicks and commands; the file is
+// read back through a second connection.
 #include "DetailsPageTesting.h"
 
 namespace {
@@ -403,4 +404,49 @@ TEST_F(UnwrittenWorkTest, APageFollowsItsRenamedTableNotANewcomerOnItsRootPage) 
     EXPECT_EQ(Count("SELECT count(*) FROM a"), "0");
     CloseWindow(w);
   }
+}
+
+// A key typed into a new row's INTEGER PRIMARY KEY is written as typed; one already taken, or a
+// text the key cannot hold, is refused and told as any refused row is, and the row waits on its
+// page; an empty key cell is left to the engine.
+TEST_F(UnwrittenWorkTest, AKeyTypedIntoANewRowIsWrittenAsTyped) {
+  struct Case {
+    const char* key;
+    const char* stored;   // the file's rows afterwards
+    const char* refused;  // the message, "" when the row went in
+  };
+  const Case cases[] = {
+      {"6", "1|Rock,2|Jazz,6|Blues", ""},
+      {"-5", "-5|Blues,1|Rock,2|Jazz", ""},
+      {"", "1|Rock,2|Jazz,3|Blues", ""},
+      {"1", "1|Rock,2|Jazz", "Genre DB Error: UNIQUE constraint failed: Genre.GenreId"},
+      {"abc", "1|Rock,2|Jazz", "Genre DB Error: datatype mismatch"},
+  };
+  for (const Case& c : cases)
+    for (bool autoCommit : {false, true}) {
+      SCOPED_TRACE(std::string("key \"") + c.key + "\"" + (autoCommit ? ", automatic commit" : ""));
+      MainWindow& w = OpenOwnFile("CREATE TABLE Genre (GenreId INTEGER PRIMARY KEY, Name TEXT);"
+                                  "INSERT INTO Genre (Name) VALUES ('Rock'), ('Jazz');",
+                                  autoCommit);
+      auto genre = OpenPage(w, "Genre");
+      ASSERT_TRUE(genre);
+      TypeNewRow(*genre, {c.key, "Blues"});
+
+      DialogResponder responder;
+      w.WinToolbar().CommitButton->Push();
+      EXPECT_EQ(Count("SELECT group_concat(GenreId || '|' || Name, ',') FROM (SELECT * FROM Genre ORDER BY GenreId)"),
+                c.stored);
+      if (*c.refused) {
+        EXPECT_EQ(responder.Messages(), std::vector<std::string>{c.refused});
+        EXPECT_EQ(Shown(*genre), std::string("1|Rock,2|Jazz,") + c.key + "|Blues") << "the row waits on its page";
+        // The user gives it up: it leaves the grid unwritten.
+        genre->TableDataList().ListIndex(genre->TableDataList().LastIndex());
+        genre->DataActionBar().RemoveButtonPressed();
+      } else {
+        EXPECT_EQ(responder.Messages(), std::vector<std::string>{});
+        EXPECT_EQ(Shown(*genre), c.stored) << "the page shows the rows as stored, the key as written";
+      }
+      CloseWindow(w);
+      EXPECT_EQ(Count("SELECT count(*) FROM Genre"), *c.refused ? "2" : "3");
+    }
 }
