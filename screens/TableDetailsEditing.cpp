@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 #include <vector>
 
 #include "controls/StatusLine.h"
@@ -17,6 +18,7 @@
 #include "data/VariantExtensions.h"
 #include "framework/DatabaseRecord.h"
 #include "framework/Dialogs.h"
+#include "framework/FlagScope.h"
 #include "framework/Invariants.h"
 #include "framework/Keyboard.h"
 #include "framework/PopupMenu.h"
@@ -200,8 +202,7 @@ void TableDetailsScreen::TableDataList_CellAction(int row, int column) {
       // one that failed on the disk ended the transaction, and the line shows the row as it was.
       if (!mSqliteDB->InTransaction()) {
         for (int c = 0; c < int(shown.size()); ++c) mTableDataList.Cell(row, c, shown[size_t(c)]);
-        mRefusedColumn = mTableDataList.Heading(column);
-        mRefusedWhy = DatabaseExtensions::ErrorText(*mSqliteDB);
+        KeepRefusal(column, DatabaseExtensions::ErrorText(*mSqliteDB));
         return;
       }
     }
@@ -280,14 +281,19 @@ std::string TableDetailsScreen::StaleRowText(ShownRow found, const std::string& 
 
 void TableDetailsScreen::RefuseEdit(int row, int column, const std::string& original, const std::string& why) {
   mTableDataList.Cell(row, column, original);
-  mRefusedColumn = mTableDataList.Heading(column);
   if (why.empty()) {
-    mRefusedWhy = DatabaseExtensions::ErrorText(*mSqliteDB);
     ShowDatabaseError();
+    KeepRefusal(column, DatabaseExtensions::ErrorText(*mSqliteDB));
   } else {
-    mRefusedWhy = why;
     ShowStatus(why);
+    KeepRefusal(column, why);
   }
+}
+
+void TableDetailsScreen::KeepRefusal(int column, const std::string& why) {
+  mUntoldRefusals.push_back({mTableDataList.Heading(column), why});
+  // FinishCellEdit tells it itself; otherwise the window decides whether the lane was read.
+  if (!mFinishingEdit && EditRefused) EditRefused();
 }
 
 // A column with a declared type (INTEGER, REAL, NUMERIC, TEXT, BLOB, any other word) is given the
@@ -328,18 +334,29 @@ void TableDetailsScreen::TableDataList_Change() {
 }
 
 bool TableDetailsScreen::SaveWaitingRow(bool* editRefused) {
-  mRefusedColumn.clear();
-  mRefusedWhy.clear();
-  EndCellEdit();
+  if (FinishCellEdit() && editRefused) *editRefused = true;
+  return InsertWaitingRow();
+}
+
+bool TableDetailsScreen::FinishCellEdit() {
+  {
+    FlagScope finishing(mFinishingEdit);
+    EndCellEdit();
+  }
   // What follows (the commit's report, a load's row count) takes the status line over.
-  if (!mRefusedWhy.empty()) {
-    if (editRefused) *editRefused = true;
+  return TellRefusedEdits();
+}
+
+bool TableDetailsScreen::TellRefusedEdits() {
+  if (mUntoldRefusals.empty()) return false;
+  for (const Refusal& refused : std::exchange(mUntoldRefusals, {})) {
     MessageDialog told;
-    told.Message = "The change typed into a cell of " + mTable->Name + " (column " + mRefusedColumn + ") was not written.";
-    told.Explanation = mRefusedWhy;
+    told.Message =
+        "The change typed into a cell of " + (mTable ? mTable->Name : "") + " (column " + refused.column + ") was not written.";
+    told.Explanation = refused.why;
     told.ShowModal();
   }
-  return InsertWaitingRow();
+  return true;
 }
 
 // Inserts the waiting row with the cells that hold text: empty cells are left to the column's
