@@ -178,8 +178,8 @@ private:
   // a row it could not insert (its error shown). A page whose cell edit was refused (told in a
   // message) is named in `refused` when given.
   bool SaveWaitingRows(std::vector<std::string>* refused = nullptr);
-  // Ends the cell edits still open on the details pages, each refusal told, before a question at
-  // the close brings another page to the front.
+  // Ends the cell edits still open on the details pages, each refusal told: before a question at
+  // the close brings another page to the front, and before a schema dialog changes their tables.
   void FinishCellEdits();
   // The commit before the window closes; false when the user keeps the window open after a
   // refused commit.

@@ -1,13 +1,17 @@
 // What the user typed on a details page and the file did not take is never lost unsaid. A table
 // renamed by SQL run in a page keeps its typed row, which the next Commit writes into it under
 // its new name (also when two tables swap their names, when a ROLLBACK TO undoes the rename, and
-// when a drop moves a newcomer onto the renamed table's root page). A table dropped takes the row
-// with it and the status line says so. A cell edit still open at Commit or at the window's close
-// that the file refuses is told in a message, what and why, and the commit's report says it. A key
+// when a drop moves a newcomer onto the renamed table's root page); the rename dialog and the
+// table designer take a typed row and an open edit along too. A table dropped takes the row with
+// it and the status line says so. A cell edit still open at Commit or at the window's close that
+// the file refuses is told in a message, what and why, and the commit's report says it. A key
 // typed into a new row is written as typed. The notes name what was lost and where first, and fit
 // the status line at the window's default size. Real window, real clicks and commands; the file is
 // read back through a second connection.
 #include "DetailsPageTesting.h"
+
+#include "windows/RenameTableWindow.h"
+#include "windows/TableDesignerWindow.h"
 
 namespace {
 
@@ -449,4 +453,58 @@ TEST_F(UnwrittenWorkTest, AKeyTypedIntoANewRowIsWrittenAsTyped) {
       CloseWindow(w);
       EXPECT_EQ(Count("SELECT count(*) FROM Genre"), *c.refused ? "2" : "3");
     }
+}
+
+// A rename made through the window's own dialogs, the rename dialog (from the tree's object menu)
+// and the table designer (Database > Alter Table), while a row is typed on the table's page or one
+// of its cells is being edited: the page follows its table to its new name, and what was typed
+// reaches that table.
+TEST_F(UnwrittenWorkTest, TheRenameDialogAndTheTableDesignerTakeATypedRowAndAnOpenEditAlong) {
+  enum class Dialog { Rename, Designer };
+  for (Dialog dialog : {Dialog::Rename, Dialog::Designer})
+    for (bool typedRow : {true, false})
+      for (bool autoCommit : {false, true}) {
+        SCOPED_TRACE(std::string(dialog == Dialog::Rename ? "the rename dialog" : "the table designer") +
+                     (typedRow ? ", a typed row" : ", an open edit") + (autoCommit ? ", automatic commit" : ""));
+        MainWindow& w = OpenNewFile(autoCommit);
+        auto tags = OpenPage(w, "tags");
+        ASSERT_TRUE(tags);
+        if (typedRow) {
+          TypeNewRow(*tags, {"z", "typed"});
+        } else {
+          DoubleClickCell(*tags, 1, 1);
+          ASSERT_TRUE(CellEditor(*tags));
+          CellEditor(*tags)->setText("edited");
+        }
+
+        DialogResponder responder;
+        if (dialog == Dialog::Rename) {
+          AnswerMenus("Rename tags...");
+          WhenShown<RenameTableWindow>([&](RenameTableWindow& s) {
+            Type(s.NameField, "labels");
+            Return(s.NameField);
+          });
+          RightClick(w, "tags");
+        } else {
+          WhenShown<TableDesignerWindow>([&](TableDesignerWindow& s) {
+            s.TableNameField.Text("labels");
+            UiEvents::Click(s.OKCancelControl1.RightButton(), 5, 5);
+          });
+          EXPECT_TRUE(Command("TablesAlterTable"));
+        }
+        UiEvents::Process();
+        EXPECT_EQ(responder.Messages(), std::vector<std::string>{});
+        EXPECT_EQ(TabCaptions(w), (std::vector<std::string>{"Database", "labels"}));
+        ASSERT_EQ(tags->Table()->Name, "labels");
+        const std::string typed = typedRow ? "a|old,b|kept,c|third,z|typed" : "a|old,b|edited,c|third";
+        EXPECT_EQ(Shown(*tags), typed);
+
+        w.WinToolbar().CommitButton->Push();
+        EXPECT_EQ(responder.Messages(), std::vector<std::string>{});
+        EXPECT_EQ(Stored("labels", "name || '|' || note"), typed);
+        EXPECT_EQ(Stored("counts", "added"), typedRow ? "1" : "0") << "the renamed table's trigger counted the row";
+        EXPECT_EQ(Count("SELECT count(*) FROM sqlite_master WHERE name = 'tags'"), "0");
+        CloseWindow(w);
+        EXPECT_EQ(Stored("labels", "name || '|' || note"), typed);
+      }
 }
