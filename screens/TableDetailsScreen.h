@@ -73,6 +73,7 @@ public:
   bool TellRefusedEdits();
   // The refused edits kept were read on the page's lane: nothing is left to tell.
   void RefusedEditsSeen() { mUntoldRefusals.clear(); }
+  bool RefusedEditsUntold() const { return !mUntoldRefusals.empty(); }
   // What the reload after a transaction's end does with a new row typed and not yet inserted.
   enum class TypedRow { Keep, Discard };
   // What was typed and not written when the rows were read again.

@@ -208,14 +208,20 @@ void MainWindow::EditRefusedOnPage(const std::shared_ptr<TableDetailsScreen>& pa
 }
 
 void MainWindow::TellRefusedEdits() {
+  // The status line says it first, so that it stands behind the messages.
   UnwrittenWork work;
+  std::vector<std::shared_ptr<TableDetailsScreen>> pages;
   for (int i = 1; i < Tabs().tabCount(); ++i) {
     auto details = std::dynamic_pointer_cast<TableDetailsScreen>(Tabs().Screen(i));
-    if (details && details->TellRefusedEdits() && details->Table())
-      work.refused.push_back("the cell edit in " + details->Table()->Name);
+    if (details && details->RefusedEditsUntold()) {
+      pages.push_back(details);
+      if (details->Table()) work.refused.push_back("the cell edit in " + details->Table()->Name);
+    }
     Thread::YieldPoint();
   }
-  if (!work.refused.empty()) MainStatus().Text(Note(work, FileChange::SchemaChanged));
+  if (pages.empty()) return;
+  MainStatus().Text(Note(work, FileChange::SchemaChanged));
+  for (const auto& page : pages) page->TellRefusedEdits();
 }
 
 void MainWindow::RetitleDetailsTab(const std::string& oldName, const std::string& newName) {

@@ -137,7 +137,9 @@ TEST_F(RefusedEditsTest, ARefusedCellEditIsToldHoweverThePageIsLeft) {
                                  r.columnName + ") was not written.";
         const std::string refused = "The cell edit in " + std::string(r.table) + " was refused by the file, never written.";
         DialogResponder responder;
-        responder.Respond = [](const DialogRequest& asked) {
+        std::string behindTheMessage;  // what the status line shows while the first message is up
+        responder.Respond = [&](const DialogRequest& asked) {
+          if (responder.Shown().size() == 1) behindTheMessage = w.MainStatus().ShownText();
           const bool aboutSQL = asked.alternateCaption == "Don't Save";
           return DialogAnswer{aboutSQL ? DialogAnswer::Button::Alternate : DialogAnswer::Button::Action, nullptr};
         };
@@ -176,6 +178,7 @@ TEST_F(RefusedEditsTest, ARefusedCellEditIsToldHoweverThePageIsLeft) {
         }
         if (toldAtOnce) {
           EXPECT_NE(w.Tabs().Screen(w.Tabs().value()), page) << "another page is in front";
+          EXPECT_EQ(behindTheMessage, refused);
           EXPECT_TRUE(StatusShows(w, refused));
         }
         if (leave == Leave::Commit) {
