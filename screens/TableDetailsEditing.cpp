@@ -351,8 +351,8 @@ bool TableDetailsScreen::TellRefusedEdits() {
   if (mUntoldRefusals.empty()) return false;
   for (const Refusal& refused : std::exchange(mUntoldRefusals, {})) {
     MessageDialog told;
-    told.Message =
-        "The change typed into a cell of " + (mTable ? mTable->Name : "") + " (column " + refused.column + ") was not written.";
+    told.Message = "The change typed into a cell of " + (mTable ? mTable->Name : "") + " (column " + refused.column +
+                   ") was not written.";
     told.Explanation = refused.why;
     told.ShowModal();
   }

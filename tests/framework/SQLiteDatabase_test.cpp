@@ -434,8 +434,9 @@ TEST_F(SQLiteDatabaseTest, CommitsAndRollbacksAreCountedAsTransactionsEnd) {
 }
 
 // Every rename of a table is listed with its schema, and a rollback or a ROLLBACK TO a savepoint
-// lists the way back, so that following the list from the old name ends at the table's name now; a drop and a new table that
-// takes the dropped one's root page is no rename, nor is any other ALTER TABLE.
+// lists the way back, so that following the list from the old name ends at the table's name now;
+// a drop and a new table that takes the dropped one's root page is no rename, nor is any other
+// ALTER TABLE.
 TEST_F(SQLiteDatabaseTest, RenamedTablesAreListedAndARollbackListsTheWayBack) {
   struct Case {
     const char* what;
@@ -477,7 +478,8 @@ TEST_F(SQLiteDatabaseTest, RenamedTablesAreListedAndARollbackListsTheWayBack) {
       {"undone back to a savepoint, then released", false,
        script("SAVEPOINT s; ALTER TABLE t RENAME TO c; ROLLBACK TO s; RELEASE s"), "main t>c, main c>t", "t"},
       {"undone back to a savepoint the run had begun a transaction before", false,
-       script("CREATE TABLE x (a); SAVEPOINT s; ALTER TABLE t RENAME TO c; ROLLBACK TRANSACTION TO SAVEPOINT S; COMMIT"),
+       script("CREATE TABLE x (a); SAVEPOINT s; ALTER TABLE t RENAME TO c; ROLLBACK TRANSACTION TO SAVEPOINT S; "
+              "COMMIT"),
        "main t>c, main c>t", "t"},
       {"only the renames after the savepoint rolled back to", false,
        script("ALTER TABLE t RENAME TO a; SAVEPOINT s; ALTER TABLE a RENAME TO b; SAVEPOINT inner; "

@@ -70,7 +70,8 @@ protected:
   }
   // The table's rows as the file holds them, read through a second connection.
   std::string Stored(const std::string& table) {
-    const std::string cells = table == "items" ? "id || '|' || code || '|' || qty || '|' || maker" : "id || '|' || width";
+    const std::string cells =
+        table == "items" ? "id || '|' || code || '|' || qty || '|' || maker" : "id || '|' || width";
     return Scalar(Outside(mPath), "SELECT group_concat(" + cells + ", ',') FROM (SELECT * FROM " + table +
                                       " ORDER BY id)");
   }
@@ -135,7 +136,8 @@ TEST_F(RefusedEditsTest, ARefusedCellEditIsToldHoweverThePageIsLeft) {
 
         const std::string told = "The change typed into a cell of " + std::string(r.table) + " (column " +
                                  r.columnName + ") was not written.";
-        const std::string refused = "The cell edit in " + std::string(r.table) + " was refused by the file, never written.";
+        const std::string refused =
+            "The cell edit in " + std::string(r.table) + " was refused by the file, never written.";
         DialogResponder responder;
         std::string behindTheMessage;  // what the status line shows while the first message is up
         responder.Respond = [&](const DialogRequest& asked) {
@@ -164,7 +166,8 @@ TEST_F(RefusedEditsTest, ARefusedCellEditIsToldHoweverThePageIsLeft) {
         if (leave == Leave::Rollback) {
           EXPECT_EQ(responder.Messages(), std::vector<std::string>{});
           EXPECT_TRUE(StatusShows(w, "The cell edit in " + std::string(r.table) +
-                                         " was discarded by the rollback, never written. Command completed successfully"));
+                                         " was discarded by the rollback, never written. Command completed "
+                                         "successfully"));
         } else {
           ASSERT_FALSE(responder.Messages().empty());
           EXPECT_EQ(responder.Messages()[0], told);

@@ -313,11 +313,13 @@ TEST_F(UnwrittenWorkTest, TwoTablesThatSwapTheirNamesEachKeepTheRowTypedForThem)
     auto b = OpenPage(w, "b");
     ASSERT_TRUE(b);
     TypeNewRow(*b, {"typed for b", "y"});
-    const std::string schema = Scalar(*w.SqliteDB(), "SELECT group_concat(name || ':' || sql, ';') FROM (SELECT * FROM sqlite_master ORDER BY name)");
+    // The schema as the window compares it: each object's name and text, in name order.
+    const char* schemaText =
+        "SELECT group_concat(name || ':' || sql, ';') FROM (SELECT * FROM sqlite_master ORDER BY name)";
+    const std::string schema = Scalar(*w.SqliteDB(), schemaText);
 
     RunInSqlPage(w, "ALTER TABLE a RENAME TO t; ALTER TABLE b RENAME TO a; ALTER TABLE t RENAME TO b");
-    EXPECT_EQ(Scalar(*w.SqliteDB(), "SELECT group_concat(name || ':' || sql, ';') FROM (SELECT * FROM sqlite_master ORDER BY name)"), schema)
-        << "the schema's text is as it was";
+    EXPECT_EQ(Scalar(*w.SqliteDB(), schemaText), schema) << "the schema's text is as it was";
     EXPECT_EQ(TabCaptions(w), (std::vector<std::string>{"Database", "b", "a", "SQL Editor 1"}));
     EXPECT_EQ(a->Table()->Name, "b");
     EXPECT_EQ(b->Table()->Name, "a");
