@@ -156,6 +156,11 @@ void Control::SetFocus() { mWidget->setFocus(Qt::OtherFocusReason); }
 
 bool Control::HasFocus() const { return mWidget->hasFocus(); }
 
+bool Control::FocusWithin() const {
+  const QWidget* focus = mWidget->window()->focusWidget();
+  return focus && (focus == mWidget || mWidget->isAncestorOf(focus));
+}
+
 void Control::ScreenPosition(int& x, int& y) const {
   const QPoint origin = mWidget->mapToGlobal(QPoint(0, 0));
   x = origin.x();

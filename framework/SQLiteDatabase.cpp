@@ -262,21 +262,19 @@ bool SQLiteDatabase::Open(int flags, bool unchanging) {
         auto& db = *static_cast<SQLiteDatabase*>(self);
         ++db.mRollbacks;
         // The transaction's renames are undone: the list goes back along them, the latest first.
-        for (size_t i = db.mRenames.size(); i > db.mRenamesBeforeTransaction; --i) {
-          TableRename undone = db.mRenames[i - 1];
-          std::swap(undone.from, undone.to);
-          db.mRenames.push_back(std::move(undone));
-        }
+        db.UndoRenamesAfter(db.mRenamesBeforeTransaction);
         db.mRenamesBeforeTransaction = db.mRenames.size();
+        db.mSavepoints.clear();
       },
       this);
-  // The engine names the table of an ALTER TABLE as it prepares the statement; whether it was a
-  // rename is seen once the statement ran.
+  // The engine names the table of an ALTER TABLE, and the savepoint of a SAVEPOINT, RELEASE or
+  // ROLLBACK TO, as it prepares the statement; what it did is seen once the statement ran.
   sqlite3_set_authorizer(
       handle,
-      [](void* self, int action, const char* schema, const char* table, const char*, const char*) {
-        if (action == SQLITE_ALTER_TABLE && schema && table)
-          static_cast<SQLiteDatabase*>(self)->mAltering = Altering{schema, table, 0};
+      [](void* self, int action, const char* first, const char* second, const char*, const char*) {
+        auto& db = *static_cast<SQLiteDatabase*>(self);
+        if (action == SQLITE_ALTER_TABLE && first && second) db.mAltering = Altering{first, second, 0};
+        if (action == SQLITE_SAVEPOINT && first && second) db.mSavepointStep = SavepointStep{first, second};
         return SQLITE_OK;
       },
       this);
@@ -364,7 +362,11 @@ bool SQLiteDatabase::ExecuteInternal(const char* sql) {
 }
 
 bool SQLiteDatabase::Start(sqlite3_stmt* stmt) {
-  if (!InTransaction()) mRenamesBeforeTransaction = mRenames.size();
+  if (!InTransaction()) {
+    mRenamesBeforeTransaction = mRenames.size();
+    // A transaction that ended (however it ended) took its savepoints with it.
+    mSavepoints.clear();
+  }
   if (NeedsTransaction(stmt) && !ExecuteInternal("BEGIN")) {
     sqlite3_finalize(stmt);
     return false;
@@ -415,6 +417,7 @@ std::shared_ptr<RecordSet> SQLiteDatabase::Run(const std::string& text, bool scr
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
     mAltering.reset();
+    mSavepointStep.reset();
     int rc = sqlite3_prepare_v2(mHandle, p, static_cast<int>(end - p), &stmt, &tail);
     if (rc != SQLITE_OK) {
       SetEngineError(rc);
@@ -444,14 +447,17 @@ std::shared_ptr<RecordSet> SQLiteDatabase::Run(const std::string& text, bool scr
                                                    {Variant(altering->table)})
                                             .c_str(),
                                         nullptr, 10);
+    const std::optional<SavepointStep> savepoint = std::exchange(mSavepointStep, std::nullopt);
     if (!Start(stmt)) return nullptr;
     if (last && wantRows) {
       auto rs = OpenRecordSet(stmt);
       if (rs && altering) NoteRename(*altering);
+      if (rs && savepoint) NoteSavepoint(*savepoint);
       return rs;
     }
     if (!Finish(stmt)) return nullptr;
     if (altering) NoteRename(*altering);
+    if (savepoint) NoteSavepoint(*savepoint);
   }
   if (nul != std::string::npos) return NulError(text, nul);
   // No statement at all, or the last one ran through Finish: an empty set for a select.
@@ -467,6 +473,34 @@ void SQLiteDatabase::NoteRename(const Altering& altered) {
                                          ".sqlite_master WHERE type = 'table' AND rootpage = ?1",
                                      {Variant(altered.rootPage)});
   if (!now.empty() && now != altered.table) mRenames.push_back({altered.schema, altered.table, now});
+}
+
+void SQLiteDatabase::NoteSavepoint(const SavepointStep& step) {
+  if (step.operation == "BEGIN") {
+    mSavepoints.push_back({step.name, mRenames.size()});
+    return;
+  }
+  // The engine takes the innermost savepoint of the name, its letters compared as it compares them.
+  auto sameName = [&](const Savepoint& s) { return sqlite3_stricmp(s.name.c_str(), step.name.c_str()) == 0; };
+  const auto found = std::find_if(mSavepoints.rbegin(), mSavepoints.rend(), sameName);
+  if (found == mSavepoints.rend()) return;
+  const auto at = found.base() - 1;
+  if (step.operation == "RELEASE") {
+    mSavepoints.erase(at, mSavepoints.end());
+  } else if (step.operation == "ROLLBACK") {
+    // The savepoint stays, with every rename since it began undone; those inside it are gone.
+    UndoRenamesAfter(at->renames);
+    at->renames = mRenames.size();
+    mSavepoints.erase(at + 1, mSavepoints.end());
+  }
+}
+
+void SQLiteDatabase::UndoRenamesAfter(size_t kept) {
+  for (size_t i = mRenames.size(); i > kept; --i) {
+    TableRename undone = mRenames[i - 1];
+    std::swap(undone.from, undone.to);
+    mRenames.push_back(std::move(undone));
+  }
 }
 
 std::shared_ptr<RecordSet> SQLiteDatabase::NulError(const std::string& text, size_t at) {

@@ -96,11 +96,10 @@ public:
     std::string from;
     std::string to;
   };
-  // Every rename of a table made on this connection since it connected, in order. A rollback adds
-  // the reverse of each rename it undid, the latest first, so that following the list from a
-  // table's old name (names compared ignoring case) ends at its name now. A rename that a ROLLBACK
-  // TO a savepoint undid stays listed: a reader checks that the name it ends at is there. Only the
-  // ones after a size read earlier are new.
+  // Every rename of a table made on this connection since it connected, in order. A rollback, and
+  // a ROLLBACK TO a savepoint, adds the reverse of each rename it undid, the latest first, so that
+  // following the list from a table's old name (names compared ignoring case) ends at its name
+  // now. Only the ones after a size read earlier are new.
   const std::vector<TableRename>& Renames() const { return mRenames; }
 
   void SQLExecute(const std::string& sql) override;
@@ -195,4 +194,23 @@ private:
   std::optional<Altering> mAltering;
   // After an ALTER TABLE ran: notes the rename when its table's root page now carries another name.
   void NoteRename(const Altering& altered);
+  // A SAVEPOINT, RELEASE or ROLLBACK TO that the statement prepared last runs (the engine's
+  // authorizer tells): "BEGIN", "RELEASE" or "ROLLBACK", and the savepoint's name.
+  struct SavepointStep {
+    std::string operation;
+    std::string name;
+  };
+  std::optional<SavepointStep> mSavepointStep;
+  // The savepoints open on the connection, the innermost last, each with the size of mRenames when
+  // it began (or was last rolled back to). The engine fires no rollback hook for a ROLLBACK TO.
+  struct Savepoint {
+    std::string name;
+    size_t renames = 0;
+  };
+  std::vector<Savepoint> mSavepoints;
+  // After a savepoint statement ran: the stack follows it, and a ROLLBACK TO lists the reverse of
+  // the renames it undid.
+  void NoteSavepoint(const SavepointStep& step);
+  // Lists the reverse of every rename after the first `kept`, the latest first.
+  void UndoRenamesAfter(size_t kept);
 };

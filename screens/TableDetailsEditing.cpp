@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 #include <vector>
 
 #include "controls/StatusLine.h"
@@ -17,6 +18,7 @@
 #include "data/VariantExtensions.h"
 #include "framework/DatabaseRecord.h"
 #include "framework/Dialogs.h"
+#include "framework/FlagScope.h"
 #include "framework/Invariants.h"
 #include "framework/Keyboard.h"
 #include "framework/PopupMenu.h"
@@ -200,8 +202,7 @@ void TableDetailsScreen::TableDataList_CellAction(int row, int column) {
       // one that failed on the disk ended the transaction, and the line shows the row as it was.
       if (!mSqliteDB->InTransaction()) {
         for (int c = 0; c < int(shown.size()); ++c) mTableDataList.Cell(row, c, shown[size_t(c)]);
-        mRefusedColumn = mTableDataList.Heading(column);
-        mRefusedWhy = DatabaseExtensions::ErrorText(*mSqliteDB);
+        KeepRefusal(column, DatabaseExtensions::ErrorText(*mSqliteDB));
         return;
       }
     }
@@ -280,14 +281,19 @@ std::string TableDetailsScreen::StaleRowText(ShownRow found, const std::string& 
 
 void TableDetailsScreen::RefuseEdit(int row, int column, const std::string& original, const std::string& why) {
   mTableDataList.Cell(row, column, original);
-  mRefusedColumn = mTableDataList.Heading(column);
   if (why.empty()) {
-    mRefusedWhy = DatabaseExtensions::ErrorText(*mSqliteDB);
     ShowDatabaseError();
+    KeepRefusal(column, DatabaseExtensions::ErrorText(*mSqliteDB));
   } else {
-    mRefusedWhy = why;
     ShowStatus(why);
+    KeepRefusal(column, why);
   }
+}
+
+void TableDetailsScreen::KeepRefusal(int column, const std::string& why) {
+  mUntoldRefusals.push_back({mTableDataList.Heading(column), why});
+  // FinishCellEdit tells it itself; otherwise the window decides whether the lane was read.
+  if (!mFinishingEdit && EditRefused) EditRefused();
 }
 
 // A column with a declared type (INTEGER, REAL, NUMERIC, TEXT, BLOB, any other word) is given the
@@ -328,22 +334,35 @@ void TableDetailsScreen::TableDataList_Change() {
 }
 
 bool TableDetailsScreen::SaveWaitingRow(bool* editRefused) {
-  mRefusedColumn.clear();
-  mRefusedWhy.clear();
-  EndCellEdit();
-  // What follows (the commit's report, a load's row count) takes the status line over.
-  if (!mRefusedWhy.empty()) {
-    if (editRefused) *editRefused = true;
-    MessageDialog told;
-    told.Message = "The change typed into a cell of " + mTable->Name + " (column " + mRefusedColumn + ") was not written.";
-    told.Explanation = mRefusedWhy;
-    told.ShowModal();
-  }
+  if (FinishCellEdit() && editRefused) *editRefused = true;
   return InsertWaitingRow();
 }
 
-// Inserts the waiting row with the cells that hold text (empty cells are left to the column's
-// default or NULL; the rowid key is left to the engine). True when no row waits afterwards.
+bool TableDetailsScreen::FinishCellEdit() {
+  {
+    FlagScope finishing(mFinishingEdit);
+    EndCellEdit();
+  }
+  // What follows (the commit's report, a load's row count) takes the status line over.
+  return TellRefusedEdits();
+}
+
+bool TableDetailsScreen::TellRefusedEdits() {
+  if (mUntoldRefusals.empty()) return false;
+  for (const Refusal& refused : std::exchange(mUntoldRefusals, {})) {
+    MessageDialog told;
+    told.Message = "The change typed into a cell of " + (mTable ? mTable->Name : "") + " (column " + refused.column +
+                   ") was not written.";
+    told.Explanation = refused.why;
+    told.ShowModal();
+  }
+  return true;
+}
+
+// Inserts the waiting row with the cells that hold text: empty cells are left to the column's
+// default or NULL, an empty key cell to the engine, which chooses the key. A key the user typed is
+// written as typed, so a key already taken, or a text the key cannot hold, is refused and told as
+// any refused row is. True when no row waits afterwards.
 bool TableDetailsScreen::InsertWaitingRow() {
   const int row = mSaveRow;
   if (row < 0 || !IsNewRow(row) || !RowsEditable()) {
@@ -354,7 +373,7 @@ bool TableDetailsScreen::InsertWaitingRow() {
   for (int i = 0; i < mTableDataList.ColumnCount(); ++i) {
     const std::string name = mTableDataList.Heading(i);
     const std::string text = mTableDataList.Cell(row, i);
-    if (text.empty() || mTable->IsIntegerPrimaryKey(name)) continue;
+    if (text.empty()) continue;
     record.ColumnValue(name, TypedValue(name, text, false));
   }
   mSqliteDB->InsertRecord(mTable->Name, record, mTable->Schema);

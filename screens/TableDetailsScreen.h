@@ -10,6 +10,7 @@
 // TableDetailsData.cpp, its editing in TableDetailsEditing.cpp.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,12 +54,26 @@ public:
   void ProcessCommand(const std::string& cmd);
   // The page's part of the menu enabling: File > Export Data while the Data tab is in front.
   void Event_EnableMenuItems();
-  // Ends a cell edit in progress and inserts the new row waiting for insert. True when no typed
-  // row is left unsaved; false when the insert failed (its error shown, the row kept). The window
-  // calls it before it commits, closes, or lets go of the page. An edit of a stored cell that the
-  // file refuses here is told in a message, as a refused row is (the user may not be looking at
-  // the grid); `editRefused`, when given, is set then.
+  // Ends a cell edit in progress (FinishCellEdit) and inserts the new row waiting for insert. True
+  // when no typed row is left unsaved; false when the insert failed (its error shown, the row
+  // kept). The window calls it before it commits, closes, or lets go of the page. `editRefused`,
+  // when given, is set when a refused cell edit was told.
   bool SaveWaitingRow(bool* editRefused = nullptr);
+  // Ends a cell edit in progress. An edit of a stored cell that the file refuses then is told in a
+  // message, as a refused row is (the user may not be looking at the grid), and so is every
+  // refused edit not told yet. True when one was told.
+  bool FinishCellEdit();
+  // Raised when the file refuses an edit of a stored cell that the user ended (the cell shows the
+  // stored value again and the page's lane says why). The refusal is kept until it is told: the
+  // window calls RefusedEditsSeen while the user stays on the page, in front, where its lane is
+  // read, and TellRefusedEdits when the user is leaving it.
+  std::function<void()> EditRefused;
+  // Tells each refused edit not told yet in a message of its own, what was not written and why,
+  // and forgets it. True when one was told.
+  bool TellRefusedEdits();
+  // The refused edits kept were read on the page's lane: nothing is left to tell.
+  void RefusedEditsSeen() { mUntoldRefusals.clear(); }
+  bool RefusedEditsUntold() const { return !mUntoldRefusals.empty(); }
   // What the reload after a transaction's end does with a new row typed and not yet inserted.
   enum class TypedRow { Keep, Discard };
   // What was typed and not written when the rows were read again.
@@ -181,6 +196,8 @@ private:
   // The edited cell shows its text from before the edit again and the status line says why the
   // change was not written (`why`, or the connection's error when it is empty).
   void RefuseEdit(int row, int column, const std::string& original, const std::string& why = "");
+  // Keeps the refusal of the edit of that column until it is told.
+  void KeepRefusal(int column, const std::string& why);
   void TakeOutLinesOf(int64_t rowid, int keep);
   // What a typed text is written to that column as: the text, or the number whose own text it is.
   Variant TypedValue(const std::string& column, const std::string& text, bool heldNumber) const;
@@ -212,10 +229,14 @@ private:
   bool mWritesHeld = false;
   // An edit of a stored row ended while writes were held, its change not written.
   bool mEditDropped = false;
-  // The last edit of a stored cell that was not written: its column and why; empty when none was
-  // refused since SaveWaitingRow began.
-  std::string mRefusedColumn;
-  std::string mRefusedWhy;
+  // The edits of stored cells that were not written and not told yet: the column and why.
+  struct Refusal {
+    std::string column;
+    std::string why;
+  };
+  std::vector<Refusal> mUntoldRefusals;
+  // While FinishCellEdit ends the edit, which tells a refusal itself.
+  bool mFinishingEdit = false;
 
   TabPanel mDetailsTab;
   ListboxBase mColumnList;

@@ -36,6 +36,7 @@ class SourceListScroller;
 class SQLEditorScreen;
 class StatusBar;
 class TableDetailsScreen;
+class Timer;
 class ToolButton;
 
 class MainWindow : public WindowBase {
@@ -115,13 +116,20 @@ private:
   // since the schema was last read or already in its caption, shows it under its new name,
   // writing nothing.
   void FollowSchemaInTabs();
-  // The object a details tab shows once the schema was read again, nil when it is gone: its table
-  // under the name the renames gave it, when a table of that name is there (and, where the old
-  // name is a table too, the old name does not hold the root page of the table shown); otherwise
-  // the object of the caption.
+  // The object a details tab shows once the schema was read again, nil when it is gone: where the
+  // renames took its table from the caption's name, the table of the name they end at (whatever
+  // now has the old name); otherwise the object of the caption.
   std::shared_ptr<DBObject> FollowedObject(const std::string& caption, bool isView,
                                            const std::shared_ptr<DBObject>& shown,
                                            const std::vector<SQLiteDatabase::TableRename>& renames) const;
+  // Whether the connection renamed tables the tabs have not followed yet (the schema's text may
+  // read as before: two tables that swapped their names).
+  bool RenamesToFollow() const;
+  // A details page's cell edit was refused: read on its lane while the user stays on the page,
+  // told once the event that ended it is done when the user is leaving it.
+  void EditRefusedOnPage(const std::shared_ptr<TableDetailsScreen>& page);
+  // Tells the refused edits no one has read, a message each, and notes them on the status line.
+  void TellRefusedEdits();
   // The caption of the details tab of a renamed table, before the reload that follows.
   void RetitleDetailsTab(const std::string& oldName, const std::string& newName);
 
@@ -170,6 +178,9 @@ private:
   // a row it could not insert (its error shown). A page whose cell edit was refused (told in a
   // message) is named in `refused` when given.
   bool SaveWaitingRows(std::vector<std::string>* refused = nullptr);
+  // Ends the cell edits still open on the details pages, each refusal told: before a question at
+  // the close brings another page to the front, and before a schema dialog changes their tables.
+  void FinishCellEdits();
   // The commit before the window closes; false when the user keeps the window open after a
   // refused commit.
   bool CommitBeforeClose();
@@ -222,6 +233,8 @@ private:
   size_t mRenamesFollowed = 0;
   // What the tabs' following of the schema left unwritten, until it is told.
   UnwrittenWork mUnwritten;
+  // Tells the refused edits of pages not in front once the event that ended them is done.
+  std::unique_ptr<Timer> mTellRefusedEdits;
 
   // Controls in the order they are made; the pages (held by the tab strip and mDBInfo) go before
   // the panel that hosts them.

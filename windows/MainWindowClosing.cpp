@@ -4,7 +4,8 @@
 // in an editor is offered for saving, a refused commit asks whether to keep the window open or to
 // discard the changes. Rows typed into a details page are inserted before the window commits; the
 // pages follow every end of the transaction without writing, and what a rollback discarded or a
-// commit left waiting on a page is told.
+// commit left waiting on a page is told. A cell edit the file refused is told at the latest here:
+// the commit and the close end the pages' edits first, the close before any question of its own.
 #include "windows/MainWindow.h"
 
 #include "app/OrvaneApp.h"
@@ -21,6 +22,7 @@
 #include "framework/Strings.h"
 #include "framework/TextCompare.h"
 #include "framework/Thread.h"
+#include "framework/Timer.h"
 #include "screens/DatabaseErrorDisplay.h"
 #include "screens/SQLEditorScreen.h"
 #include "screens/TableDetailsScreen.h"
@@ -102,6 +104,13 @@ bool MainWindow::SaveWaitingRows(std::vector<std::string>* refused) {
     Thread::YieldPoint();
   }
   return saved;
+}
+
+void MainWindow::FinishCellEdits() {
+  for (int i = 1; i < Tabs().tabCount(); ++i) {
+    if (auto details = std::dynamic_pointer_cast<TableDetailsScreen>(Tabs().Screen(i))) details->FinishCellEdit();
+    Thread::YieldPoint();
+  }
 }
 
 void MainWindow::Commit() {
@@ -192,7 +201,7 @@ std::string MainWindow::FollowTransactionEnd(bool rolledBack) {
 }
 
 std::string MainWindow::FollowFileChange(FileChange change, UnwrittenWork work) {
-  if (SchemaDiffersFromTree()) {
+  if (RenamesToFollow() || SchemaDiffersFromTree()) {
     FlagScope following(mFollowingTransactionEnd);
     ReloadSchema();
   }
@@ -274,6 +283,9 @@ bool MainWindow::SaveChangedSQL() {
 }
 
 bool MainWindow::Event_CancelClose(bool appQuitting) {
+  // An edit still open ends on its page, and a refusal is told, before a question about SQL brings
+  // another page to the front.
+  FinishCellEdits();
   // Typed SQL is never lost without a question, unless the system ends the program.
   if (!(appQuitting && App().QuittingUnattended()) && !SaveChangedSQL()) return true;
   // A row typed into a details page that cannot be inserted keeps the window open with its error.
@@ -285,6 +297,8 @@ bool MainWindow::Event_CancelClose(bool appQuitting) {
 }
 
 void MainWindow::Event_Close() {
+  // Every refused edit was told before the close was agreed.
+  mTellRefusedEdits->Mode(Timer::ModeOff);
   // Whatever reached the file after the close was agreed (nothing, normally) is committed too.
   if (mDBController) mDBController->Commit();
   WriteTabs();

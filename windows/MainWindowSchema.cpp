@@ -1,7 +1,8 @@
 // MainWindow's schema actions: drop and rename the current object, analyse, check and export the
 // file, and the table designer and view editor over the window. Nothing here commits: changes stay
 // in the window's open transaction. Every failure shows the engine's code and message; success
-// reports are shown only on success.
+// reports are shown only on success. A cell edit still open on a details page ends before a schema
+// dialog opens, so that it reaches its table before the table changes (or its refusal is told).
 #include "windows/MainWindow.h"
 
 #include "controls/CustomTabPanelTabs.h"
@@ -25,11 +26,13 @@
 
 void MainWindow::DropTable() {
   if (!mCurrentObject || !mDBController) return;
+  FinishCellEdits();
   if (SchemaDialogs::DropTable(*this, mDBController, mCurrentObject)) Reload();
 }
 
 void MainWindow::RenameTable() {
   if (!mCurrentObject || !mDBController) return;
+  FinishCellEdits();
   const std::string oldName = mCurrentObject->Name;
   auto newName = SchemaDialogs::RenameTable(*this, mDBController, mCurrentObject);
   if (!newName) return;
@@ -100,6 +103,7 @@ void MainWindow::ExportSchemaAsSQL() {
 
 void MainWindow::ShowTableDesigner(const std::shared_ptr<DBObject>& table) {
   if (!mDBController) return;
+  FinishCellEdits();
   auto outcome = SchemaDialogs::ShowTableDesigner(*this, mDBController, table);
   if (outcome.Cancelled) return;
   if (!outcome.RenamedFrom.empty()) RetitleDetailsTab(outcome.RenamedFrom, outcome.TableName);
@@ -119,5 +123,6 @@ bool MainWindow::SchemaDiffersFromTree() const {
 
 void MainWindow::ShowViewDesigner(const std::shared_ptr<DBObject>& view, const std::string& sql) {
   if (!mDBController) return;
+  FinishCellEdits();
   if (SchemaDialogs::ShowViewDesigner(*this, mDBController, view, sql)) Reload();
 }

@@ -1,6 +1,7 @@
 // MainWindow's tabs and pages: the "Database" tab, SQL editor tabs and their numbering, the tab of
-// a table or view found again by its caption (and closed or retitled as the schema changes), the
-// front page, and the toolbar and tree state that follow the front tab.
+// a table or view found again by its caption (and closed or retitled as the schema changes, by the
+// renames the connection recorded), the front page, the toolbar and tree state that follow the
+// front tab, and a cell edit refused on a page the user left, told where the user now looks.
 #include "windows/MainWindow.h"
 
 #include "controls/CustomTabPanelTabs.h"
@@ -10,6 +11,7 @@
 #include "framework/PagePanel.h"
 #include "framework/TextCompare.h"
 #include "framework/Thread.h"
+#include "framework/Timer.h"
 #include "prefs/ProjectPictures.h"
 #include "screens/DatabaseInfoScreen.h"
 #include "screens/SQLEditorScreen.h"
@@ -55,8 +57,7 @@ void MainWindow::Tabs_PanelPageAdded(PagePanel& panel, int index) {
       // Inside the transaction the tree and the tabs wait for its end, but a table renamed there
       // is followed at once: a row typed for it must go to it under its new name.
       if (ending == SQLEditorScreen::Ending::StillOpen) {
-        auto db = SqliteDB();
-        if (!db || db->Renames().size() == mRenamesFollowed || !SchemaDiffersFromTree()) return report;
+        if (!RenamesToFollow()) return report;
         return WithNote(report, FollowFileChange(FileChange::SchemaChanged));
       }
       return WithNote(report, FollowTransactionEnd(ending == SQLEditorScreen::Ending::RolledBack));
@@ -66,6 +67,9 @@ void MainWindow::Tabs_PanelPageAdded(PagePanel& panel, int index) {
   } else {
     auto screen = std::make_shared<TableDetailsScreen>(panel.Page(index), SqliteDB());
     screen->StatusText = lane;
+    screen->EditRefused = [this, page = std::weak_ptr<TableDetailsScreen>(screen)] {
+      EditRefusedOnPage(page.lock());
+    };
     screen->SetBounds(0, 0, panel.Width(), panel.Height());
     screen->Load(mCurrentObject, mDBObjects);
     Tabs().Screen(index, screen);
@@ -176,18 +180,48 @@ std::shared_ptr<DBObject> MainWindow::FollowedObject(const std::string& caption,
         return o;
     return nullptr;
   };
-  const auto named = find(caption);
   std::string name = caption;
   if (!isView)
     for (const auto& rename : renames)
       if (TextEquals(rename.schema, schema) && TextEquals(rename.from, name)) name = rename.to;
-  const auto renamed = name == caption ? nullptr : find(name);
-  if (!renamed) return named;
-  if (!named || renamed == named) return renamed;
-  // Both names are tables: a new one took the old name, unless a failed run's rename was undone
-  // and a new table took the new name. The table that kept the page's root page is its own.
-  const bool oldNameKeptIt = shown && named->RootPage == shown->RootPage && renamed->RootPage != shown->RootPage;
-  return oldNameKeptIt ? named : renamed;
+  // The recorded renames decide, undone ones included: a table that took the old name is another
+  // table, even where a drop or a vacuum gave it the old root page.
+  return find(name);
+}
+
+bool MainWindow::RenamesToFollow() const {
+  auto db = SqliteDB();
+  return db && db->Renames().size() != mRenamesFollowed;
+}
+
+void MainWindow::EditRefusedOnPage(const std::shared_ptr<TableDetailsScreen>& page) {
+  if (!page) return;
+  // The user stays on the page (a key in the cell, a click on another of its controls): its lane,
+  // in front, says why.
+  if (page == SelectedTableEditor() && page->FocusWithin()) {
+    page->RefusedEditsSeen();
+    return;
+  }
+  // The user is leaving the page (for the tree, another tab): its lane will not be read. It is
+  // told once the event that ended the edit is done, where the user then looks.
+  mTellRefusedEdits->Mode(Timer::ModeSingle);
+}
+
+void MainWindow::TellRefusedEdits() {
+  // The status line says it first, so that it stands behind the messages.
+  UnwrittenWork work;
+  std::vector<std::shared_ptr<TableDetailsScreen>> pages;
+  for (int i = 1; i < Tabs().tabCount(); ++i) {
+    auto details = std::dynamic_pointer_cast<TableDetailsScreen>(Tabs().Screen(i));
+    if (details && details->RefusedEditsUntold()) {
+      pages.push_back(details);
+      if (details->Table()) work.refused.push_back("the cell edit in " + details->Table()->Name);
+    }
+    Thread::YieldPoint();
+  }
+  if (pages.empty()) return;
+  MainStatus().Text(Note(work, FileChange::SchemaChanged));
+  for (const auto& page : pages) page->TellRefusedEdits();
 }
 
 void MainWindow::RetitleDetailsTab(const std::string& oldName, const std::string& newName) {

@@ -433,9 +433,10 @@ TEST_F(SQLiteDatabaseTest, CommitsAndRollbacksAreCountedAsTransactionsEnd) {
   }
 }
 
-// Every rename of a table is listed with its schema, and a rollback lists the way back, so that
-// following the list from the old name ends at the table's name now; a drop and a new table that
-// takes the dropped one's root page is no rename, nor is any other ALTER TABLE.
+// Every rename of a table is listed with its schema, and a rollback or a ROLLBACK TO a savepoint
+// lists the way back, so that following the list from the old name ends at the table's name now;
+// a drop and a new table that takes the dropped one's root page is no rename, nor is any other
+// ALTER TABLE.
 TEST_F(SQLiteDatabaseTest, RenamedTablesAreListedAndARollbackListsTheWayBack) {
   struct Case {
     const char* what;
@@ -471,6 +472,36 @@ TEST_F(SQLiteDatabaseTest, RenamedTablesAreListedAndARollbackListsTheWayBack) {
        script("ALTER TABLE t ADD COLUMN c; ALTER TABLE t RENAME COLUMN name TO title; ALTER TABLE t DROP COLUMN c"), "",
        "t"},
       {"a drop and a new table in its place", false, script("DROP TABLE t; CREATE TABLE u (x); COMMIT"), "", "t"},
+      // A ROLLBACK TO undoes the renames since its savepoint without the rollback of a transaction.
+      {"undone back to a savepoint", false, script("SAVEPOINT s; ALTER TABLE t RENAME TO c; ROLLBACK TO s"),
+       "main t>c, main c>t", "t"},
+      {"undone back to a savepoint, then released", false,
+       script("SAVEPOINT s; ALTER TABLE t RENAME TO c; ROLLBACK TO s; RELEASE s"), "main t>c, main c>t", "t"},
+      {"undone back to a savepoint the run had begun a transaction before", false,
+       script("CREATE TABLE x (a); SAVEPOINT s; ALTER TABLE t RENAME TO c; ROLLBACK TRANSACTION TO SAVEPOINT S; "
+              "COMMIT"),
+       "main t>c, main c>t", "t"},
+      {"only the renames after the savepoint rolled back to", false,
+       script("ALTER TABLE t RENAME TO a; SAVEPOINT s; ALTER TABLE a RENAME TO b; SAVEPOINT inner; "
+              "ALTER TABLE b RENAME TO c; ROLLBACK TO s"),
+       "main t>a, main a>b, main b>c, main c>b, main b>a", "a"},
+      {"a savepoint rolled back to twice undoes each rename once", false,
+       script("SAVEPOINT s; ALTER TABLE t RENAME TO a; ROLLBACK TO s; ALTER TABLE t RENAME TO b; ROLLBACK TO s; "
+              "RELEASE s"),
+       "main t>a, main a>t, main t>b, main b>t", "t"},
+      {"a released savepoint's renames stay", false,
+       script("SAVEPOINT s; SAVEPOINT inner; ALTER TABLE t RENAME TO a; RELEASE inner; ROLLBACK TO s"),
+       "main t>a, main a>t", "t"},
+      {"released, then the transaction rolled back", false,
+       script("SAVEPOINT s; ALTER TABLE t RENAME TO a; RELEASE s; BEGIN; ALTER TABLE a RENAME TO b; SAVEPOINT p; "
+              "ALTER TABLE b RENAME TO c; ROLLBACK TO p; ROLLBACK"),
+       "main t>a, main a>b, main b>c, main c>b, main b>c, main c>b, main b>a", "a"},
+      {"a failed ROLLBACK TO undoes nothing", false,
+       [](SQLiteDatabase& d) {
+         d.SQLExecuteScript("SAVEPOINT s; ALTER TABLE t RENAME TO a; ROLLBACK TO nowhere");
+         EXPECT_TRUE(d.Error());
+       },
+       "main t>a", "a"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -576,8 +607,11 @@ TEST_F(SQLiteDatabaseTest, ANulCharacterIsAnErrorAtItsPlaceAndNothingFromThereOn
     for (const auto& c : cases) {
       SCOPED_TRACE(c.text + (select ? " (select)" : ""));
       db->SQLExecute("DELETE FROM u");
-      if (select) EXPECT_EQ(db->SQLSelectScript(c.text), nullptr);
-      else db->SQLExecuteScript(c.text);
+      if (select) {
+        EXPECT_EQ(db->SQLSelectScript(c.text), nullptr);
+      } else {
+        db->SQLExecuteScript(c.text);
+      }
       EXPECT_TRUE(db->Error());
       EXPECT_EQ(db->ErrorCode(), SQLiteResult::Error);
       if (!c.place.empty()) {

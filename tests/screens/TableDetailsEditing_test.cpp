@@ -82,7 +82,7 @@ TEST_F(DetailsEditingTest, ANewRowLeavesEmptyCellsToTheirDefaultsAndGetsItsRowid
   page().DataActionBar().AddButtonPressed();
   ASSERT_EQ(grid().ListCount(), 2);
   EXPECT_TRUE(IsUnsaved(1));
-  TypeAndTab("99");  // a typed key is not sent: the engine chooses it
+  TypeAndTab("");  // an empty key is not sent: the engine chooses it
   TypeAndTab("new");
   TypeAndTab("");
   TypeAndTab("");  // from the last column of the last row on to row 0, column 0
@@ -103,6 +103,14 @@ TEST_F(DetailsEditingTest, ANewRowLeavesEmptyCellsToTheirDefaultsAndGetsItsRowid
   TypeAndReturn("later");
   EXPECT_EQ(Scalar(outside, "SELECT count(*) || note FROM d WHERE id = 2"), "1later");
   EXPECT_TRUE(Ran("INSERT").empty());
+
+  // A key the user typed is written as typed.
+  page().DataActionBar().AddButtonPressed();
+  TypeAndTab("99");
+  TypeAndReturn("keyed");
+  EXPECT_EQ(Ran("INSERT"), std::vector<std::string>{"INSERT INTO \"main\".\"d\" (\"id\", \"name\") VALUES (?, ?)"});
+  EXPECT_EQ(Scalar(outside, "SELECT id || '/' || qty FROM d WHERE name = 'keyed'"), "99/7");
+  EXPECT_EQ(grid().RowTag(2).Int64Value(), 99);
 }
 
 TEST_F(DetailsEditingTest, TypedRowsAreInsertedBeforeAnotherRowAReloadOrTheClose) {

@@ -1,10 +1,12 @@
 // The details page's grid on values a careless grid would change: texts longer than the editor,
 // texts that are no UTF-8, NULs, BLOBs small and large, a table as wide as the engine allows, and
 // swapped keys. What reached the file is read back through a second connection every time.
-#include "data/VariantExtensions.h"
 #include "framework/Clipboard.h"
 #include "framework/DatabaseRecord.h"
 #include "screens/DetailsFixture.h"
+
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -315,7 +317,9 @@ TEST_F(DetailsValuesTest, WhatIsTypedIsStoredAsTypedUnlessItIsANumbersOwnText) {
     EXPECT_EQ(Disk("SELECT typeof(" + column + ") || ':' || quote(" + column + ") FROM " + c.table +
                    " WHERE id = " + std::to_string(c.row + 1)),
               c.stored);
-    if (c.column == 1) { EXPECT_EQ(grid().Cell(c.row, c.column), c.typed); }
+    if (c.column == 1) {
+      EXPECT_EQ(grid().Cell(c.row, c.column), c.typed);
+    }
   }
 
   // New rows: the same rule for every typed cell.
@@ -344,9 +348,10 @@ TEST_F(DetailsValuesTest, WhatIsTypedIsStoredAsTypedUnlessItIsANumbersOwnText) {
 }
 
 // Every declared type: a typed text reaches the file as the engine itself stores that text bound as
-// text in such a column (its affinity; a STRICT table's own refusal), in an edit of a stored cell
-// and in a new row. Only a column without a declared type and a STRICT table's ANY convert nothing,
-// and take the number whose own text was typed; there the engine is asked to store that number.
+// text in such a column (its affinity; a STRICT table's own refusal, which the status line tells),
+// in an edit of a stored cell and in a new row. Only a column without a declared type and a STRICT
+// table's ANY convert nothing: they hold the number whose own text was typed (the text the grid
+// shows for it), and any other text exactly as typed, as written out here by hand.
 TEST_F(DetailsValuesTest, ATypedTextIsStoredAsTheEngineStoresThatTextInEveryDeclaredType) {
   const std::string schema =
       "CREATE TABLE plain (id INTEGER PRIMARY KEY, t_none, t_int INT, t_integer INTEGER, t_numeric NUMERIC, "
@@ -354,21 +359,42 @@ TEST_F(DetailsValuesTest, ATypedTextIsStoredAsTheEngineStoresThatTextInEveryDecl
       "t_datetime DATETIME, t_string STRING, t_any ANY);"
       "CREATE TABLE strict (id INTEGER PRIMARY KEY, s_any ANY, s_int INT, s_integer INTEGER, s_real REAL, "
       "s_text TEXT, s_blob BLOB) STRICT;";
-  const std::vector<std::string> texts = {"6", "0.1", "-2.5", "1e+16", "9223372036854775807", "-9223372036854775808",
-                                          "9223372036854775808", "007", "0x1F", "+5", "2.50", "1e3",
-                                          "12345678901234567890", "3.0", "-0", "six", " 6"};
+  // Each text, and what a column that converts nothing holds of it.
+  const std::vector<std::pair<std::string, std::string>> typed = {
+      {"6", "integer:6"},
+      {"0.1", "real:0.1"},
+      {"-2.5", "real:-2.5"},
+      {"1e+16", "real:1.0e+16"},
+      {"9223372036854775807", "integer:9223372036854775807"},
+      {"-9223372036854775808", "integer:-9223372036854775808"},
+      {"9223372036854775808", "text:'9223372036854775808'"},  // beyond an integer; a real would round it
+      {"007", "text:'007'"},
+      {"0x1F", "text:'0x1F'"},
+      {"+5", "text:'+5'"},
+      {"2.50", "text:'2.50'"},
+      {"1e3", "text:'1e3'"},
+      {"12345678901234567890", "text:'12345678901234567890'"},
+      {"3.0", "text:'3.0'"},  // the grid shows the real 3 as "3"
+      {"-0", "text:'-0'"},
+      {"six", "text:'six'"},
+      {" 6", "text:' 6'"},
+  };
+  std::vector<std::string> texts;
+  for (const auto& [text, held] : typed) texts.push_back(text);
   std::string rows;
   for (size_t i = 1; i <= texts.size(); ++i)
     rows += "INSERT INTO plain (id) VALUES (" + std::to_string(i) + "); INSERT INTO strict (id) VALUES (" +
             std::to_string(i) + ");";
   Open(schema + rows);
-  // The engine on a file of its own, given the value as a statement's bound parameter.
+  // The engine on a file of its own, given the text as a statement's bound parameter.
   auto engine = Outside(MakeDatabase("engine.sqlite", schema));
   const auto takesNumber = [](const std::string& column) { return column == "t_none" || column == "s_any"; };
   const auto engineStores = [&](const std::string& table, const std::string& column, const std::string& text) {
-    const auto number = VariantExtensions::ExactNumber(text);
+    if (takesNumber(column))
+      for (const auto& [t, held] : typed)
+        if (t == text) return held;
     DatabaseRecord record;
-    record.ColumnValue(column, takesNumber(column) && number ? *number : Variant(text));
+    record.ColumnValue(column, Variant(text));
     engine->InsertRecord(table, record);
     if (engine->Error()) return std::string("refused");
     return Scalar(engine, "SELECT typeof(" + column + ") || ':' || quote(" + column + ") FROM " + table +
@@ -382,6 +408,8 @@ TEST_F(DetailsValuesTest, ATypedTextIsStoredAsTheEngineStoresThatTextInEveryDecl
   };
   // Every column in view, for the double clicks.
   window->Width(1600);
+  const std::map<std::string, std::string> strictTypes = {
+      {"s_int", "INT"}, {"s_integer", "INTEGER"}, {"s_real", "REAL"}, {"s_text", "TEXT"}, {"s_blob", "BLOB"}};
 
   for (const char* table : {"plain", "strict"}) {
     Show(table);
@@ -395,6 +423,15 @@ TEST_F(DetailsValuesTest, ATypedTextIsStoredAsTheEngineStoresThatTextInEveryDecl
         TypeAndReturn(texts[k]);
         const std::string expected = engineStores(table, name, texts[k]);
         EXPECT_EQ(stored(table, name, int64_t(k) + 1), expected == "refused" ? "null:NULL" : expected);
+        if (expected == "refused") {
+          // A STRICT column's refusal is told, and the cell shows what the file holds.
+          const std::string told = window->MainStatus.ShownText();
+          const std::string where = " value in " + strictTypes.at(name) + " column strict." + name;
+          EXPECT_EQ(told.rfind("19: cannot store ", 0), 0u) << told;
+          EXPECT_TRUE(told.size() > where.size() && told.compare(told.size() - where.size(), where.size(), where) == 0)
+              << told;
+          EXPECT_EQ(grid().Cell(int(k), column), "NULL");
+        }
       }
     // A new row with the text in one column, the others left to the engine.
     int64_t id = int64_t(texts.size());

@@ -32,20 +32,6 @@ protected:
                     "INSERT INTO Album (Title) VALUES ('a'), ('b'), ('c');");
   }
 
-  // A click in the middle of tab index of the strip, where the strip draws it while every tab has
-  // room for its full caption.
-  static void ClickTab(MainWindow& w, int index) {
-    const int overlap = rightTabOutline()->Width();
-    auto length = [&](int i) {
-      return std::max(80, CustomTab(w.Tabs().caption(i), i == 0 ? database16() : table16(), i > 0, 0, "").width());
-    };
-    int x = 0;
-    for (int i = 0; i < index; ++i) x += length(i) - overlap;
-    x += length(index) / 3;  // clear of the close box at the right end
-    UiEvents::Press(w.Tabs(), x, 12);
-    UiEvents::Release(w.Tabs(), x, 12);
-    UiEvents::Process();
-  }
   static TableDetailsScreen& Details(MainWindow& w, int index) {
     return dynamic_cast<TableDetailsScreen&>(*w.Tabs().Screen(index));
   }

@@ -1,11 +1,17 @@
 // What the user typed on a details page and the file did not take is never lost unsaid. A table
 // renamed by SQL run in a page keeps its typed row, which the next Commit writes into it under
-// its new name; a table dropped takes the row with it and the status line says so. A cell edit
-// still open at Commit or at the window's close that the file refuses is told in a message, what
-// and why, and the commit's report says it. The notes name what was lost and where first, and fit
+// its new name (also when two tables swap their names, when a ROLLBACK TO undoes the rename, and
+// when a drop moves a newcomer onto the renamed table's root page); the rename dialog and the
+// table designer take a typed row and an open edit along too. A table dropped takes the row with
+// it and the status line says so. A cell edit still open at Commit or at the window's close that
+// the file refuses is told in a message, what and why, and the commit's report says it. A key
+// typed into a new row is written as typed. The notes name what was lost and where first, and fit
 // the status line at the window's default size. Real window, real clicks and commands; the file is
 // read back through a second connection.
 #include "DetailsPageTesting.h"
+
+#include "windows/RenameTableWindow.h"
+#include "windows/TableDesignerWindow.h"
 
 namespace {
 
@@ -70,7 +76,9 @@ TEST_F(UnwrittenWorkTest, ATypedRowFollowsItsTableToItsNewName) {
         if (commit) {
           EXPECT_EQ(Stored(newName, "name || '|' || note"), "a|old,b|kept,c|third,z|typed");
           EXPECT_EQ(Stored("counts", "added"), "1") << "the renamed table's trigger ran";
-          if (c.newTable) { EXPECT_EQ(Count("SELECT count(*) FROM tags"), "0") << "nothing went into the new table"; }
+          if (c.newTable) {
+            EXPECT_EQ(Count("SELECT count(*) FROM tags"), "0") << "nothing went into the new table";
+          }
           EXPECT_EQ(Shown(*tags), "a|old,b|kept,c|third,z|typed");
           EXPECT_TRUE(StatusShows(w, "Command completed successfully"));
         } else {
@@ -288,4 +296,217 @@ TEST_F(UnwrittenWorkTest, TheNotesFitTheStatusLineAtTheDefaultSizeOrAreShownWhol
     }
     w.Close();
   }
+}
+
+// Two tables swap their names in one SQL run: the schema's text reads as before, but each page
+// follows its own table to its new name with the row typed on it, and the window's Commit writes
+// each row into the table it was typed for.
+TEST_F(UnwrittenWorkTest, TwoTablesThatSwapTheirNamesEachKeepTheRowTypedForThem) {
+  for (bool autoCommit : {false, true}) {
+    SCOPED_TRACE(autoCommit ? "automatic commit" : "no automatic commit");
+    MainWindow& w = OpenOwnFile("CREATE TABLE \"a\" (name TEXT, note TEXT); CREATE TABLE \"b\" (name TEXT, note TEXT);"
+                                "INSERT INTO a VALUES ('first of a', '-'); INSERT INTO b VALUES ('first of b', '-');",
+                                autoCommit);
+    auto a = OpenPage(w, "a");
+    ASSERT_TRUE(a);
+    TypeNewRow(*a, {"typed for a", "x"});
+    auto b = OpenPage(w, "b");
+    ASSERT_TRUE(b);
+    TypeNewRow(*b, {"typed for b", "y"});
+    // The schema as the window compares it: each object's name and text, in name order.
+    const char* schemaText =
+        "SELECT group_concat(name || ':' || sql, ';') FROM (SELECT * FROM sqlite_master ORDER BY name)";
+    const std::string schema = Scalar(*w.SqliteDB(), schemaText);
+
+    RunInSqlPage(w, "ALTER TABLE a RENAME TO t; ALTER TABLE b RENAME TO a; ALTER TABLE t RENAME TO b");
+    EXPECT_EQ(Scalar(*w.SqliteDB(), schemaText), schema) << "the schema's text is as it was";
+    EXPECT_EQ(TabCaptions(w), (std::vector<std::string>{"Database", "b", "a", "SQL Editor 1"}));
+    EXPECT_EQ(a->Table()->Name, "b");
+    EXPECT_EQ(b->Table()->Name, "a");
+    EXPECT_EQ(Shown(*a), "first of a|-,typed for a|x");
+    EXPECT_EQ(Shown(*b), "first of b|-,typed for b|y");
+    EXPECT_TRUE(StatusShows(w, autoCommit ? "The row typed in b and the row typed in a were not in the commit and "
+                                            "wait on their pages. No rows found"
+                                          : "No rows found"));
+
+    w.WinToolbar().CommitButton->Push();
+    EXPECT_EQ(Count("SELECT group_concat(name || '|' || note, ',') FROM b"), "first of a|-,typed for a|x");
+    EXPECT_EQ(Count("SELECT group_concat(name || '|' || note, ',') FROM a"), "first of b|-,typed for b|y");
+    EXPECT_TRUE(StatusShows(w, "Command completed successfully"));
+    CloseWindow(w);
+    EXPECT_EQ(Count("SELECT (SELECT count(*) FROM a) || ',' || (SELECT count(*) FROM b)"), "2,2");
+  }
+}
+
+// A rename that a ROLLBACK TO its savepoint undoes (fires no rollback of the transaction): the page
+// that followed the rename comes back to its table with its row, which the Commit writes there,
+// with or without the savepoint released, in one run or two; in one run also inside work already
+// waiting (a run there has a savepoint of its own, whose end ends the user's savepoints in it).
+TEST_F(UnwrittenWorkTest, ARenameUndoneBackToASavepointLeavesThePageOnItsTableWithItsRow) {
+  struct Case {
+    const char* rename;  // the first run: the tab follows the rename
+    const char* undo;    // "" when the first run undoes it itself
+  };
+  const Case cases[] = {
+      {"SAVEPOINT s; ALTER TABLE tags RENAME TO c", "ROLLBACK TO s"},
+      {"SAVEPOINT s; ALTER TABLE tags RENAME TO c", "ROLLBACK TO s; RELEASE s"},
+      {"SAVEPOINT s; ALTER TABLE tags RENAME TO c", "ROLLBACK TRANSACTION TO SAVEPOINT S"},
+      {"SAVEPOINT s; ALTER TABLE tags RENAME TO c; ROLLBACK TO s; RELEASE s", ""},
+  };
+  for (const Case& c : cases)
+    for (bool workWaiting : {false, true}) {
+      if (workWaiting && *c.undo) continue;
+      SCOPED_TRACE(std::string(c.rename) + "; " + c.undo + (workWaiting ? ", inside work left waiting" : ""));
+      MainWindow& w = OpenNewFile(false);
+      auto tags = OpenPage(w, "tags");
+      ASSERT_TRUE(tags);
+      if (workWaiting) DeleteRow(*tags, 1);
+      TypeNewRow(*tags, {"z", "typed"});
+      const std::string before = workWaiting ? "a|old,c|third" : "a|old,b|kept,c|third";
+
+      RunInSqlPage(w, c.rename);
+      if (*c.undo) {
+        EXPECT_EQ(w.Tabs().caption(1), "c") << "the tab followed the rename";
+        RunInSqlPage(w, c.undo);
+      }
+      EXPECT_EQ(TabCaptions(w)[1], "tags");
+      ASSERT_EQ(tags->Table()->Name, "tags");
+      EXPECT_EQ(Shown(*tags), before + ",z|typed");
+
+      DialogResponder responder;
+      w.WinToolbar().CommitButton->Push();
+      EXPECT_EQ(responder.Messages(), std::vector<std::string>{});
+      EXPECT_TRUE(StatusShows(w, "Command completed successfully"));
+      EXPECT_EQ(Stored("tags", "name || '|' || note"), before + ",z|typed");
+      EXPECT_EQ(Stored("counts", "added"), "1");
+      EXPECT_EQ(Count("SELECT count(*) FROM sqlite_master WHERE name = 'c'"), "0");
+      CloseWindow(w);
+    }
+}
+
+// In a file that gives back its free pages at once (auto_vacuum = FULL) a drop moves pages: after
+// a rename, the drop of another table and a new table under the old name, the newcomer has the
+// renamed table's root page. The page follows the rename, not the root page.
+TEST_F(UnwrittenWorkTest, APageFollowsItsRenamedTableNotANewcomerOnItsRootPage) {
+  for (bool autoCommit : {false, true}) {
+    SCOPED_TRACE(autoCommit ? "automatic commit" : "no automatic commit");
+    MainWindow& w = OpenOwnFile("PRAGMA auto_vacuum = FULL; CREATE TABLE x (v); CREATE TABLE a (name TEXT, note TEXT);"
+                                "INSERT INTO x VALUES (1); INSERT INTO a VALUES ('kept', 'row');",
+                                autoCommit);
+    auto a = OpenPage(w, "a");
+    ASSERT_TRUE(a);
+    TypeNewRow(*a, {"z", "typed"});
+    const std::string root = Scalar(*w.SqliteDB(), "SELECT rootpage FROM sqlite_master WHERE name = 'a'");
+
+    RunInSqlPage(w, "ALTER TABLE a RENAME TO old_a; DROP TABLE x; CREATE TABLE a (name TEXT, note TEXT)");
+    EXPECT_EQ(Scalar(*w.SqliteDB(), "SELECT rootpage FROM sqlite_master WHERE name = 'a'"), root)
+        << "the newcomer took the root page";
+    EXPECT_EQ(w.Tabs().caption(1), "old_a");
+    ASSERT_EQ(a->Table()->Name, "old_a");
+    EXPECT_EQ(Shown(*a), "kept|row,z|typed");
+
+    w.WinToolbar().CommitButton->Push();
+    EXPECT_EQ(Count("SELECT group_concat(name || '|' || note, ',') FROM old_a"), "kept|row,z|typed");
+    EXPECT_EQ(Count("SELECT count(*) FROM a"), "0");
+    CloseWindow(w);
+  }
+}
+
+// A key typed into a new row's INTEGER PRIMARY KEY is written as typed; one already taken, or a
+// text the key cannot hold, is refused and told as any refused row is, and the row waits on its
+// page; an empty key cell is left to the engine.
+TEST_F(UnwrittenWorkTest, AKeyTypedIntoANewRowIsWrittenAsTyped) {
+  struct Case {
+    const char* key;
+    const char* stored;   // the file's rows afterwards
+    const char* refused;  // the message, "" when the row went in
+  };
+  const Case cases[] = {
+      {"6", "1|Rock,2|Jazz,6|Blues", ""},
+      {"-5", "-5|Blues,1|Rock,2|Jazz", ""},
+      {"", "1|Rock,2|Jazz,3|Blues", ""},
+      {"1", "1|Rock,2|Jazz", "Genre DB Error: UNIQUE constraint failed: Genre.GenreId"},
+      {"abc", "1|Rock,2|Jazz", "Genre DB Error: datatype mismatch"},
+  };
+  for (const Case& c : cases)
+    for (bool autoCommit : {false, true}) {
+      SCOPED_TRACE(std::string("key \"") + c.key + "\"" + (autoCommit ? ", automatic commit" : ""));
+      MainWindow& w = OpenOwnFile("CREATE TABLE Genre (GenreId INTEGER PRIMARY KEY, Name TEXT);"
+                                  "INSERT INTO Genre (Name) VALUES ('Rock'), ('Jazz');",
+                                  autoCommit);
+      auto genre = OpenPage(w, "Genre");
+      ASSERT_TRUE(genre);
+      TypeNewRow(*genre, {c.key, "Blues"});
+
+      DialogResponder responder;
+      w.WinToolbar().CommitButton->Push();
+      EXPECT_EQ(Count("SELECT group_concat(GenreId || '|' || Name, ',') FROM (SELECT * FROM Genre ORDER BY GenreId)"),
+                c.stored);
+      if (*c.refused) {
+        EXPECT_EQ(responder.Messages(), std::vector<std::string>{c.refused});
+        EXPECT_EQ(Shown(*genre), std::string("1|Rock,2|Jazz,") + c.key + "|Blues") << "the row waits on its page";
+        // The user gives it up: it leaves the grid unwritten.
+        genre->TableDataList().ListIndex(genre->TableDataList().LastIndex());
+        genre->DataActionBar().RemoveButtonPressed();
+      } else {
+        EXPECT_EQ(responder.Messages(), std::vector<std::string>{});
+        EXPECT_EQ(Shown(*genre), c.stored) << "the page shows the rows as stored, the key as written";
+      }
+      CloseWindow(w);
+      EXPECT_EQ(Count("SELECT count(*) FROM Genre"), *c.refused ? "2" : "3");
+    }
+}
+
+// A rename made through the window's own dialogs, the rename dialog (from the tree's object menu)
+// and the table designer (Database > Alter Table), while a row is typed on the table's page or one
+// of its cells is being edited: the page follows its table to its new name, and what was typed
+// reaches that table.
+TEST_F(UnwrittenWorkTest, TheRenameDialogAndTheTableDesignerTakeATypedRowAndAnOpenEditAlong) {
+  enum class Dialog { Rename, Designer };
+  for (Dialog dialog : {Dialog::Rename, Dialog::Designer})
+    for (bool typedRow : {true, false})
+      for (bool autoCommit : {false, true}) {
+        SCOPED_TRACE(std::string(dialog == Dialog::Rename ? "the rename dialog" : "the table designer") +
+                     (typedRow ? ", a typed row" : ", an open edit") + (autoCommit ? ", automatic commit" : ""));
+        MainWindow& w = OpenNewFile(autoCommit);
+        auto tags = OpenPage(w, "tags");
+        ASSERT_TRUE(tags);
+        if (typedRow) {
+          TypeNewRow(*tags, {"z", "typed"});
+        } else {
+          DoubleClickCell(*tags, 1, 1);
+          ASSERT_TRUE(CellEditor(*tags));
+          CellEditor(*tags)->setText("edited");
+        }
+
+        DialogResponder responder;
+        if (dialog == Dialog::Rename) {
+          AnswerMenus("Rename tags...");
+          WhenShown<RenameTableWindow>([&](RenameTableWindow& s) {
+            Type(s.NameField, "labels");
+            Return(s.NameField);
+          });
+          RightClick(w, "tags");
+        } else {
+          WhenShown<TableDesignerWindow>([&](TableDesignerWindow& s) {
+            s.TableNameField.Text("labels");
+            UiEvents::Click(s.OKCancelControl1.RightButton(), 5, 5);
+          });
+          EXPECT_TRUE(Command("TablesAlterTable"));
+        }
+        UiEvents::Process();
+        EXPECT_EQ(responder.Messages(), std::vector<std::string>{});
+        EXPECT_EQ(TabCaptions(w), (std::vector<std::string>{"Database", "labels"}));
+        ASSERT_EQ(tags->Table()->Name, "labels");
+        const std::string typed = typedRow ? "a|old,b|kept,c|third,z|typed" : "a|old,b|edited,c|third";
+        EXPECT_EQ(Shown(*tags), typed);
+
+        w.WinToolbar().CommitButton->Push();
+        EXPECT_EQ(responder.Messages(), std::vector<std::string>{});
+        EXPECT_EQ(Stored("labels", "name || '|' || note"), typed);
+        EXPECT_EQ(Stored("counts", "added"), typedRow ? "1" : "0") << "the renamed table's trigger counted the row";
+        EXPECT_EQ(Count("SELECT count(*) FROM sqlite_master WHERE name = 'tags'"), "0");
+        CloseWindow(w);
+        EXPECT_EQ(Stored("labels", "name || '|' || note"), typed);
+      }
 }

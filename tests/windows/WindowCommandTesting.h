@@ -1,22 +1,26 @@
 // What the tests of the database window's commands share: menu commands and the enabling step as
 // the menu bar runs them, a second connection that sees only what the window committed, the
-// status line, pop-up menus answered by the test, and sheets operated while their modal run waits.
-// Tests only.
+// status line, clicks on the tab strip, pop-up menus answered by the test, and sheets operated
+// while their modal run waits. Tests only.
 #pragma once
 
 #include "MainWindowFixture.h"
 #include "WhenShown.h"
 
+#include "controls/CustomTab.h"
 #include "controls/StatusBar.h"
 #include "framework/DialogResponder.h"
 #include "framework/PopupMenu.h"
+#include "framework/Picture.h"
 #include "framework/RecordSet.h"
 #include "prefs/Preferences.h"
+#include "prefs/ProjectPictures.h"
 
 #include <QApplication>
 #include <QMainWindow>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -124,6 +128,21 @@ protected:
   void RightClick(MainWindow& w, const std::string& name) {
     UiEvents::Snapshot(w.DBSourceList());
     if (auto item = TreeItem(w, name)) RightClick(w, item->rowTop + 10);
+  }
+
+  // A click in the middle of tab index of the strip, where the strip draws it while every tab has
+  // room for its full caption.
+  static void ClickTab(MainWindow& w, int index) {
+    const int overlap = rightTabOutline()->Width();
+    auto length = [&](int i) {
+      return std::max(80, CustomTab(w.Tabs().caption(i), i == 0 ? database16() : table16(), i > 0, 0, "").width());
+    };
+    int x = 0;
+    for (int i = 0; i < index; ++i) x += length(i) - overlap;
+    x += length(index) / 3;  // clear of the close box at the right end
+    UiEvents::Press(w.Tabs(), x, 12);
+    UiEvents::Release(w.Tabs(), x, 12);
+    UiEvents::Process();
   }
 
   static void Type(Control& c, const std::string& text) { QTest::keyClicks(c.NativeWidget(), QString::fromStdString(text)); }

@@ -1,0 +1,209 @@
+// A cell edit that the file refuses is never lost unsaid, however the user leaves its page with the
+// edit open. Leaving it for another tab, another table chosen in the tree or an SQL page tells the
+// refusal at once, where the user now looks: a message says what was not written and why, and the
+// status line says it was refused. The window's Commit and its close tell it as they end the edit;
+// a close with SQL to save ends the edit, and tells it, before its question brings the SQL page to
+// the front. A Rollback discards the edit unwritten and says so. Every kind of refusal, with
+// automatic commit on and off; real clicks, commands and the close; the file is read back through a
+// second connection.
+#include "DetailsPageTesting.h"
+
+#include <memory>
+
+namespace {
+
+// Every kind of refusal in one file: items (a unique code, a quantity a trigger and a CHECK guard,
+// a maker that must exist) and sizes (a STRICT table); makers is the other table the user goes to.
+constexpr const char* kFile =
+    "CREATE TABLE makers (id INTEGER PRIMARY KEY, name TEXT);"
+    "INSERT INTO makers VALUES (1, 'acme');"
+    "CREATE TABLE items (id INTEGER PRIMARY KEY, code TEXT UNIQUE, qty INTEGER CHECK (qty <= 1000),"
+    "  maker INTEGER REFERENCES makers (id));"
+    "CREATE TRIGGER guard BEFORE UPDATE OF qty ON items WHEN NEW.qty < 0"
+    "  BEGIN SELECT RAISE(ABORT, 'no negative stock'); END;"
+    "INSERT INTO items VALUES (1, 'A1', 5, 1), (2, 'B2', 7, 1);"
+    "CREATE TABLE sizes (id INTEGER PRIMARY KEY, width INTEGER) STRICT;"
+    "INSERT INTO sizes VALUES (1, 10), (2, 20);";
+
+// An edit of the first row's cell in that column, and why the file refuses it.
+struct Refusal {
+  const char* what;
+  const char* table;
+  int column;
+  const char* columnName;
+  const char* typed;
+  const char* why;
+  bool foreignKeys = false;  // the connection checks foreign keys
+  bool locked = false;       // another program holds the file's write lock
+};
+const Refusal kRefusals[] = {
+    {"UNIQUE", "items", 1, "code", "B2", "19: UNIQUE constraint failed: items.code"},
+    {"a trigger's RAISE", "items", 2, "qty", "-1", "19: no negative stock"},
+    {"a CHECK", "items", 2, "qty", "5000", "19: CHECK constraint failed: qty <= 1000"},
+    {"a datatype mismatch", "items", 0, "id", "abc", "20: datatype mismatch"},
+    {"a STRICT column", "sizes", 1, "width", "wide", "19: cannot store TEXT value in INTEGER column sizes.width"},
+    {"a foreign key", "items", 3, "maker", "9", "19: FOREIGN KEY constraint failed", true},
+    {"a file locked by another program", "items", 1, "code", "Z9", "5: database is locked", false, true},
+};
+
+enum class Leave { DatabaseTab, AnotherTableInTheTree, SqlPage, Commit, Rollback, Close, CloseWithSqlToSave };
+struct Way {
+  Leave leave;
+  const char* what;
+};
+const Way kWays[] = {
+    {Leave::DatabaseTab, "a click on the Database tab"},
+    {Leave::AnotherTableInTheTree, "another table chosen in the tree"},
+    {Leave::SqlPage, "a click on an SQL page's tab"},
+    {Leave::Commit, "the toolbar's Commit"},
+    {Leave::Rollback, "the menu's Rollback"},
+    {Leave::Close, "the close"},
+    {Leave::CloseWithSqlToSave, "the close with SQL to save"},
+};
+
+class RefusedEditsTest : public DetailsPageTest {
+protected:
+  MainWindow& OpenOwnFile(bool autoCommit) {
+    PreferencesModule::Preferences->Set("AutoCommit", autoCommit);
+    mPath = MakeFile("refusals-" + std::to_string(++mFiles) + ".db", kFile);
+    return Open(mPath);
+  }
+  // The table's rows as the file holds them, read through a second connection.
+  std::string Stored(const std::string& table) {
+    const std::string cells =
+        table == "items" ? "id || '|' || code || '|' || qty || '|' || maker" : "id || '|' || width";
+    return Scalar(Outside(mPath), "SELECT group_concat(" + cells + ", ',') FROM (SELECT * FROM " + table +
+                                      " ORDER BY id)");
+  }
+  // The connection checks foreign keys from now on: the user turns it on in an SQL page, which
+  // closes again without its text.
+  static void CheckForeignKeys(MainWindow& w) {
+    RunInSqlPage(w, "PRAGMA foreign_keys = ON");
+    DialogResponder responder;
+    responder.PressAlternate();  // "Don't Save"
+    EXPECT_TRUE(Command("FileCloseTab"));
+    ASSERT_EQ(w.Tabs().tabCount(), 1);
+    EXPECT_EQ(Scalar(*w.SqliteDB(), "PRAGMA foreign_keys"), "1");
+  }
+  static int TabIndex(MainWindow& w, const std::string& caption) {
+    for (int i = 0; i < w.Tabs().tabCount(); ++i)
+      if (w.Tabs().caption(i) == caption) return i;
+    ADD_FAILURE() << "no tab " << caption;
+    return 0;
+  }
+
+  std::string mPath;
+  int mFiles = 0;
+};
+
+}  // namespace
+
+TEST_F(RefusedEditsTest, ARefusedCellEditIsToldHoweverThePageIsLeft) {
+  for (const Refusal& r : kRefusals)
+    for (const Way& way : kWays)
+      for (bool autoCommit : {false, true}) {
+        SCOPED_TRACE(std::string(r.what) + ", left by " + way.what + (autoCommit ? ", automatic commit" : ""));
+        const Leave leave = way.leave;
+        MainWindow& w = OpenOwnFile(autoCommit);
+        if (r.foreignKeys) CheckForeignKeys(w);
+        // Where the user goes: another table's page, an SQL page (with SQL typed into it and not
+        // saved, for the close that asks about it).
+        ASSERT_TRUE(OpenPage(w, "makers"));
+        if (leave == Leave::SqlPage || leave == Leave::CloseWithSqlToSave) {
+          EXPECT_TRUE(Command("SQLAddSQLEditor"));
+          auto sql = std::dynamic_pointer_cast<SQLEditorScreen>(w.Tabs().Screen(w.Tabs().value()));
+          ASSERT_TRUE(sql);
+          if (leave == Leave::CloseWithSqlToSave) {
+            Type(sql->SQLField(), "SELECT 1");
+            ASSERT_TRUE(sql->SQLChanged());
+          }
+        }
+        auto page = OpenPage(w, r.table);
+        ASSERT_TRUE(page);
+        const std::string stored = Stored(r.table);
+        const std::string shown = page->TableDataList().Cell(0, r.column);
+        std::shared_ptr<SQLiteDatabase> locker;
+        if (r.locked) {
+          locker = std::make_shared<SQLiteDatabase>();
+          locker->DatabaseFile(FolderItem::Create(mPath));
+          ASSERT_TRUE(locker->Connect());
+          locker->SQLExecute("BEGIN IMMEDIATE");
+          ASSERT_FALSE(locker->Error()) << locker->ErrorMessage();
+        }
+        DoubleClickCell(*page, 0, r.column);
+        ASSERT_TRUE(CellEditor(*page));
+        CellEditor(*page)->setText(r.typed);
+
+        const std::string told = "The change typed into a cell of " + std::string(r.table) + " (column " +
+                                 r.columnName + ") was not written.";
+        const std::string refused =
+            "The cell edit in " + std::string(r.table) + " was refused by the file, never written.";
+        DialogResponder responder;
+        std::string behindTheMessage;  // what the status line shows while the first message is up
+        responder.Respond = [&](const DialogRequest& asked) {
+          if (responder.Shown().size() == 1) behindTheMessage = w.MainStatus().ShownText();
+          const bool aboutSQL = asked.alternateCaption == "Don't Save";
+          return DialogAnswer{aboutSQL ? DialogAnswer::Button::Alternate : DialogAnswer::Button::Action, nullptr};
+        };
+        switch (leave) {
+          case Leave::DatabaseTab: ClickTab(w, 0); break;
+          case Leave::AnotherTableInTheTree:
+            Click(w, "makers");
+            UiEvents::Process();
+            break;
+          case Leave::SqlPage: ClickTab(w, TabIndex(w, "SQL Editor 1")); break;
+          case Leave::Commit: w.WinToolbar().CommitButton->Push(); break;
+          case Leave::Rollback: EXPECT_TRUE(Command("SQLRollback")); break;
+          case Leave::Close:
+          case Leave::CloseWithSqlToSave: w.Close(); break;
+        }
+        UiEvents::Process();
+
+        // Told at once, on the page now in front; told by the Commit or the close that ended it;
+        // never attempted by a Rollback, which says it discarded it.
+        const bool toldAtOnce =
+            leave == Leave::DatabaseTab || leave == Leave::AnotherTableInTheTree || leave == Leave::SqlPage;
+        if (leave == Leave::Rollback) {
+          EXPECT_EQ(responder.Messages(), std::vector<std::string>{});
+          EXPECT_TRUE(StatusShows(w, "The cell edit in " + std::string(r.table) +
+                                         " was discarded by the rollback, never written. Command completed "
+                                         "successfully"));
+        } else {
+          ASSERT_FALSE(responder.Messages().empty());
+          EXPECT_EQ(responder.Messages()[0], told);
+          EXPECT_EQ(responder.Shown()[0].explanation, r.why);
+          // The close's question about the SQL comes after, on the SQL page it brought to the front.
+          const size_t questions = leave == Leave::CloseWithSqlToSave ? 1 : 0;
+          ASSERT_EQ(responder.Messages().size(), 1 + questions);
+          if (questions) {
+            EXPECT_EQ(responder.Messages()[1], "Save changes to the SQL in SQL Editor 1 before closing?");
+          }
+        }
+        if (toldAtOnce) {
+          EXPECT_NE(w.Tabs().Screen(w.Tabs().value()), page) << "another page is in front";
+          EXPECT_EQ(behindTheMessage, refused);
+          EXPECT_TRUE(StatusShows(w, refused));
+        }
+        if (leave == Leave::Commit) {
+          EXPECT_TRUE(StatusShows(w, refused + " Command completed successfully"));
+        }
+        EXPECT_EQ(Stored(r.table), stored) << "nothing was written";
+
+        if (leave == Leave::Close || leave == Leave::CloseWithSqlToSave) {
+          EXPECT_TRUE(w.IsClosed());
+        } else {
+          // The window's Commit afterwards has nothing more to tell, and writes nothing of it.
+          w.WinToolbar().CommitButton->Push();
+          EXPECT_EQ(responder.Messages().size(), leave == Leave::Rollback ? 0u : 1u);
+          EXPECT_TRUE(StatusShows(w, "Command completed successfully"));
+          ClickTab(w, TabIndex(w, r.table));
+          EXPECT_EQ(page->TableDataList().Cell(0, r.column), shown) << "the cell shows what the file holds";
+          EXPECT_FALSE(CellEditor(*page));
+        }
+        if (locker) locker->SQLExecute("ROLLBACK");
+        EXPECT_EQ(Stored(r.table), stored);
+        if (!w.IsClosed()) CloseWindow(w);
+        EXPECT_EQ(Stored(r.table), stored) << "the close wrote nothing of it";
+        if (locker) locker->Close();
+      }
+}
