@@ -1,9 +1,10 @@
 // After any edit, every line of the editor must be what a fresh editor given the same text makes
 // of it: the same runs, the same context open at its end, block marks and symbols, and the same
-// layout (its width, the caret's x, the character under a click); and what one search over the
-// whole line makes of it, which reads no line in stretches or parts as both editors do.
+// layout (its width, the caret's x, the character under a click); and what PCRE2, called directly
+// with none of the project's search code, finds searching the whole line with each context's
+// pattern, which reads no line in stretches or parts as both editors do.
 #include "EditorFixture.h"
-#include "editor/highlight/DirectColouring.h"
+#include "editor/highlight/OutsideOracle.h"
 #include "editor/highlight/RandomDefinition.h"
 
 #include "editor/highlight/HighlightContext.h"
@@ -112,11 +113,11 @@ protected:
     Settle();
     EXPECT_EQ(field.lines()->Count(), fresh.lines()->Count()) << what;
     if (field.lines()->Count() != fresh.lines()->Count()) return false;
-    const std::string differs = direct::LinesDiffer(*field.lines(), *field.TextStorage(), *field.SyntaxDefinition());
-    EXPECT_EQ(differs, "") << what << ": not as one search over the line colours it";
+    const std::string differs = outside::LinesDiffer(*field.lines(), *field.TextStorage(), *field.SyntaxDefinition());
+    EXPECT_EQ(differs, "") << what << ": not as PCRE2 called directly on the whole line colours it";
     bool same = differs.empty();
     const int32_t nearLine = near >= 0 ? field.LineNumAtCharPos(near) : -1;
-    if (near >= 0) same = ExpectDrawnAsFresh(what, near);
+    if (near >= 0) same = ExpectDrawnAsFresh(what, near) && same;
     for (int32_t i = 0; i < field.lines()->Count(); ++i) {
       auto line = field.lines()->getLine(i), made = fresh.lines()->getLine(i);
       const std::string mine = Colouring(*line, made.get()), theirs = Colouring(*made, line.get());
@@ -219,6 +220,69 @@ TEST_F(AgainstFreshTest, ALastLineEmptiedByAnEditIsANewEmptyLine) {
     auto last = field.lines()->getLine(field.lines()->Count() - 1);
     EXPECT_EQ(last->Context, nullptr) << c.what;
     EXPECT_FALSE(last->isBlockStart || last->isBlockEnd) << c.what;
+  }
+}
+
+// ---- Lines the patterns are hardest on, against a fresh editor and PCRE2 on the whole line.
+
+// A definition of one context per pattern, with 80 groups of another context
+// before them when asked: the interpreter's heap then runs out on shorter lines.
+std::shared_ptr<HighlightDefinition> DefinitionOf(const std::vector<std::string>& patterns, bool manyGroups) {
+  auto escaped = [](const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : std::string(1, c);
+    return out;
+  };
+  auto context = [&](const std::string& name, const std::string& pattern) {
+    return "<highlightContext name=\"" + escaped(name) + "\" highlightColor=\"A31515\"><entryRegEx>" + escaped(pattern) +
+           "</entryRegEx></highlightContext>";
+  };
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><highlightDefinition version=\"1.2\"><name>T</name>"
+                    "<contexts defaultColor=\"000000\" caseSensitive=\"no\">";
+  if (manyGroups) {
+    std::string groups;
+    for (int i = 0; i < 80; ++i) groups += (i ? "|(@" : "(@") + std::to_string(i) + ")";
+    xml += context("groups", groups);
+  }
+  for (size_t i = 0; i < patterns.size(); ++i) xml += context("rule " + std::to_string(i), patterns[i]);
+  auto definition = std::make_shared<HighlightDefinition>();
+  return definition->loadFromXml(xml + "</contexts></highlightDefinition>") ? definition : nullptr;
+}
+
+std::string Repeated(const std::string& piece, size_t characters) {
+  std::string out;
+  while (out.size() < characters) out += piece;
+  return out;
+}
+
+// Runs of each character the SQL definition's patterns open with (quotes, brackets, back quotes,
+// comment openings, backslashes), a string left open with a doubled or an escaped quote, a
+// lookahead to the line's end and a \K, each as the text's last line without a line end and
+// followed by one: the editor colours each as a fresh one does and as PCRE2 does on the whole line.
+TEST_F(AgainstFreshTest, LinesThePatternsAreHardestOnColourAsPcre2DoesOnTheWholeLine) {
+  struct Case {
+    std::string what;
+    std::shared_ptr<HighlightDefinition> definition;
+    std::string line;
+  };
+  std::vector<Case> cases;
+  for (const char* opener : {"'", "\"", "[", "`", "/*", "--", "\\"})
+    cases.push_back({std::string("a run of ") + opener, SqlDefinition(), Repeated(opener, 20000)});
+  std::string doubled = "select '";
+  while (doubled.size() < 40000) doubled += doubled.size() % 50 == 0 ? "''" : "b";
+  cases.push_back({"a string left open with a doubled quote", DefinitionOf({"'(?:[^']|'')*'"}, true), doubled});
+  cases.push_back({"a string left open with an escaped quote", DefinitionOf({"\"(?:[^\"\\\\]|\\\\.)*\"", "\\d+"}, true),
+                   "x \"" + std::string(20000, 'b') + "\\\"" + std::string(20000, 'b') + " 42"});
+  cases.push_back({"a lookahead to the line's end", DefinitionOf({"q(?=.*>>)"}, false), Repeated("q ", 20000) + ">>"});
+  cases.push_back({"a pattern with \\K", DefinitionOf({"let\\s+\\K\\w+"}, false), Repeated("let value = 1; ", 20000)});
+  for (const Case& c : cases) {
+    ASSERT_TRUE(c.definition) << c.what;
+    field.SyntaxDefinition(c.definition);
+    fresh.SyntaxDefinition(c.definition);
+    for (const char* end : {"", "\n"}) {
+      Load("SELECT 1;\n" + c.line + end);
+      if (!ExpectAsFresh(c.what + (*end ? ", followed by a line end" : ", the last line"), 15)) return;
+    }
   }
 }
 
