@@ -426,17 +426,22 @@ bool RegEx::FindIn(std::string_view text, int64_t startByte, bool notEmptyAtStar
                  : found;
     };
     // In a text that goes on, a hard partial match: the engine gives up as soon as the end of the
-    // text could change a match, even one it might otherwise find complete. A whole text is
-    // searched so too until the code for whole texts is made; a search that stops at its end is
-    // done again, by the interpreter when little of the text is left (at a line's end, say: its
-    // limits cannot bind there, and the code for whole texts is not made for it), and otherwise,
-    // or when those limits bind all the same, by the code for whole texts, made then.
-    const bool whole = !textGoesOn && compiled->JittedWhole.load(std::memory_order_relaxed);
-    rc = jit(whole ? 0 : PCRE2_PARTIAL_HARD);
-    if (rc == PCRE2_ERROR_PARTIAL && !textGoesOn) {
-      constexpr int64_t kLittleLeft = 4096;
-      rc = static_cast<int64_t>(text.size()) - startByte <= kLittleLeft ? interpret(0) : PCRE2_ERROR_HEAPLIMIT;
-      if (InterpreterLimit(rc)) rc = JitWhole(*compiled) ? jit(0) : interpret(0);
+    // text could change a match, even one it might otherwise find complete. A whole text with much
+    // of it left to search is searched by the code for whole texts, made when first needed. With
+    // little left (a line's end, a short line), by the code made first, as that is all a long
+    // line's first colouring then needs; a search that stops at the text's end is done again by the
+    // interpreter, whose limits cannot bind on so little, or, should they bind all the same, by
+    // the code for whole texts.
+    constexpr int64_t kLittleLeft = 4096;
+    const bool little = static_cast<int64_t>(text.size()) - startByte <= kLittleLeft;
+    if (!textGoesOn && (compiled->JittedWhole.load(std::memory_order_relaxed) || !little) && JitWhole(*compiled)) {
+      rc = jit(0);
+    } else {
+      rc = jit(PCRE2_PARTIAL_HARD);
+      if (rc == PCRE2_ERROR_PARTIAL && !textGoesOn) {
+        rc = interpret(0);
+        if (InterpreterLimit(rc) && JitWhole(*compiled)) rc = jit(0);
+      }
     }
   }
   if (rc <= 0) {
