@@ -316,8 +316,7 @@ inline std::shared_ptr<Dictionary> Symbols(HighlightDefinition& definition, cons
     const std::string name = Trim(std::string_view(line).substr(begin, end - begin));
     if (!name.empty()) {
       if (!result) result = Dictionary::Create();
-      int start = 0;
-      for (size_t b = 0; b < begin; ++b) start += (static_cast<unsigned char>(line[b]) & 0xC0) != 0x80;
+      const int start = direct::Characters(std::string_view(line).substr(0, begin));
       result->Value(Variant(name),
                     Variant(std::make_shared<DocumentSymbol>(name, start, kinds[static_cast<size_t>(kind)]->Type())));
     }
@@ -335,19 +334,7 @@ inline std::string Outcome(HighlightDefinition& definition, const std::string& l
   if (lineText.empty()) return direct::Outcome({}, nullptr, false, false, nullptr);
   LineColouring colouring(definition, lineText + '\r');
   auto left = colouring.Scan(incoming);
-  int32_t length = 0;
-  for (unsigned char c : lineText) length += (c & 0xC0) != 0x80;
-  colouring.runs.CutAt(length);
-  LineRuns packed;
-  packed.Assign(colouring.runs.runs);
-  std::vector<std::string> runs;
-  size_t placeholder = 0;
-  for (const auto& run : packed) {
-    auto segment = MakeSegment(run);
-    if (segment->Type == TextSegment::KindPlaceholder && placeholder < colouring.runs.placeholders.size())
-      segment = colouring.runs.placeholders[placeholder++];
-    runs.push_back(RunText(*segment));
-  }
+  const auto runs = direct::Packed(colouring.runs, direct::Characters(lineText));
   if (open) *open = left;
   return direct::Outcome(runs, left, Marker(definition.BlockStartMarkers(), lineText) != 0,
                          Matches(definition.BlockEndMarkers(), lineText), Symbols(definition, lineText));
@@ -357,18 +344,11 @@ inline std::string Outcome(HighlightDefinition& definition, const std::string& l
 // at the end of the line before. "" when all agree, else the first that does not.
 template <class Lines>
 std::string LinesDiffer(const Lines& lines, const GapBuffer& buffer, HighlightDefinition& definition) {
-  std::shared_ptr<HighlightContext> open;
-  for (int32_t i = 0; i < lines.Count(); ++i) {
-    auto line = lines.getLine(i);
-    const std::string text = buffer.getText(line->offset(), line->length());
-    std::shared_ptr<HighlightContext> incoming = open;
-    const std::string expected = Outcome(definition, text, incoming, &open);
-    const std::string got = direct::Outcome(*line);
-    if (got != expected)
-      return "line " + std::to_string(i) + " (" + std::to_string(line->length()) + " characters): " +
-             direct::Difference(got, expected);
-  }
-  return {};
+  return direct::LinesDifferFrom(lines, buffer,
+                                 [&](const std::string& text, const std::shared_ptr<HighlightContext>& incoming,
+                                     std::shared_ptr<HighlightContext>* open) {
+                                   return Outcome(definition, text, incoming, open);
+                                 });
 }
 
 }  // namespace outside
