@@ -1,7 +1,8 @@
 // LineHighlighter: an editor's background highlighter, a cooperative thread that brings the
 // highlighting of changed lines up to date, the lines on screen first, carrying open contexts down
 // the following lines and repairing folds. Reaches its editor only through a weak handle and does
-// nothing once the editor is gone; it never draws.
+// nothing once the editor is gone; it never draws. It holds no line across a yield: after each it
+// finds its place again, and stops where an edit came meanwhile.
 #pragma once
 
 #include "framework/Thread.h"
@@ -86,7 +87,9 @@ private:
   // Names the place for the yields made inside a call (a fold, a queueing) while it lasts.
   class PlaceScope {
   public:
-    PlaceScope(LineHighlighter& owner, const char* place) : mOwner(owner), mBefore(owner.mPlace) { owner.mPlace = place; }
+    PlaceScope(LineHighlighter& owner, const char* place) : mOwner(owner), mBefore(owner.mPlace) {
+      owner.mPlace = place;
+    }
     ~PlaceScope() { mOwner.mPlace = mBefore; }
     PlaceScope(const PlaceScope&) = delete;
     PlaceScope& operator=(const PlaceScope&) = delete;

@@ -234,8 +234,8 @@ std::shared_ptr<HighlightDefinition> DefinitionOf(const std::vector<std::string>
     return out;
   };
   auto context = [&](const std::string& name, const std::string& pattern) {
-    return "<highlightContext name=\"" + escaped(name) + "\" highlightColor=\"A31515\"><entryRegEx>" + escaped(pattern) +
-           "</entryRegEx></highlightContext>";
+    return "<highlightContext name=\"" + escaped(name) + "\" highlightColor=\"A31515\"><entryRegEx>" +
+           escaped(pattern) + "</entryRegEx></highlightContext>";
   };
   std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><highlightDefinition version=\"1.2\"><name>T</name>"
                     "<contexts defaultColor=\"000000\" caseSensitive=\"no\">";

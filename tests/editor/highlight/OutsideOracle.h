@@ -49,7 +49,8 @@ public:
     if (!code) {
       int error = 0;
       PCRE2_SIZE offset = 0;
-      code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), flags, &error, &offset, nullptr);
+      code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), flags, &error, &offset,
+                           nullptr);
       if (code) pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
     }
     return code;
@@ -62,7 +63,8 @@ public:
   // The first match at or after `from` in the subject (refusing an empty one at `from` when asked):
   // the number of groups up to the highest that took part, 0 for none (or an engine error), with
   // the offsets in `groups`.
-  int Match(pcre2_code* code, std::string_view subject, size_t from, bool notEmptyAtStart, std::vector<size_t>& groups) {
+  int Match(pcre2_code* code, std::string_view subject, size_t from, bool notEmptyAtStart,
+            std::vector<size_t>& groups) {
     if (!code) return 0;
     pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
     const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data() ? subject.data() : ""), subject.size(),
@@ -212,7 +214,9 @@ private:
       const int offset = mChars[ownBegin], length = mChars[ownEnd] - offset;
       if (text.empty()) return open;
       if (text == " " || text == "\t" || text == "\n" || text == "\r" || text == "\r\n") {
-        style.kind = text == " " ? TextSegment::KindSpace : text == "\t" ? TextSegment::KindTab : TextSegment::KindLineEnd;
+        style.kind = text == " "    ? TextSegment::KindSpace
+                     : text == "\t" ? TextSegment::KindTab
+                                     : TextSegment::KindLineEnd;
       } else {
         style.kind = TextSegment::KindText;
         style.bold = context.Bold();
@@ -265,8 +269,8 @@ private:
     const int labelStart = mChars[base + (labelled ? groups[2 * label] : 0)];
     const int labelLength = labelled ? mChars[base + groups[2 * label + 1]] - labelStart : 0;
     runs.placeholders.push_back(std::make_shared<TextPlaceholder>(
-        start, end - start, labelStart, labelLength, context.HighlightColor(), context.BackgroundColor(), context.Bold(),
-        context.Italic(), context.Underline()));
+        start, end - start, labelStart, labelLength, context.HighlightColor(), context.BackgroundColor(),
+        context.Bold(), context.Italic(), context.Underline()));
     RunStyle style;
     style.kind = TextSegment::KindPlaceholder;
     style.text = context.HighlightColor();
