@@ -6,6 +6,7 @@
 #include "framework/Utf8.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <mutex>
@@ -108,6 +109,9 @@ struct RegExCompiled {
   // Compiled to machine code, for searches in a text that may go on (hard partial matching):
   // searched through the engine's fast path.
   bool Jitted = false;
+  // Machine code for searches of a whole text too, made when the first such search needs it.
+  std::atomic<bool> JittedWhole{false};
+  bool TriedWhole = false;  // under the engine's lock
   pcre2_match_context* MatchContext = nullptr;  // the engine's, with its limits (held here for the searches)
   uint32_t LookBehind = 0;
   std::optional<std::bitset<256>> StartBytes;
@@ -201,10 +205,10 @@ std::shared_ptr<RegExCompiled> CompileCached(const std::string& pattern, uint32_
     throw RegExException(std::string(reinterpret_cast<const char*>(text)) + " at offset " +
                          std::to_string(errorOffset) + " in pattern \"" + pattern + "\"");
   }
-  // JIT is a speed-up only: a pattern it cannot take runs in the interpreter. One form of machine
-  // code serves every search, the one for a text that may go on (compiling a second form costs as
-  // much again): a search of a whole text that it leaves at the text's end, which is rare, is done
-  // again by the interpreter.
+  // JIT is a speed-up only: a pattern it cannot take runs in the interpreter. The machine code made
+  // first is the one for a text that may go on; the one for whole texts waits for a search that
+  // needs it (compiling it costs as much again, and a long line's first colouring mostly searches
+  // texts that go on).
   const bool jitted = pcre2_jit_compile(code, PCRE2_JIT_PARTIAL_HARD) == 0;
   auto compiled = std::make_shared<RegExCompiled>();
   compiled->Jitted = jitted;
@@ -236,6 +240,41 @@ std::shared_ptr<RegExCompiled> CompileCached(const std::string& pattern, uint32_
   if (engine.Cache.size() >= kCacheLimit) engine.Cache.clear();  // holders keep their own copies
   engine.Cache.emplace(std::move(key), compiled);
   return compiled;
+}
+
+// Makes the machine code for searches of whole texts, once; false when the engine cannot.
+bool JitWhole(RegExCompiled& compiled) {
+  if (compiled.JittedWhole.load(std::memory_order_acquire)) return true;
+  Engine& engine = TheEngine();
+  std::lock_guard<std::mutex> guard(engine.Lock);
+  if (!compiled.TriedWhole) {
+    compiled.TriedWhole = true;
+    compiled.JittedWhole.store(pcre2_jit_compile(compiled.Code, PCRE2_JIT_COMPLETE) == 0, std::memory_order_release);
+  }
+  return compiled.JittedWhole.load(std::memory_order_acquire);
+}
+
+// A search by machine code that ran out of its stack, again with a stack of its own that fits
+// the text (a repeat may take a few dozen bytes of it per character), let go of afterwards.
+int JitMatchDeeper(const RegExCompiled& compiled, PCRE2_SPTR subject, size_t length, size_t start, uint32_t options,
+                   pcre2_match_data* md) {
+  constexpr size_t kLeast = 64 * 1024 * 1024, kMost = size_t(1) << 30;
+  const size_t size = std::clamp(length * 64, kLeast, kMost);
+  pcre2_jit_stack* stack = pcre2_jit_stack_create(32 * 1024, size, nullptr);
+  pcre2_match_context* context = pcre2_match_context_copy(compiled.MatchContext);
+  int rc = PCRE2_ERROR_JIT_STACKLIMIT;
+  if (stack && context) {
+    pcre2_jit_stack_assign(context, nullptr, stack);
+    rc = pcre2_jit_match(compiled.Code, subject, length, start, options, md, context);
+  }
+  if (context) pcre2_match_context_free(context);
+  if (stack) pcre2_jit_stack_free(stack);
+  return rc;
+}
+
+// The error codes of the interpreter's own limits, which the machine code has not.
+bool InterpreterLimit(int rc) {
+  return rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT || rc == PCRE2_ERROR_NOMEMORY;
 }
 
 const std::string& EmptyText() {
@@ -368,22 +407,43 @@ bool RegEx::FindIn(std::string_view text, int64_t startByte, bool notEmptyAtStar
   const uint32_t options = notEmptyAtStart ? PCRE2_NOTEMPTY_ATSTART : 0;
   pcre2_match_context* const context = compiled->MatchContext;
   const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.data() ? text.data() : "");
-  int rc = PCRE2_ERROR_NOMATCH;
-  bool interpret = !compiled->Jitted;
-  if (!interpret) {
-    // A hard partial match: the engine gives up as soon as the end of the text could change a
-    // match, even one it might otherwise find complete. The fast path skips the checks of
-    // arguments this call has already made sure of; the machine code takes invalid UTF-8 as the
-    // interpreter does.
-    rc = pcre2_jit_match(compiled->Code, subject, text.size(), static_cast<PCRE2_SIZE>(startByte),
-                         options | PCRE2_PARTIAL_HARD, md, context);
-    // Past the machine code's stack, or in a text that ends here, where the machine code stopped at
-    // the end without telling what a search that may not go on finds: the interpreter.
-    interpret = rc == PCRE2_ERROR_JIT_STACKLIMIT || (rc == PCRE2_ERROR_PARTIAL && !textGoesOn);
+  const auto interpret = [&](uint32_t mode) {
+    return pcre2_match(compiled->Code, subject, text.size(), static_cast<PCRE2_SIZE>(startByte),
+                       options | mode | PCRE2_NO_JIT, md, context);
+  };
+  int rc;
+  if (!compiled->Jitted) {
+    // Only a pattern the engine makes no machine code for is left to the interpreter's limits.
+    rc = interpret(textGoesOn ? PCRE2_PARTIAL_HARD : 0);
+  } else {
+    // The fast path skips the checks of arguments this call has already made sure of; the machine
+    // code takes invalid UTF-8 as the interpreter does.
+    const auto jit = [&](uint32_t mode) {
+      const int found = pcre2_jit_match(compiled->Code, subject, text.size(), static_cast<PCRE2_SIZE>(startByte),
+                                        options | mode, md, context);
+      return found == PCRE2_ERROR_JIT_STACKLIMIT
+                 ? JitMatchDeeper(*compiled, subject, text.size(), static_cast<size_t>(startByte), options | mode, md)
+                 : found;
+    };
+    // In a text that goes on, a hard partial match: the engine gives up as soon as the end of the
+    // text could change a match, even one it might otherwise find complete. A whole text with much
+    // of it left to search is searched by the code for whole texts, made when first needed. With
+    // little left (a line's end, a short line), by the code made first, as that is all a long
+    // line's first colouring then needs; a search that stops at the text's end is done again by the
+    // interpreter, whose limits cannot bind on so little, or, should they bind all the same, by
+    // the code for whole texts.
+    constexpr int64_t kLittleLeft = 4096;
+    const bool little = static_cast<int64_t>(text.size()) - startByte <= kLittleLeft;
+    if (!textGoesOn && (compiled->JittedWhole.load(std::memory_order_relaxed) || !little) && JitWhole(*compiled)) {
+      rc = jit(0);
+    } else {
+      rc = jit(PCRE2_PARTIAL_HARD);
+      if (rc == PCRE2_ERROR_PARTIAL && !textGoesOn) {
+        rc = interpret(0);
+        if (InterpreterLimit(rc) && JitWhole(*compiled)) rc = jit(0);
+      }
+    }
   }
-  if (interpret)
-    rc = pcre2_match(compiled->Code, subject, text.size(), static_cast<PCRE2_SIZE>(startByte),
-                     options | (textGoesOn ? PCRE2_PARTIAL_HARD : 0) | PCRE2_NO_JIT, md, context);
   if (rc <= 0) {
     // None in the part, but the character cut off at its end may begin one.
     mRanOut = rc == PCRE2_ERROR_PARTIAL || (cutCharacter && rc == PCRE2_ERROR_NOMATCH);

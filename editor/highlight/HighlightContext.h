@@ -120,6 +120,8 @@ public:
   // that has none yet.
   void PlaceholderContextDef(const std::shared_ptr<HighlightContext>& context);
 
+  // Every sub-context in the order of the alternation, "fieldwhitespace" included.
+  const std::vector<std::shared_ptr<HighlightContext>>& SubContexts() const { return subContexts; }
   // The sub-context alternation and the group that wraps each sub-context in it.
   const std::string& SubContextPattern() const { return searchPattern.Pattern(); }
   const std::vector<int>& SubExpressionIndex() const { return searchPattern.WrappingGroups(); }

@@ -118,6 +118,11 @@ public:
   void PlaceholderContextDef(const std::shared_ptr<HighlightContext>& context) { mPlaceholderContextDef = context; }
   const std::vector<std::shared_ptr<SymbolsDefinition>>& Symbols() const { return mSymbols; }
 
+  // Every context in the order of the alternation, the built-in "fieldwhitespace" first.
+  const std::vector<std::shared_ptr<HighlightContext>>& SubContexts() const { return subContexts; }
+  // The block markers in file order, each with its indent amount (an end marker's is 0).
+  const std::vector<std::pair<std::string, int>>& BlockStartMarkers() const { return blockStartDef; }
+  const std::vector<std::pair<std::string, int>>& BlockEndMarkers() const { return blockEndDef; }
   // The combined patterns and the group that wraps each context or symbol kind in them.
   const std::string& SearchPattern() const { return searchPattern.Pattern(); }
   const std::vector<int>& SubExpressionIndex() const { return searchPattern.WrappingGroups(); }

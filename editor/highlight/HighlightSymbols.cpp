@@ -18,7 +18,7 @@ std::shared_ptr<Dictionary> HighlightDefinition::ScanSymbols(std::string_view te
   int kind = 0;
   int64_t at = 0, lastEmptyAt = -1;
   while (symbols.FindIn(text, at, at == lastEmptyAt)) {
-    kind = AlternativeOf(symbols, text, symbolPattern.WrappingGroups(), kind);
+    kind = AlternativeOf(symbols, symbolPattern.WrappingGroups(), kind);
     if (kind < 0) break;
     const int64_t begin = symbols.FoundStart(0), end = symbols.FoundEnd(0);
     const std::string name = Trim(text.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin)));

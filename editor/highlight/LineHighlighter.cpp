@@ -37,8 +37,9 @@ std::shared_ptr<CodeEditorHost> LineHighlighter::owner() {
 void LineHighlighter::Event_Run() {
   if (!owner()) return;
   // Between keystrokes, not in one: the buffer's gap, left untaken by a load, is written now.
-  while (buffer && buffer->TouchGapPart()) YieldPoint();
+  while (buffer && buffer->TouchGapPart()) Pause(kWritingTheGap);
   while (changedLines->RangeCount() > 0) {
+    // The range handed out follows its lines through edits made while this thread waits.
     auto range = changedLines->NextRange();
     DoneLines done;
     int64_t moves = changedLines->Moves();
@@ -56,20 +57,23 @@ void LineHighlighter::Event_Run() {
       while (visible->NextIndex()) {
         HighlightLine(visible->CurrentIndex(), &done);
         screen = true;
-        YieldPoint();
+        Pause(kAfterALineOnScreen);
       }
       if (screen) {
         screen = false;
         DoneWithScreenLines();
       }
       HighlightLine(range->CurrentIndex(), &done);
-      YieldPoint();
+      Pause(kAfterALineOfARange);
     }
-    YieldPoint();
+    Pause(kAfterARange);
   }
   HighlightingDone();
 }
 
+// Nothing read before a yield is used after it unless the table is as it was: an edit meanwhile may
+// have taken the line out, renumbered the lines or changed the context a line leaves open. The walks
+// then stop, and the line they were going on with, followed through the edit, is queued.
 void LineHighlighter::HighlightLine(int32_t a, DoneLines* done) {
   bool folding;
   {
@@ -77,27 +81,47 @@ void LineHighlighter::HighlightLine(int32_t a, DoneLines* done) {
     if (!editor) return;
     folding = editor->EnableLineFoldings();
   }
-  auto line = lines->getLine(a);
-  if (!line) return;
-  if (done && done->Has(a)) return;
-  std::shared_ptr<HighlightContext> incoming;
-  if (auto previous = lines->getLine(a - 1)) incoming = previous->Context;
-  const auto old = line->Context;
-  auto ctx = line->Highlight(definition.get(), *buffer, incoming, Color());
-  if (done) done->Add(a);
+  std::shared_ptr<HighlightContext> ctx, old;
+  bool pending;
+  {
+    auto line = lines->getLine(a);
+    if (!line) return;
+    if (done && done->Has(a)) return;
+    std::shared_ptr<HighlightContext> incoming;
+    if (auto previous = lines->getLine(a - 1)) incoming = previous->Context;
+    old = line->Context;
+    ctx = line->Highlight(definition.get(), *buffer, incoming, Color());
+    if (done) done->Add(a);
 
-  if (folding && (line->isBlockStart || line->folded)) {
-    // A fold whose start line changed: refold or unfold so the block's lines agree with it.
-    auto endLine = lines->getLine(lines->nextBlockEndLine(a, true));
-    if (endLine && (line->folded == endLine->visible || (line->folded && !line->isBlockStart))) {
-      line->isBlockStart = true;
-      lines->toggleLineFolding(a);
+    if (folding && (line->isBlockStart || line->folded)) {
+      // A fold whose start line changed: refold or unfold so the block's lines agree with it.
+      auto endLine = lines->getLine(lines->nextBlockEndLine(a, true));
+      if (endLine && (line->folded == endLine->visible || (line->folded && !line->isBlockStart))) {
+        line->isBlockStart = true;
+        endLine.reset();
+        line.reset();
+        // The fold lets the editor run after each line it shows or hides.
+        auto place = std::make_shared<ModifiedLineRange>(a, 1);
+        lines->Follow(place);
+        const int64_t changes = lines->Changes();
+        {
+          PlaceScope scope(*this, kFolding);
+          lines->toggleLineFolding(a);
+        }
+        if (lines->Changes() != changes) {
+          // The line may have changed too: it is done again, and what follows from it then.
+          if (lines->getLine(place->offset())) Requeue(place->offset());
+          return;
+        }
+        line = lines->getLine(a);
+      }
     }
+    LineHighlighted(a);
+    pending = line->HighlightPending();
   }
-  LineHighlighted(a);
   // A long line coloured part way goes on in a slice of its own; the lines after it wait for the
   // context it will leave open.
-  if (line->HighlightPending()) {
+  if (pending) {
     Requeue(a);
     return;
   }
@@ -115,44 +139,68 @@ void LineHighlighter::HighlightLine(int32_t a, DoneLines* done) {
     // string may close it now, though it ended inside a string before as well.
     for (;;) {
       ++a;
-      auto next = lines->getLine(a);
-      if (!next) break;
-      if (next->Context != ctx || next->IncomingContext() != ctx) {
-        ctx = next->Highlight(definition.get(), *buffer, ctx, Color());
-        LineHighlighted(a);
-        if (done) done->Add(a);
-        if (next->HighlightPending()) {
-          Requeue(a);
-          return;
+      bool partWay = false;
+      {
+        auto next = lines->getLine(a);
+        if (!next) break;
+        if (next->Context != ctx || next->IncomingContext() != ctx) {
+          ctx = next->Highlight(definition.get(), *buffer, ctx, Color());
+          LineHighlighted(a);
+          if (done) done->Add(a);
+          partWay = next->HighlightPending();
         }
       }
-      YieldPoint();
+      if (partWay) {
+        Requeue(a);
+        return;
+      }
+      if (!Pause(kWalkingDownAnOpenContext, a + 1)) return;
       if (!ctx) break;
     }
     if (lines->getLine(a + 1)) Requeue(a + 1);
   } else if (old) {
     // The line no longer leaves its old context open: redo the lines that ended inside it.
-    ++a;
-    auto next = lines->getLine(a);
-    while (next && next->Context == old) {
-      if (done) done->Add(a);
-      ctx = next->Highlight(definition.get(), *buffer, ctx, Color());
-      LineHighlighted(a);
-      if (next->HighlightPending()) {
+    for (++a;; ++a) {
+      bool partWay;
+      {
+        auto next = lines->getLine(a);
+        if (!next || next->Context != old) break;
+        if (done) done->Add(a);
+        ctx = next->Highlight(definition.get(), *buffer, ctx, Color());
+        LineHighlighted(a);
+        partWay = next->HighlightPending();
+      }
+      if (partWay) {
         Requeue(a);
         return;
       }
-      ++a;
-      next = lines->getLine(a);
-      YieldPoint();
+      if (!Pause(kWalkingDownAClosedContext, a + 1)) return;
     }
-    if (next) Requeue(a);
+    if (lines->getLine(a)) Requeue(a);
   }
 }
 
+bool LineHighlighter::Pause(const char* place, int32_t next) {
+  if (!InFiber()) return true;
+  const int64_t changes = lines->Changes();
+  std::shared_ptr<ModifiedLineRange> followed;
+  if (next >= 0) {
+    followed = std::make_shared<ModifiedLineRange>(next, 1);
+    lines->Follow(followed);
+  }
+  {
+    PlaceScope waiting(*this, place);
+    YieldPoint();
+  }
+  if (lines->Changes() == changes) return true;
+  if (followed && lines->getLine(followed->offset())) Requeue(followed->offset());
+  return false;
+}
+
 void LineHighlighter::Requeue(int32_t line) {
-  changedLines->AddRange(std::make_shared<ModifiedLineRange>(line, 1));
   if (auto editor = owner()) editor->InvalidateLine(line);
+  PlaceScope queueing(*this, kQueueingALine);
+  changedLines->AddRange(std::make_shared<ModifiedLineRange>(line, 1));
 }
 
 void LineHighlighter::LineHighlighted(int32_t line) {

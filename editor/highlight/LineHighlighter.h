@@ -1,7 +1,8 @@
 // LineHighlighter: an editor's background highlighter, a cooperative thread that brings the
 // highlighting of changed lines up to date, the lines on screen first, carrying open contexts down
 // the following lines and repairing folds. Reaches its editor only through a weak handle and does
-// nothing once the editor is gone; it never draws.
+// nothing once the editor is gone; it never draws. It holds no line across a yield: after each it
+// finds its place again, and stops where an edit came meanwhile.
 #pragma once
 
 #include "framework/Thread.h"
@@ -53,6 +54,18 @@ public:
   // The definition in force; nil highlights plain text. The editor sets it only while stopped.
   std::shared_ptr<HighlightDefinition> definition;
 
+  // The places where the thread lets the editor run; Place tells which one it waits at (nil when
+  // it waits at none: not started, or ended).
+  static constexpr const char* kWritingTheGap = "writing the text's gap";
+  static constexpr const char* kAfterALineOnScreen = "after a line on screen";
+  static constexpr const char* kAfterALineOfARange = "after a line of a range";
+  static constexpr const char* kAfterARange = "after a range";
+  static constexpr const char* kFolding = "folding or unfolding a block";
+  static constexpr const char* kWalkingDownAnOpenContext = "walking down a context left open";
+  static constexpr const char* kWalkingDownAClosedContext = "walking down a context no longer left open";
+  static constexpr const char* kQueueingALine = "queueing a line";
+  const char* Place() const { return mPlace; }
+
 protected:
   void Event_Run() override;
 
@@ -68,6 +81,24 @@ private:
   void HighlightingDone();
   // Queues a one-line range for a line whose incoming context changed, and marks it for repaint.
   void Requeue(int32_t line);
+  // Lets the editor run, at the place named. True when the text is as it was; otherwise false,
+  // with the line `next` (followed through the edit; -1: none) queued to go on from.
+  bool Pause(const char* place, int32_t next = -1);
+  // Names the place for the yields made inside a call (a fold, a queueing) while it lasts.
+  class PlaceScope {
+  public:
+    PlaceScope(LineHighlighter& owner, const char* place) : mOwner(owner), mBefore(owner.mPlace) {
+      owner.mPlace = place;
+    }
+    ~PlaceScope() { mOwner.mPlace = mBefore; }
+    PlaceScope(const PlaceScope&) = delete;
+    PlaceScope& operator=(const PlaceScope&) = delete;
+
+  private:
+    LineHighlighter& mOwner;
+    const char* mBefore;
+  };
 
   std::weak_ptr<CodeEditorHost> Reference;
+  const char* mPlace = nullptr;
 };

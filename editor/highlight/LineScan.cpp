@@ -61,21 +61,11 @@ bool LineScan::Search(RegEx& scanner, size_t from, bool notEmptyAtStart) {
   }
 }
 
-int AlternativeOf(const RegEx& scanner, std::string_view subject, const std::vector<int>& wrapping, int whenNone) {
+int AlternativeOf(const RegEx& scanner, const std::vector<int>& wrapping, int whenNone) {
   const size_t* groups = scanner.FoundVector();
-  const int count = scanner.FoundCount();
-  if (!groups || count < 1) return whenNone;
-  const size_t start = groups[0], length = groups[1] >= groups[0] ? groups[1] - groups[0] : 0;
-  for (int i = 1; i < count; ++i) {
-    const size_t s = groups[2 * i], e = groups[2 * i + 1];
-    // A group that took no part reads as empty text.
-    const bool unset = s == SIZE_MAX || e < s;
-    if (unset ? length != 0 : (e - s != length || (s != start && subject.compare(s, length, subject.substr(start, length)) != 0)))
-      continue;
-    auto it = std::lower_bound(wrapping.begin(), wrapping.end(), i);
-    return (it != wrapping.end() && *it == i) ? static_cast<int>(it - wrapping.begin()) : -1;
-  }
-  return whenNone;
+  if (!groups || scanner.FoundCount() < 1) return whenNone;
+  return PatternAlternation::AlternativeWhere(wrapping, scanner.FoundCount(),
+                                              [&](int group) { return groups[2 * group] != SIZE_MAX; }, whenNone);
 }
 
 bool StartsWithWhitespace(const std::vector<std::shared_ptr<HighlightContext>>& contexts,
@@ -164,5 +154,5 @@ bool AlternationSearch::Next(LineScan& scan, RegEx& scanner, std::string_view te
   if (!(lineText ? scan.Search(scanner, from, notEmpty) : scanner.FindIn(text, static_cast<int64_t>(from), notEmpty)))
     return false;
   return found(static_cast<size_t>(scanner.FoundStart(0)), static_cast<size_t>(scanner.FoundEnd(0)),
-               AlternativeOf(scanner, text, mWrapping, 0));
+               AlternativeOf(scanner, mWrapping, 0));
 }

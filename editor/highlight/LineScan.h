@@ -132,7 +132,6 @@ inline size_t WhitespaceAt(std::string_view text, size_t at) {
 bool StartsWithWhitespace(const std::vector<std::shared_ptr<HighlightContext>>& contexts,
                           const PatternAlternation& alternation);
 
-// Which alternative of an alternation made the scanner's last match in the subject: the lowest
-// group whose text equals the whole match, traced to the pattern it wraps (-1 when it wraps none);
-// `whenNone` when no group equals the match. The same rule as PatternAlternation::AlternativeFor.
-int AlternativeOf(const RegEx& scanner, std::string_view subject, const std::vector<int>& wrapping, int whenNone);
+// Which alternative of an alternation made the scanner's last match: the one whose wrapping group
+// took part (PatternAlternation::AlternativeFor); `whenNone` when none did.
+int AlternativeOf(const RegEx& scanner, const std::vector<int>& wrapping, int whenNone);

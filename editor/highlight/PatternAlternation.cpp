@@ -1,7 +1,5 @@
 #include "editor/highlight/PatternAlternation.h"
 
-#include <algorithm>
-
 void PatternAlternation::Add(const std::string& pattern) {
   const std::string wrapped = "(" + pattern + ")";
   std::string joined = mPattern.empty() ? wrapped : mPattern + "|" + wrapped;
@@ -26,15 +24,4 @@ void PatternAlternation::Add(const std::string& pattern) {
   mPatterns.push_back(pattern);
   mPattern = std::move(joined);
   mGroups += inside;
-}
-
-int PatternAlternation::AlternativeFor(const RegExMatch& match, int whenNone) const {
-  const std::string_view whole = match.SubExpressionView(0);
-  const int count = match.SubExpressionCount();
-  for (int i = 1; i < count; ++i) {
-    if (match.SubExpressionView(i) != whole) continue;
-    auto it = std::lower_bound(mWrapping.begin(), mWrapping.end(), i);
-    return (it != mWrapping.end() && *it == i) ? static_cast<int>(it - mWrapping.begin()) : -1;
-  }
-  return whenNone;
 }

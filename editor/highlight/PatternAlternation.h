@@ -25,9 +25,22 @@ public:
   // Entry k: pattern k as it was added.
   const std::vector<std::string>& Patterns() const { return mPatterns; }
 
-  // Which pattern made the match: the position of the lowest group whose text equals the whole
-  // match; -1 when that group wraps no pattern; `whenNone` when no group equals the match.
-  int AlternativeFor(const RegExMatch& match, int whenNone) const;
+  // Which pattern made the match: the one whose wrapping group took part. The patterns are
+  // alternatives of the top level, so only the one that matched has its groups set; the group's
+  // text need not be the match's (\K starts the match later). `whenNone` when no wrapping group
+  // took part.
+  int AlternativeFor(const RegExMatch& match, int whenNone) const {
+    return AlternativeWhere(mWrapping, match.SubExpressionCount(),
+                            [&](int group) { return match.SubExpressionStartB(group) >= 0; }, whenNone);
+  }
+  // The same for any record of a match: `count` is 1 + the highest group that took part, and
+  // tookPart tells whether a group did.
+  template <class TookPart>
+  static int AlternativeWhere(const std::vector<int>& wrapping, int count, TookPart tookPart, int whenNone) {
+    for (size_t k = 0; k < wrapping.size() && wrapping[k] < count; ++k)
+      if (tookPart(wrapping[k])) return static_cast<int>(k);
+    return whenNone;
+  }
 
 private:
   std::string mPattern;

@@ -1,6 +1,7 @@
 // LineManager's folding of code blocks and its mapping between line indices and visible rows.
 #include "editor/model/LineManager.h"
 
+#include "editor/model/ModifiedLineRange.h"
 #include "framework/Thread.h"
 
 #include <algorithm>
@@ -57,34 +58,49 @@ int32_t LineManager::toggleLineFolding(int32_t line) {
       return -1;
     }
   }
-  auto start = getLine(first);
-  start->folded = !start->folded;
-  if (start->folded) {
-    // The highlighter folds too, and lets the editor run after each line: the table may shrink meanwhile.
-    for (int32_t i = first + 1; i <= last; ++i) {
-      auto l = getLine(i);
-      if (!l) break;
-      l->visible = false;
-      Thread::YieldPoint();
-    }
-  } else {
-    // Lines inside a nested block that is still folded stay hidden, its closing line included.
-    std::vector<bool> shown{true};
-    for (int32_t i = first + 1; i <= last; ++i) {
-      auto l = getLine(i);
-      if (!l) break;
-      l->visible = shown.back();
-      if (l->isBlockStart && !l->isBlockEnd) {
-        shown.push_back(shown.back() && !l->folded);
-      } else if (l->isBlockEnd && !l->isBlockStart && shown.size() > 1) {
-        shown.pop_back();
-      }
-      Thread::YieldPoint();
-    }
-  }
+  Made(first).folded = !IsFolded(first);
+  ApplyFold(first, last);
   ForgetVisibleRows();
   NotifyLineCountChanged();
   return first;
+}
+
+void LineManager::ApplyFold(int32_t first, int32_t last) {
+  auto place = std::make_shared<ModifiedLineRange>(first, 1);
+  Follow(place);
+  for (;;) {
+    const int64_t changes = mChanges;
+    const bool folded = IsFolded(first);
+    // Unfolded, lines inside a nested block that is still folded stay hidden, its closing line
+    // included.
+    std::vector<bool> shown{true};
+    bool moved = false;
+    for (int32_t i = first + 1; i <= last && i < Count(); ++i) {
+      if (folded) {
+        Made(i).visible = false;
+      } else {
+        Made(i).visible = shown.back();
+        if (IsBlockStart(i) && !IsBlockEnd(i)) {
+          shown.push_back(shown.back() && !IsFolded(i));
+        } else if (IsBlockEnd(i) && !IsBlockStart(i) && shown.size() > 1) {
+          shown.pop_back();
+        }
+      }
+      // The highlighter folds too, and lets the editor run after each line.
+      Thread::YieldPoint();
+      if (mChanges != changes) {
+        moved = true;
+        break;
+      }
+    }
+    if (!moved) return;
+    // The text changed under the walk: the block, found again from its start line, is done again.
+    // A start line taken out, or no longer opening a block, leaves nothing to do.
+    if (place->length() == 0) return;
+    first = place->offset();
+    last = nextBlockEndLine(first, false);
+    if (last < 0) return;
+  }
 }
 
 void LineManager::foldAll() {

@@ -174,6 +174,15 @@ void LineManager::RemoveLineSymbols(int32_t first, int32_t last) {
 
 void LineManager::LinesMoved(int32_t at, int32_t count) {
   if (auto queue = mChangedLines.lock()) queue->LinesMoved(at, count);
+  for (const auto& followed : mFollowed)
+    if (auto place = followed.lock()) place->FollowLines(at, count);
+}
+
+void LineManager::Follow(const std::shared_ptr<ModifiedLineRange>& place) {
+  mFollowed.erase(std::remove_if(mFollowed.begin(), mFollowed.end(),
+                                 [](const std::weak_ptr<ModifiedLineRange>& p) { return p.expired(); }),
+                  mFollowed.end());
+  if (place) mFollowed.push_back(place);
 }
 
 void LineManager::clear() {
@@ -200,6 +209,7 @@ void LineManager::ForgetVisibleRows() {
 void LineManager::setText(int32_t length) {
   ORVANE_REQUIRE(length == TextLength(), "the table is built for the buffer's whole text",
                  "setText(" + std::to_string(length) + ") over a buffer of " + std::to_string(TextLength()));
+  ++mChanges;
   clear();
   int32_t made = createLines(0, 0, length);
   NotifyLineChangedRange(0, made);
@@ -533,6 +543,7 @@ std::string LineManager::ReplaceText(int32_t offset, int32_t removedLength, std:
 }
 
 void LineManager::replace(int32_t offset, int32_t removedLength, std::string_view insertedText) {
+  ++mChanges;
   const auto insertedLength = static_cast<int32_t>(TextUnits::CountChars(insertedText));
   // The table still describes the text before the edit; the buffer already holds it changed. A
   // table never built (an editor typed into before its text was ever assigned) is built below.

@@ -31,6 +31,7 @@
 
 class Message;
 class GapBuffer;
+class ModifiedLineRange;
 class ModifiedLineRangeManager;
 
 class LineManager {
@@ -70,6 +71,14 @@ public:
   // The editor's queue of changed lines, told of every line put in or taken out so its runs keep
   // naming the same lines (kept weakly; nil: none).
   void ChangedLines(const std::shared_ptr<ModifiedLineRangeManager>& queue) { mChangedLines = queue; }
+
+  // How many edits (and whole new texts) the table has followed: a fiber that finds it unchanged
+  // after a yield knows that every line, line number and context it read before is still good.
+  int64_t Changes() const { return mChanges; }
+  // Keeps the range naming the same lines through lines put in or taken out, for as long as its
+  // holder keeps it (ModifiedLineRange::FollowLines): a fiber holds one across a yield to find its
+  // place again afterwards.
+  void Follow(const std::shared_ptr<ModifiedLineRange>& place);
 
   // The line end the editor inserts.
   std::string lineEnding = "\n";
@@ -194,12 +203,19 @@ private:
 
   // Follows the longest line after the line's length changed in place.
   void LengthChanged(int32_t line);
-  // Tells the changed-line queue that count lines were put in (or taken out, below 0) at a line.
+  // Tells the changed-line queue and the followed ranges that count lines were put in (or taken
+  // out, below 0) at a line.
   void LinesMoved(int32_t at, int32_t count);
+  // Shows or hides the lines of the block first..last as the fold of its start line says, letting
+  // other threads run after each line; an edit meanwhile has the block found again from its start
+  // line and done again.
+  void ApplyFold(int32_t first, int32_t last);
 
   int32_t mTabwidth = 0;
   const int32_t linesPerBlock;
   std::weak_ptr<ModifiedLineRangeManager> mChangedLines;
+  std::vector<std::weak_ptr<ModifiedLineRange>> mFollowed;
+  int64_t mChanges = 0;
   // In line order; together they hold every line of the table exactly once.
   std::vector<std::unique_ptr<LineBlock>> blocks;
   PendingShift mPending;

@@ -53,11 +53,13 @@ bool ModifiedLineRange::FollowLines(int32_t at, int32_t count) {
 
 std::shared_ptr<ModifiedLineRange> ModifiedLineRangeManager::AddRange(std::shared_ptr<ModifiedLineRange> range) {
   if (!range || range->length() == 0) return nullptr;
-  // One forward pass: a run examined before the new one grew is not looked at again. Other threads
-  // get a turn after each run, so the count is read afresh at every step.
+  // Queued first, so that lines put in or taken out while other threads have their turns (after
+  // each run examined) move it with the rest. One forward pass: a run examined before the new one
+  // grew is not looked at again.
+  Ranges.push_back(range);
   for (size_t i = 0; i < Ranges.size();) {
     const auto queued = Ranges[i];
-    if (queued->OverlapsRange(*range) != 0) {
+    if (queued != range && queued->OverlapsRange(*range) != 0) {
       int32_t start = std::min(queued->offset(), range->offset());
       int32_t end = std::max(queued->EndOffset(), range->EndOffset());
       range->offset(start);
@@ -66,9 +68,11 @@ std::shared_ptr<ModifiedLineRange> ModifiedLineRangeManager::AddRange(std::share
     } else {
       ++i;
     }
+    if (queued == range || !Thread::InFiber()) continue;
     Thread::YieldPoint();
+    // Its lines all taken out, or the queue cleared, meanwhile: nothing is left to merge into it.
+    if (range->length() == 0 || std::find(Ranges.begin(), Ranges.end(), range) == Ranges.end()) break;
   }
-  Ranges.push_back(range);
   return range;
 }
 

@@ -291,6 +291,32 @@ TEST(RegEx, ASearchOfAWholeTextFindsWhatTheEnginesInterpreterFinds) {
   }
 }
 
+// A whole text is searched by machine code to its end: a string left open on a long line, with a
+// doubled or escaped quote in it, takes more than the interpreter's depth and heap limits allow
+// (with many groups in the pattern, sooner), and on the longest lines more than the machine code's
+// usual stack. The search still finds what it finds on a short line: the open string up to the
+// doubled quote's first half, or, where the escaped quote cannot close it, the number after it.
+TEST(RegEx, AWholeLongTextIsSearchedToItsEndWhereTheInterpreterWouldGiveUp) {
+  std::string groups;
+  for (int i = 0; i < 80; ++i) groups += "(@)|";
+  for (size_t length : {size_t(40000), size_t(150000), size_t(1500000)}) {
+    for (const std::string& before : {std::string(), groups}) {
+      std::string doubled = "x '", escaped = "x \"";
+      while (doubled.size() < length) doubled += doubled.size() % 50 == 0 ? "''" : "b";
+      escaped += std::string(length / 2, 'b') + "\\\"" + std::string(length / 2, 'b') + " 42";
+      const std::string where = std::to_string(length) + " characters" + (before.empty() ? "" : ", 80 groups before");
+      RegEx re;
+      re.SearchPattern(before + "'(?:[^']|'')*'");
+      ASSERT_TRUE(re.FindIn(doubled, 0)) << where << (re.LimitHit() ? ": a limit hit" : "");
+      EXPECT_EQ(re.FoundStart(0), 2) << where;
+      EXPECT_EQ(re.FoundEnd(0), static_cast<int64_t>(doubled.rfind("''") + 1)) << where;
+      re.SearchPattern(before + "\"(?:[^\"\\\\]|\\\\.)*\"|\\d+");
+      ASSERT_TRUE(re.FindIn(escaped, 0)) << where << (re.LimitHit() ? ": a limit hit" : "");
+      EXPECT_EQ(re.FoundStart(0), static_cast<int64_t>(escaped.size() - 2)) << where;
+    }
+  }
+}
+
 TEST(RegEx, TellsHowFarAMatchMayLookBehind) {
   // At least as far as it looks: lookbehinds inside lookbehinds (of every kind the engine takes),
   // and a word boundary at the start of one, look further than any one of them. A pattern with one

@@ -1,5 +1,6 @@
 #include "framework/Thread.h"
 #include "framework/Unhandled.h"
+#include "support/Fibers.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,19 +21,6 @@
 
 namespace {
 
-// A thread whose body is a function, so each test states its own body.
-class FnThread : public Thread {
-public:
-  explicit FnThread(std::function<void()> body) : mBody(std::move(body)) {}
-  ~FnThread() override { Kill(); }
-
-protected:
-  void Event_Run() override { mBody(); }
-
-private:
-  std::function<void()> mBody;
-};
-
 // Spins the real event loop until the condition holds (or a few seconds pass).
 bool PumpUntil(const std::function<bool()>& done) {
   QElapsedTimer timer;
@@ -40,11 +28,6 @@ bool PumpUntil(const std::function<bool()>& done) {
   while (!done() && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   return done();
 }
-
-struct SliceGuard {
-  explicit SliceGuard(int ms) { Thread::SetSliceMilliseconds(ms); }
-  ~SliceGuard() { Thread::SetSliceMilliseconds(5); }
-};
 
 struct Flag {
   bool* set;

@@ -1,9 +1,10 @@
 // After any edit, every line of the editor must be what a fresh editor given the same text makes
 // of it: the same runs, the same context open at its end, block marks and symbols, and the same
-// layout (its width, the caret's x, the character under a click); and what one search over the
-// whole line makes of it, which reads no line in stretches or parts as both editors do.
+// layout (its width, the caret's x, the character under a click); and what PCRE2, called directly
+// with none of the project's search code, finds searching the whole line with each context's
+// pattern, which reads no line in stretches or parts as both editors do.
 #include "EditorFixture.h"
-#include "editor/highlight/DirectColouring.h"
+#include "editor/highlight/OutsideOracle.h"
 #include "editor/highlight/RandomDefinition.h"
 
 #include "editor/highlight/HighlightContext.h"
@@ -14,13 +15,18 @@
 #include "editor/model/TextLine.h"
 #include "framework/Clipboard.h"
 #include "framework/Dictionary.h"
+#include "framework/Unhandled.h"
 #include "framework/Utf8.h"
+#include "support/Fibers.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -107,11 +113,11 @@ protected:
     Settle();
     EXPECT_EQ(field.lines()->Count(), fresh.lines()->Count()) << what;
     if (field.lines()->Count() != fresh.lines()->Count()) return false;
-    const std::string differs = direct::LinesDiffer(*field.lines(), *field.TextStorage(), *field.SyntaxDefinition());
-    EXPECT_EQ(differs, "") << what << ": not as one search over the line colours it";
+    const std::string differs = outside::LinesDiffer(*field.lines(), *field.TextStorage(), *field.SyntaxDefinition());
+    EXPECT_EQ(differs, "") << what << ": not as PCRE2 called directly on the whole line colours it";
     bool same = differs.empty();
     const int32_t nearLine = near >= 0 ? field.LineNumAtCharPos(near) : -1;
-    if (near >= 0) same = ExpectDrawnAsFresh(what, near);
+    if (near >= 0) same = ExpectDrawnAsFresh(what, near) && same;
     for (int32_t i = 0; i < field.lines()->Count(); ++i) {
       auto line = field.lines()->getLine(i), made = fresh.lines()->getLine(i);
       const std::string mine = Colouring(*line, made.get()), theirs = Colouring(*made, line.get());
@@ -215,6 +221,250 @@ TEST_F(AgainstFreshTest, ALastLineEmptiedByAnEditIsANewEmptyLine) {
     EXPECT_EQ(last->Context, nullptr) << c.what;
     EXPECT_FALSE(last->isBlockStart || last->isBlockEnd) << c.what;
   }
+}
+
+// ---- Lines the patterns are hardest on, against a fresh editor and PCRE2 on the whole line.
+
+// A definition of one context per pattern, with 80 groups of another context
+// before them when asked: the interpreter's heap then runs out on shorter lines.
+std::shared_ptr<HighlightDefinition> DefinitionOf(const std::vector<std::string>& patterns, bool manyGroups) {
+  auto escaped = [](const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : std::string(1, c);
+    return out;
+  };
+  auto context = [&](const std::string& name, const std::string& pattern) {
+    return "<highlightContext name=\"" + escaped(name) + "\" highlightColor=\"A31515\"><entryRegEx>" +
+           escaped(pattern) + "</entryRegEx></highlightContext>";
+  };
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><highlightDefinition version=\"1.2\"><name>T</name>"
+                    "<contexts defaultColor=\"000000\" caseSensitive=\"no\">";
+  if (manyGroups) {
+    std::string groups;
+    for (int i = 0; i < 80; ++i) groups += (i ? "|(@" : "(@") + std::to_string(i) + ")";
+    xml += context("groups", groups);
+  }
+  for (size_t i = 0; i < patterns.size(); ++i) xml += context("rule " + std::to_string(i), patterns[i]);
+  auto definition = std::make_shared<HighlightDefinition>();
+  return definition->loadFromXml(xml + "</contexts></highlightDefinition>") ? definition : nullptr;
+}
+
+std::string Repeated(const std::string& piece, size_t characters) {
+  std::string out;
+  while (out.size() < characters) out += piece;
+  return out;
+}
+
+// Runs of each character the SQL definition's patterns open with (quotes, brackets, back quotes,
+// comment openings, backslashes), a string left open with a doubled or an escaped quote, a
+// lookahead to the line's end and a \K, each as the text's last line without a line end and
+// followed by one: the editor colours each as a fresh one does and as PCRE2 does on the whole line.
+TEST_F(AgainstFreshTest, LinesThePatternsAreHardestOnColourAsPcre2DoesOnTheWholeLine) {
+  struct Case {
+    std::string what;
+    std::shared_ptr<HighlightDefinition> definition;
+    std::string line;
+  };
+  std::vector<Case> cases;
+  for (const char* opener : {"'", "\"", "[", "`", "/*", "--", "\\"})
+    cases.push_back({std::string("a run of ") + opener, SqlDefinition(), Repeated(opener, 20000)});
+  std::string doubled = "select '";
+  while (doubled.size() < 40000) doubled += doubled.size() % 50 == 0 ? "''" : "b";
+  cases.push_back({"a string left open with a doubled quote", DefinitionOf({"'(?:[^']|'')*'"}, true), doubled});
+  cases.push_back({"a string left open with an escaped quote", DefinitionOf({"\"(?:[^\"\\\\]|\\\\.)*\"", "\\d+"}, true),
+                   "x \"" + std::string(20000, 'b') + "\\\"" + std::string(20000, 'b') + " 42"});
+  cases.push_back({"a lookahead to the line's end", DefinitionOf({"q(?=.*>>)"}, false), Repeated("q ", 20000) + ">>"});
+  cases.push_back({"a pattern with \\K", DefinitionOf({"let\\s+\\K\\w+"}, false), Repeated("let value = 1; ", 20000)});
+  for (const Case& c : cases) {
+    ASSERT_TRUE(c.definition) << c.what;
+    field.SyntaxDefinition(c.definition);
+    fresh.SyntaxDefinition(c.definition);
+    for (const char* end : {"", "\n"}) {
+      Load("SELECT 1;\n" + c.line + end);
+      if (!ExpectAsFresh(c.what + (*end ? ", followed by a line end" : ", the last line"), 15)) return;
+    }
+  }
+}
+
+// ---- Edits made while the highlighter waits for its next turn.
+
+// What escapes a fiber or an event while it lives (the program would show its internal error and
+// quit), as text; nothing but tests sees it.
+struct Escaped {
+  Escaped() {
+    Unhandled::SetHandler([this](std::exception_ptr error) {
+      try {
+        std::rethrow_exception(error);
+      } catch (const std::exception& e) {
+        text += std::string(e.what()) + "\n";
+      } catch (...) {
+        text += "an exception of no known kind\n";
+      }
+    });
+  }
+  ~Escaped() { Unhandled::SetHandler(nullptr); }
+  Escaped(const Escaped&) = delete;
+  Escaped& operator=(const Escaped&) = delete;
+  std::string text;
+};
+
+std::string Lines(int count, const std::string& line) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += line + "\n";
+  return out;
+}
+
+// A comment closed at the end of the first line: the highlighter redoes the lines that were inside
+// it a slice at a time; the lines below the first are deleted meanwhile.
+TEST_F(AgainstFreshTest, DeletingTheLinesBelowWhileTheHighlighterRedoesThemLeavesTheProgramRunning) {
+  Escaped escaped;
+  Load("SELECT 1; /* open\n" + Lines(60, "select x, y from ta;"));
+  field.changeSelection(17, 0, false);
+  field.HandleKeyDown("*");
+  field.HandleKeyDown("/");
+  {
+    SliceGuard slices(0);
+    for (int i = 0; i < 3; ++i) Thread::RunNextSlice();
+  }
+  ASSERT_EQ(field.highlighter()->State(), Thread::Running);
+  const int32_t below = field.lines()->getLine(1)->offset();
+  field.changeSelection(below, field.TextLength() - below, false);
+  field.HandleKeyDown("\x7f");
+  Settle();
+  EXPECT_EQ(escaped.text, "");
+  EXPECT_EQ(field.Text(), "SELECT 1; /* open*/\n");
+  ExpectAsFresh("the lines below deleted", 5);
+}
+
+// Every place where the highlighter lets the editor run, reached by edits that set it going (a
+// comment closed or opened above lines it held, a folded block whose start line no longer opens
+// it, a long text loaded and shown scrolled), and at the first two times it waits at each place,
+// each kind of edit: a key, Delete and Backspace over lines, a paste, Undo. The editor then
+// ends as a fresh editor given the same text, and nothing escapes.
+TEST_F(AgainstFreshTest, AnEditWhereverTheHighlighterWaitsEndsAsInAFreshEditor) {
+  struct Scenario {
+    const char* what;
+    std::string text;
+    std::function<void()> start;  // sets the highlighter going
+    std::function<void()> settled = [] {};
+  };
+  auto type = [this](int32_t at, const std::string& keys) {
+    field.changeSelection(at, 0, false);
+    for (char c : keys) field.HandleKeyDown(std::string(1, c));
+  };
+  auto lineStart = [this](int32_t line) { return field.lines()->getLine(line)->offset(); };
+  const std::string body = Lines(9, "select x, y from ta;");
+  std::string bigText;
+  while (bigText.size() < 600000) bigText += "select x, 'y' from ta; -- a note on the row\n";
+  // In the first two, a key far below comes first, so the queue holds another range when the
+  // highlighter queues a line.
+  const std::vector<Scenario> scenarios = {
+      {"a comment closed above lines that were in it", "SELECT 1; /* open\n" + body + "end */ select 1;\n" + Lines(5, "from t;"),
+       [&] {
+         type(lineStart(12), "x");
+         type(17, "*/");
+       }},
+      {"a comment opened above lines", "SELECT 1;\n" + body + "end */ select 1;\n" + Lines(5, "from t;"),
+       [&] {
+         type(lineStart(12), "x");
+         type(9, " /*");
+       }},
+      // Typed while the highlighter rests: it is not coloured at once on this thread.
+      {"a folded block's start line no longer opening it", "SELECT 1;\nBEGIN\n" + body + "END;\nselect 2;\n",
+       [&] {
+         field.lines()->toggleLineFolding(1);
+         type(lineStart(1) + 5, "x");
+       },
+       // Every line hidden lies in a folded block; then, with the folds undone (a fresh editor has
+       // none) and the start line coloured again (unfolded, it keeps its block mark until then),
+       // as a fresh editor.
+       [&] {
+         auto table = field.lines();
+         std::vector<bool> hidden(static_cast<size_t>(table->Count()), false);
+         for (int32_t i = 0; i < table->Count(); ++i)
+           if (table->getLine(i)->folded)
+             for (int32_t j = i + 1; j <= table->nextBlockEndLine(i, false); ++j) hidden[static_cast<size_t>(j)] = true;
+         for (int32_t i = 0; i < table->Count(); ++i)
+           EXPECT_EQ(table->getLine(i)->visible, !hidden[static_cast<size_t>(i)]) << "line " << i << " of " << field.Text();
+         table->unfoldAll();
+         field.highlighter()->HighlightLine(1, nullptr);
+       }},
+      {"a long text loaded and shown scrolled", "SELECT 1;\n",
+       [&] {
+         field.Text(bigText);
+         field.ScrollPosition(3);
+         field.Redraw(false);
+       }},
+  };
+  struct Edit {
+    const char* what;
+    std::function<void()> make;
+  };
+  const std::vector<Edit> edits = {
+      {"a quote typed", [&] { type(lineStart(3), "'"); }},
+      {"Delete over the lines from the third to the end",
+       [&] {
+         field.changeSelection(lineStart(2), field.TextLength() - lineStart(2), false);
+         field.HandleKeyDown("\x7f");
+       }},
+      {"Backspace over four lines",
+       [&] {
+         field.changeSelection(lineStart(3), lineStart(7) - lineStart(3), false);
+         field.HandleKeyDown("\x08");
+       }},
+      {"a paste of lines",
+       [&] {
+         field.changeSelection(lineStart(4), 0, false);
+         Clipboard::Text("a'\nb /* c\nd */ e\n");
+         field.Paste();
+       }},
+      {"Undo", [&] { field.Undo(); }},
+  };
+  field.EnableLineFoldings(true);
+  fresh.EnableLineFoldings(true);
+  Escaped escaped;
+  // The places the highlighter waits at, slice by slice, after the scenario's start and `steps`
+  // slices (all of them when -1), and then the edit, if any.
+  auto run = [&](const Scenario& scenario, int steps, const Edit* edit) {
+    Load(scenario.text);
+    scenario.start();
+    std::vector<std::string> places;
+    {
+      SliceGuard slices(0);
+      while ((steps < 0 || static_cast<int>(places.size()) < steps) && field.highlighter()->State() == Thread::Running) {
+        Thread::RunNextSlice();
+        const char* place = field.highlighter()->Place();
+        places.push_back(field.highlighter()->State() == Thread::Running && place ? place : "ended");
+      }
+      if (edit) edit->make();
+    }
+    return places;
+  };
+  std::map<std::string, int> reached;  // how often each place was tried
+  for (const Scenario& scenario : scenarios) {
+    const std::vector<std::string> places = run(scenario, -1, nullptr);
+    for (size_t step = 0; step < places.size(); ++step) {
+      if (places[step] == "ended" || reached[places[step]] >= 2) continue;
+      ++reached[places[step]];
+      for (const Edit& edit : edits) {
+        const std::string what = std::string(scenario.what) + ", " + edit.what + " at slice " + std::to_string(step + 1) +
+                                 " (" + places[step] + ")";
+        const auto before = run(scenario, static_cast<int>(step) + 1, &edit);
+        ASSERT_EQ(before.back(), places[step]) << what << ": the highlighter goes as it went before";
+        const int32_t caret = field.CaretPos();
+        Settle();
+        scenario.settled();
+        EXPECT_EQ(escaped.text, "") << what;
+        if (!ExpectAsFresh(what, std::min(caret, field.TextLength())) || !escaped.text.empty()) return;
+      }
+    }
+  }
+  std::set<std::string> places;
+  for (const auto& [place, tries] : reached) places.insert(place);
+  EXPECT_EQ(places, (std::set<std::string>{LineHighlighter::kWritingTheGap, LineHighlighter::kAfterALineOnScreen,
+                                            LineHighlighter::kAfterALineOfARange, LineHighlighter::kAfterARange,
+                                            LineHighlighter::kFolding, LineHighlighter::kWalkingDownAnOpenContext,
+                                            LineHighlighter::kWalkingDownAClosedContext, LineHighlighter::kQueueingALine}));
 }
 
 // ---- Random edits through the editor's own paths, against a fresh editor.

@@ -126,7 +126,7 @@ std::shared_ptr<HighlightDefinition> ShadingDefinition() {
   return loaded ? definition : nullptr;
 }
 
-TEST_F(LongLineTest, ALongLineOfShadedRunsIsMeasuredOnceAPaintAndDrawnAsWhenItsWidthsAreKept) {
+TEST_F(LongLineTest, ALongLineOfShadedRunsIsMeasuredOnceAPaintAndDrawnAsAFreshEditorDrawsIt) {
   auto definition = ShadingDefinition();
   ASSERT_TRUE(definition);
   // A placeholder keeps the runs' widths from being added up by character advances.
@@ -151,10 +151,22 @@ TEST_F(LongLineTest, ALongLineOfShadedRunsIsMeasuredOnceAPaintAndDrawnAsWhenItsW
   field.Paste();
   Highlight();
   EXPECT_LT(measuresOfAPaint(), 4 * runs);
-  // The shaded ranges stand where a paint with every width kept puts them.
-  const QImage first = UiEvents::Snapshot(field);
-  field.Redraw(false);
-  EXPECT_TRUE(first == UiEvents::Snapshot(field));
+  // The shaded ranges stand where a fresh editor given the same text draws them, with the same
+  // focus (a run's background is drawn darker without it).
+  fresh.SyntaxDefinition(definition);
+  fresh.CaretColor(Color::FromRGB(0xFFFFFF));
+  ShowFresh();
+  if (fresh.HasFocus() != field.HasFocus()) field.HasFocus() ? fresh.OnGotFocus() : fresh.OnLostFocus();
+  for (TestField* f : {&field, &fresh}) {
+    f->InvalidateAllLines();
+    f->Redraw(false);
+  }
+  const QImage edited = UiEvents::Snapshot(field), made = UiEvents::Snapshot(fresh);
+  if (const char* folder = std::getenv("ORVANE_EDITOR_SHOTS")) {
+    edited.save(QString(folder) + "/shaded-edited.png");
+    made.save(QString(folder) + "/shaded-fresh.png");
+  }
+  EXPECT_TRUE(edited == made);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace direct {
@@ -50,20 +51,9 @@ inline std::string Outcome(const TextLine& line) {
          Outcome(RunTexts(line.Words()), line.Context, line.isBlockStart, line.isBlockEnd, line.LineSymbols);
 }
 
-// The line's text (delimiter included) coloured by one search over all of it, starting in `incoming`;
-// `open` gets the context left open at its end. Adjacent runs that draw alike are one, as a line
-// keeps them.
-inline std::string Outcome(HighlightDefinition& definition, const std::string& lineText,
-                           const std::shared_ptr<HighlightContext>& incoming,
-                           std::shared_ptr<HighlightContext>* open = nullptr) {
-  if (open) *open = nullptr;
-  if (lineText.empty()) return Outcome({}, nullptr, false, false, nullptr);
-  // As a line is coloured: with one more CR, whose run is cut off again.
-  const std::string text = lineText + '\r';
-  RunCollector collected;
-  auto left = definition.highlight(std::string_view(text), collected, incoming);
-  int32_t length = 0;
-  for (size_t at = 0; at < lineText.size(); ++at) length += (static_cast<unsigned char>(lineText[at]) & 0xC0) != 0x80;
+// The runs a scan collected for a line of `length` characters, as the line keeps them: cut at its
+// length (the extra line end's run goes), adjacent runs that draw alike joined, as texts.
+inline std::vector<std::string> Packed(RunCollector& collected, int32_t length) {
   collected.CutAt(length);
   LineRuns packed;
   packed.Assign(collected.runs);
@@ -75,6 +65,27 @@ inline std::string Outcome(HighlightDefinition& definition, const std::string& l
       segment = collected.placeholders[placeholder++];
     runs.push_back(RunText(*segment));
   }
+  return runs;
+}
+
+inline int32_t Characters(std::string_view text) {
+  int32_t count = 0;
+  for (unsigned char c : text) count += (c & 0xC0) != 0x80;
+  return count;
+}
+
+// The line's text (delimiter included) coloured by one search over all of it, starting in `incoming`;
+// `open` gets the context left open at its end.
+inline std::string Outcome(HighlightDefinition& definition, const std::string& lineText,
+                           const std::shared_ptr<HighlightContext>& incoming,
+                           std::shared_ptr<HighlightContext>* open = nullptr) {
+  if (open) *open = nullptr;
+  if (lineText.empty()) return Outcome({}, nullptr, false, false, nullptr);
+  // As a line is coloured: with one more CR, whose run is cut off again.
+  const std::string text = lineText + '\r';
+  RunCollector collected;
+  auto left = definition.highlight(std::string_view(text), collected, incoming);
+  const auto runs = Packed(collected, Characters(lineText));
   if (open) *open = left;
   return Outcome(runs, left, definition.isBlockStart(lineText) != 0, definition.isBlockEnd(lineText),
                  definition.ScanSymbols(lineText));
@@ -92,23 +103,32 @@ inline std::string Difference(const std::string& mine, const std::string& direct
          direct.substr(start, at - start + 300);
 }
 
-// Every line of a line table against the one-search colouring, each starting in the context the
-// one-search colouring of the line before left open. "" when all agree, else the first that does
-// not.
-template <class Lines>
-std::string LinesDiffer(const Lines& lines, const GapBuffer& buffer, HighlightDefinition& definition) {
+// Every line of a line table against what `expected` (line text, context open before it, and where
+// to put the one left open after it) makes of it, each line starting in the context the line
+// before left open there. "" when all agree, else the first that does not.
+template <class Lines, class Expected>
+std::string LinesDifferFrom(const Lines& lines, const GapBuffer& buffer, Expected expected) {
   std::shared_ptr<HighlightContext> open;
   for (int32_t i = 0; i < lines.Count(); ++i) {
     auto line = lines.getLine(i);
     const std::string text = buffer.getText(line->offset(), line->length());
     std::shared_ptr<HighlightContext> incoming = open;
-    const std::string expected = Outcome(definition, text, incoming, &open);
+    const std::string want = expected(text, incoming, &open);
     const std::string got = Outcome(*line);
-    if (got != expected)
+    if (got != want)
       return "line " + std::to_string(i) + " (" + std::to_string(line->length()) + " characters): " +
-             Difference(got, expected);
+             Difference(got, want);
   }
   return {};
+}
+
+// Every line against the one-search colouring.
+template <class Lines>
+std::string LinesDiffer(const Lines& lines, const GapBuffer& buffer, HighlightDefinition& definition) {
+  return LinesDifferFrom(lines, buffer, [&](const std::string& text, const std::shared_ptr<HighlightContext>& incoming,
+                                            std::shared_ptr<HighlightContext>* open) {
+    return Outcome(definition, text, incoming, open);
+  });
 }
 
 }  // namespace direct

@@ -226,6 +226,29 @@ TEST(HighlightDefinition, RejectedPatternsNeverReachTheScan) {
   EXPECT_EQ(Highlight(def, "a").runs, (std::vector<std::string>{"0+1 k0 #FF0000"}));
 }
 
+// A context is found by the group that took part in the match, not by a group whose text is the
+// match's: \K starts the match after the start of the group that wraps its pattern, and before an
+// empty match every group that took no part reads as empty text too. A symbol kind the same.
+TEST(HighlightDefinition, AContextIsFoundByTheGroupThatTookPartInTheMatch) {
+  HighlightDefinition def;
+  def.addContext(EntryContext("Name", "let\\s+\\K\\w+", kRed));
+  def.addContext(Block("(?=#)", ";", kBlue));
+  def.addSymbol(Symbol("table", "(?<=\\bCREATE\\s)\\w+"));
+  def.addSymbol(Symbol("variable", "let\\s+\\K\\w+"));
+  EXPECT_EQ(Highlight(def, "let value = 1;").runs,
+            (std::vector<std::string>{"0+4 k0 #000000", "4+5 k0 #FF0000", "9+1 k1 #000000", "10+1 k0 #000000",
+                                      "11+1 k1 #000000", "12+2 k0 #000000"}));
+  EXPECT_EQ(Highlight(def, "a #b; c").runs, (std::vector<std::string>{"0+1 k0 #000000", "1+1 k1 #000000",
+                                                                       "2+3 k0 #0000FF", "5+1 k1 #000000",
+                                                                       "6+1 k0 #000000"}));
+  auto symbols = def.ScanSymbols("let value = 1;");
+  ASSERT_TRUE(symbols);
+  auto value = symbols->Value("value").As<DocumentSymbol>();
+  ASSERT_TRUE(value);
+  EXPECT_EQ(value->Type, "variable");
+  EXPECT_EQ(value->Offset, 4);
+}
+
 // --- document symbols ------------------------------------------------------------------------
 
 TEST(DocumentSymbols, NilWithoutKindsOrMatches) {

@@ -4,6 +4,7 @@
 #include "editor/highlight/LineHighlighter.h"
 #include "editor/model/TestEditor.h"
 #include "editor/model/TextLine.h"
+#include "support/Fibers.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -174,10 +175,6 @@ bool LoadNumberedLines(HighlightingEditor& editor, const std::shared_ptr<Highlig
   return PumpUntil([&] { return editor.done == 1; });
 }
 
-struct SliceGuard {
-  explicit SliceGuard(int ms) { Thread::SetSliceMilliseconds(ms); }
-  ~SliceGuard() { Thread::SetSliceMilliseconds(5); }
-};
 
 }  // namespace
 

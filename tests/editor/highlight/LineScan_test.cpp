@@ -97,7 +97,7 @@ TEST(AlternationSearch, FindsWhatTheEngineFindsOnSeededRandomTexts) {
       ASSERT_TRUE(engine) << where;
       EXPECT_EQ(match.begin, static_cast<size_t>(a.plain.FoundStart(0))) << where;
       EXPECT_EQ(match.end, static_cast<size_t>(a.plain.FoundEnd(0))) << where;
-      EXPECT_EQ(match.alternative, AlternativeOf(a.plain, text, a.alternation.WrappingGroups(), 0)) << where;
+      EXPECT_EQ(match.alternative, AlternativeOf(a.plain, a.alternation.WrappingGroups(), 0)) << where;
       if (match.alternative < 0) break;
       lastEmptyAt = match.begin == match.end ? static_cast<int64_t>(match.end) : -1;
       from = match.end;

@@ -1,6 +1,9 @@
 #include "TestEditor.h"
 
+#include "support/Fibers.h"
+
 #include <gtest/gtest.h>
+
 
 namespace {
 
@@ -25,6 +28,7 @@ std::string Shown(LineManager& lines) {
   for (int32_t i = 0; i < lines.Count(); ++i) out += lines.getLine(i)->visible ? 'v' : '-';
   return out;
 }
+
 
 }  // namespace
 
@@ -139,4 +143,30 @@ TEST(LineFolding, RebuildingAFoldedLineUnfoldsItsBlockFirst) {
   f->lines()->toggleLineFolding(0);
   f->Insert(0, "ab");  // a paste at its start rebuilds it too
   EXPECT_EQ(f->lines()->invisibleLines(), 0);
+}
+
+// A fold walks its block a line at a time on the highlighter's thread, letting the editor run
+// after each line; lines put in or taken out above it meanwhile have the walk find its block again.
+TEST(LineFolding, AFoldWalkedWhileLinesAboveItComeAndGoHidesItsOwnLines) {
+  struct Case {
+    const char* what;
+    int32_t offset, removed;
+    const char* inserted;
+    const char* shown;  // after the edit and the fold
+  } cases[] = {
+      {"two lines taken out above", 0, 4, "", "vvv----vvv"},
+      {"three lines put in above", 0, 0, "a\nb\nc\n", "vvvvvvvv----vvv"},
+  };
+  for (const Case& c : cases) {
+    auto e = Table("....{...}...");
+    auto& lines = *e->lines();
+    auto fold = std::make_shared<FnThread>([&] { lines.toggleLineFolding(4); });
+    SliceGuard slices(0);
+    fold->Run();
+    Thread::RunNextSlice();
+    Thread::RunNextSlice();
+    e->Replace(c.offset, c.removed, c.inserted, -1);
+    while (fold->State() == Thread::Running) Thread::RunNextSlice();
+    EXPECT_EQ(Shown(lines), c.shown) << c.what;
+  }
 }

@@ -1,5 +1,6 @@
 #include "editor/model/ModifiedLineRange.h"
 #include "editor/model/ModifiedLineRangeManager.h"
+#include "support/Fibers.h"
 
 #include <gtest/gtest.h>
 
@@ -137,4 +138,18 @@ TEST(ModifiedLineRangeManager, QueuedRunsAndTheRunBeingWorkedThroughFollowTheirL
   EXPECT_EQ(working->CurrentIndex(), 15);  // line 12 is line 15 now
   m.LinesMoved(40, -4);                     // lines 40 to 43: all of one run, the end of another
   EXPECT_EQ(Drain(m), (std::vector<std::pair<int32_t, int32_t>>{{33, 3}}));
+}
+
+// The highlighter queues a line on its own thread, and the queue lets the editor run after each
+// run it looks at: lines put in or taken out meanwhile move the new run with the others.
+TEST(ModifiedLineRangeManager, ARunBeingQueuedFollowsItsLineThroughLinesMovedMeanwhile) {
+  ModifiedLineRangeManager m;
+  for (int32_t first : {30, 40, 50}) m.AddRange(Lines(first, 1));
+  auto queue = std::make_shared<FnThread>([&] { m.AddRange(Lines(10, 1)); });
+  SliceGuard slices(0);
+  queue->Run();
+  Thread::RunNextSlice();
+  m.LinesMoved(0, 2);  // two lines put in at the top while it waits
+  while (queue->State() == Thread::Running) Thread::RunNextSlice();
+  EXPECT_EQ(Drain(m), (std::vector<std::pair<int32_t, int32_t>>{{12, 1}, {52, 1}, {42, 1}, {32, 1}}));
 }
