@@ -117,6 +117,12 @@ const std::vector<LineRuns::Mark>& LineRuns::Marks() const {
 }
 
 std::string LineRuns::MarksProblem() const {
+  if (mPlaceholderRuns) {
+    std::vector<int32_t> walked;
+    for (auto it = begin(); it != end(); ++it)
+      if (RunStyles::Get(it->style).kind == TextSegment::KindPlaceholder) walked.push_back(it.Index());
+    if (walked != *mPlaceholderRuns) return "the list of placeholder runs is stale";
+  }
   if (mMarks.empty()) return {};
   size_t m = 0;
   int32_t previousEnd = 0;
@@ -131,6 +137,25 @@ std::string LineRuns::MarksProblem() const {
     previousEnd = it->EndOffset();
   }
   return m == mMarks.size() ? std::string() : "marks past the runs";
+}
+
+const std::vector<int32_t>& LineRuns::PlaceholderRuns() const {
+  if (!mPlaceholderRuns) {
+    mPlaceholderRuns = std::make_unique<std::vector<int32_t>>();
+    uint32_t lastStyle = UINT32_MAX;  // runs in a row of one style are asked once
+    bool placeholder = false;
+    for (auto it = begin(); it != end(); ++it) {
+      if (it->style != lastStyle) placeholder = RunStyles::Get(it->style).kind == TextSegment::KindPlaceholder;
+      lastStyle = it->style;
+      if (placeholder) mPlaceholderRuns->push_back(it.Index());
+    }
+  }
+  return *mPlaceholderRuns;
+}
+
+int32_t LineRuns::PlaceholdersBefore(int32_t index) const {
+  const auto& runs = PlaceholderRuns();
+  return static_cast<int32_t>(std::lower_bound(runs.begin(), runs.end(), index) - runs.begin());
 }
 
 int32_t LineRuns::MarkCount() const {
@@ -244,6 +269,12 @@ void LineRuns::InsertRun(int32_t index, const Run& run) {
   std::memcpy(resized.get(), &newCount, sizeof newCount);
   mBlock = std::move(resized);
   mAnyBackground = mAnyBackground || RunStyles::HasBackground(run.style);
+  if (mPlaceholderRuns) {
+    auto& runs = *mPlaceholderRuns;
+    auto from = std::lower_bound(runs.begin(), runs.end(), index);
+    for (auto p = from; p != runs.end(); ++p) ++*p;
+    if (RunStyles::Get(run.style).kind == TextSegment::KindPlaceholder) runs.insert(from, index);
+  }
   // Every run from the index on has a new index: the marks from there on are walked again.
   if (!mMarks.empty()) RemarkFrom(static_cast<size_t>(index == 0 ? 0 : (index - 1) / kMarkEvery + 1));
 }
@@ -370,6 +401,7 @@ void LineRuns::Replace(int32_t first, int32_t last, const std::vector<Run>& runs
   const std::ptrdiff_t shift = static_cast<std::ptrdiff_t>(size) - static_cast<std::ptrdiff_t>(total);
   mBlock = std::move(block);
   mAnyBackground = background;
+  mPlaceholderRuns.reset();
   // Marks before the replaced runs stand; with as many runs as before, the ones after them only
   // moved in the block; otherwise every run after has a new index and is walked again.
   if (mMarks.empty()) return;

@@ -38,6 +38,7 @@ public:
   void Clear() {
     mBlock.reset();
     mMarks.clear();
+    mPlaceholderRuns.reset();
     mAnyBackground = false;
   }
   // Whether a run has a background colour: noted as the runs are packed, so painting a long line
@@ -106,8 +107,15 @@ public:
   // A walk from the mark-th marked run (index mark * kMarkEvery) on.
   Iterator FromMark(int32_t mark) const;
   int32_t MarkCount() const;
-  // What is wrong with the marks made so far, against a walk of the runs ("" when nothing).
+  // What is wrong with the marks and the list of placeholder runs made so far, against a walk of
+  // the runs ("" when nothing).
   std::string MarksProblem() const;
+  // How many placeholder runs (kind 4) come before the run at the index: the n-th placeholder run
+  // stands for the line's n-th placeholder. Answered from the list below, without a walk.
+  int32_t PlaceholdersBefore(int32_t index) const;
+  // The indices of the placeholder runs, in order: found by one walk when first asked for and kept
+  // in step by the edits after, so a line without placeholders never makes it.
+  const std::vector<int32_t>& PlaceholderRuns() const;
   // The last mark whose run starts at or before the offset (0 when none does).
   int32_t MarkBefore(int32_t offset) const;
 
@@ -136,6 +144,7 @@ private:
 
   std::unique_ptr<uint8_t[]> mBlock;  // run count (4 bytes), then the packed runs
   mutable std::vector<Mark> mMarks;   // made on first use, for lines of more than one mark's runs
+  mutable std::unique_ptr<std::vector<int32_t>> mPlaceholderRuns;  // nil until asked for
   bool mAnyBackground = false;
 };
 

@@ -72,6 +72,13 @@ const TextPlaceholder* TextLine::PlaceholderAt(size_t n) const {
   return placeholders && n < placeholders->size() ? (*placeholders)[n].get() : nullptr;
 }
 
+void TextLine::PlaceholderWidthsFromRuns() {
+  if (!HasPlaceholders() || !WidthsFit()) return;
+  const auto& runs = words.PlaceholderRuns();
+  for (size_t n = 0; n < runs.size() && n < placeholders->size(); ++n)
+    (*placeholders)[n]->width = mWidths->of[static_cast<size_t>(runs[n])];
+}
+
 void TextLine::ParseLine(const GapBuffer& buffer, Color textColor) {
   auto& made = TheLineScratch().runs;
   made.Clear();
@@ -219,35 +226,32 @@ TextLine::Segments TextLine::Words() const {
 
 std::shared_ptr<TextSegment> TextLine::LocalSegmentForXPos(int32_t x) const {
   if (words.Empty()) return nullptr;
-  float sum = 0;
-  size_t index = 0, placeholder = 0;
-  auto segmentOf = [&](const LineRuns::Run& run, size_t at, size_t placeholderAt) -> std::shared_ptr<TextSegment> {
-    if (RunStyles::Get(run.style).kind == KindPlaceholder && PlaceholderAt(placeholderAt))
-      return (*placeholders)[placeholderAt];
+  auto segmentOf = [&](const LineRuns::Run& run, size_t at) -> std::shared_ptr<TextSegment> {
+    if (RunStyles::Get(run.style).kind == KindPlaceholder) {
+      const auto n = static_cast<size_t>(words.PlaceholdersBefore(static_cast<int32_t>(at)));
+      if (PlaceholderAt(n)) return (*placeholders)[n];
+    }
     auto segment = MakeSegment(run);
     segment->width = mWidths && at < mWidths->of.size() ? mWidths->of[at] : -1;
     return segment;
   };
   // The runs before the last mark left of x are stepped over by their summed width.
   double before = 0;
-  const int32_t mark = HasPlaceholders() ? 0 : MarkAtX(x, before);
-  sum = static_cast<float>(before);
+  const int32_t mark = MarkAtX(x, before);
+  float sum = static_cast<float>(before);
   LineRuns::Run last;
-  size_t lastIndex = 0, lastPlaceholder = 0;
+  size_t lastIndex = 0;
   for (auto it = words.FromMark(mark); it != words.end(); ++it) {
     const auto& run = *it;
-    index = static_cast<size_t>(it.Index());
-    const bool isPlaceholder = RunStyles::Get(run.style).kind == KindPlaceholder;
+    const auto index = static_cast<size_t>(it.Index());
     const double runWidth = mWidths && index < mWidths->of.size() ? mWidths->of[index] : -1;
     const float next = sum + static_cast<float>(runWidth);
-    if (sum <= x && x <= next) return segmentOf(run, index, placeholder);
+    if (sum <= x && x <= next) return segmentOf(run, index);
     sum = next;
     last = run;
     lastIndex = index;
-    lastPlaceholder = placeholder;
-    if (isPlaceholder) ++placeholder;
   }
-  return segmentOf(last, lastIndex, lastPlaceholder);
+  return segmentOf(last, lastIndex);
 }
 
 void TextLine::AppendHighlightedWords(std::vector<std::shared_ptr<CharSelection>>& ranges, int32_t lineIndex) const {

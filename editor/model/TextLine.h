@@ -227,6 +227,12 @@ private:
   void ForgetWidths();
   // The placeholder of the n-th placeholder run.
   const TextPlaceholder* PlaceholderAt(size_t n) const;
+  // The placeholder a placeholder run at the index stands for, found without walking the runs before.
+  const TextPlaceholder* PlaceholderOfRun(int32_t index) const {
+    return PlaceholderAt(static_cast<size_t>(words.PlaceholdersBefore(index)));
+  }
+  // Each placeholder takes the measured width of its run, for those that read it (a drag's hit test).
+  void PlaceholderWidthsFromRuns();
   // The text a run is measured with, by kind (spaces and tabs take their room; a line end "¶" or "").
   std::string MeasuredText(const GapBuffer& buffer, const RunView& run, bool showInvisibles) const;
   std::string PlaceholderText(const GapBuffer& buffer, const RunView& run) const;

@@ -116,12 +116,11 @@ void TextLine::Paint(const GapBuffer& buffer, Graphics& g, double x, double y, C
   double cx = x;
   // With every run measured, the runs left of the picture are stepped over a mark at a time and the
   // walk ends at its right edge: a long line costs what shows of it.
-  const bool skipping = drawLeadingBlanks && !HasPlaceholders();
+  const bool skipping = drawLeadingBlanks;
   double before = 0;
   const int32_t startMark = skipping ? MarkAtX(-x, before) : 0;
   cx += before;
   bool cutShort = false;
-  size_t placeholders = 0;
   for (auto it = words.FromMark(startMark); it != words.end(); ++it) {
     const auto& packed = *it;
     if (skipping && cx >= g.Width()) {
@@ -131,7 +130,7 @@ void TextLine::Paint(const GapBuffer& buffer, Graphics& g, double x, double y, C
     RunView run{packed.offset, packed.length, RunStyles::Get(packed.style), nullptr};
     const auto index = static_cast<size_t>(it.Index());
     double& runWidth = widths.of[index];
-    if (run.style.kind == KindPlaceholder) run.placeholder = PlaceholderAt(placeholders++);
+    if (run.style.kind == KindPlaceholder) run.placeholder = PlaceholderOfRun(it.Index());
     if (IsBlank(run.style.kind)) {
       if (!drawLeadingBlanks && !seenText) continue;
     } else {
@@ -139,7 +138,6 @@ void TextLine::Paint(const GapBuffer& buffer, Graphics& g, double x, double y, C
     }
     if (runWidth >= 0 && (cx + runWidth < 0 || cx >= g.Width())) {
       // Measured and out of sight: walked, not styled or drawn.
-      if (run.placeholder) const_cast<TextPlaceholder*>(run.placeholder)->width = runWidth;
       width += runWidth;
       cx += runWidth;
       continue;
@@ -147,7 +145,6 @@ void TextLine::Paint(const GapBuffer& buffer, Graphics& g, double x, double y, C
     const bool measuring = runWidth < 0;
     std::string text = StyleAndMeasure(buffer, g, run, runWidth, textColor, showInvisibles);
     if (measuring) widths.Measured(index);
-    if (run.placeholder) const_cast<TextPlaceholder*>(run.placeholder)->width = runWidth;
     if (Visible(run.style.kind, runWidth, showInvisibles, cx, y, g)) {
       if (run.style.kind == KindTab) text = TabArrow;
       if (run.style.kind == KindSpace) text = MiddleDot;
@@ -178,6 +175,8 @@ void TextLine::Paint(const GapBuffer& buffer, Graphics& g, double x, double y, C
     }
     cx = x + width;
   }
+  // Placeholders left of the picture or right of it were not walked.
+  PlaceholderWidthsFromRuns();
   if (folded) {
     // A missing marker picture draws nothing rather than failing the whole paint.
     if (auto marker = EditFieldGlobals::BlockFoldedTrailImage()) {
@@ -192,18 +191,13 @@ void TextLine::MeasureMissing(const GapBuffer& buffer, Graphics& g, Color textCo
   if (widths.unknown == 0) return;
   auto missing = std::find_if(widths.of.begin(), widths.of.end(), [](double w) { return w < 0; });
   if (missing == widths.of.end()) return;
-  // Placeholder runs are told apart by counting them from the start.
-  const bool fromStart = HasPlaceholders();
-  size_t placeholders = 0;
   auto it = words.begin();
   while (missing != widths.of.end()) {
     const auto index = static_cast<int32_t>(missing - widths.of.begin());
-    if (!fromStart && (index < it.Index() || index - it.Index() > LineRuns::kMarkEvery))
-      it = words.FromMark(index / LineRuns::kMarkEvery);
-    for (; it.Index() < index; ++it)
-      if (RunStyles::Get(it->style).kind == KindPlaceholder) ++placeholders;
+    if (index < it.Index() || index - it.Index() > LineRuns::kMarkEvery) it = words.FromMark(index / LineRuns::kMarkEvery);
+    while (it.Index() < index) ++it;
     RunView run{it->offset, it->length, RunStyles::Get(it->style), nullptr};
-    if (run.style.kind == KindPlaceholder) run.placeholder = PlaceholderAt(placeholders);
+    if (run.style.kind == KindPlaceholder) run.placeholder = PlaceholderOfRun(index);
     StyleAndMeasure(buffer, g, run, *missing, textColor, showInvisibles);
     widths.Measured(static_cast<size_t>(index));
     missing = std::find_if(missing + 1, widths.of.end(), [](double w) { return w < 0; });
@@ -297,16 +291,15 @@ float TextLine::TextWidth(const GapBuffer& buffer, Graphics& g, bool showInvisib
   const bool cached = mWidths != nullptr && mWidths->resolution == g.Resolution();
   if (cached && WidthsFor(g).byAdvances) AddUpMissing(buffer, g, showInvisibles);
   float sum = 0;
-  size_t placeholders = 0;
   // The runs before the last mark that starts before n count whole: their summed width is kept.
-  int32_t mark = cached && !HasPlaceholders() ? words.MarkBefore(n - 1) : 0;
+  int32_t mark = cached ? words.MarkBefore(n - 1) : 0;
   double before = 0;
   if (!WidthBeforeMark(mark, before)) mark = 0, before = 0;
   sum = static_cast<float>(before);
   for (auto it = words.FromMark(mark); it != words.end(); ++it) {
     const auto& packed = *it;
     RunView run{packed.offset, packed.length, RunStyles::Get(packed.style), nullptr};
-    if (run.style.kind == KindPlaceholder) run.placeholder = PlaceholderAt(placeholders++);
+    if (run.style.kind == KindPlaceholder) run.placeholder = PlaceholderOfRun(it.Index());
     const double runWidth = cached ? mWidths->of[static_cast<size_t>(it.Index())] : -1;
     int32_t count = run.length;
     if (run.style.kind == KindText && n < packed.EndOffset()) count = n - run.offset;
