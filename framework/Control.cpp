@@ -156,6 +156,8 @@ void Control::SetFocus() { mWidget->setFocus(Qt::OtherFocusReason); }
 
 bool Control::HasFocus() const { return mWidget->hasFocus(); }
 
+bool Control::Showing() const { return mWidget->isVisible(); }
+
 bool Control::FocusWithin() const {
   const QWidget* focus = mWidget->window()->focusWidget();
   return focus && (focus == mWidget || mWidget->isAncestorOf(focus));

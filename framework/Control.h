@@ -63,6 +63,9 @@ public:
 
   bool Visible() const { return mVisible; }
   virtual void Visible(bool value);
+  // Whether the control is on screen now: it and every container up to its shown window visible
+  // (a page behind another tab is not).
+  bool Showing() const;
   bool Enabled() const { return mEnabled; }
   virtual void Enabled(bool value);
   // Plain text shown when the pointer rests on the control; empty for none.

@@ -220,4 +220,8 @@ void SQLEditorScreen::HorizontalScroller_ValueChanged() {
 
 void SQLEditorScreen::SetSQLFieldFocus() { mSetFocusTimer->Mode(Timer::ModeSingle); }
 
-void SQLEditorScreen::SetFocusTimer_Action() { mSQLField->SetFocus(); }
+void SQLEditorScreen::SetFocusTimer_Action() {
+  // A page the user left before the timer fired keeps its hands off the keys: they belong to the
+  // page now in front (a cell being edited there would end).
+  if (mSQLField->Showing()) mSQLField->SetFocus();
+}

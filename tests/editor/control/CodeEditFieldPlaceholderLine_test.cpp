@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -157,8 +158,12 @@ protected:
     }
     fresh.CaretPos(field.CaretPos());
     if (fresh.HasFocus() != field.HasFocus()) field.HasFocus() ? fresh.OnGotFocus() : fresh.OnLostFocus();
+    // The longest line's width, which bounds the scroll, is measured when its length changes,
+    // coloured or not yet (a slower machine colours less first): both are drawn at the nearer end.
+    for (TestField* f : {&fresh, &field}) f->ScrollPositionX(scroll);
+    const int32_t common = std::min(fresh.ScrollPositionX(), field.ScrollPositionX());
     for (TestField* f : {&fresh, &field}) {
-      f->ScrollPositionX(scroll);
+      f->ScrollPositionX(common);
       f->InvalidateAllLines();
       f->Redraw(false);
     }
