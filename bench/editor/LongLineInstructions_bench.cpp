@@ -24,6 +24,7 @@
 //   bench_LongLineInstructions_bench --compare=<other binary> [--case=<name>] [--runs=N] [--time]
 // runs both in turn, round after round, and prints each side's median and the median of the
 // per-round ratios (this binary / the other) with their range.
+#include "bench/ChildRounds.h"
 #include "EditorBench.h"
 #include "editor/model/GapBuffer.h"
 #include "editor/model/LineManager.h"
@@ -209,44 +210,6 @@ int Child(const std::string& which) {
   return 0;
 }
 
-// The instructions one child counted under callgrind, or with `timed` the seconds its counted
-// stretch took run without valgrind (-1 when it failed).
-double Count(const std::string& binary, const std::string& which, bool timed) {
-  if (timed) {
-    double seconds = -1;
-    const std::string command = "'" + binary + "' --child --case=" + which + " 2>/dev/null";
-    if (std::FILE* child = popen(command.c_str(), "r")) {
-      char line[256];
-      while (std::fgets(line, sizeof line, child)) std::sscanf(line, "seconds=%lf", &seconds);
-      if (pclose(child) != 0) seconds = -1;
-    }
-    return seconds;
-  }
-  char name[] = "/tmp/orvane-longline-XXXXXX";
-  const int fd = mkstemp(name);
-  if (fd < 0) return -1;
-  close(fd);
-  const std::string command = "valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file=" + std::string(name) +
-                              " '" + binary + "' --child --case=" + which + " >/dev/null 2>&1";
-  double total = -1;
-  if (std::system(command.c_str()) == 0) {
-    if (std::FILE* f = std::fopen(name, "r")) {
-      char line[1024];
-      while (std::fgets(line, sizeof line, f))
-        if (std::sscanf(line, "summary: %lf", &total) == 1 || std::sscanf(line, "totals: %lf", &total) == 1) break;
-      std::fclose(f);
-    }
-  }
-  std::filesystem::remove(name);
-  return total;
-}
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -271,23 +234,9 @@ int main(int argc, char** argv) {
   const double scale = timed ? 1 : 1e6;
   const char* unit = timed ? "s" : "M instructions";
   for (const auto& c : cases) {
-    std::vector<double> mine, theirs, ratios;
-    // Rounds interleave the two binaries, the order turning each round.
-    for (int r = 0; r < runs; ++r) {
-      double a = -1, b = -1;
-      if (compare.empty()) {
-        a = Count(self, c, timed);
-      } else if (r % 2 == 0) {
-        a = Count(self, c, timed);
-        b = Count(compare, c, timed);
-      } else {
-        b = Count(compare, c, timed);
-        a = Count(self, c, timed);
-      }
-      if (a > 0) mine.push_back(a);
-      if (b > 0) theirs.push_back(b);
-      if (a > 0 && b > 0) ratios.push_back(a / b);
-    }
+    const std::string args = "--child --case=" + c;
+    const auto [mine, theirs, ratios] =
+        RunChildRounds(self, compare, runs, [&](const std::string& binary) { return CountChild(binary, args, timed); });
     if (mine.empty()) {
       std::printf("%s: no count (is valgrind installed?)\n", c.c_str());
       continue;

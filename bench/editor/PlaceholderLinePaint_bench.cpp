@@ -17,6 +17,7 @@
 //   bench_PlaceholderLinePaint_bench --compare=<other binary> [--case=<name>] [--runs=N] [--time]
 // runs both in turn, round after round, and prints each side's figures and the median of the
 // per-round ratios (this binary / the other) with their range.
+#include "bench/ChildRounds.h"
 #include "EditorBench.h"
 #include "editor/model/LineManager.h"
 #include "editor/model/TextLine.h"
@@ -139,47 +140,6 @@ int Child(const std::string& which, size_t chars) {
   return 0;
 }
 
-// The instructions one child counted under callgrind, or with `timed` the seconds its counted
-// stretch took run without valgrind (-1 when it failed).
-double Count(const std::string& binary, const std::string& which, bool timed, size_t chars) {
-  const std::string args = " --child --case=" + which + " --chars=" + std::to_string(chars);
-  if (timed) {
-    double seconds = -1;
-    const std::string command = "'" + binary + "'" + args + " 2>/dev/null";
-    if (std::FILE* child = popen(command.c_str(), "r")) {
-      char text[256];
-      while (std::fgets(text, sizeof text, child)) std::sscanf(text, "seconds=%lf", &seconds);
-      if (pclose(child) != 0) seconds = -1;
-    }
-    return seconds;
-  }
-  char name[] = "/tmp/orvane-placeholderline-XXXXXX";
-  const int fd = mkstemp(name);
-  if (fd < 0) return -1;
-  close(fd);
-  const std::string command = "valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file=" + std::string(name) +
-                              " '" + binary + "'" + args + " >/dev/null 2>&1";
-  double total = -1;
-  if (std::system(command.c_str()) == 0) {
-    if (std::FILE* f = std::fopen(name, "r")) {
-      char text[1024];
-      while (std::fgets(text, sizeof text, f))
-        if (std::sscanf(text, "summary: %lf", &total) == 1 || std::sscanf(text, "totals: %lf", &total) == 1) break;
-      std::fclose(f);
-    }
-  }
-  std::filesystem::remove(name);
-  return total;
-}
-
-// The value at the fraction p of the sorted values (0.5 the median, 1 the most).
-double Quantile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const auto at = static_cast<size_t>(std::min<double>(static_cast<double>(v.size() - 1), p * static_cast<double>(v.size() - 1) + 0.5));
-  return v[at];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -215,23 +175,9 @@ int main(int argc, char** argv) {
     }
   };
   for (const auto& c : cases) {
-    std::vector<double> mine, theirs, ratios;
-    // Rounds interleave the two binaries, the order turning each round.
-    for (int r = 0; r < runs; ++r) {
-      double a = -1, b = -1;
-      if (compare.empty()) {
-        a = Count(self, c, timed, chars);
-      } else if (r % 2 == 0) {
-        a = Count(self, c, timed, chars);
-        b = Count(compare, c, timed, chars);
-      } else {
-        b = Count(compare, c, timed, chars);
-        a = Count(self, c, timed, chars);
-      }
-      if (a > 0) mine.push_back(a);
-      if (b > 0) theirs.push_back(b);
-      if (a > 0 && b > 0) ratios.push_back(a / b);
-    }
+    const std::string args = "--child --case=" + c + " --chars=" + std::to_string(chars);
+    const auto [mine, theirs, ratios] =
+        RunChildRounds(self, compare, runs, [&](const std::string& binary) { return CountChild(binary, args, timed); });
     if (mine.empty()) {
       std::printf("%s: no count (is valgrind installed?)\n", c.c_str());
       continue;
