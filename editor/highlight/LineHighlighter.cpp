@@ -183,17 +183,21 @@ void LineHighlighter::HighlightLine(int32_t a, DoneLines* done) {
 bool LineHighlighter::Pause(const char* place, int32_t next) {
   if (!InFiber()) return true;
   const int64_t changes = lines->Changes();
-  std::shared_ptr<ModifiedLineRange> followed;
   if (next >= 0) {
-    followed = std::make_shared<ModifiedLineRange>(next, 1);
-    lines->Follow(followed);
+    // One range serves every wait of a walk down thousands of lines, placed anew each time.
+    if (!mNext) {
+      mNext = std::make_shared<ModifiedLineRange>(next, 1);
+      lines->Follow(mNext);
+    }
+    mNext->offset(next);
+    mNext->length(1);
   }
   {
     PlaceScope waiting(*this, place);
     YieldPoint();
   }
   if (lines->Changes() == changes) return true;
-  if (followed && lines->getLine(followed->offset())) Requeue(followed->offset());
+  if (next >= 0 && lines->getLine(mNext->offset())) Requeue(mNext->offset());
   return false;
 }
 

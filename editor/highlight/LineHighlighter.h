@@ -15,6 +15,7 @@ class CodeEditorHost;
 class GapBuffer;
 class HighlightDefinition;
 class LineManager;
+class ModifiedLineRange;
 class ModifiedLineRangeManager;
 
 class LineHighlighter : public Thread {
@@ -101,4 +102,6 @@ private:
 
   std::weak_ptr<CodeEditorHost> Reference;
   const char* mPlace = nullptr;
+  // The line a walk goes on with after a wait, followed by the line table through edits meanwhile.
+  std::shared_ptr<ModifiedLineRange> mNext;
 };

@@ -402,6 +402,8 @@ TEST_F(AgainstFreshTest, AnEditWhereverTheHighlighterWaitsEndsAsInAFreshEditor) 
   };
   const std::vector<Edit> edits = {
       {"a quote typed", [&] { type(lineStart(3), "'"); }},
+      // Below the lines the highlighter walks: it must go on with them after the key.
+      {"a key typed on the last line", [&] { type(field.TextLength(), "x"); }},
       {"Delete over the lines from the third to the end",
        [&] {
          field.changeSelection(lineStart(2), field.TextLength() - lineStart(2), false);
