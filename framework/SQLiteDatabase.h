@@ -102,6 +102,22 @@ public:
   // now. Only the ones after a size read earlier are new.
   const std::vector<TableRename>& Renames() const { return mRenames; }
 
+  // A row of a table that the engine inserted, changed or deleted: the rows a REPLACE took out,
+  // and those that triggers and foreign-key actions wrote, among them. The rowids mean nothing
+  // for a table WITHOUT ROWID.
+  struct RowChange {
+    enum class Kind { Inserted, Updated, Deleted };
+    Kind kind = Kind::Inserted;
+    std::string schema;  // "main", "temp" or an attached name
+    std::string table;
+    int64_t before = 0;  // the row's rowid before the change (Updated, Deleted)
+    int64_t after = 0;   // and after it (Inserted, Updated)
+    bool byStatement = true;  // false for a trigger's write
+  };
+  // Runs the work and answers every row change the engine made meanwhile, in the order made (a
+  // change a failed statement made is listed, though the engine undid it).
+  std::vector<RowChange> RowChangesOf(const std::function<void()>& work);
+
   void SQLExecute(const std::string& sql) override;
   std::shared_ptr<RecordSet> SQLSelect(const std::string& sql) override;
   // Text typed by the user: every statement runs in order; the record set is the last statement's,
@@ -192,6 +208,8 @@ private:
     int64_t rootPage = 0;
   };
   std::optional<Altering> mAltering;
+  // Where RowChangesOf collects, while its work runs.
+  std::vector<RowChange>* mRowChanges = nullptr;
   // After an ALTER TABLE ran: notes the rename when its table's root page now carries another name.
   void NoteRename(const Altering& altered);
   // A SAVEPOINT, RELEASE or ROLLBACK TO that the statement prepared last runs (the engine's

@@ -110,8 +110,9 @@ void TableDetailsScreen::EditDataButton_Action() { EditData(); }
 
 bool TableDetailsScreen::TableDataList_CellKeyDown(int row, int column, const std::string& key) {
   if (key == "\t") {
-    // The edit ends first: its write may take lines above this one out of the grid.
+    // The edit ends first: its write may take lines above this one, or this one, out of the grid.
     row = EndEditOfLine(row);
+    if (row < 0) return true;
     int nextRow = row, nextColumn = column + 1;
     if (nextColumn >= mTableDataList.ColumnCount()) {
       nextColumn = 0;
@@ -130,11 +131,11 @@ bool TableDetailsScreen::TableDataList_CellKeyDown(int row, int column, const st
 }
 
 int TableDetailsScreen::EndEditOfLine(int row) {
-  mLinesTakenAbove = 0;
   // EndEdit reports the end of the edit (TableDataList_CellAction) before it returns; a write there
-  // that takes lines above this one out of the grid counts them in mLinesTakenAbove.
+  // that takes lines out of the grid moves mEditedLine with its line.
+  mEditedLine = row;
   mTableDataList.EndEdit();
-  return row - mLinesTakenAbove;
+  return std::exchange(mEditedLine, -1);
 }
 
 void TableDetailsScreen::TableDataList_CellAction(int row, int column) {
@@ -181,9 +182,14 @@ void TableDetailsScreen::TableDataList_CellAction(int row, int column) {
   // its rowid again, and writes nothing when the row is no longer the one read.
   rs->Edit();
   rs->IdxField(column + 1).Value(value);
-  rs->Update();
+  const auto changes = mSqliteDB->RowChangesOf([&] { rs->Update(); });
   if (mSqliteDB->Error()) {
-    RefuseEdit(row, column, original);
+    if (rs->UpdateIgnored())
+      RefuseEdit(row, column, original,
+                 mTable->Name + " ignored this change, as an ON CONFLICT IGNORE or a trigger's RAISE(IGNORE) of it "
+                                "says: nothing was written.");
+    else
+      RefuseEdit(row, column, original);
     return;
   }
   const int64_t writtenTo = rs->UpdatedRowID();
@@ -207,34 +213,12 @@ void TableDetailsScreen::TableDataList_CellAction(int row, int column) {
       }
     }
   }
-  // A write to the rowid's own column moved the row: later edits and Delete follow it, and a row
-  // it replaced (a REPLACE conflict) leaves the grid.
-  if (writtenTo != rowid) {
-    mTableDataList.RowTag(row, Variant(writtenTo));
-    const int lines = mTableDataList.ListCount();
-    TakeOutLinesOf(writtenTo, row);
-    if (mTableDataList.ListCount() != lines && !mSqliteDB->Error()) ShowRowCount();
-  }
-}
-
-// The lines other than `keep` that show the row at that rowid leave the grid.
-void TableDetailsScreen::TakeOutLinesOf(int64_t rowid, int keep) {
-  for (int line = mTableDataList.ListCount() - 1; line >= 0; --line) {
-    int64_t shown = 0;
-    if (line == keep || !IsStoredRow(line, shown) || shown != rowid) continue;
-    // The markers move with the lines below before the list says anything about the change.
-    if (mSaveRow > line) --mSaveRow;
-    if (mLastRow > line)
-      --mLastRow;
-    else if (mLastRow == line)
-      mLastRow = -1;
-    if (keep > line) {
-      --keep;
-      ++mLinesTakenAbove;
-    }
-    mTableDataList.RemoveRow(line);
-    ORVANE_CHECK_INVARIANTS(CheckSaveRow("the line of a replaced row taken out"));
-  }
+  // A write to the rowid's own column moved the row: later edits and Delete follow it. What else
+  // the write did (a row a REPLACE took out, a trigger's writes) shows in the grid too; a refused
+  // commit's error stays on the line.
+  const bool commitRefused = mSqliteDB->Error();
+  mTableDataList.RowTag(row, Variant(writtenTo));
+  FollowWrite(changes, row, !commitRefused);
 }
 
 // Reads the row at the rowid and compares it with the line (the edited cell as it was before the
@@ -376,7 +360,8 @@ bool TableDetailsScreen::InsertWaitingRow() {
     if (text.empty()) continue;
     record.ColumnValue(name, TypedValue(name, text, false));
   }
-  mSqliteDB->InsertRecord(mTable->Name, record, mTable->Schema);
+  const auto changes =
+      mSqliteDB->RowChangesOf([&] { mSqliteDB->InsertRecord(mTable->Name, record, mTable->Schema); });
   if (mSqliteDB->Error()) {
     mSaveFailed = true;
     ORVANE_CHECK_INVARIANTS(CheckSaveRow("a failed insert of the waiting row"));
@@ -384,17 +369,40 @@ bool TableDetailsScreen::InsertWaitingRow() {
     MsgBox(mTable->Name + " DB Error: " + mSqliteDB->ErrorMessage());
     return false;
   }
-  const int64_t rowid = mSqliteDB->LastRowID();
-  mSaveRow = -1;
-  mSaveFailed = false;
-  mTableDataList.RowTag(row, Variant(rowid));
-  ORVANE_CHECK_INVARIANTS(CheckSaveRow("the insert of the waiting row"));
+  // The statement's own insert: none when the table skipped the row, and then the last rowid
+  // inserted is another row's.
+  const std::optional<int64_t> rowid = InsertedRowID(changes);
+  bool commitRefused = false;
+  if (rowid) {
+    mSaveRow = -1;
+    mSaveFailed = false;
+    mTableDataList.RowTag(row, Variant(*rowid));
+    ORVANE_CHECK_INVARIANTS(CheckSaveRow("the insert of the waiting row"));
+  } else {
+    mSaveFailed = true;
+    ORVANE_CHECK_INVARIANTS(CheckSaveRow("an insert of the waiting row that the table ignored"));
+  }
+  // What triggers wrote goes in as well.
   if (AutoCommitPreference()) {
     mSqliteDB->Commit();
-    if (mSqliteDB->Error()) ShowDatabaseError();
+    commitRefused = mSqliteDB->Error();
+    if (commitRefused) ShowDatabaseError();
+    // A commit that failed on the disk ended the transaction, and the row with it: it waits again.
+    if (commitRefused && !mSqliteDB->InTransaction()) {
+      MarkNewRow(row);
+      mSaveRow = row;
+      mSaveFailed = true;
+      ORVANE_CHECK_INVARIANTS(CheckSaveRow("an insert undone by its failed commit"));
+      return false;
+    }
   }
-  ShowStoredRow(row, rowid);
-  return true;
+  if (rowid) ShowStoredRow(row, *rowid);
+  int written = rowid ? row : -1;
+  FollowWrite(changes, written, !commitRefused);
+  if (rowid) return true;
+  MsgBox(mTable->Name + " ignored the row typed, as an ON CONFLICT IGNORE or a trigger's RAISE(IGNORE) of it says: "
+                        "nothing was written.");
+  return false;
 }
 
 // The grid shows the row as stored: the key the engine chose, the defaults it applied, the number a

@@ -7,7 +7,8 @@
 // rowid, and only while it still holds what its line shows; names and values reach SQL only quoted
 // as one token or as literals.
 // Layout and commands here; the lists in TableDetailsSchema.cpp, the grid's loading in
-// TableDetailsData.cpp, its editing in TableDetailsEditing.cpp.
+// TableDetailsData.cpp, its editing in TableDetailsEditing.cpp, and how the grid follows what a
+// write did to other rows in TableDetailsWriteEffects.cpp.
 #pragma once
 
 #include <functional>
@@ -27,6 +28,7 @@
 #include "framework/MenuHandlers.h"
 #include "framework/PopupMenuControl.h"
 #include "framework/PushButton.h"
+#include "framework/SQLiteDatabase.h"
 #include "framework/ScrollBar.h"
 #include "framework/TabPanel.h"
 #include "framework/TextField.h"
@@ -34,7 +36,6 @@
 class DatabaseField;
 class Graphics;
 class RecordSet;
-class SQLiteDatabase;
 class StatusLine;
 
 class TableDetailsScreen : public ContainerControl, public MenuHandlers {
@@ -183,7 +184,7 @@ private:
   bool IsStoredRow(int row, int64_t& rowid) const;
   void EndCellEdit();
   // Ends the edit of that line; answers where the line is afterwards (the edit's write may have
-  // taken lines above it out).
+  // taken lines above it out), -1 when the write took the line itself out.
   int EndEditOfLine(int row);
   // Whether the stored row still holds what its line shows, before anything is written to it.
   enum class ShownRow { Same, Gone, Changed, Unread };
@@ -198,7 +199,19 @@ private:
   void RefuseEdit(int row, int column, const std::string& original, const std::string& why = "");
   // Keeps the refusal of the edit of that column until it is told.
   void KeepRefusal(int column, const std::string& why);
-  void TakeOutLinesOf(int64_t rowid, int keep);
+  // What a write of the grid's own did to the table's rows, as the engine tells it (the rows a
+  // REPLACE took out, what triggers wrote): the lines of rows no longer there leave the grid, those
+  // of rows changed show them as stored, and rows new to the table come in at the end. `line`
+  // shows the row written, tagged with its rowid now (-1 for none); it follows its line, -1 when
+  // that left too. The row count is shown when lines came or went, unless `showCount` is false.
+  void FollowWrite(const std::vector<SQLiteDatabase::RowChange>& changes, int& line, bool showCount = true);
+  bool IsTableOf(const SQLiteDatabase::RowChange& change) const;
+  // The rowid of the row the statement itself inserted into the table; none when it skipped it.
+  std::optional<int64_t> InsertedRowID(const std::vector<SQLiteDatabase::RowChange>& changes) const;
+  // Takes a line out of the grid; the markers, `line` and the edited line move with the lines below.
+  void TakeOutLine(int out, int& line);
+  // A line for a stored row at the end, above the new row typed when there is one.
+  void AppendStoredLine(int64_t rowid, const std::vector<std::string>& cells);
   // What a typed text is written to that column as: the text, or the number whose own text it is.
   Variant TypedValue(const std::string& column, const std::string& text, bool heldNumber) const;
   bool InsertWaitingRow();
@@ -222,8 +235,8 @@ private:
   int mSaveRow = -1;
   // The waiting row's last insert failed: a selection change alone does not try it again.
   bool mSaveFailed = false;
-  // The lines above the edited one that the end of its edit took out.
-  int mLinesTakenAbove = 0;
+  // The line whose edit EndEditOfLine ends, where it is now (-1 once the edit's write took it out).
+  int mEditedLine = -1;
   // While the rows are read again after a transaction's end, nothing is written: the end of an
   // edit and a change of the selection only mark what they would have written.
   bool mWritesHeld = false;
