@@ -118,7 +118,8 @@ private:
   void FollowSchemaInTabs();
   // The object a details tab shows once the schema was read again, nil when it is gone: where the
   // renames took its table from the caption's name, the table of the name they end at (whatever
-  // now has the old name); otherwise the object of the caption.
+  // now has the old name), or, when that is gone too, the table that now has the caption's name;
+  // otherwise the object of the caption.
   std::shared_ptr<DBObject> FollowedObject(const std::string& caption, bool isView,
                                            const std::shared_ptr<DBObject>& shown,
                                            const std::vector<SQLiteDatabase::TableRename>& renames) const;

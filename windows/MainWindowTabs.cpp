@@ -186,7 +186,11 @@ std::shared_ptr<DBObject> MainWindow::FollowedObject(const std::string& caption,
       if (TextEquals(rename.schema, schema) && TextEquals(rename.from, name)) name = rename.to;
   // The recorded renames decide, undone ones included: a table that took the old name is another
   // table, even where a drop or a vacuum gave it the old root page.
-  return find(name);
+  if (auto followed = find(name)) return followed;
+  // Renamed away and then dropped (a table rebuilt by hand: renamed, made again, its rows copied,
+  // the old one dropped): the page stays on the table of its name, as after a drop and a new
+  // table of the same name.
+  return name == caption ? nullptr : find(caption);
 }
 
 bool MainWindow::RenamesToFollow() const {
