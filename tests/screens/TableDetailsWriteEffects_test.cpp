@@ -33,7 +33,8 @@ protected:
     for (int row = 0; row < grid().ListCount(); ++row) {
       if (grid().RowTag(row).Type() != Variant::TypeInt64) continue;
       std::string line;
-      for (int column = 0; column < grid().ColumnCount(); ++column) line += (column ? "|" : "") + grid().Cell(row, column);
+      for (int column = 0; column < grid().ColumnCount(); ++column)
+        line += (column ? "|" : "") + grid().Cell(row, column);
       lines.push_back(line);
     }
     std::sort(lines.begin(), lines.end());
@@ -79,6 +80,7 @@ TEST_F(DetailsWriteEffectsTest, TheGridHoldsTheFilesRowsAfterAnInsertOrACellEdit
     int line = 0, column = 0;        // Edit: the cell
     const char* stored;              // t's rows afterwards, in rowid order
     const char* told = "";           // what says that nothing was written (a message for a row)
+    bool rowLeaves = false;          // Edit: the written row is no longer in t
   };
   const char* keyReplaces = "CREATE TABLE t (k INTEGER PRIMARY KEY ON CONFLICT REPLACE, v TEXT);"
                             "INSERT INTO t VALUES (1, 'one'), (2, 'two');";
@@ -150,7 +152,7 @@ TEST_F(DetailsWriteEffectsTest, TheGridHoldsTheFilesRowsAfterAnInsertOrACellEdit
       {"a trigger deletes the row repeated", triggerDeletes, Write::Insert, {"3", "one"}, 0, 0, "2|two,3|one"},
       {"a trigger deletes the row repeated", triggerDeletes, Write::Edit, {"one"}, 1, 1, "2|one"},
       {"a trigger deletes the row written", triggerTakesTheRow, Write::Insert, {"3", "done"}, 0, 0, "1|one,2|two"},
-      {"a trigger deletes the row written", triggerTakesTheRow, Write::Edit, {"done"}, 0, 1, "2|two"},
+      {"a trigger deletes the row written", triggerTakesTheRow, Write::Edit, {"done"}, 0, 1, "2|two", "", true},
       {"a plain UNIQUE column", plainUnique, Write::Insert, {"3", "three"}, 0, 0, "1|one,2|two,3|three"},
       {"a plain UNIQUE column", plainUnique, Write::Edit, {"deux"}, 1, 1, "1|one,2|deux"},
       {"a plain UNIQUE column refuses", plainUnique, Write::Insert, {"3", "one"}, 0, 0, "1|one,2|two",
@@ -170,41 +172,52 @@ TEST_F(DetailsWriteEffectsTest, TheGridHoldsTheFilesRowsAfterAnInsertOrACellEdit
       {"a trigger ignores", triggerIgnores, Write::Insert, {"3", "skip"}, 0, 0, "1|one,2|two", ignoredRow.c_str()},
       {"a trigger ignores", triggerIgnores, Write::Edit, {"skip"}, 1, 1, "1|one,2|two", ignoredEdit.c_str()},
   };
+  // A cell edit ends with Return, or with Tab, which goes on to the next cell of its row, wherever
+  // that row's line now is.
+  enum class End { Return, Tab };
   for (const Case& c : cases)
-    for (bool autoCommit : {true, false}) {
-      const std::string name = std::string(c.what) + (c.write == Write::Insert ? ", an insert" : ", a cell edit") +
-                               (autoCommit ? ", automatic commit" : ", no automatic commit");
-      SCOPED_TRACE(name);
-      PreferencesModule::Preferences->Set("AutoCommit", Variant(autoCommit));
-      OpenOwn(c.schema);
-      DialogResponder responder;
-      if (c.write == Write::Insert) {
-        page().DataActionBar().AddButtonPressed();
-        for (size_t i = 0; i + 1 < c.typed.size(); ++i) TypeAndTab(c.typed[i]);
-        TypeAndReturn(c.typed.back());
-      } else {
-        DoubleClickCell(grid(), c.line, c.column);
-        UiEvents::Process();
-        TypeAndReturn(c.typed[0]);
-      }
-      // The window's own Commit would read the rows again: the connection's commits and the grid stays.
-      if (!autoCommit) controller->Commit();
+    for (bool autoCommit : {true, false})
+      for (End end : {End::Return, End::Tab}) {
+        if (c.write == Write::Insert && end == End::Tab) continue;
+        const std::string name = std::string(c.what) + (c.write == Write::Insert ? ", an insert" : ", a cell edit") +
+                                 (end == End::Tab ? " left with Tab" : "") +
+                                 (autoCommit ? ", automatic commit" : ", no automatic commit");
+        SCOPED_TRACE(name);
+        PreferencesModule::Preferences->Set("AutoCommit", Variant(autoCommit));
+        OpenOwn(c.schema);
+        DialogResponder responder;
+        if (c.write == Write::Insert) {
+          page().DataActionBar().AddButtonPressed();
+          for (size_t i = 0; i + 1 < c.typed.size(); ++i) TypeAndTab(c.typed[i]);
+          TypeAndReturn(c.typed.back());
+        } else {
+          DoubleClickCell(grid(), c.line, c.column);
+          UiEvents::Process();
+          if (end == End::Tab) {
+            TypeAndTab(c.typed[0]);
+            EXPECT_EQ(Editor() != nullptr, !c.rowLeaves) << name << ": the next cell is edited while its row is there";
+          } else {
+            TypeAndReturn(c.typed[0]);
+          }
+        }
+        // The window's own Commit would read the rows again: the connection's commits and the grid stays.
+        if (!autoCommit) controller->Commit();
 
-      const std::string stored = FileRows();
-      EXPECT_EQ(stored, c.stored) << name;
-      EXPECT_EQ(StoredLines(), Sorted(stored)) << name;
-      const bool told = *c.told;
-      const bool rowWaits = told && c.write == Write::Insert;
-      EXPECT_EQ(grid().ListCount(), int(Sorted(stored).size()) + (rowWaits ? 1 : 0)) << name;
-      if (rowWaits) {
-        EXPECT_EQ(responder.Messages(), std::vector<std::string>{c.told}) << name;
-        EXPECT_EQ(grid().RowTag(grid().LastIndex()).Type(), Variant::TypeObject) << name << ": the typed row waits";
-      } else if (told) {
-        EXPECT_TRUE(StatusShows(c.told)) << name;
-      } else {
-        EXPECT_EQ(responder.Messages(), std::vector<std::string>{}) << name;
-        const int rows = grid().ListCount();
-        EXPECT_TRUE(StatusShows(std::to_string(rows) + (rows == 1 ? " row" : " rows"))) << name;
+        const std::string stored = FileRows();
+        EXPECT_EQ(stored, c.stored) << name;
+        EXPECT_EQ(StoredLines(), Sorted(stored)) << name;
+        const bool told = *c.told;
+        const bool rowWaits = told && c.write == Write::Insert;
+        EXPECT_EQ(grid().ListCount(), int(Sorted(stored).size()) + (rowWaits ? 1 : 0)) << name;
+        if (rowWaits) {
+          EXPECT_EQ(responder.Messages(), std::vector<std::string>{c.told}) << name;
+          EXPECT_EQ(grid().RowTag(grid().LastIndex()).Type(), Variant::TypeObject) << name << ": the typed row waits";
+        } else if (told) {
+          EXPECT_TRUE(StatusShows(c.told)) << name;
+        } else {
+          EXPECT_EQ(responder.Messages(), std::vector<std::string>{}) << name;
+          const int rows = grid().ListCount();
+          EXPECT_TRUE(StatusShows(std::to_string(rows) + (rows == 1 ? " row" : " rows"))) << name;
+        }
       }
-    }
 }
