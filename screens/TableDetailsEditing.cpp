@@ -200,6 +200,7 @@ void TableDetailsScreen::TableDataList_CellAction(int row, int column) {
   for (int c = 0; c < mTableDataList.ColumnCount(); ++c)
     shown.push_back(c == column ? original : mTableDataList.Cell(row, c));
   ShowStoredRow(row, writtenTo);
+  const WriteEffects effects = ReadWriteEffects(changes, writtenTo);
   if (AutoCommitPreference()) {
     mSqliteDB->Commit();
     if (mSqliteDB->Error()) {
@@ -216,9 +217,8 @@ void TableDetailsScreen::TableDataList_CellAction(int row, int column) {
   // A write to the rowid's own column moved the row: later edits and Delete follow it. What else
   // the write did (a row a REPLACE took out, a trigger's writes) shows in the grid too; a refused
   // commit's error stays on the line.
-  const bool commitRefused = mSqliteDB->Error();
   mTableDataList.RowTag(row, Variant(writtenTo));
-  FollowWrite(changes, row, !commitRefused);
+  FollowWrite(effects, row, !mSqliteDB->Error());
 }
 
 // Reads the row at the rowid and compares it with the line (the edited cell as it was before the
@@ -354,11 +354,12 @@ bool TableDetailsScreen::InsertWaitingRow() {
     return true;
   }
   DatabaseRecord record;
+  std::vector<std::string> typed;
   for (int i = 0; i < mTableDataList.ColumnCount(); ++i) {
     const std::string name = mTableDataList.Heading(i);
-    const std::string text = mTableDataList.Cell(row, i);
-    if (text.empty()) continue;
-    record.ColumnValue(name, TypedValue(name, text, false));
+    typed.push_back(mTableDataList.Cell(row, i));
+    if (typed.back().empty()) continue;
+    record.ColumnValue(name, TypedValue(name, typed.back(), false));
   }
   const auto changes =
       mSqliteDB->RowChangesOf([&] { mSqliteDB->InsertRecord(mTable->Name, record, mTable->Schema); });
@@ -372,7 +373,6 @@ bool TableDetailsScreen::InsertWaitingRow() {
   // The statement's own insert: none when the table skipped the row, and then the last rowid
   // inserted is another row's.
   const std::optional<int64_t> rowid = InsertedRowID(changes);
-  bool commitRefused = false;
   if (rowid) {
     mSaveRow = -1;
     mSaveFailed = false;
@@ -382,13 +382,17 @@ bool TableDetailsScreen::InsertWaitingRow() {
     mSaveFailed = true;
     ORVANE_CHECK_INVARIANTS(CheckSaveRow("an insert of the waiting row that the table ignored"));
   }
+  // Read before the commit, whose error must stay.
+  if (rowid) ShowStoredRow(row, *rowid);
+  const WriteEffects effects = ReadWriteEffects(changes, rowid);
   // What triggers wrote goes in as well.
   if (AutoCommitPreference()) {
     mSqliteDB->Commit();
-    commitRefused = mSqliteDB->Error();
-    if (commitRefused) ShowDatabaseError();
-    // A commit that failed on the disk ended the transaction, and the row with it: it waits again.
-    if (commitRefused && !mSqliteDB->InTransaction()) {
+    if (mSqliteDB->Error()) ShowDatabaseError();
+    // A commit that failed on the disk ended the transaction, and the row with it: it waits again,
+    // as it was typed.
+    if (mSqliteDB->Error() && !mSqliteDB->InTransaction()) {
+      for (int i = 0; i < int(typed.size()); ++i) mTableDataList.Cell(row, i, typed[size_t(i)]);
       MarkNewRow(row);
       mSaveRow = row;
       mSaveFailed = true;
@@ -396,9 +400,8 @@ bool TableDetailsScreen::InsertWaitingRow() {
       return false;
     }
   }
-  if (rowid) ShowStoredRow(row, *rowid);
   int written = rowid ? row : -1;
-  FollowWrite(changes, written, !commitRefused);
+  FollowWrite(effects, written, !mSqliteDB->Error());
   if (rowid) return true;
   MsgBox(mTable->Name + " ignored the row typed, as an ON CONFLICT IGNORE or a trigger's RAISE(IGNORE) of it says: "
                         "nothing was written.");

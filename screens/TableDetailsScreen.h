@@ -200,11 +200,25 @@ private:
   // Keeps the refusal of the edit of that column until it is told.
   void KeepRefusal(int column, const std::string& why);
   // What a write of the grid's own did to the table's rows, as the engine tells it (the rows a
-  // REPLACE took out, what triggers wrote): the lines of rows no longer there leave the grid, those
-  // of rows changed show them as stored, and rows new to the table come in at the end. `line`
-  // shows the row written, tagged with its rowid now (-1 for none); it follows its line, -1 when
-  // that left too. The row count is shown when lines came or went, unless `showCount` is false.
-  void FollowWrite(const std::vector<SQLiteDatabase::RowChange>& changes, int& line, bool showCount = true);
+  // REPLACE took out, what triggers wrote): each row touched, in the order first touched, whether
+  // it was in the table before, and the row as the table holds it now (none when it is gone), for
+  // the rows a line shows and the rows new to the table. Nothing when the write touched only the
+  // row written (its rowid now) or when the rows could not be read (the error shown).
+  struct WriteEffects {
+    struct Row {
+      int64_t rowid = 0;
+      bool wasThere = false;
+      std::optional<std::vector<std::string>> now;
+    };
+    std::vector<Row> rows;
+  };
+  // Read before the commit, whose error must stay.
+  WriteEffects ReadWriteEffects(const std::vector<SQLiteDatabase::RowChange>& changes, std::optional<int64_t> written);
+  // The lines follow: those of rows no longer there leave the grid, those of rows changed show them
+  // as stored, and rows new to the table come in at the end. `line` shows the row written, tagged
+  // with its rowid now (-1 for none); it follows its line, -1 when that left too. The row count is
+  // shown when lines came or went, unless `showCount` is false.
+  void FollowWrite(const WriteEffects& effects, int& line, bool showCount = true);
   bool IsTableOf(const SQLiteDatabase::RowChange& change) const;
   // The rowid of the row the statement itself inserted into the table; none when it skipped it.
   std::optional<int64_t> InsertedRowID(const std::vector<SQLiteDatabase::RowChange>& changes) const;

@@ -37,27 +37,27 @@ std::optional<int64_t> TableDetailsScreen::InsertedRowID(const std::vector<RowCh
   return std::nullopt;
 }
 
-void TableDetailsScreen::FollowWrite(const std::vector<RowChange>& changes, int& line, bool showCount) {
-  int64_t written = 0;
-  const bool hasWritten = line >= 0 && IsStoredRow(line, written);
+TableDetailsScreen::WriteEffects TableDetailsScreen::ReadWriteEffects(const std::vector<RowChange>& changes,
+                                                                     std::optional<int64_t> written) {
+  WriteEffects effects;
   // Each row of the table the write touched, in the order first touched, and whether it was in the
   // table before: a row's first change takes it out or changes it, or brings it in.
-  std::vector<std::pair<int64_t, bool>> touched;
   std::unordered_set<int64_t> seen;
-  bool onlyTheWrittenRow = hasWritten;
+  bool onlyTheWrittenRow = written.has_value();
   for (const RowChange& change : changes) {
     if (!IsTableOf(change)) continue;
     if (change.kind != RowChange::Kind::Inserted && seen.insert(change.before).second)
-      touched.emplace_back(change.before, true);
+      effects.rows.push_back({change.before, true, {}});
     if (change.kind != RowChange::Kind::Deleted && seen.insert(change.after).second)
-      touched.emplace_back(change.after, change.kind == RowChange::Kind::Updated && change.after == change.before);
+      effects.rows.push_back({change.after, change.kind == RowChange::Kind::Updated && change.after == change.before, {}});
     // The statement's own write of its row, and nothing else, leaves every other line as it was.
-    const bool own = change.byStatement && change.after == written &&
+    const bool own = written && change.byStatement && change.after == *written &&
                      (change.kind == RowChange::Kind::Inserted ||
-                      (change.kind == RowChange::Kind::Updated && change.before == written));
+                      (change.kind == RowChange::Kind::Updated && change.before == *written));
     if (!own) onlyTheWrittenRow = false;
   }
-  if (touched.empty() || onlyTheWrittenRow) return;
+  if (onlyTheWrittenRow) effects.rows.clear();
+  if (effects.rows.empty()) return effects;
 
   // The rows to read again: those a line shows, and those new to the table.
   std::unordered_set<int64_t> shown;
@@ -65,44 +65,57 @@ void TableDetailsScreen::FollowWrite(const std::vector<RowChange>& changes, int&
     int64_t rowid = 0;
     if (IsStoredRow(l, rowid) && seen.count(rowid)) shown.insert(rowid);
   }
-  std::vector<int64_t> wanted;
-  for (const auto& [rowid, wasThere] : touched)
-    if (!wasThere || shown.count(rowid)) wanted.push_back(rowid);
-  std::unordered_map<int64_t, std::vector<std::string>> now;
+  std::unordered_map<int64_t, size_t> wanted;
+  for (size_t i = 0; i < effects.rows.size(); ++i)
+    if (!effects.rows[i].wasThere || shown.count(effects.rows[i].rowid)) wanted.emplace(effects.rows[i].rowid, i);
   const int columns = mTableDataList.ColumnCount();
-  for (size_t from = 0; from < wanted.size(); from += kRowidsAtOnce) {
+  auto next = wanted.begin();
+  while (next != wanted.end()) {
     std::string list;
-    for (size_t i = from; i < wanted.size() && i < from + kRowidsAtOnce; ++i)
-      list += (list.empty() ? "" : ", ") + std::to_string(wanted[i]);
+    for (size_t n = 0; next != wanted.end() && n < kRowidsAtOnce; ++next, ++n)
+      list += (list.empty() ? "" : ", ") + std::to_string(next->first);
     auto rs = mSqliteDB->SQLSelect("SELECT " + mRowIDName + ", " + ShownColumns() + " FROM " + mTable->SQLName() +
                                    " WHERE " + mRowIDName + " IN (" + list + ")");
-    // Rows that cannot be read are left as the lines show them.
-    if (mSqliteDB->Error() || !rs) return;
+    if (mSqliteDB->Error() || !rs) {
+      // The lines stay as they are, and the user learns why.
+      ShowDatabaseError();
+      effects.rows.clear();
+      return effects;
+    }
     const int fields = std::min(rs->FieldCount(), columns + 1);
     for (; !rs->EOF(); rs->MoveNext()) {
-      std::vector<std::string>& cells = now[rs->IdxField(1).Int64Value()];
+      const auto found = wanted.find(rs->IdxField(1).Int64Value());
+      if (found == wanted.end()) continue;
+      auto& cells = effects.rows[found->second].now.emplace();
       for (int i = 2; i <= fields; ++i) cells.push_back(VariantExtensions::DisplayValue(rs->IdxField(i)));
       Thread::YieldPoint();
     }
   }
+  return effects;
+}
 
+void TableDetailsScreen::FollowWrite(const WriteEffects& effects, int& line, bool showCount) {
+  if (effects.rows.empty()) return;
+  int64_t written = 0;
+  const bool hasWritten = line >= 0 && IsStoredRow(line, written);
+  std::unordered_map<int64_t, const WriteEffects::Row*> touched;
+  for (const WriteEffects::Row& row : effects.rows) touched.emplace(row.rowid, &row);
   const int lines = mTableDataList.ListCount();
   for (int l = mTableDataList.ListCount() - 1; l >= 0; --l) {
     int64_t rowid = 0;
-    if (!IsStoredRow(l, rowid) || !seen.count(rowid)) continue;
-    const auto found = now.find(rowid);
+    if (!IsStoredRow(l, rowid)) continue;
+    const auto found = touched.find(rowid);
+    if (found == touched.end()) continue;
+    const auto& now = found->second->now;
     // A line that shows the rowid the written row has now showed the row it replaced.
-    if (found == now.end() || (hasWritten && l != line && rowid == written)) {
+    if (!now || (hasWritten && l != line && rowid == written)) {
       TakeOutLine(l, line);
       continue;
     }
-    for (int c = 0; c < int(found->second.size()); ++c) mTableDataList.Cell(l, c, found->second[size_t(c)]);
+    for (int c = 0; c < int(now->size()); ++c) mTableDataList.Cell(l, c, (*now)[size_t(c)]);
   }
-  for (const auto& [rowid, wasThere] : touched) {
-    const auto found = now.find(rowid);
-    if (wasThere || found == now.end() || (hasWritten && rowid == written)) continue;
-    AppendStoredLine(rowid, found->second);
-  }
+  for (const WriteEffects::Row& row : effects.rows)
+    if (!row.wasThere && row.now && !(hasWritten && row.rowid == written)) AppendStoredLine(row.rowid, *row.now);
   ORVANE_CHECK_INVARIANTS(CheckSaveRow("the lines following a write"));
   if (showCount && mTableDataList.ListCount() != lines) ShowRowCount();
 }

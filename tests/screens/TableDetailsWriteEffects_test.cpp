@@ -8,6 +8,7 @@
 #include "data/VariantExtensions.h"
 #include "prefs/Preferences.h"
 #include "screens/DetailsFixture.h"
+#include "support/FailureWalk.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ protected:
     }
     return rows;
   }
+  bool IsNewRow(int row) { return row >= 0 && grid().RowTag(row).Type() == Variant::TypeObject; }
   static std::vector<std::string> Sorted(const std::string& rows) {
     std::vector<std::string> split;
     for (size_t from = 0; !rows.empty() && from <= rows.size();) {
@@ -220,4 +222,51 @@ TEST_F(DetailsWriteEffectsTest, TheGridHoldsTheFilesRowsAfterAnInsertOrACellEdit
           EXPECT_TRUE(StatusShows(std::to_string(rows) + (rows == 1 ? " row" : " rows"))) << name;
         }
       }
+}
+
+// A typed row inserted with automatic commit on while the disk fails, once per failure point: the
+// row reaches the file and its line shows it as stored, with the line of the row it replaced gone;
+// or it does not, the user is told, and it waits on its line as typed, to be inserted again.
+TEST_F(DetailsWriteEffectsTest, ARowWhoseInsertFailsAnywhereIsToldAndWaitsOnItsLine) {
+  if (!PreferencesModule::Preferences) PreferencesModule::Initialize();
+  PreferencesModule::Preferences->Set("AutoCommit", Variant(true));
+  std::unique_ptr<DialogResponder> responder;
+  const int points = FailureWalk::Sqlite(
+      "own-",
+      {.prepare =
+           [&] {
+             OpenOwn("CREATE TABLE t (k INTEGER PRIMARY KEY ON CONFLICT REPLACE, v TEXT, note TEXT DEFAULT '-');"
+                     "INSERT INTO t VALUES (1, 'one', 'x'), (2, 'two', 'y');");
+             responder = std::make_unique<DialogResponder>();
+           },
+       .action =
+           [&] {
+             page().DataActionBar().AddButtonPressed();
+             TypeAndTab("1");
+             TypeAndReturn("typed");
+           },
+       .promise = {.state = [&] { return FileRows(); },
+                   .told =
+                       [&] {
+                         const std::string error = DatabaseExtensions::ErrorText(*db);
+                         return !responder->Messages().empty() || (!error.empty() && StatusShows(error));
+                       },
+                   .allowed = {{"1|typed|-,2|two|y", false}, {"1|one|x,2|two|y", true}}},
+       .check =
+           [&](const std::string& point) {
+             const bool typedWaits = IsNewRow(grid().LastIndex());
+             // What the transaction still holds is the next commit's.
+             if (db->InTransaction()) db->Commit();
+             const std::string stored = FileRows();
+             EXPECT_EQ(typedWaits, stored == "1|one|x,2|two|y") << point << ": the typed row waits when not stored";
+             if (typedWaits) {
+               // As typed: the note left empty for its default.
+               const int last = grid().LastIndex();
+               EXPECT_EQ(grid().Cell(last, 1) + "|" + grid().Cell(last, 2), "typed|") << point;
+               EXPECT_EQ(StoredLines(), Sorted(stored)) << point;
+             } else if (responder->Messages().empty() && StatusShows("2 rows")) {
+               EXPECT_EQ(StoredLines(), Sorted(stored)) << point;
+             }
+           }});
+  EXPECT_GT(points, 5);
 }
