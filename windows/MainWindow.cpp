@@ -242,9 +242,10 @@ bool MainWindow::ReloadSchema() {
 
 std::string MainWindow::SchemaUnreadText() const {
   auto db = SqliteDB();
-  const std::string unread = "The tables and views could not be read again: " + DatabaseErrorText() + ".";
+  // Short enough to be read whole on the status line of a window of the first size.
+  const std::string unread = "The tables and views could not be read: " + DatabaseErrorText() + ".";
   if (db && db->ErrorCode() == SQLiteResult::Busy)
-    return unread + " Another program is using the file; choose Refresh once it has finished.";
+    return unread + " Another program holds the file; choose Refresh when it is done.";
   return unread + " Choose Refresh to try again.";
 }
 

@@ -6,8 +6,55 @@
 #include "DetailsPageTesting.h"
 
 #include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
 
 namespace {
+
+// Another program holding the file: a child process that takes BEGIN EXCLUSIVE, waits until told,
+// then runs its last SQL (a ROLLBACK, or a change and COMMIT) and ends.
+class OtherProgram {
+public:
+  OtherProgram(const std::string& path, const std::string& last) {
+    int locked[2], go[2];
+    if (::pipe(locked) != 0 || ::pipe(go) != 0) return;
+    mChild = ::fork();
+    if (mChild == 0) {
+      ::close(locked[0]);
+      ::close(go[1]);
+      SQLiteDatabase db;
+      db.DatabaseFile(FolderItem::Create(path));
+      char c = db.Connect() ? (db.SQLExecute("BEGIN EXCLUSIVE"), db.Error() ? 'n' : 'y') : 'n';
+      if (::write(locked[1], &c, 1) != 1 || ::read(go[0], &c, 1) != 1) ::_exit(1);
+      db.SQLExecuteScript(last);
+      ::_exit(db.Error() ? 1 : 0);
+    }
+    ::close(locked[1]);
+    ::close(go[0]);
+    mGo = go[1];
+    char c = 'n';
+    mLocked = ::read(locked[0], &c, 1) == 1 && c == 'y';
+    ::close(locked[0]);
+  }
+  // Runs the last SQL and ends; true when it succeeded.
+  bool LetGo() {
+    if (mChild <= 0) return false;
+    const char c = 'g';
+    int status = -1;
+    const bool told = ::write(mGo, &c, 1) == 1;
+    ::close(mGo);
+    ::waitpid(std::exchange(mChild, -1), &status, 0);
+    return told && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  ~OtherProgram() { LetGo(); }
+  bool Locked() const { return mLocked; }
+
+private:
+  pid_t mChild = -1;
+  int mGo = -1;
+  bool mLocked = false;
+};
 
 class SchemaUnderLockTest : public DetailsPageTest {
 protected:
@@ -40,7 +87,6 @@ TEST_F(SchemaUnderLockTest, ASchemaReadUnderAnotherProgramsLockIsToldAndChangesN
   DoubleClick(w, "b");
   ASSERT_EQ(TabCaptions(w), (std::vector<std::string>{"Database", "BigOrders", "SQL Editor 1", "b"}));
   const std::string before = Showing(w);
-  SQLiteDatabase& other = Outside(path);
 
   struct Action {
     const char* what;
@@ -56,8 +102,8 @@ TEST_F(SchemaUnderLockTest, ASchemaReadUnderAnotherProgramsLockIsToldAndChangesN
   };
   for (const Action& action : actions) {
     SCOPED_TRACE(action.what);
-    other.SQLExecute("BEGIN EXCLUSIVE");
-    ASSERT_FALSE(other.Error()) << other.ErrorMessage();
+    OtherProgram other(path, "ROLLBACK");
+    ASSERT_TRUE(other.Locked());
     {
       DialogResponder responder;
       action.run();
@@ -67,16 +113,16 @@ TEST_F(SchemaUnderLockTest, ASchemaReadUnderAnotherProgramsLockIsToldAndChangesN
     EXPECT_EQ(Showing(w), before);
     const std::string told = w.MainStatus().ShownText();
     EXPECT_TRUE(StatusShows(w, told));
-    EXPECT_NE(told.find("The tables and views could not be read again: 5: database is locked."), std::string::npos)
-        << told;
-    EXPECT_NE(told.find("Another program is using the file; choose Refresh once it has finished."),
-              std::string::npos)
-        << told;
-    other.Rollback();
+    const std::string unread =
+        "The tables and views could not be read: 5: database is locked. Another program holds the file; choose "
+        "Refresh when it is done.";
+    EXPECT_EQ(told.substr(0, unread.size()), unread) << "first, however little of the line shows";
+    EXPECT_TRUE(other.LetGo());
   }
 
   // A window opened on the file meanwhile says why it could not, and what to do.
-  other.SQLExecute("BEGIN EXCLUSIVE");
+  OtherProgram other(path, "CREATE TABLE c (z); COMMIT");
+  ASSERT_TRUE(other.Locked());
   {
     DialogResponder responder;
     mApp.OpenDocument(FolderItem::Create(path));
@@ -89,9 +135,7 @@ TEST_F(SchemaUnderLockTest, ASchemaReadUnderAnotherProgramsLockIsToldAndChangesN
   EXPECT_EQ(Showing(w), before);
 
   // The other program adds a table and lets go: Refresh shows it, and every tab is still there.
-  other.SQLExecute("CREATE TABLE c (z)");
-  other.SQLExecute("COMMIT");
-  ASSERT_FALSE(other.Error()) << other.ErrorMessage();
+  ASSERT_TRUE(other.LetGo());
   w.WinToolbar().RefreshButton->Push();
   UiEvents::Process();
   EXPECT_EQ(Items(w, 0), (std::vector<std::string>{"A", "Database", "Order Details", "Sales19", "b", "c",
