@@ -202,7 +202,7 @@ std::string MainWindow::FollowTransactionEnd(bool rolledBack) {
 
 std::string MainWindow::FollowFileChange(FileChange change, UnwrittenWork work) {
   // A schema that cannot be read (another program holds the file) leaves the tree and every page
-  // as they were, and the user is told they show the file as read before.
+  // as they were, and the user is told why and what to do.
   const std::optional<bool> differs = SchemaDiffersFromTree();
   bool read = differs.has_value();
   if (read && (RenamesToFollow() || *differs)) {
