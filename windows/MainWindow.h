@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,14 +82,24 @@ private:
 
   // Opening and the tree (MainWindow.cpp).
   bool LoadSQLiteDatabase(const std::shared_ptr<FolderItem>& file);
-  void LoadDBInfo();
+  // Every object of the file's schema, as LoadDBInfo lists them; nullopt, the reason in the
+  // connection's error state, when the read failed or stopped part way.
+  std::optional<DBObjectList> ReadSchema() const;
+  // False, the tree and mDBObjects as they were, when the schema cannot be read (another program
+  // holds the file): an empty tree would show a file without tables.
+  bool LoadDBInfo();
   void LoadProperties();
   void SetWindowTitle();
   void Reload();
-  // Reload without clearing the status line.
-  void ReloadSchema();
-  // Whether the file's schema is no longer the one the tree was built from.
-  bool SchemaDiffersFromTree() const;
+  // Reload without clearing the status line; false, with nothing changed (tree, pages, tabs, the
+  // current object), when the schema cannot be read.
+  bool ReloadSchema();
+  // What the user is told when the schema could not be read, from the connection's error state
+  // right after the read: why, and what to do.
+  std::string SchemaUnreadText() const;
+  // Whether the file's schema is no longer the one the tree was built from; nullopt when it cannot
+  // be read.
+  std::optional<bool> SchemaDiffersFromTree() const;
   void SelectTableOrView(const std::string& name, bool isView);
   void UpdateStatus(const std::string& text);
   int32_t CountDatabaseWindows() const;

@@ -201,10 +201,15 @@ std::string MainWindow::FollowTransactionEnd(bool rolledBack) {
 }
 
 std::string MainWindow::FollowFileChange(FileChange change, UnwrittenWork work) {
-  if (RenamesToFollow() || SchemaDiffersFromTree()) {
+  // A schema that cannot be read (another program holds the file) leaves the tree and every page
+  // as they were, and the user is told why and what to do.
+  const std::optional<bool> differs = SchemaDiffersFromTree();
+  bool read = differs.has_value();
+  if (read && (RenamesToFollow() || *differs)) {
     FlagScope following(mFollowingTransactionEnd);
-    ReloadSchema();
+    read = ReloadSchema();
   }
+  if (!read) return WithNote(SchemaUnreadText(), Note(work, change));
   // What the tabs' following left unwritten (a table gone) is told with the rest.
   const UnwrittenWork followed = std::exchange(mUnwritten, {});
   work.gone.insert(work.gone.end(), followed.gone.begin(), followed.gone.end());
