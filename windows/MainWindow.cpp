@@ -15,7 +15,6 @@
 #include "framework/SQLiteDatabase.h"
 #include "framework/TextCompare.h"
 #include "framework/Thread.h"
-#include "framework/Timer.h"
 #include "prefs/ProjectPictures.h"
 #include "screens/DatabaseInfoScreen.h"
 #include "store/SettingsDatabase.h"
@@ -27,9 +26,6 @@ MainWindow::MainWindow() : WindowBase(773, 500, "Orvane") {
   MinimumSize(700, 400);
   CreateControls();
   AddMenuHandlers();
-  mTellRefusedEdits = std::make_unique<Timer>();
-  mTellRefusedEdits->Period(0);
-  mTellRefusedEdits->Action = [this] { TellRefusedEdits(); };
 }
 
 MainWindow::~MainWindow() {

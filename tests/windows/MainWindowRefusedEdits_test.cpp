@@ -244,7 +244,7 @@ TEST_F(RefusedEditsTest, AnSqlPageLeftAtOnceLeavesTheKeysToTheCellEditedNext) {
     QTest::keyClicks(CellEditor(*page), "Z7");
     QTest::qWait(400);  // past the SQL page's moment
     ASSERT_TRUE(CellEditor(*page)) << "the edit is still open";
-    EXPECT_TRUE(page->FocusWithin());
+    EXPECT_TRUE(CellEditor(*page)->hasFocus()) << "the keys go to the cell";
     QTest::keyClicks(CellEditor(*page), "X");
     QTest::keyClick(CellEditor(*page), Qt::Key_Return);
     UiEvents::Process();
