@@ -16,7 +16,6 @@
 #include "framework/Strings.h"
 #include "framework/TextCompare.h"
 #include "framework/Thread.h"
-#include "framework/Timer.h"
 #include "prefs/ProjectPictures.h"
 #include "screens/DatabaseInfoScreen.h"
 #include "store/SettingsDatabase.h"
@@ -28,9 +27,6 @@ MainWindow::MainWindow() : WindowBase(773, 500, "Orvane") {
   MinimumSize(700, 400);
   CreateControls();
   AddMenuHandlers();
-  mTellRefusedEdits = std::make_unique<Timer>();
-  mTellRefusedEdits->Period(0);
-  mTellRefusedEdits->Action = [this] { TellRefusedEdits(); };
 }
 
 MainWindow::~MainWindow() {

@@ -37,7 +37,6 @@ class SourceListScroller;
 class SQLEditorScreen;
 class StatusBar;
 class TableDetailsScreen;
-class Timer;
 class ToolButton;
 
 class MainWindow : public WindowBase {
@@ -136,11 +135,9 @@ private:
   // Whether the connection renamed tables the tabs have not followed yet (the schema's text may
   // read as before: two tables that swapped their names).
   bool RenamesToFollow() const;
-  // A details page's cell edit was refused: read on its lane while the user stays on the page,
-  // told once the event that ended it is done when the user is leaving it.
-  void EditRefusedOnPage(const std::shared_ptr<TableDetailsScreen>& page);
-  // Tells the refused edits no one has read, a message each, and notes them on the status line.
-  void TellRefusedEdits();
+  // A details page tells its refused cell edits: the line of the page in front, when it is
+  // another's, notes them.
+  void NoteRefusedEdits(const std::shared_ptr<TableDetailsScreen>& page);
   // The caption of the details tab of a renamed table, before the reload that follows.
   void RetitleDetailsTab(const std::string& oldName, const std::string& newName);
 
@@ -185,13 +182,14 @@ private:
   // The note, what was lost and where first, then the report.
   static std::string WithNote(const std::string& report, const std::string& note);
   static std::string Note(const UnwrittenWork& work, FileChange change);
-  // Ends the edits of every details page and inserts their waiting rows; false when a page kept
-  // a row it could not insert (its error shown). A page whose cell edit was refused (told in a
-  // message) is named in `refused` when given.
+  // Ends the edits of every details page (FinishCellEdits) and inserts their waiting rows; false
+  // when a page kept a row it could not insert (its error shown).
   bool SaveWaitingRows(std::vector<std::string>* refused = nullptr);
-  // Ends the cell edits still open on the details pages, each refusal told: before a question at
-  // the close brings another page to the front, and before a schema dialog changes their tables.
-  void FinishCellEdits();
+  // Ends the cell edits still open on the details pages and tells each refusal now: before the
+  // commit reports, before a question at the close brings another page to the front, and before a
+  // schema dialog changes their tables. A page whose cell edit was refused is named in `refused`
+  // when given.
+  void FinishCellEdits(std::vector<std::string>* refused = nullptr);
   // The commit before the window closes; false when the user keeps the window open after a
   // refused commit.
   bool CommitBeforeClose();
@@ -244,8 +242,6 @@ private:
   size_t mRenamesFollowed = 0;
   // What the tabs' following of the schema left unwritten, until it is told.
   UnwrittenWork mUnwritten;
-  // Tells the refused edits of pages not in front once the event that ended them is done.
-  std::unique_ptr<Timer> mTellRefusedEdits;
 
   // Controls in the order they are made; the pages (held by the tab strip and mDBInfo) go before
   // the panel that hosts them.
