@@ -427,12 +427,9 @@ bool RecordSet::WriteBack(const std::string& sql, const std::vector<Variant>& va
     rowid = sqlite3_column_int64(stmt, 0);
     wrote = true;
   }
-  if (rc != SQLITE_DONE) {
-    mDB->SetEngineError(rc);
-    sqlite3_finalize(stmt);
-    return false;
-  }
+  const bool ran = mDB->Ended(stmt, rc, wrote);
   sqlite3_finalize(stmt);
+  if (!ran) return false;
   if (!wrote) {
     auto there = mDB->SelectBound(stillThere, {values.back()});
     mUpdateIgnored = there && !there->EOF();

@@ -370,13 +370,41 @@ bool SQLiteDatabase::Start(sqlite3_stmt* stmt) {
     mRenamesBeforeTransaction = mRenames.size();
     // A transaction that ended (however it ended) took its savepoints with it.
     mSavepoints.clear();
+    mBegunForWrite = false;
+    mHoldsWork = false;
   }
-  if (NeedsTransaction(stmt) && !ExecuteInternal("BEGIN")) {
-    sqlite3_finalize(stmt);
-    return false;
+  if (NeedsTransaction(stmt)) {
+    if (!ExecuteInternal("BEGIN")) {
+      sqlite3_finalize(stmt);
+      return false;
+    }
+    mBegunForWrite = true;
+    mChangesAtBegin = sqlite3_total_changes64(mHandle);
   }
   Observe(stmt);
   return true;
+}
+
+bool SQLiteDatabase::Ended(sqlite3_stmt* stmt, int rc, bool changed) {
+  const bool writes = !sqlite3_stmt_readonly(stmt);
+  if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
+    if (writes && changed) mHoldsWork = true;
+    return true;
+  }
+  SetEngineError(rc);
+  // A statement that failed half way can keep what it changed before (OR FAIL, a trigger's
+  // RAISE(FAIL)): the count of changed rows tells.
+  if (!writes || !mBegunForWrite || mHoldsWork || !mSavepoints.empty() || !InTransaction() ||
+      sqlite3_total_changes64(mHandle) != mChangesAtBegin)
+    return false;
+  // The transaction still holds the locks the refused write took (a shared one at least, the write
+  // lock where a value was refused): nothing of the user's is in it, and other programs wait on it.
+  const int code = ErrorCode();
+  const std::string message = ErrorMessage();
+  sqlite3_reset(stmt);
+  ExecuteInternal("ROLLBACK");
+  SetError(code, message);
+  return false;
 }
 
 void SQLiteDatabase::Observe(sqlite3_stmt* stmt) {
@@ -389,19 +417,14 @@ bool SQLiteDatabase::Finish(sqlite3_stmt* stmt) {
   int rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
   }
-  if (rc != SQLITE_DONE) {
-    SetEngineError(rc);
-    sqlite3_finalize(stmt);
-    return false;
-  }
+  const bool ran = Ended(stmt, rc);
   sqlite3_finalize(stmt);
-  return true;
+  return ran;
 }
 
 std::shared_ptr<RecordSet> SQLiteDatabase::OpenRecordSet(sqlite3_stmt* stmt) {
   int rc = sqlite3_step(stmt);
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-    SetEngineError(rc);
+  if (!Ended(stmt, rc)) {
     sqlite3_finalize(stmt);
     return nullptr;
   }

@@ -5,6 +5,9 @@
 // Transactions: with AutoCommit off, the connection begins a transaction just before the first
 // statement that writes (never before a read, EXPLAIN, VACUUM, ATTACH, DETACH, a PRAGMA or the
 // caller's own BEGIN) and keeps it open until Commit or Rollback; both do nothing when nothing is open.
+// A transaction it began for a write the file then refused, and that holds no change (no writing
+// statement ran through in it, no row changed), it ends at once, so that its locks do not stop
+// other programs; one that holds work, or that the caller began or took a savepoint in, stays.
 // Statements: SQLExecute and SQLSelect run exactly one statement (a trailing ";" or comment is
 // fine); text holding a second one fails and runs nothing. Text typed by the user goes through
 // SQLExecuteScript or SQLSelectScript, which run every statement in order and stop at the first error.
@@ -164,6 +167,12 @@ private:
   // Starts a prepared statement: the lazy BEGIN when it writes, then the observer. False (with the
   // error state set) when the BEGIN failed.
   bool Start(sqlite3_stmt* stmt);
+  // Every statement begun with Start comes here before it is finalized: rc SQLITE_DONE (or
+  // SQLITE_ROW for a record set's first row) when it ran, else its error, which becomes the error
+  // state. A writing statement that ran marks the transaction as holding work, unless the caller
+  // knows it changed nothing; one that failed ends a transaction begun for it that holds none.
+  // Answers whether it ran.
+  bool Ended(sqlite3_stmt* stmt, int rc, bool changed = true);
   // Steps to the end and finalizes; false with the error state set on failure.
   bool Finish(sqlite3_stmt* stmt);
   // Takes the statement into a record set after its first step; nil (and finalized) on failure.
@@ -197,6 +206,11 @@ private:
   std::function<void(const std::string&)> mObserver;
   int64_t mCommits = 0;
   int64_t mRollbacks = 0;
+  // The open transaction was begun by the connection before a writing statement; the engine's
+  // count of changed rows then, and whether a writing statement has run through since.
+  bool mBegunForWrite = false;
+  int64_t mChangesAtBegin = 0;
+  bool mHoldsWork = false;
   std::vector<TableRename> mRenames;
   // How many of mRenames were made before the transaction now open began.
   size_t mRenamesBeforeTransaction = 0;

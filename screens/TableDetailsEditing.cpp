@@ -1,11 +1,11 @@
 // TableDetailsScreen: editing the Data tab's grid. An edit of a stored row is written back to that
-// row at once (a failure is shown and the cell shows the stored value again), and only when the
-// user changed the text: a value the grid shows through a stand-in (a BLOB, a text that is no
-// UTF-8) is written only when the user replaced all of it. A stored row is written or deleted only
-// while it still holds what its line shows. A new row (at most one, the last) is its own state,
-// inserted as a whole when the selection leaves it, before another row is added, before a reload
-// and before the page goes, once something is typed in it; a stored row is deleted after the user
-// confirms.
+// row at once, and only when the user changed the text; one that is not written is told in a
+// message once the event that ended it is done, and the cell shows the stored value again. A value
+// the grid shows through a stand-in (a BLOB, a text that is no UTF-8) is written only when the user
+// replaced all of it. A stored row is written or deleted only while it still holds what its line
+// shows. A new row (at most one, the last) is its own state, inserted as a whole when the selection
+// leaves it, before another row is added, before a reload and before the page goes, once something
+// is typed in it; a stored row is deleted after the user confirms.
 #include "screens/TableDetailsScreen.h"
 
 #include <algorithm>
@@ -18,13 +18,13 @@
 #include "data/VariantExtensions.h"
 #include "framework/DatabaseRecord.h"
 #include "framework/Dialogs.h"
-#include "framework/FlagScope.h"
 #include "framework/Invariants.h"
 #include "framework/Keyboard.h"
 #include "framework/PopupMenu.h"
 #include "framework/RecordSet.h"
 #include "framework/SQLiteDatabase.h"
 #include "framework/TextCompare.h"
+#include "framework/Timer.h"
 #include "framework/Utf8.h"
 #include "framework/Window.h"
 #include "prefs/AutoCommitPreference.h"
@@ -275,9 +275,8 @@ void TableDetailsScreen::RefuseEdit(int row, int column, const std::string& orig
 }
 
 void TableDetailsScreen::KeepRefusal(int column, const std::string& why) {
-  mUntoldRefusals.push_back({mTableDataList.Heading(column), why});
-  // FinishCellEdit tells it itself; otherwise the window decides whether the lane was read.
-  if (!mFinishingEdit && EditRefused) EditRefused();
+  mRefusalsToTell.push_back({mTable->Name, mTableDataList.Heading(column), why});
+  mTellRefusals->Mode(Timer::ModeSingle);
 }
 
 // A column with a declared type (INTEGER, REAL, NUMERIC, TEXT, BLOB, any other word) is given the
@@ -317,26 +316,25 @@ void TableDetailsScreen::TableDataList_Change() {
   ORVANE_CHECK_INVARIANTS(CheckSaveRow("a change of the grid's selection"));
 }
 
-bool TableDetailsScreen::SaveWaitingRow(bool* editRefused) {
-  if (FinishCellEdit() && editRefused) *editRefused = true;
+bool TableDetailsScreen::SaveWaitingRow() {
+  FinishCellEdit();
   return InsertWaitingRow();
 }
 
-bool TableDetailsScreen::FinishCellEdit() {
-  {
-    FlagScope finishing(mFinishingEdit);
-    EndCellEdit();
-  }
-  // What follows (the commit's report, a load's row count) takes the status line over.
-  return TellRefusedEdits();
-}
+void TableDetailsScreen::FinishCellEdit() { EndCellEdit(); }
 
 bool TableDetailsScreen::TellRefusedEdits() {
-  if (mUntoldRefusals.empty()) return false;
-  for (const Refusal& refused : std::exchange(mUntoldRefusals, {})) {
+  mTellRefusals->Mode(Timer::ModeOff);
+  if (mRefusalsToTell.empty()) return false;
+  const std::vector<Refusal> refusals = std::exchange(mRefusalsToTell, {});
+  // The page's lane says why last, whatever the event's own work wrote there since (a load's row
+  // count); the window notes it where the user looks now.
+  ShowStatus(refusals.back().why);
+  if (TellingRefusedEdits) TellingRefusedEdits();
+  for (const Refusal& refused : refusals) {
     MessageDialog told;
-    told.Message = "The change typed into a cell of " + (mTable ? mTable->Name : "") + " (column " + refused.column +
-                   ") was not written.";
+    told.Message =
+        "The change typed into a cell of " + refused.table + " (column " + refused.column + ") was not written.";
     told.Explanation = refused.why;
     told.ShowModal();
   }

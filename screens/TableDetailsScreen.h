@@ -37,6 +37,7 @@ class DatabaseField;
 class Graphics;
 class RecordSet;
 class StatusLine;
+class Timer;
 
 class TableDetailsScreen : public ContainerControl, public MenuHandlers {
 public:
@@ -57,24 +58,20 @@ public:
   void Event_EnableMenuItems();
   // Ends a cell edit in progress (FinishCellEdit) and inserts the new row waiting for insert. True
   // when no typed row is left unsaved; false when the insert failed (its error shown, the row
-  // kept). The window calls it before it commits, closes, or lets go of the page. `editRefused`,
-  // when given, is set when a refused cell edit was told.
-  bool SaveWaitingRow(bool* editRefused = nullptr);
-  // Ends a cell edit in progress. An edit of a stored cell that the file refuses then is told in a
-  // message, as a refused row is (the user may not be looking at the grid), and so is every
-  // refused edit not told yet. True when one was told.
-  bool FinishCellEdit();
-  // Raised when the file refuses an edit of a stored cell that the user ended (the cell shows the
-  // stored value again and the page's lane says why). The refusal is kept until it is told: the
-  // window calls RefusedEditsSeen while the user stays on the page, in front, where its lane is
-  // read, and TellRefusedEdits when the user is leaving it.
-  std::function<void()> EditRefused;
-  // Tells each refused edit not told yet in a message of its own, what was not written and why,
-  // and forgets it. True when one was told.
+  // kept). The window calls it before it commits, closes, or lets go of the page.
+  bool SaveWaitingRow();
+  // Ends a cell edit in progress; a refusal of it is told as any other (below).
+  void FinishCellEdit();
+  // Every edit of a stored cell that is not written (the file refuses it, the row is no longer as
+  // shown) is told in a message once the event that ended it is done, wherever the user is then,
+  // once: what was not written and why. The cell shows the stored value again and the page's lane
+  // keeps the reason. Raised as the page tells them, before the first message, so that the window
+  // can note them on the line the user reads.
+  std::function<void()> TellingRefusedEdits;
+  // Tells now, rather than once the event is done, each refused edit not told yet, in a message of
+  // its own, and forgets it: for a caller whose next step (a commit's report, a question, the
+  // page's going) must come after it. True when one was told.
   bool TellRefusedEdits();
-  // The refused edits kept were read on the page's lane: nothing is left to tell.
-  void RefusedEditsSeen() { mUntoldRefusals.clear(); }
-  bool RefusedEditsUntold() const { return !mUntoldRefusals.empty(); }
   // What the reload after a transaction's end does with a new row typed and not yet inserted.
   enum class TypedRow { Keep, Discard };
   // What was typed and not written when the rows were read again.
@@ -197,7 +194,7 @@ private:
   // The edited cell shows its text from before the edit again and the status line says why the
   // change was not written (`why`, or the connection's error when it is empty).
   void RefuseEdit(int row, int column, const std::string& original, const std::string& why = "");
-  // Keeps the refusal of the edit of that column until it is told.
+  // Keeps the refusal of the edit of that column to be told once the event that ended it is done.
   void KeepRefusal(int column, const std::string& why);
   // What a write of the grid's own did to the table's rows, as the engine tells it (the rows a
   // REPLACE took out, what triggers wrote): each row touched, in the order first touched, whether
@@ -256,14 +253,15 @@ private:
   bool mWritesHeld = false;
   // An edit of a stored row ended while writes were held, its change not written.
   bool mEditDropped = false;
-  // The edits of stored cells that were not written and not told yet: the column and why.
+  // The edits of stored cells not written, to be told when the event that ended them is done: the
+  // table and column, and why.
   struct Refusal {
+    std::string table;
     std::string column;
     std::string why;
   };
-  std::vector<Refusal> mUntoldRefusals;
-  // While FinishCellEdit ends the edit, which tells a refusal itself.
-  bool mFinishingEdit = false;
+  std::vector<Refusal> mRefusalsToTell;
+  std::unique_ptr<Timer> mTellRefusals;
 
   TabPanel mDetailsTab;
   ListboxBase mColumnList;
