@@ -370,7 +370,7 @@ bool RecordSet::FindRowID(const std::string& table, const std::string& rowidName
     }
     bool found = sqlite3_column_count(stmt) == count + 1 && TextEquals(TextOf(sqlite3_column_table_name(stmt, 0)), table);
     if (found) {
-      mDB->Observe(stmt);
+      mDB->Starting(stmt);
       int rc = SQLITE_ROW;
       for (int64_t i = 0; i <= mRowIndex && rc == SQLITE_ROW; ++i) rc = sqlite3_step(stmt);
       found = rc == SQLITE_ROW && sqlite3_column_type(stmt, 0) == SQLITE_INTEGER;
@@ -395,7 +395,7 @@ bool RecordSet::ProgramAggregates() const {
     sqlite3_finalize(program);
     return true;
   }
-  mDB->Observe(program);
+  mDB->Starting(program);
   constexpr int kOpcode = 1, kP1 = 2, kP2 = 3;
   std::vector<int64_t> subroutines;  // the return registers of the subroutines we are inside
   bool aggregates = false;

@@ -256,7 +256,9 @@ bool SQLiteDatabase::Open(int flags, bool unchanging) {
   sqlite3_commit_hook(
       handle,
       [](void* self) {
-        ++static_cast<SQLiteDatabase*>(self)->mCommits;
+        auto& db = *static_cast<SQLiteDatabase*>(self);
+        ++db.mCommits;
+        db.mWorkUndone.reset();
         return 0;
       },
       this);
@@ -265,6 +267,17 @@ bool SQLiteDatabase::Open(int flags, bool unchanging) {
       [](void* self) {
         auto& db = *static_cast<SQLiteDatabase*>(self);
         ++db.mRollbacks;
+        // Any statement but a ROLLBACK that ends a transaction holding work ends it by the engine's
+        // own rule, as it fails: the work is gone without anyone having asked.
+        if (db.mWorkBeforeScript.value_or(db.mHoldsWork)) {
+          if (db.mRollbackAsked) {
+            db.mWorkUndone.reset();
+          } else {
+            ++db.mUndoneCount;
+            db.mUndonePending = true;
+            db.mUndoneAtCommit = db.mCommitting;
+          }
+        }
         // The transaction's renames are undone: the list goes back along them, the latest first.
         db.UndoRenamesAfter(db.mRenamesBeforeTransaction);
         db.mRenamesBeforeTransaction = db.mRenames.size();
@@ -313,6 +326,9 @@ void SQLiteDatabase::CloseLeavingLog() {
 }
 
 bool SQLiteDatabase::RequireConnection() {
+  // Work undone under a call that keeps no error state (a read of the connection's own) is told
+  // with the engine's last word.
+  if (mUndonePending && mHandle) NoteWorkUndone(sqlite3_errcode(mHandle), sqlite3_errmsg(mHandle));
   ClearError();
   if (mHandle) return true;
   SetError(kNotConnected, "the database is not connected");
@@ -325,6 +341,13 @@ void SQLiteDatabase::SetEngineError(int resultCode) {
 
 void SQLiteDatabase::SetEngineError(int resultCode, const std::string& message) {
   SetError(resultCode & 0xff, message);
+  if (mUndonePending) NoteWorkUndone(ErrorCode(), ErrorMessage());
+}
+
+void SQLiteDatabase::NoteWorkUndone(int code, const std::string& message) {
+  mUndonePending = false;
+  mWorkUndone = WorkUndone{code & 0xff, message, mUndoneAtCommit};
+  if (WorkUndoneAction) WorkUndoneAction();
 }
 
 // ---- Transactions ----
@@ -361,7 +384,7 @@ bool SQLiteDatabase::ExecuteInternal(const char* sql) {
     SetEngineError(rc);
     return false;
   }
-  Observe(stmt);
+  Starting(stmt);
   return Finish(stmt);
 }
 
@@ -381,11 +404,13 @@ bool SQLiteDatabase::Start(sqlite3_stmt* stmt) {
     mBegunForWrite = true;
     mChangesAtBegin = sqlite3_total_changes64(mHandle);
   }
-  Observe(stmt);
+  Starting(stmt);
   return true;
 }
 
 bool SQLiteDatabase::Ended(sqlite3_stmt* stmt, int rc, bool changed) {
+  mRollbackAsked = false;
+  mCommitting = false;
   const bool writes = !sqlite3_stmt_readonly(stmt);
   if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
     if (writes && changed) mHoldsWork = true;
@@ -411,6 +436,13 @@ void SQLiteDatabase::Observe(sqlite3_stmt* stmt) {
   if (mObserver) mObserver(sqlite3_sql(stmt));
 }
 
+void SQLiteDatabase::Starting(sqlite3_stmt* stmt) {
+  const std::string keyword = LeadingKeyword(sqlite3_sql(stmt));
+  mRollbackAsked = keyword == "ROLLBACK";
+  mCommitting = keyword == "COMMIT" || keyword == "END";
+  Observe(stmt);
+}
+
 // ---- Running statements ----
 
 bool SQLiteDatabase::Finish(sqlite3_stmt* stmt) {
@@ -434,6 +466,17 @@ std::shared_ptr<RecordSet> SQLiteDatabase::OpenRecordSet(sqlite3_stmt* stmt) {
 
 std::shared_ptr<RecordSet> SQLiteDatabase::Run(const std::string& text, bool script, bool wantRows) {
   if (!RequireConnection()) return nullptr;
+  // What the script writes before a statement that fails is its own, not work that waited.
+  struct ScriptScope {
+    std::optional<bool>& before;
+    bool own = false;
+    ScriptScope(std::optional<bool>& held, bool script, bool waited) : before(held), own(script && !held) {
+      if (own) before = waited;
+    }
+    ~ScriptScope() {
+      if (own) before.reset();
+    }
+  } scope(mWorkBeforeScript, script, InTransaction() && mHoldsWork);
   const char* p = text.data();
   // The engine reads a statement only up to a NUL and would drop the rest unseen: the statements
   // wholly before it run (a script's), the one it cuts and everything after never do.

@@ -8,6 +8,8 @@
 // A transaction it began for a write the file then refused, and that holds no change (no writing
 // statement ran through in it, no row changed), it ends at once, so that its locks do not stop
 // other programs; one that holds work, or that the caller began or took a savepoint in, stays.
+// Work the engine itself undoes as a statement fails (a conflict clause's ROLLBACK, a trigger's
+// RAISE(ROLLBACK), a failing disk) is counted, and its reason kept, for the caller to tell.
 // Statements: SQLExecute and SQLSelect run exactly one statement (a trailing ";" or comment is
 // fine); text holding a second one fails and runs nothing. Text typed by the user goes through
 // SQLExecuteScript or SQLSelectScript, which run every statement in order and stop at the first error.
@@ -91,6 +93,26 @@ public:
   // before and after some work, they tell whether the work ended a transaction, and how.
   int64_t CommitCount() const { return mCommits; }
   int64_t RollbackCount() const { return mRollbacks; }
+
+  // Work that waited in the open transaction, undone by the engine itself as a statement failed: an
+  // ON CONFLICT ROLLBACK or an OR ROLLBACK met, a trigger's RAISE(ROLLBACK), a write or a COMMIT
+  // failing on the disk. Nothing of it reached the file. Only a ROLLBACK asked for ends work on
+  // purpose; and what a script wrote itself before its failing statement is the script's, not work
+  // that waited (the script's caller takes it back as it reports the failure).
+  struct WorkUndone {
+    int code = 0;  // the failing statement's error, as ErrorCode and ErrorMessage answered it
+    std::string message;
+    bool atCommit = false;  // the failing statement was a COMMIT
+  };
+  // How many times that happened since the connection connected; compared before and after some
+  // work, as the counts above.
+  int64_t UndoneCount() const { return mUndoneCount; }
+  // The last time, for as long as it is the last end of work on the connection: a commit, or a
+  // ROLLBACK of work asked for, forgets it.
+  const std::optional<WorkUndone>& LastWorkUndone() const { return mWorkUndone; }
+  // Raised each time, once the failing call has set the error state. The call is still running:
+  // the handler must not use the connection (a window arms a timer here).
+  std::function<void()> WorkUndoneAction;
 
   // A table renamed by an ALTER TABLE ... RENAME TO run on the connection, in its schema ("main",
   // "temp" or an attached name).
@@ -190,6 +212,11 @@ private:
   void SetEngineError(int resultCode);
   void SetEngineError(int resultCode, const std::string& message);
   void Observe(sqlite3_stmt* stmt);
+  // Every statement passes here as it starts: whether it is a ROLLBACK or a COMMIT (the rollback
+  // hook tells the engine's own undoing from one asked for), then the observer.
+  void Starting(sqlite3_stmt* stmt);
+  // The engine undid work as a statement failed: the reason is the error it gave.
+  void NoteWorkUndone(int code, const std::string& message);
   std::shared_ptr<SQLiteDatabase> Self();
 
   // Text scanning shared with RecordSet: skips white space and comments; whether anything but
@@ -211,6 +238,16 @@ private:
   bool mBegunForWrite = false;
   int64_t mChangesAtBegin = 0;
   bool mHoldsWork = false;
+  // The statement running is a ROLLBACK (of the whole transaction, or to a savepoint), a COMMIT.
+  bool mRollbackAsked = false;
+  bool mCommitting = false;
+  // While a script runs: whether work waited in the transaction when it began.
+  std::optional<bool> mWorkBeforeScript;
+  int64_t mUndoneCount = 0;
+  std::optional<WorkUndone> mWorkUndone;
+  // The engine undid work (as a COMMIT failed); its reason comes with the failing call's error.
+  bool mUndonePending = false;
+  bool mUndoneAtCommit = false;
   std::vector<TableRename> mRenames;
   // How many of mRenames were made before the transaction now open began.
   size_t mRenamesBeforeTransaction = 0;
