@@ -89,6 +89,7 @@ DialogRequest Chooser(DialogRequest::Kind kind, Window* parent, const std::strin
 namespace Dialogs {
 
 DialogAnswer Show(const DialogRequest& request) {
+  Window::ModalScope modal;
   if (auto* responder = DialogResponder::Current()) return responder->Answer(request);
   if (!CanShowDialogs()) {
     std::fprintf(stderr, "orvane: no one to answer a dialog: %s\n",

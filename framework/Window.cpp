@@ -261,7 +261,16 @@ void Window::Close() {
   if (CloseRequested()) mNative->hide();
 }
 
+namespace {
+int gModalDepth = 0;
+}  // namespace
+
+Window::ModalScope::ModalScope() { ++gModalDepth; }
+Window::ModalScope::~ModalScope() { --gModalDepth; }
+bool Window::ModalShowing() { return gModalDepth > 0; }
+
 void Window::RunModal() {
+  ModalScope modal;
   Show();
   QEventLoop loop;
   mModalLoop = &loop;

@@ -93,6 +93,17 @@ public:
   static Window* Front();
   // Keeps the window alive until it has closed; it is let go right after the event that closed it.
   static void RetainUntilClosed(std::shared_ptr<Window> window);
+  // True while a window or dialog shown modally waits for its answer: the event that showed it is
+  // not done yet.
+  static bool ModalShowing();
+  // Framework only: held while a modal window or dialog waits for its answer.
+  class ModalScope {
+  public:
+    ModalScope();
+    ~ModalScope();
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+  };
 
   // All controls, nested ones included, in creation order.
   int ControlCount() const { return int(mAll.size()); }

@@ -116,7 +116,12 @@ TableDetailsScreen::Unwritten TableDetailsScreen::ReloadData(const std::shared_p
       unwritten.rowWaits = true;
     else
       unwritten.rowDropped = true;
+  } else if (typed == TypedRow::Keep && mLastInserted && mSqliteDB->CommitCount() == mLastInserted->commits &&
+             mSqliteDB->UndoneCount() != mLastInserted->undone) {
+    // The file undid the row's insert before any commit: what was typed is not lost.
+    unwritten.rowTypedAgain = PutBackTypedRow(mLastInserted->row);
   }
+  if (typed == TypedRow::Discard || unwritten.rowTypedAgain) mLastInserted.reset();
 
   mTableDataList.ScrollPosition(top);
   if (held && held->selected && unwritten.rowWaits) {

@@ -23,6 +23,7 @@
 #include "framework/PopupMenu.h"
 #include "framework/RecordSet.h"
 #include "framework/SQLiteDatabase.h"
+#include "framework/Strings.h"
 #include "framework/TextCompare.h"
 #include "framework/Timer.h"
 #include "framework/Utf8.h"
@@ -331,11 +332,14 @@ bool TableDetailsScreen::TellRefusedEdits() {
   // count); the window notes it where the user looks now.
   ShowStatus(refusals.back().why);
   if (TellingRefusedEdits) TellingRefusedEdits();
+  // What the file undid with a refusal is said in the message of the last, the one just made.
   for (const Refusal& refused : refusals) {
+    const bool last = &refused == &refusals.back();
+    const std::string undone = last && UndoneWorkNote ? UndoneWorkNote(refused.why) : "";
     MessageDialog told;
     told.Message =
         "The change typed into a cell of " + refused.table + " (column " + refused.column + ") was not written.";
-    told.Explanation = refused.why;
+    told.Explanation = refused.why + (undone.empty() ? "" : EndOfLine + undone);
     told.ShowModal();
   }
   return true;
@@ -364,14 +368,28 @@ bool TableDetailsScreen::InsertWaitingRow() {
   if (mSqliteDB->Error()) {
     mSaveFailed = true;
     ORVANE_CHECK_INVARIANTS(CheckSaveRow("a failed insert of the waiting row"));
-    // The engine's message in this report's own words, not DatabaseExtensions::ErrorText's (named there).
-    MsgBox(mTable->Name + " DB Error: " + mSqliteDB->ErrorMessage());
+    // The engine's message in this report's own words, not DatabaseExtensions::ErrorText's (named there),
+    // with what the file undid with it.
+    const std::string refused = mTable->Name + " DB Error: " + mSqliteDB->ErrorMessage();
+    if (const std::string undone = UndoneWorkNote ? UndoneWorkNote(refused) : ""; !undone.empty()) {
+      MessageDialog told;
+      told.Message = refused;
+      told.Explanation = undone;
+      told.ShowModal();
+    } else {
+      MsgBox(refused);
+    }
     return false;
   }
   // The statement's own insert: none when the table skipped the row, and then the last rowid
   // inserted is another row's.
   const std::optional<int64_t> rowid = InsertedRowID(changes);
   if (rowid) {
+    // Kept as typed while its transaction is open, in case the file undoes it.
+    if (auto held = HoldTypedRow()) {
+      held->failed = false;
+      mLastInserted = InsertedRow{std::move(*held), mSqliteDB->CommitCount(), mSqliteDB->UndoneCount()};
+    }
     mSaveRow = -1;
     mSaveFailed = false;
     mTableDataList.RowTag(row, Variant(*rowid));

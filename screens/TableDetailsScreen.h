@@ -11,6 +11,7 @@
 // write did to other rows in TableDetailsWriteEffects.cpp.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -68,6 +69,10 @@ public:
   // keeps the reason. Raised as the page tells them, before the first message, so that the window
   // can note them on the line the user reads.
   std::function<void()> TellingRefusedEdits;
+  // Asked as the page tells of a write the file refused (a cell edit, a new row), given the reason
+  // its message gives: what the file undid with it that the window has not told yet (the changes
+  // waiting to be committed), said in the same message; "" for nothing.
+  std::function<std::string(const std::string& why)> UndoneWorkNote;
   // Tells now, rather than once the event is done, each refused edit not told yet, in a message of
   // its own, and forgets it: for a caller whose next step (a commit's report, a question, the
   // page's going) must come after it. True when one was told.
@@ -79,6 +84,7 @@ public:
     bool rowWaits = false;     // the typed row is still on the page, the last, waiting to be inserted
     bool rowDropped = false;   // the typed row left the page
     bool editDropped = false;  // a changed cell's open edit was closed
+    bool rowTypedAgain = false;  // the row typed and inserted last, undone by the file, waits again as typed
   };
   // Once the window's transaction has ended, or the schema changed under the page: the rows as
   // the file holds them now, read again with the current limit and filter, the grid keeping its
@@ -86,7 +92,9 @@ public:
   // view as the schema now holds it (under its new name after a rename); when it is another record
   // than the page's, the page takes it (its columns, indexes and triggers shown again). Nothing is
   // written: a cell edit still open is closed without its change, and the typed row stays, with
-  // its text (Keep), or goes (Discard).
+  // its text (Keep), or goes (Discard). With Keep, the row typed and inserted last, which the file
+  // undid since (a transaction the engine ended, never committed), waits again as it was typed
+  // where no other typed row waits.
   Unwritten ReloadData(const std::shared_ptr<DBObject>& object, const DBObjectList& objects, TypedRow typed);
   // The page's table or view is gone from the file (the page goes with it): a cell edit still open
   // is closed without its change, and nothing is written. Answers what was typed and went.
@@ -226,6 +234,14 @@ private:
   // What a typed text is written to that column as: the text, or the number whose own text it is.
   Variant TypedValue(const std::string& column, const std::string& text, bool heldNumber) const;
   bool InsertWaitingRow();
+  // The row typed and inserted last while its transaction is open: its cells, and the connection's
+  // commits and undoings then. A reload puts it back as typed when the file undid it since.
+  struct InsertedRow {
+    HeldRow row;
+    int64_t commits = 0;
+    int64_t undone = 0;
+  };
+  std::optional<InsertedRow> mLastInserted;
   bool ShowStoredRow(int row, int64_t rowid);
   void ShowStatus(const std::string& text);
   // "n rows" for the rows the grid shows now.

@@ -16,6 +16,7 @@
 #include "framework/Strings.h"
 #include "framework/TextCompare.h"
 #include "framework/Thread.h"
+#include "framework/Timer.h"
 #include "prefs/ProjectPictures.h"
 #include "screens/DatabaseInfoScreen.h"
 #include "store/SettingsDatabase.h"
@@ -27,9 +28,13 @@ MainWindow::MainWindow() : WindowBase(773, 500, "Orvane") {
   MinimumSize(700, 400);
   CreateControls();
   AddMenuHandlers();
+  mTellUndone = std::make_unique<Timer>();
+  mTellUndone->Period(0);
+  mTellUndone->Action = [this] { WorkUndone_Action(); };
 }
 
 MainWindow::~MainWindow() {
+  if (auto db = SqliteDB()) db->WorkUndoneAction = nullptr;
   if (mDBController) mDBController->Close();
 }
 
@@ -130,6 +135,7 @@ bool MainWindow::OpenDatabase(std::shared_ptr<FolderItem> file) {
   }
   SetWindowTitle();
   mFile = file;
+  ListenForUndoneWork();
   mDatabaseID = AddToDatabaseInfo(file);
   OpenTabs();
   EnableButtons();

@@ -5,9 +5,9 @@
 // strip follow each other through the current object and a one-shot flag.
 // Opening, tree and title: MainWindow.cpp; tabs, pages and the toolbar's state: MainWindowTabs.cpp;
 // menu commands and toolbar clicks: MainWindowCommands.cpp; saved tabs, commit and closing:
-// MainWindowClosing.cpp; schema actions and the schema dialogs: MainWindowSchema.cpp; the tree's
-// object menu and button bar: MainWindowObjectMenu.cpp; the sample database:
-// MainWindowSample.cpp. Main thread only.
+// MainWindowClosing.cpp; work the file itself undid: MainWindowUndoneWork.cpp; schema actions and
+// the schema dialogs: MainWindowSchema.cpp; the tree's object menu and button bar:
+// MainWindowObjectMenu.cpp; the sample database: MainWindowSample.cpp. Main thread only.
 #pragma once
 
 #include "app/WindowBase.h"
@@ -37,6 +37,7 @@ class SourceListScroller;
 class SQLEditorScreen;
 class StatusBar;
 class TableDetailsScreen;
+class Timer;
 class ToolButton;
 
 class MainWindow : public WindowBase {
@@ -161,10 +162,12 @@ private:
     std::vector<std::string> refused;    // a cell edit the file refused
     std::vector<std::string> discarded;  // by a rollback, or when its table changed
     std::vector<std::string> waiting;    // not in the commit, still on its page
+    std::vector<std::string> typedAgain;  // inserted, undone by the file, on its page again as typed
   };
-  // How the file changed under the tree and the pages: its transaction ended, or (inside one, or
-  // by the window's own schema actions) its schema changed.
-  enum class FileChange { Committed, RolledBack, SchemaChanged };
+  // How the file changed under the tree and the pages: its transaction ended (the engine itself
+  // undoing the work in it as a write failed among the ways), or (inside one, or by the window's
+  // own schema actions) its schema changed.
+  enum class FileChange { Committed, RolledBack, Undone, SchemaChanged };
   void OpenTabs();
   void WriteTabs();
   void Commit();
@@ -194,9 +197,25 @@ private:
   // The commit before the window closes; false when the user keeps the window open after a
   // refused commit.
   bool CommitBeforeClose();
-  // After a commit that failed: when the engine ended the transaction (a full disk, an I/O error)
-  // the changes are gone rather than waiting; says so and answers true.
-  bool ReportUndoneChanges();
+  // The engine itself undid the work waiting in the transaction as a write failed (an ON CONFLICT
+  // ROLLBACK, a trigger's RAISE(ROLLBACK), a failing disk, a failed commit), however the write was
+  // made: once the event is done (no message or sheet of it still open), the tree and every page
+  // show what the file holds, rows typed and not inserted waiting on, and the user is told once,
+  // with why. Armed by the connection.
+  void WorkUndone_Action();
+  // Set once a file is open: the connection arms the telling.
+  void ListenForUndoneWork();
+  // Tells the undoing now in a message of its own, unless told already; true when told.
+  bool TellWorkUndone();
+  // The undoing not told yet, said in another message (a refused cell edit's or new row's), and
+  // counted as told; "" when there is none.
+  std::string WorkUndoneNote(const std::string& toldWhy);
+  // The status line's report of the last undoing: what happened and why (a failed commit's error
+  // alone, as the commit reports it).
+  std::string UndoneText() const;
+  // What a commit that found nothing to commit reports, once the file undid the work that waited
+  // and nothing was committed or rolled back since; "" otherwise (and after an error).
+  std::string NothingCommittedText() const;
   // The file's name as messages name it.
   std::string FileName() const;
   bool Tabs_CancelRemoveTab(int index);
@@ -243,6 +262,13 @@ private:
   size_t mRenamesFollowed = 0;
   // What the tabs' following of the schema left unwritten, until it is told.
   UnwrittenWork mUnwritten;
+  // How many of the connection's undoings of waiting work were told, and followed by the tree and
+  // the pages.
+  int64_t mUndoneTold = 0;
+  int64_t mUndoneFollowed = 0;
+  // The last undoing: why.
+  std::optional<SQLiteDatabase::WorkUndone> mUndone;
+  std::unique_ptr<Timer> mTellUndone;
 
   // Controls in the order they are made; the pages (held by the tab strip and mDBInfo) go before
   // the panel that hosts them.

@@ -121,7 +121,8 @@ void MainWindow::Commit() {
   UnwrittenWork work;
   SaveWaitingRows(&work.refused);
   mDBController->Commit();
-  ReportUndoneChanges();
+  // A commit that failed on the disk undid the work: said before the report.
+  TellWorkUndone();
   ReportTransactionEnd(false, std::move(work));
 }
 
@@ -140,14 +141,17 @@ void MainWindow::ReportTransactionEnd(bool rolledBack, UnwrittenWork work) {
     std::string shown;
   } report;
   DatabaseExtensions::ShowDatabaseError(SqliteDB(), &report);
+  auto db = SqliteDB();
+  // A commit with nothing in it since the file undid the work that waited is no success.
+  if (const std::string nothing = rolledBack ? "" : NothingCommittedText(); !nothing.empty()) report.shown = nothing;
   // SQL run in an editor and now committed, or changes undone: the tree and the tabs follow (an
   // undone table's tab closes, an undone drop comes back in the tree). A refused commit that kept
   // its transaction changed nothing, and its error stays readable.
-  auto db = SqliteDB();
   const bool transactionKept = db && db->Error() && db->InTransaction();
-  const std::string note =
-      transactionKept ? Note(work, FileChange::Committed)
-                      : FollowFileChange(rolledBack ? FileChange::RolledBack : FileChange::Committed, std::move(work));
+  const FileChange change = rolledBack                                            ? FileChange::RolledBack
+                            : db && db->UndoneCount() != mUndoneFollowed ? FileChange::Undone
+                                                                                  : FileChange::Committed;
+  const std::string note = transactionKept ? Note(work, FileChange::Committed) : FollowFileChange(change, std::move(work));
   MainStatus().Text(WithNote(report.shown, note));
 }
 
@@ -186,10 +190,15 @@ std::string MainWindow::Note(const UnwrittenWork& work, FileChange change) {
       change == FileChange::RolledBack
           ? Sentence(work.discarded, " was discarded by the rollback, never written.",
                      " were discarded by the rollback, never written.")
+      : change == FileChange::Undone
+          ? Sentence(work.discarded, " was discarded with the changes the file undid, never written.",
+                     " were discarded with the changes the file undid, never written.")
           : Sentence(work.discarded, " was discarded, never written: its table changed.",
                      " were discarded, never written: their tables changed."),
       Sentence(work.waiting, " was not in the commit and waits on its page.",
                " were not in the commit and wait on their pages."),
+      Sentence(work.typedAgain, " was undone by the file and waits on its page again, as typed.",
+               " were undone by the file and wait on their pages again, as typed."),
   };
   std::string note;
   for (const std::string& sentence : sentences)
@@ -202,6 +211,9 @@ std::string MainWindow::FollowTransactionEnd(bool rolledBack) {
 }
 
 std::string MainWindow::FollowFileChange(FileChange change, UnwrittenWork work) {
+  // Every page is read again from the file, whatever the engine undid before; where the schema
+  // cannot be read the user is told why and what to do instead.
+  if (auto db = SqliteDB()) mUndoneFollowed = db->UndoneCount();
   // A schema that cannot be read (another program holds the file) leaves the tree and every page
   // as they were, and the user is told why and what to do.
   const std::optional<bool> differs = SchemaDiffersFromTree();
@@ -227,9 +239,11 @@ std::string MainWindow::FollowFileChange(FileChange change, UnwrittenWork work) 
       const std::string& name = details->Table()->Name;
       if (unwritten.editDropped) work.discarded.push_back("the cell edit in " + name);
       if (unwritten.rowDropped) work.discarded.push_back("the row typed in " + name);
-      // Inside the transaction a typed row only goes on waiting, as it did.
-      if (unwritten.rowWaits && change != FileChange::SchemaChanged)
+      // Inside the transaction, and where the file undid it, a typed row only goes on waiting, as
+      // it did.
+      if (unwritten.rowWaits && (change == FileChange::Committed || change == FileChange::RolledBack))
         work.waiting.push_back("the row typed in " + name);
+      if (unwritten.rowTypedAgain) work.typedAgain.push_back("the row typed in " + name);
     }
     Thread::YieldPoint();
   }
@@ -246,23 +260,16 @@ std::string MainWindow::FileName() const {
   return db && db->DatabaseFile() ? db->DatabaseFile()->Name() : Title();
 }
 
-bool MainWindow::ReportUndoneChanges() {
-  auto db = SqliteDB();
-  if (!db || !db->Error() || db->InTransaction()) return false;
-  MessageDialog told;
-  told.Message = "The changes to \"" + FileName() + "\" could not be committed and were undone.";
-  told.Explanation = DatabaseErrorText();
-  told.ShowModalWithin(*this);
-  return true;
-}
-
 bool MainWindow::CommitBeforeClose() {
-  if (!mDBController) return true;
+  auto db = SqliteDB();
+  if (!mDBController || !db) return true;
   mDBController->Commit();
   if (!mDBController->Error()) return true;
-  DatabaseExtensions::ShowDatabaseError(SqliteDB(), &MainStatus());
-  // Nothing is left to keep the window open for.
-  if (ReportUndoneChanges()) return true;
+  DatabaseExtensions::ShowDatabaseError(db, &MainStatus());
+  // The engine ended the transaction with the failed commit: said so, and nothing is left to keep
+  // the window open for.
+  TellWorkUndone();
+  if (!db->InTransaction()) return true;
   MessageDialog ask;
   ask.Message = "The changes to \"" + FileName() + "\" could not be committed.";
   ask.Explanation = DatabaseErrorText() + EndOfLine +

@@ -53,6 +53,11 @@ void MainWindow::Tabs_PanelPageAdded(PagePanel& panel, int index) {
     screen->StatusText = lane;
     screen->TabCaption = Tabs().caption(index);
     screen->TransactionEnded = [this](SQLEditorScreen::Ending ending, const std::string& report) {
+      // The run failed and the file undid the work that waited with it: said so, with why (the
+      // run's own error), and followed as the file's undoing, whose typed rows wait on.
+      if (auto db = SqliteDB();
+          ending == SQLEditorScreen::Ending::RolledBack && db && db->UndoneCount() != mUndoneFollowed)
+        return WithNote(UndoneText(), FollowFileChange(FileChange::Undone));
       // Inside the transaction the tree and the tabs wait for its end, but a table renamed there
       // is followed at once: a row typed for it must go to it under its new name.
       if (ending == SQLEditorScreen::Ending::StillOpen) {
@@ -69,6 +74,7 @@ void MainWindow::Tabs_PanelPageAdded(PagePanel& panel, int index) {
     screen->TellingRefusedEdits = [this, page = std::weak_ptr<TableDetailsScreen>(screen)] {
       NoteRefusedEdits(page.lock());
     };
+    screen->UndoneWorkNote = [this](const std::string& why) { return WorkUndoneNote(why); };
     screen->SetBounds(0, 0, panel.Width(), panel.Height());
     screen->Load(mCurrentObject, mDBObjects);
     Tabs().Screen(index, screen);
