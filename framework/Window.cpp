@@ -239,6 +239,8 @@ bool Window::Active() const { return mNative->isActiveWindow(); }
 bool Window::CloseRequested() {
   if (mClosed) return true;
   bool cancel = Unhandled::RunGuardedOr(false, [&] { return OnCancelClose(); });
+  // Another close ran while this one waited on a question, and closed the window.
+  if (mClosed) return true;
   if (cancel) return false;
   mClosed = true;
   Unhandled::RunGuarded([&] { OnClose(); });

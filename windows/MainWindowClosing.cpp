@@ -262,7 +262,9 @@ std::string MainWindow::FileName() const {
 
 bool MainWindow::CommitBeforeClose() {
   auto db = SqliteDB();
-  if (!mDBController || !db) return true;
+  // A connection closed already (by a close that ran while this one waited on a question) holds
+  // nothing to commit.
+  if (!mDBController || !db || !db->IsConnected()) return true;
   mDBController->Commit();
   if (!mDBController->Error()) return true;
   DatabaseExtensions::ShowDatabaseError(db, &MainStatus());
@@ -296,14 +298,19 @@ bool MainWindow::SaveChangedSQL() {
 }
 
 bool MainWindow::Event_CancelClose(bool appQuitting) {
+  // Each step may wait on a question, under which another close (the system ending the program)
+  // can close the window and its file: this close then has nothing left to do.
   // An edit still open ends on its page, and a refusal is told, before a question about SQL brings
   // another page to the front.
   FinishCellEdits();
+  if (IsClosed()) return false;
   // Typed SQL is never lost without a question, unless the system ends the program.
-  if (!(appQuitting && App().QuittingUnattended()) && !SaveChangedSQL()) return true;
+  if (!(appQuitting && App().QuittingUnattended()) && !SaveChangedSQL()) return !IsClosed();
+  if (IsClosed()) return false;
   // A row typed into a details page that cannot be inserted keeps the window open with its error.
-  if (!SaveWaitingRows()) return true;
-  if (!CommitBeforeClose()) return true;
+  if (!SaveWaitingRows()) return !IsClosed();
+  if (IsClosed()) return false;
+  if (!CommitBeforeClose()) return !IsClosed();
   // The last database window going while the program stays: the chooser takes its place.
   if (CountDatabaseWindows() <= 1 && !appQuitting) TheApp().ShowStartupWindow();
   return false;

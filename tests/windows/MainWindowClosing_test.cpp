@@ -4,6 +4,7 @@
 // details page that must be inserted before the close or the tab's removal.
 #include "WindowCommandTesting.h"
 
+#include "screens/SQLEditorScreen.h"
 #include "screens/TableDetailsScreen.h"
 
 #include <QLineEdit>
@@ -215,3 +216,95 @@ TEST_F(MainWindowClosingTest, ARowTypedIntoADetailsPageIsInsertedBeforeTheCloseO
   EXPECT_TRUE(w.IsClosed());
   EXPECT_EQ(Scalar(Outside(path), "SELECT group_concat(qty) FROM stock"), "4");
 }
+
+// A close that waits on a question (typed SQL to save, a refused cell edit told) while another
+// close goes through under it: the system ends the program (SIGTERM: an unattended quit) during
+// the user's close, or the user closes the window during the quit's close (a close event that
+// waited while the program was stopped). The other close commits the work and closes the file;
+// the close that waited then goes no further, so it never commits on the closed connection nor
+// tells of changes "undone" that were written. One program per case: a quit is not taken back.
+namespace {
+
+enum class Question { SqlDontSave, SqlCancel, RefusedEdit };
+enum class Waiting { CloseBox, CloseWindowCommand, Quit };
+struct QuitCase {
+  const char* name;
+  Question question;
+  Waiting waiting;  // the close that waits on the question; the other one is a quit, or the close box during a quit
+};
+const QuitCase kQuitCases[] = {
+    {"TypedSqlDontSaveInCloseBoxQuitUnder", Question::SqlDontSave, Waiting::CloseBox},
+    {"TypedSqlDontSaveInCloseWindowCommandQuitUnder", Question::SqlDontSave, Waiting::CloseWindowCommand},
+    {"TypedSqlCancelInCloseBoxQuitUnder", Question::SqlCancel, Waiting::CloseBox},
+    {"RefusedCellEditInCloseBoxQuitUnder", Question::RefusedEdit, Waiting::CloseBox},
+    {"RefusedCellEditInCloseWindowCommandQuitUnder", Question::RefusedEdit, Waiting::CloseWindowCommand},
+    {"RefusedCellEditInQuitCloseBoxUnder", Question::RefusedEdit, Waiting::Quit},
+};
+
+void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.name; }
+
+class QuitUnderCloseTest : public MainWindowClosingTest, public ::testing::WithParamInterface<QuitCase> {};
+
+}  // namespace
+
+TEST_P(QuitUnderCloseTest, AnotherCloseThatClosesTheWindowUnderAClosesQuestionEndsThatClose) {
+  const QuitCase& c = GetParam();
+  PreferencesModule::Preferences->Set("AutoCommit", false);
+  const std::string path = MakeFile("quit.db",
+                                    "CREATE TABLE items (id INTEGER PRIMARY KEY, code TEXT UNIQUE);"
+                                    "INSERT INTO items VALUES (1, 'A1'), (2, 'B2');");
+  MainWindow& w = Open(path);
+  w.SqliteDB()->SQLExecute("INSERT INTO items VALUES (3, 'C3')");
+  if (c.question == Question::RefusedEdit) {
+    DoubleClick(w, "items");
+    auto page = Details(w, 1);
+    ASSERT_TRUE(page) << c.name;
+    page->DetailsTab().Value(1);
+    page->TableDataList().EditCell(0, 1);
+    UiEvents::Process();
+    ASSERT_TRUE(CellEditor(*page)) << c.name;
+    CellEditor(*page)->setText("B2");  // taken
+  } else {
+    w.WinToolbar().SQLEditorButton->Push();
+    auto editor = std::dynamic_pointer_cast<SQLEditorScreen>(w.Tabs().Screen(w.Tabs().value()));
+    ASSERT_TRUE(editor) << c.name;
+    editor->SQLCommand("SELECT 'typed'");
+  }
+
+  DialogResponder responder;
+  bool under = false;
+  responder.Respond = [&](const DialogRequest& asked) {
+    // The other close, while the first question waits.
+    if (!under) {
+      under = true;
+      if (c.waiting == Waiting::Quit)
+        w.Close();
+      else
+        EXPECT_TRUE(mApp.RequestQuit(true)) << c.name;
+      EXPECT_TRUE(w.IsClosed()) << c.name << ": the other close closed the window";
+    }
+    const bool aboutSQL = asked.alternateCaption == "Don't Save";
+    if (aboutSQL && c.question == Question::SqlCancel) return DialogAnswer{DialogAnswer::Button::Cancel, nullptr};
+    return DialogAnswer{aboutSQL ? DialogAnswer::Button::Alternate : DialogAnswer::Button::Action, nullptr};
+  };
+  if (c.waiting == Waiting::CloseWindowCommand)
+    EXPECT_TRUE(Command("FileCloseWindow")) << c.name;
+  else if (c.waiting == Waiting::CloseBox)
+    w.Close();
+  else
+    EXPECT_TRUE(mApp.RequestQuit(true)) << c.name;
+  UiEvents::Process();
+
+  EXPECT_TRUE(under) << c.name << ": no question was asked";
+  EXPECT_TRUE(w.IsClosed()) << c.name;
+  for (const DialogRequest& shown : responder.Shown()) {
+    EXPECT_EQ(shown.message.find("could not be committed"), std::string::npos) << c.name << ": " << shown.message;
+    EXPECT_EQ(shown.explanation.find("not connected"), std::string::npos) << c.name << ": " << shown.explanation;
+  }
+  EXPECT_EQ(responder.Shown().size(), 1u) << c.name << ": only the question that waited";
+  EXPECT_EQ(Scalar(Outside(path), "SELECT group_concat(code) FROM items"), "A1,B2,C3")
+      << c.name << ": the other close committed the work";
+}
+
+INSTANTIATE_TEST_SUITE_P(Questions, QuitUnderCloseTest, ::testing::ValuesIn(kQuitCases),
+                         [](const ::testing::TestParamInfo<QuitCase>& info) { return std::string(info.param.name); });
