@@ -11,6 +11,7 @@
 #include "DetailsPageTesting.h"
 
 #include "support/SqliteFaults.h"
+#include "support/Wait.h"
 
 #include <QTest>
 #include <sqlite3.h>
@@ -287,4 +288,43 @@ TEST_F(WorkUndoneTest, WorkTheFileUndoesWithAFailedWriteIsToldOnceAndEveryPageSh
       }
       CloseWindow(w);
     }
+}
+
+// The event that failed is done only once no message or sheet it showed is still open: until then
+// the pages are not read again under it (a page's own code may still be waiting on that message),
+// nor is the undoing told; then it is, once.
+TEST_F(WorkUndoneTest, TheFileIsFollowedOnceNoMessageOfTheEventIsStillOpen) {
+  mPath = MakeFile("modal.db", kFile);
+  MainWindow& w = Open(mPath);
+  auto shelf = OpenPage(w, "shelf");
+  ASSERT_TRUE(shelf);
+  shelf->DetailsTab().Value(1);
+  DeleteRow(*shelf, 1);
+  ASSERT_EQ(StoredLines(*shelf), "1|cup,3|pan");
+
+  DialogResponder told;
+  std::string shownUnder;
+  size_t toldUnder = 0;
+  told.Respond = [&](const DialogRequest& asked) {
+    if (asked.message == "still open") {
+      UiEvents::Process(300);
+      shownUnder = StoredLines(*shelf);
+      toldUnder = told.Shown().size();
+    }
+    return DialogAnswer{};
+  };
+  // The write the file refuses, and a message of the same event still open.
+  w.SqliteDB()->SQLExecute("UPDATE codes SET code = 'B2' WHERE id = 1");
+  ASSERT_FALSE(w.SqliteDB()->InTransaction());
+  MsgBox("still open");
+  EXPECT_EQ(shownUnder, "1|cup,3|pan") << "the page was read again under the message";
+  EXPECT_EQ(toldUnder, 1u) << "told under the message";
+
+  EXPECT_TRUE(WaitUntil([&] { return told.Shown().size() == 2; }, 10)) << "never told";
+  UiEvents::Process(300);
+  ASSERT_EQ(told.Shown().size(), 2u);
+  EXPECT_EQ(told.Shown()[1].message, "The changes waiting to be committed to \"modal.db\" were undone by the file.");
+  EXPECT_EQ(told.Shown()[1].explanation.rfind("19: UNIQUE constraint failed: codes.code\n", 0), 0u);
+  EXPECT_EQ(StoredLines(*shelf), "1|cup,2|jar,3|pan");
+  CloseWindow(w);
 }
