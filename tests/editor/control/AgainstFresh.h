@@ -84,8 +84,12 @@ protected:
     Settle();
   }
   // The highlighter done and the messages it queued delivered (the last one has the longest line
-  // measured again in its final colours).
+  // measured again in its final colours), unless the test does not look at the layout.
   void Settle() {
+    if (!deliverQueuedMessages) {
+      Highlight();
+      return;
+    }
     for (int i = 0; i < 1000; ++i) {
       Highlight();
       if (!MessageCenter::HasQueuedMessages()) break;
@@ -183,6 +187,9 @@ protected:
 
   Window freshWindow{500, 300};
   TestField fresh{freshWindow};
+  // The queue delivers a message every 50 ms: a test of many short texts that checks no layout need
+  // not wait for the last one.
+  bool deliverQueuedMessages = true;
 };
 
 // What escapes a fiber or an event while it lives (the program would show its internal error and

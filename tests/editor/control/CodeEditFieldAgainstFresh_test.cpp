@@ -196,8 +196,7 @@ TEST_F(AgainstFreshTest, AnEditWhereverTheHighlighterWaitsEndsAsInAFreshEditor) 
          type(lineStart(1) + 5, "x");
        },
        // Every line hidden lies in a folded block; then, with the folds undone (a fresh editor has
-       // none) and the start line coloured again (unfolded, it keeps its block mark until then),
-       // as a fresh editor.
+       // none), as a fresh editor: the start line, unfolded, keeps no block mark it lost.
        [&] {
          auto table = field.lines();
          std::vector<bool> hidden(static_cast<size_t>(table->Count()), false);
@@ -207,7 +206,6 @@ TEST_F(AgainstFreshTest, AnEditWhereverTheHighlighterWaitsEndsAsInAFreshEditor) 
          for (int32_t i = 0; i < table->Count(); ++i)
            EXPECT_EQ(table->getLine(i)->visible, !hidden[static_cast<size_t>(i)]) << "line " << i << " of " << field.Text();
          table->unfoldAll();
-         field.highlighter()->HighlightLine(1, nullptr);
        }},
       {"a long text loaded and shown scrolled", "SELECT 1;\n",
        [&] {

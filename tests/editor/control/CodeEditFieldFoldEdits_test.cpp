@@ -17,6 +17,7 @@ class FoldEditsTest : public AgainstFreshTest {
 protected:
   void SetUp() override {
     AgainstFreshTest::SetUp();
+    deliverQueuedMessages = false;
     field.EnableLineFoldings(true);
     fresh.EnableLineFoldings(true);
   }
@@ -203,6 +204,7 @@ TEST_F(FoldEditsTest, FoldEditsAtEveryWaitAndFoldAllRightAfterThemEndAsInAFreshE
   };
   const std::vector<Edit> edits = {
       {"a key on the start line", [&](int32_t line) { Type(LineTextEnd(line), "y"); }},
+      {"a key on the last line", [&](int32_t) { Type(field.TextLength(), "y"); }},
       {"a space at the start line's start", [&](int32_t line) { Type(LineStart(line), " "); }},
       {"a paste over the start line",
        [&](int32_t line) { PasteOver(LineStart(line), LineTextEnd(line) - LineStart(line), "x;\nEND;"); }},
