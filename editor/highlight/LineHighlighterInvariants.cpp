@@ -59,17 +59,6 @@ void LineHighlighter::CheckAtRest() {
     fresh.push_back(std::make_unique<TextLine>(line->offset(), line->length(), line->delimiterLength, lines->TabWidth()));
     open = fresh.back()->Highlight(definition.get(), *buffer, open, Color());
   }
-  // Whether a block start (end) of the fresh colouring has a line that closes (opens) it, paired as
-  // the line table pairs them.
-  auto partnered = [&](int32_t line, bool start) {
-    int32_t depth = 0;
-    for (int32_t i = start ? line + 1 : line - 1; i >= 0 && i < static_cast<int32_t>(fresh.size()); i += start ? 1 : -1) {
-      const bool opens = fresh[static_cast<size_t>(i)]->isBlockStart, closes = fresh[static_cast<size_t>(i)]->isBlockEnd;
-      if (depth == 0 && (start ? closes : opens)) return true;
-      if (opens != closes) depth += (opens == start) ? 1 : -1;
-    }
-    return false;
-  };
   for (int32_t i = 0; i < lines->Count(); ++i) {
     auto line = lines->getLine(i);
     const TextLine& made = *fresh[static_cast<size_t>(i)];
@@ -84,10 +73,7 @@ void LineHighlighter::CheckAtRest() {
       Invariants::Fail("at rest, every line leaves open the context a fresh colouring leaves open", edit,
                        where + ": " + (line->Context ? line->Context->Name() : "none") + ", fresh " +
                            (made.Context ? made.Context->Name() : "none"));
-    // A fold command takes the mark of a block start or end that nothing pairs with.
-    const bool start = line->isBlockStart == made.isBlockStart || (!line->isBlockStart && !partnered(i, true));
-    const bool end = line->isBlockEnd == made.isBlockEnd || (!line->isBlockEnd && !partnered(i, false));
-    if (!start || !end)
+    if (line->isBlockStart != made.isBlockStart || line->isBlockEnd != made.isBlockEnd)
       Invariants::Fail("at rest, every line has the block marks a fresh colouring gives it", edit,
                        where + std::string(": block start ") + (line->isBlockStart ? "yes" : "no") + ", fresh " +
                            (made.isBlockStart ? "yes" : "no") + "; block end " + (line->isBlockEnd ? "yes" : "no") +

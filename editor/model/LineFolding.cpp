@@ -1,6 +1,7 @@
 // LineManager's folding of code blocks and its mapping between line indices and visible rows.
 #include "editor/model/LineManager.h"
 
+#include "editor/model/ModifiedLineRangeManager.h"
 #include "framework/Invariants.h"
 #include "framework/Thread.h"
 
@@ -50,6 +51,7 @@ int32_t LineManager::toggleLineFolding(int32_t line) {
     last = nextBlockEndLine(line, false);
     if (last < 0) {
       at->isBlockStart = false;
+      MarkTakenAway(line);
       return -1;
     }
   } else {
@@ -57,6 +59,7 @@ int32_t LineManager::toggleLineFolding(int32_t line) {
     first = previousBlockStartLine(line, false);
     if (first < 0) {
       at->isBlockEnd = false;
+      MarkTakenAway(line);
       return -1;
     }
   }
@@ -68,6 +71,13 @@ int32_t LineManager::toggleLineFolding(int32_t line) {
   ForgetVisibleRows();
   NotifyLineCountChanged();
   return first;
+}
+
+// The line's text still holds the mark: its next highlighting, after the next edit, reads it again,
+// when a partner may have come.
+void LineManager::MarkTakenAway(int32_t line) {
+  Made(line).SearchAgain();
+  if (auto queue = mChangedLines.lock()) queue->AddRange(std::make_shared<ModifiedLineRange>(line, 1));
 }
 
 void LineManager::ApplyFold(int32_t first, int32_t last) {

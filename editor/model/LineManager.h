@@ -221,6 +221,9 @@ private:
   // other threads run after each line; an edit or another fold meanwhile has every fold settled at
   // once (SettleFolds) and ends the walk.
   void ApplyFold(int32_t first, int32_t last);
+  // A fold found no partner for the line's block mark and took the mark away: the line is queued
+  // to be highlighted again.
+  void MarkTakenAway(int32_t line);
   // The last line that the folded blocks starting above the line hide, when they hide it (-1 when
   // the line is shown).
   int32_t HiddenAboveTo(int32_t line) const;

@@ -56,6 +56,9 @@ public:
   // Reads the block marks alone, as the line's next highlighting will set them (none without a
   // definition), for a fold command that cannot wait for it; true when they changed.
   bool ReadBlockMarks(HighlightDefinition* definition, const GapBuffer& buffer);
+  // The next highlighting colours the whole line and searches it for its block marks again, also
+  // when its text is as it was (a fold took a mark away).
+  void SearchAgain() { mRecolouring.reset(); }
 
   bool HasPlaceholders() const { return placeholders && !placeholders->empty(); }
   // The first placeholder that starts after the absolute position.

@@ -12,8 +12,7 @@
 #include "FuzzCheck.h"
 
 #include "editor/highlight/HighlightDefinition.h"
-#include "editor/highlight/LineHighlighter.h"
-#include "editor/model/TestEditor.h"
+#include "editor/highlight/HighlightingEditor.h"
 #include "editor/model/TextSegment.h"
 #include "framework/Invariants.h"
 #include "framework/Thread.h"
@@ -30,48 +29,6 @@
 namespace {
 
 std::shared_ptr<HighlightDefinition> gDefinition;
-
-// The text model's test editor with what the control adds for its highlighter: made on first use,
-// run after every edit, the caret line coloured at once while it runs.
-class HighlightingEditor : public TestEditor {
-public:
-  ~HighlightingEditor() override {
-    if (mHighlighter && mHighlighter->State() == Thread::Running) mHighlighter->Kill();
-  }
-  std::shared_ptr<LineHighlighter> highlighter() {
-    if (!mHighlighter) {
-      mHighlighter = std::make_shared<LineHighlighter>(*this, gDefinition, modifiedLines(), TextStorage(), lines());
-      MessageCenter::registerForMessage(this, mHighlighter.get());
-    }
-    return mHighlighter;
-  }
-  void Highlight() {
-    if (highlighter()->State() == Thread::NotRunning) highlighter()->Run();
-  }
-  void Replace(int32_t offset, int32_t length, const std::string& text, int32_t eventID) override {
-    TestEditor::Replace(offset, length, text, eventID);
-    Highlight();
-  }
-  void Remove(int32_t offset, int32_t length, bool moveSelection) override {
-    TestEditor::Remove(offset, length, moveSelection);
-    Highlight();
-  }
-  void receiveMessage(Message& message) override {
-    if (mHighlighter && message.Sender() == mHighlighter.get()) return;
-    if (message.Sender() == lines().get() && message.Info(1).IntegerValue() == LineManager::KindLinesChanged &&
-        mHighlighter && mHighlighter->State() == Thread::Running &&
-        message.Info(2).IntegerValue() == lines()->getLineNumberForOffset(CaretPos(), 0))
-      mHighlighter->HighlightLine(static_cast<int32_t>(message.Info(2).IntegerValue()), nullptr);
-    TestEditor::receiveMessage(message);
-  }
-  // A fold command reads the marks of the lines still queued first, as the control's do.
-  void BeforeFolding() {
-    if (mHighlighter && mHighlighter->State() == Thread::Running) mHighlighter->ReadPendingBlockMarks();
-  }
-
-private:
-  std::shared_ptr<LineHighlighter> mHighlighter;
-};
 
 struct Run {
   int32_t offset, length, kind;
@@ -119,9 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     step.slices = in.ConsumeIntegralInRange(0, 6);
   }
   HighlightingEditor editor;
-  editor.SetText(in.ConsumeRemainingBytesAsString());
+  editor.LoadText(in.ConsumeRemainingBytesAsString());
+  editor.SyntaxDefinition(gDefinition);
   editor.VisibleLineRange()->length(8);
-  editor.Highlight();
   auto table = editor.lines();
   for (const Step& step : script) {
     for (int k = 0; k < step.slices && Thread::RunNextSlice(); ++k) {
@@ -144,17 +101,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         break;
       case 2: editor.Replace(at, span, piece, -1); break;
-      case 3: editor.Remove(at, std::max(span, 1), false); break;
+      case 3:
+        if (at < length) editor.Remove(at, std::max(span, 1), false);
+        break;
       case 4: editor.UndoMgr()->Undo(); break;
-      case 5:
-        editor.BeforeFolding();
-        table->foldAll();
-        break;
+      case 5: editor.FoldAllLines(); break;
       case 6: table->unfoldAll(); break;
-      case 7:
-        editor.BeforeFolding();
-        table->toggleLineFolding(line);
-        break;
+      case 7: editor.ToggleLineFold(line); break;
       default: {
         // The view moves: the lines on screen are coloured first again.
         auto visible = editor.VisibleLineRange();

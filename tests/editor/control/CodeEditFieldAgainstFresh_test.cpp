@@ -372,8 +372,9 @@ private:
   RandomDefinition* mWords;
 };
 
-// One seed: a text with long lines of the sizes given, several rounds of random edits (each
-// compared with a fresh editor once the highlighter is done), then Undo back to the start.
+// One seed: a text with long lines of the sizes given, several rounds of random edits with fold
+// commands among them (each round compared with a fresh editor once the highlighter is done; the
+// test build checks the folds after every edit and command), then Undo back to the start.
 class RandomEdits : public AgainstFreshTest {
 protected:
   // Texts of SQL; with `manyBytes` also letters of several bytes; with a random definition (made
@@ -388,6 +389,10 @@ protected:
       fresh.SyntaxDefinition(definition);
     }
     Texts texts(seed, with != With::Sql, with == With::RandomDefinition ? &definitions : nullptr);
+    // Fold commands come from a stream of their own, so the edits stay those the seed always made.
+    std::mt19937 folds(seed * 7 + 1);
+    field.EnableLineFoldings(true);
+    fresh.EnableLineFoldings(true);
     const std::string start = texts.Text(longLines);
     Load(start);
     int64_t tick = 1000;
@@ -439,7 +444,29 @@ protected:
         const int slices = texts.Pick(4) == 0 ? 1000000 : texts.Pick(3);
         for (int k = 0; k < slices && Thread::RunNextSlice(); ++k) {
         }
+        switch (folds() % 10) {
+          case 0:
+            field.FoldAllLines();
+            log += "Fold All; ";
+            break;
+          case 1: {
+            const auto line = static_cast<int32_t>(folds() % static_cast<uint32_t>(field.lines()->Count()));
+            field.ToggleLineFold(line);
+            log += "a fold toggled at line " + std::to_string(line) + "; ";
+            break;
+          }
+          case 2:
+            field.UnfoldAllLines();
+            log += "Unfold All; ";
+            break;
+          default: break;
+        }
+        // A mark a fold took from a line that nothing pairs is read again at the next highlighting,
+        // which the next edit would start.
+        field.Highlight();
       }
+      // A fresh editor has no folds: both draw every line.
+      field.UnfoldAllLines();
       if (!ExpectAsFresh("seed " + std::to_string(seed) + ", round " + std::to_string(round) + " after: " + log, lastEdit)) {
         if (with == With::RandomDefinition) ADD_FAILURE() << "the definition of seed " << seed << ": " << definitions.xml;
         return;

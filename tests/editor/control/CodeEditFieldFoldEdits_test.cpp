@@ -153,6 +153,25 @@ TEST_F(FoldEditsTest, FoldAllRightAfterAnEditThatChangesWhereABlockEndsLeavesNoL
   }
 }
 
+// Fold All over a block start that nothing closes takes its mark away; an end put in below it later
+// gives the line its mark back once the highlighter is done, as a fresh editor marks it: a short line
+// and a long one, which is otherwise coloured again only near its edits.
+TEST_F(FoldEditsTest, AMarkFoldAllTookFromABlockStartComesBackWhenSomethingClosesItLater) {
+  std::string longLine = "BEGIN";
+  while (longLine.size() <= static_cast<size_t>(TextLine::kRecolourFrom)) longLine += " select x, y from ta;";
+  for (const std::string& start : {std::string("BEGIN"), longLine}) {
+    const std::string what = std::to_string(start.size()) + " characters";
+    Load("SELECT 1;\n" + start + "\nselect 2;\n");
+    ASSERT_TRUE(field.lines()->getLine(1)->isBlockStart) << what;
+    field.FoldAllLines();
+    ASSERT_FALSE(field.lines()->getLine(1)->isBlockStart) << what;
+    PasteOver(field.TextLength(), 0, "END;\n");
+    Settle();
+    EXPECT_TRUE(field.lines()->getLine(1)->isBlockStart) << what;
+    ExpectFoldsAsFresh("an end put in below a start of " + what + " that Fold All found unpaired");
+  }
+}
+
 // A new definition without block marks: a fold toggled at once, on a line still marked as a block
 // start by the old one, leaves no line folded or hidden once the highlighter is done.
 TEST_F(FoldEditsTest, AFoldToggledRightAfterTheDefinitionLostItsBlockMarksIsUndone) {

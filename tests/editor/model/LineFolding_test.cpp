@@ -46,14 +46,27 @@ TEST(LineFolding, FoldingABlockHidesItsInnerAndClosingLines) {
   EXPECT_TRUE(lines.getLine(2)->folded);
 }
 
+// Unfolding a block keeps the lines of a nested folded block hidden, and only those: also where the
+// nested block ends on a line that opens the next, whose lines no folded block holds.
 TEST(LineFolding, UnfoldingKeepsANestedFoldedBlockHidden) {
-  auto e = Table("{.{..}..}.");
-  auto& lines = *e->lines();
-  lines.toggleLineFolding(2);
-  lines.toggleLineFolding(0);
-  EXPECT_EQ(Shown(lines), "v--------v");
-  lines.toggleLineFolding(0);
-  EXPECT_EQ(Shown(lines), "vvv---vvvv");
+  struct Case {
+    const char* marks;
+    int32_t inner;  // folded first, then the block at line 0
+    const char* folded;
+    const char* unfolded;
+  } cases[] = {
+      {"{.{..}..}.", 2, "v--------v", "vvv---vvvv"},
+      {"{{|}}.", 1, "v----v", "vv-vvv"},
+  };
+  for (const Case& c : cases) {
+    auto e = Table(c.marks);
+    auto& lines = *e->lines();
+    lines.toggleLineFolding(c.inner);
+    lines.toggleLineFolding(0);
+    EXPECT_EQ(Shown(lines), c.folded) << c.marks;
+    lines.toggleLineFolding(0);
+    EXPECT_EQ(Shown(lines), c.unfolded) << c.marks;
+  }
 }
 
 TEST(LineFolding, ABlockEdgeWithoutPartnerBecomesAPlainLine) {
@@ -207,20 +220,6 @@ TEST(LineFolding, SettledFoldsHideWhatTheFoldedBlocksHoldNow) {
       if (lines.getLine(i)->folded) folded.push_back(i);
     EXPECT_EQ(folded, c.stillFolded) << c.what;
   }
-}
-
-// A nested folded block ends on a line that opens the next block: unfolding the block around it
-// shows the lines after that line, which no folded block holds.
-TEST(LineFolding, UnfoldingShowsTheLinesAfterANestedFoldedBlockThatEndsOnALineOpeningTheNext) {
-  auto e = Table("{{|}}.");
-  auto& lines = *e->lines();
-  ASSERT_EQ(lines.nextBlockEndLine(1, false), 2);
-  ASSERT_EQ(lines.nextBlockEndLine(0, false), 4);
-  lines.toggleLineFolding(1);
-  lines.toggleLineFolding(0);
-  EXPECT_EQ(Shown(lines), "v----v");
-  lines.toggleLineFolding(0);
-  EXPECT_EQ(Shown(lines), "vv-vvv");
 }
 
 // An edit or another fold that comes while a fold walks its block (on the highlighter's thread, a
