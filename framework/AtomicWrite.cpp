@@ -5,7 +5,9 @@
 #include "framework/KeptAttributes.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
@@ -49,6 +51,9 @@ constexpr size_t kNameKept = 200;
 constexpr const char* kTempMark = ".tmp-";
 // An in-place write's copy of the old bytes takes this name once it is whole, just before the first
 // new byte goes over them; the clean-up never matches it. Left behind, it says the file may be torn.
+// After the mark comes the file's number on its disk and "-" (".<name>.old-<number>-XXXXXX"): every
+// file system keeps a name, where not every one keeps attributes, so the file is told of its copy
+// under any of its names in the folder. Copies made before lack the number (".<name>.old-XXXXXX").
 constexpr const char* kKeptMark = ".old-";
 constexpr size_t kTempSuffixLength = 6;  // what mkstemp puts in place of XXXXXX
 // Each temporary file carries this attribute, naming its target, from the moment it is locked until
@@ -95,12 +100,35 @@ bool IsNamed(std::string_view entryName, std::string_view prefix) {
          IsTempSuffix(entryName.substr(prefix.size()));
 }
 
-// Whether an entry's name is that of some file's kept old bytes: ".<name>.old-" and six letters.
-bool IsKeptName(std::string_view entryName) {
+// What the name of some file's kept old bytes says: the file's name as kept (cut at kNameKept), and
+// the file's number on its disk where the copy's name carries it.
+struct KeptName {
+  std::string_view name;
+  std::optional<ino_t> inode;
+};
+
+// ".<name>.old-<number>-" and six letters, or ".<name>.old-" and six letters; nullopt for any other.
+std::optional<KeptName> ParseKeptName(std::string_view entryName) {
   const std::string_view mark(kKeptMark);
-  if (entryName.size() <= 1 + mark.size() + kTempSuffixLength || !entryName.starts_with('.')) return false;
-  return IsNamed(entryName.substr(entryName.size() - mark.size() - kTempSuffixLength), mark);
+  if (entryName.size() <= 1 + mark.size() + kTempSuffixLength || !entryName.starts_with('.') ||
+      !IsTempSuffix(entryName.substr(entryName.size() - kTempSuffixLength)))
+    return std::nullopt;
+  std::string_view rest = entryName.substr(1, entryName.size() - 1 - kTempSuffixLength);
+  if (rest.ends_with(mark)) return KeptName{rest.substr(0, rest.size() - mark.size()), std::nullopt};
+  if (!rest.ends_with('-')) return std::nullopt;
+  rest.remove_suffix(1);
+  size_t digits = 0;
+  auto digitAt = [&](size_t back) { return std::isdigit(static_cast<unsigned char>(rest[rest.size() - 1 - back])); };
+  while (digits < rest.size() && digits < 20 && digitAt(digits)) ++digits;
+  const std::string_view number = rest.substr(rest.size() - digits);
+  rest.remove_suffix(digits);
+  if (digits == 0 || !rest.ends_with(mark) || rest.size() == mark.size()) return std::nullopt;
+  ino_t inode = 0;
+  if (std::from_chars(number.data(), number.data() + number.size(), inode).ec != std::errc()) return std::nullopt;
+  return KeptName{rest.substr(0, rest.size() - mark.size()), inode};
 }
+
+bool IsKeptName(std::string_view entryName) { return ParseKeptName(entryName).has_value(); }
 
 // Calls found(dirFd, entry name, open descriptor, its stat) for each regular file in folder whose
 // name matches, as the name's stat says it still is when opened; the descriptor is closed after.
@@ -424,7 +452,9 @@ int AtomicWrite::WriteInPlace() {
   if (!error && ::fsync(kept) != 0) error = errno;
   // Whole, the copy takes the name no clean-up matches: from here until it goes, the file may be
   // torn, and a write stopped on the way (killed) leaves it for the user, who is told of it.
-  if (!error && !MoveToFreeName(keptPath, (folder / (KeptPrefix(name) + "XXXXXX")).string())) error = errno;
+  if (!error &&
+      !MoveToFreeName(keptPath, (folder / (KeptPrefix(name) + std::to_string(old.st_ino) + "-XXXXXX")).string()))
+    error = errno;
   if (!error) SyncFolder(folder);
   // The room for the new bytes is taken before the first of them is written, so that a full disk
   // stops the write before it has changed anything.
@@ -458,18 +488,23 @@ std::vector<std::string> AtomicWrite::InterruptedCopies(const std::string& path)
     return {};
   }
   const fs::path folder = FolderOf(target);
-  const std::string name = fs::path(target).filename().string(), prefix = KeptPrefix(name);
+  const std::string name = fs::path(target).filename().string();
   struct stat st {};
-  const std::string identity = ::stat(target.c_str(), &st) == 0 ? FileIdentity(st) : std::string();
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  const std::string identity = exists ? FileIdentity(st) : std::string();
   std::vector<std::pair<timespec, std::string>> found;
   ForEachNamed(folder, IsKeptName, [&](int, const char* entryName, int fd, const struct stat& opened) {
     // Kept for this name: marked as its copy, or bearing no mark (a file system that keeps none)
-    // where the name alone is this file's pattern. Or kept for this very file under another of its
-    // names. And not locked by a write still running.
+    // where the name alone is this file's. Or kept for this very file under any of its names: by
+    // the identity in its attribute, or by its number on the disk in the copy's own name. And not
+    // locked by a write still running.
+    const std::optional<KeptName> kept = ParseKeptName(entryName);
     const std::optional<std::string> mark = MarkOf(fd);
-    const bool forName = IsNamed(entryName, prefix) &&
-                         (mark ? *mark == name : (errno == ENODATA || errno == ENOTSUP) && name.size() <= kNameKept);
-    const bool forFile = !identity.empty() && AttributeOf(fd, kKeptForAttribute) == identity;
+    const bool unmarked = !mark && (errno == ENODATA || errno == ENOTSUP);
+    const bool forName = kept->name == std::string_view(name).substr(0, kNameKept) &&
+                         (mark ? *mark == name : unmarked && name.size() <= kNameKept);
+    const bool forFile = exists && (AttributeOf(fd, kKeptForAttribute) == identity ||
+                                    (kept->inode == st.st_ino && opened.st_dev == st.st_dev));
     if ((!forName && !forFile) || ::flock(fd, LOCK_SH | LOCK_NB) != 0) return;
     found.emplace_back(opened.st_mtim, (folder / entryName).string());
   });

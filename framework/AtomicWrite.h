@@ -9,8 +9,9 @@
 // it names is written (made, where it does not exist yet). A file the user may not write is
 // refused, as writing into it would be. A file whose other names (hard links) or attributes a
 // replacement would lose is written in place instead, its old bytes kept in a marked file beside it
-// (".<name>.old-XXXXXX") until the new ones are synced; a write stopped on the way (killed) leaves
-// that copy, which no clean-up removes and InterruptedCopies finds.
+// (".<name>.old-<the file's number on its disk>-XXXXXX") until the new ones are synced; a write
+// stopped on the way (killed) leaves that copy, which no clean-up removes and InterruptedCopies
+// finds under any of the file's names in the folder.
 // Used by the writing streams (TextOutputStream, BinaryStream) and by code that writes a whole
 // file at once; nothing else may open a file for writing.
 #pragma once

@@ -158,11 +158,6 @@ bool Control::HasFocus() const { return mWidget->hasFocus(); }
 
 bool Control::Showing() const { return mWidget->isVisible(); }
 
-bool Control::FocusWithin() const {
-  const QWidget* focus = mWidget->window()->focusWidget();
-  return focus && (focus == mWidget || mWidget->isAncestorOf(focus));
-}
-
 void Control::ScreenPosition(int& x, int& y) const {
   const QPoint origin = mWidget->mapToGlobal(QPoint(0, 0));
   x = origin.x();

@@ -73,9 +73,6 @@ public:
   void HelpTag(const std::string& text);
   void SetFocus();
   bool HasFocus() const;
-  // Whether its window's keyboard focus is on the control or on a control inside it; the window
-  // keeps where its focus is while another window is active.
-  bool FocusWithin() const;
   // The control's top-left corner in screen coordinates, where the desktop shows it now.
   void ScreenPosition(int& x, int& y) const;
 

@@ -416,8 +416,8 @@ bool RecordSet::ProgramAggregates() const {
 }
 
 // Runs the update, which answers the row's rowid as it is after the write. No row answered means
-// the row has gone meanwhile: nothing was written.
-bool RecordSet::WriteBack(const std::string& sql, const std::vector<Variant>& values) {
+// nothing was written: the row has gone meanwhile, or the engine skipped the change.
+bool RecordSet::WriteBack(const std::string& sql, const std::vector<Variant>& values, const std::string& stillThere) {
   sqlite3_stmt* stmt = mDB->PrepareBound(sql, values);
   if (!stmt || !mDB->Start(stmt)) return false;
   bool wrote = false;
@@ -427,13 +427,16 @@ bool RecordSet::WriteBack(const std::string& sql, const std::vector<Variant>& va
     rowid = sqlite3_column_int64(stmt, 0);
     wrote = true;
   }
-  if (rc != SQLITE_DONE) {
-    mDB->SetEngineError(rc);
-    sqlite3_finalize(stmt);
-    return false;
-  }
+  const bool ran = mDB->Ended(stmt, rc, wrote);
   sqlite3_finalize(stmt);
-  if (!wrote) return FailEdit("the row of the record set is no longer there");
+  if (!ran) return false;
+  if (!wrote) {
+    auto there = mDB->SelectBound(stillThere, {values.back()});
+    mUpdateIgnored = there && !there->EOF();
+    return FailEdit(mUpdateIgnored ? "the change was ignored, as an ON CONFLICT IGNORE or a trigger's RAISE(IGNORE) of "
+                                     "the table says: nothing was written"
+                                   : "the row of the record set is no longer there");
+  }
   mUpdatedRowID = rowid;
   return true;
 }
@@ -445,6 +448,7 @@ void RecordSet::Update() {
     return;
   }
   mEditing = false;
+  mUpdateIgnored = false;
   std::vector<std::pair<int, Variant>> pending;
   pending.swap(mPending);
   mDB->ClearError();
@@ -489,7 +493,7 @@ void RecordSet::Update() {
     return;
   }
   values.emplace_back(rowid);
-  WriteBack("UPDATE " + SQLiteDatabase::QuoteIdentifier(schema) + "." + SQLiteDatabase::QuoteIdentifier(table) +
-                " SET " + assignments + " WHERE " + rowidName + " = ? RETURNING " + rowidName,
-            values);
+  const std::string target = SQLiteDatabase::QuoteIdentifier(schema) + "." + SQLiteDatabase::QuoteIdentifier(table);
+  WriteBack("UPDATE " + target + " SET " + assignments + " WHERE " + rowidName + " = ? RETURNING " + rowidName, values,
+            "SELECT 1 FROM " + target + " WHERE " + rowidName + " = ?");
 }

@@ -59,6 +59,9 @@ public:
   // The rowid of the row the last successful Update wrote, as it is after the write: a write to
   // the rowid's own column (an INTEGER PRIMARY KEY) moves the row to a new one. 0 before any.
   int64_t UpdatedRowID() const { return mUpdatedRowID; }
+  // True when the last Update found its row and the engine skipped the change (an ON CONFLICT
+  // IGNORE, or a trigger's RAISE(IGNORE)): the row is as it was.
+  bool UpdateIgnored() const { return mUpdateIgnored; }
 
 private:
   friend class SQLiteDatabase;
@@ -77,7 +80,9 @@ private:
   void Finalize();
   bool FindRowID(const std::string& table, const std::string& rowidName, int64_t& rowid);
   bool ProgramAggregates() const;
-  bool WriteBack(const std::string& sql, const std::vector<Variant>& values);
+  // Runs the update; `stillThere` reads its row by the rowid last in values when the update
+  // answered none.
+  bool WriteBack(const std::string& sql, const std::vector<Variant>& values, const std::string& stillThere);
   bool FailEdit(const std::string& message);
 
   std::shared_ptr<SQLiteDatabase> mDB;
@@ -85,6 +90,7 @@ private:
   bool mEOF = true;
   int64_t mRowIndex = 0;  // 0-based position of the current row
   int64_t mUpdatedRowID = 0;
+  bool mUpdateIgnored = false;
   bool mEditing = false;
   std::vector<std::pair<int, Variant>> mPending;  // column, new value
 };

@@ -6,6 +6,9 @@
 #include "framework/Utf8.h"
 #include "framework/Variant.h"
 
+// The engine's pre-update hook (built into the system's library) tells every row a statement
+// changes, the rows a REPLACE takes out included; its declarations stand behind this name.
+#define SQLITE_ENABLE_PREUPDATE_HOOK 1
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -14,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 static_assert(SQLiteDatabase::RowIDFieldType == 19, "the code in kFieldSchemaSQL");
 static_assert(SQLiteResult::OK == SQLITE_OK && SQLiteResult::Error == SQLITE_ERROR && SQLiteResult::Busy == SQLITE_BUSY &&
@@ -366,13 +370,41 @@ bool SQLiteDatabase::Start(sqlite3_stmt* stmt) {
     mRenamesBeforeTransaction = mRenames.size();
     // A transaction that ended (however it ended) took its savepoints with it.
     mSavepoints.clear();
+    mBegunForWrite = false;
+    mHoldsWork = false;
   }
-  if (NeedsTransaction(stmt) && !ExecuteInternal("BEGIN")) {
-    sqlite3_finalize(stmt);
-    return false;
+  if (NeedsTransaction(stmt)) {
+    if (!ExecuteInternal("BEGIN")) {
+      sqlite3_finalize(stmt);
+      return false;
+    }
+    mBegunForWrite = true;
+    mChangesAtBegin = sqlite3_total_changes64(mHandle);
   }
   Observe(stmt);
   return true;
+}
+
+bool SQLiteDatabase::Ended(sqlite3_stmt* stmt, int rc, bool changed) {
+  const bool writes = !sqlite3_stmt_readonly(stmt);
+  if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
+    if (writes && changed) mHoldsWork = true;
+    return true;
+  }
+  SetEngineError(rc);
+  // A statement that failed half way can keep what it changed before (OR FAIL, a trigger's
+  // RAISE(FAIL)): the count of changed rows tells.
+  if (!writes || !mBegunForWrite || mHoldsWork || !mSavepoints.empty() || !InTransaction() ||
+      sqlite3_total_changes64(mHandle) != mChangesAtBegin)
+    return false;
+  // The transaction still holds the locks the refused write took (a shared one at least, the write
+  // lock where a value was refused): nothing of the user's is in it, and other programs wait on it.
+  const int code = ErrorCode();
+  const std::string message = ErrorMessage();
+  sqlite3_reset(stmt);
+  ExecuteInternal("ROLLBACK");
+  SetError(code, message);
+  return false;
 }
 
 void SQLiteDatabase::Observe(sqlite3_stmt* stmt) {
@@ -385,19 +417,14 @@ bool SQLiteDatabase::Finish(sqlite3_stmt* stmt) {
   int rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
   }
-  if (rc != SQLITE_DONE) {
-    SetEngineError(rc);
-    sqlite3_finalize(stmt);
-    return false;
-  }
+  const bool ran = Ended(stmt, rc);
   sqlite3_finalize(stmt);
-  return true;
+  return ran;
 }
 
 std::shared_ptr<RecordSet> SQLiteDatabase::OpenRecordSet(sqlite3_stmt* stmt) {
   int rc = sqlite3_step(stmt);
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-    SetEngineError(rc);
+  if (!Ended(stmt, rc)) {
     sqlite3_finalize(stmt);
     return nullptr;
   }
@@ -517,6 +544,39 @@ std::shared_ptr<RecordSet> SQLiteDatabase::NulError(const std::string& text, siz
   SetError(SQLITE_ERROR, "a NUL character at line " + std::to_string(line) + ", column " + std::to_string(column) +
                              " ends the text; nothing from there on was run");
   return nullptr;
+}
+
+std::vector<SQLiteDatabase::RowChange> SQLiteDatabase::RowChangesOf(const std::function<void()>& work) {
+  std::vector<RowChange> changes;
+  if (!mHandle) {
+    work();
+    return changes;
+  }
+  std::vector<RowChange>* outer = std::exchange(mRowChanges, &changes);
+  // Set only while someone listens: the engine does more for every row written while a hook is set.
+  sqlite3_preupdate_hook(
+      mHandle,
+      [](void* self, sqlite3* handle, int op, const char* schema, const char* table, sqlite3_int64 before,
+         sqlite3_int64 after) {
+        auto& db = *static_cast<SQLiteDatabase*>(self);
+        if (!db.mRowChanges) return;
+        RowChange change;
+        change.kind = op == SQLITE_INSERT   ? RowChange::Kind::Inserted
+                      : op == SQLITE_DELETE ? RowChange::Kind::Deleted
+                                            : RowChange::Kind::Updated;
+        change.schema = schema ? schema : "";
+        change.table = table ? table : "";
+        // The engine leaves the other rowid undefined for an insert and a delete.
+        change.before = change.kind == RowChange::Kind::Inserted ? 0 : before;
+        change.after = change.kind == RowChange::Kind::Deleted ? 0 : after;
+        change.byStatement = sqlite3_preupdate_depth(handle) == 0;
+        db.mRowChanges->push_back(std::move(change));
+      },
+      this);
+  work();
+  mRowChanges = outer;
+  if (!outer && mHandle) sqlite3_preupdate_hook(mHandle, nullptr, nullptr);
+  return changes;
 }
 
 void SQLiteDatabase::SQLExecute(const std::string& sql) { Run(sql, false, false); }

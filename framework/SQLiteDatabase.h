@@ -5,6 +5,9 @@
 // Transactions: with AutoCommit off, the connection begins a transaction just before the first
 // statement that writes (never before a read, EXPLAIN, VACUUM, ATTACH, DETACH, a PRAGMA or the
 // caller's own BEGIN) and keeps it open until Commit or Rollback; both do nothing when nothing is open.
+// A transaction it began for a write the file then refused, and that holds no change (no writing
+// statement ran through in it, no row changed), it ends at once, so that its locks do not stop
+// other programs; one that holds work, or that the caller began or took a savepoint in, stays.
 // Statements: SQLExecute and SQLSelect run exactly one statement (a trailing ";" or comment is
 // fine); text holding a second one fails and runs nothing. Text typed by the user goes through
 // SQLExecuteScript or SQLSelectScript, which run every statement in order and stop at the first error.
@@ -102,6 +105,22 @@ public:
   // now. Only the ones after a size read earlier are new.
   const std::vector<TableRename>& Renames() const { return mRenames; }
 
+  // A row of a table that the engine inserted, changed or deleted: the rows a REPLACE took out,
+  // and those that triggers and foreign-key actions wrote, among them. The rowids mean nothing
+  // for a table WITHOUT ROWID.
+  struct RowChange {
+    enum class Kind { Inserted, Updated, Deleted };
+    Kind kind = Kind::Inserted;
+    std::string schema;  // "main", "temp" or an attached name
+    std::string table;
+    int64_t before = 0;  // the row's rowid before the change (Updated, Deleted)
+    int64_t after = 0;   // and after it (Inserted, Updated)
+    bool byStatement = true;  // false for a trigger's write
+  };
+  // Runs the work and answers every row change the engine made meanwhile, in the order made (a
+  // change a failed statement made is listed, though the engine undid it).
+  std::vector<RowChange> RowChangesOf(const std::function<void()>& work);
+
   void SQLExecute(const std::string& sql) override;
   std::shared_ptr<RecordSet> SQLSelect(const std::string& sql) override;
   // Text typed by the user: every statement runs in order; the record set is the last statement's,
@@ -148,6 +167,12 @@ private:
   // Starts a prepared statement: the lazy BEGIN when it writes, then the observer. False (with the
   // error state set) when the BEGIN failed.
   bool Start(sqlite3_stmt* stmt);
+  // Every statement begun with Start comes here before it is finalized: rc SQLITE_DONE (or
+  // SQLITE_ROW for a record set's first row) when it ran, else its error, which becomes the error
+  // state. A writing statement that ran marks the transaction as holding work, unless the caller
+  // knows it changed nothing; one that failed ends a transaction begun for it that holds none.
+  // Answers whether it ran.
+  bool Ended(sqlite3_stmt* stmt, int rc, bool changed = true);
   // Steps to the end and finalizes; false with the error state set on failure.
   bool Finish(sqlite3_stmt* stmt);
   // Takes the statement into a record set after its first step; nil (and finalized) on failure.
@@ -181,6 +206,11 @@ private:
   std::function<void(const std::string&)> mObserver;
   int64_t mCommits = 0;
   int64_t mRollbacks = 0;
+  // The open transaction was begun by the connection before a writing statement; the engine's
+  // count of changed rows then, and whether a writing statement has run through since.
+  bool mBegunForWrite = false;
+  int64_t mChangesAtBegin = 0;
+  bool mHoldsWork = false;
   std::vector<TableRename> mRenames;
   // How many of mRenames were made before the transaction now open began.
   size_t mRenamesBeforeTransaction = 0;
@@ -192,6 +222,8 @@ private:
     int64_t rootPage = 0;
   };
   std::optional<Altering> mAltering;
+  // Where RowChangesOf collects, while its work runs.
+  std::vector<RowChange>* mRowChanges = nullptr;
   // After an ALTER TABLE ran: notes the rename when its table's root page now carries another name.
   void NoteRename(const Altering& altered);
   // A SAVEPOINT, RELEASE or ROLLBACK TO that the statement prepared last runs (the engine's

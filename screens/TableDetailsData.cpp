@@ -135,6 +135,8 @@ TableDetailsScreen::Unwritten TableDetailsScreen::ReloadData(const std::shared_p
 }
 
 TableDetailsScreen::Unwritten TableDetailsScreen::TableGone() {
+  // A refusal still to be told is told before the page goes.
+  TellRefusedEdits();
   Unwritten gone;
   FlagScope holding(mWritesHeld);
   mEditDropped = false;

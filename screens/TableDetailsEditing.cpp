@@ -1,11 +1,11 @@
 // TableDetailsScreen: editing the Data tab's grid. An edit of a stored row is written back to that
-// row at once (a failure is shown and the cell shows the stored value again), and only when the
-// user changed the text: a value the grid shows through a stand-in (a BLOB, a text that is no
-// UTF-8) is written only when the user replaced all of it. A stored row is written or deleted only
-// while it still holds what its line shows. A new row (at most one, the last) is its own state,
-// inserted as a whole when the selection leaves it, before another row is added, before a reload
-// and before the page goes, once something is typed in it; a stored row is deleted after the user
-// confirms.
+// row at once, and only when the user changed the text; one that is not written is told in a
+// message once the event that ended it is done, and the cell shows the stored value again. A value
+// the grid shows through a stand-in (a BLOB, a text that is no UTF-8) is written only when the user
+// replaced all of it. A stored row is written or deleted only while it still holds what its line
+// shows. A new row (at most one, the last) is its own state, inserted as a whole when the selection
+// leaves it, before another row is added, before a reload and before the page goes, once something
+// is typed in it; a stored row is deleted after the user confirms.
 #include "screens/TableDetailsScreen.h"
 
 #include <algorithm>
@@ -18,13 +18,13 @@
 #include "data/VariantExtensions.h"
 #include "framework/DatabaseRecord.h"
 #include "framework/Dialogs.h"
-#include "framework/FlagScope.h"
 #include "framework/Invariants.h"
 #include "framework/Keyboard.h"
 #include "framework/PopupMenu.h"
 #include "framework/RecordSet.h"
 #include "framework/SQLiteDatabase.h"
 #include "framework/TextCompare.h"
+#include "framework/Timer.h"
 #include "framework/Utf8.h"
 #include "framework/Window.h"
 #include "prefs/AutoCommitPreference.h"
@@ -110,8 +110,9 @@ void TableDetailsScreen::EditDataButton_Action() { EditData(); }
 
 bool TableDetailsScreen::TableDataList_CellKeyDown(int row, int column, const std::string& key) {
   if (key == "\t") {
-    // The edit ends first: its write may take lines above this one out of the grid.
+    // The edit ends first: its write may take lines above this one, or this one, out of the grid.
     row = EndEditOfLine(row);
+    if (row < 0) return true;
     int nextRow = row, nextColumn = column + 1;
     if (nextColumn >= mTableDataList.ColumnCount()) {
       nextColumn = 0;
@@ -130,11 +131,11 @@ bool TableDetailsScreen::TableDataList_CellKeyDown(int row, int column, const st
 }
 
 int TableDetailsScreen::EndEditOfLine(int row) {
-  mLinesTakenAbove = 0;
   // EndEdit reports the end of the edit (TableDataList_CellAction) before it returns; a write there
-  // that takes lines above this one out of the grid counts them in mLinesTakenAbove.
+  // that takes lines out of the grid moves mEditedLine with its line.
+  mEditedLine = row;
   mTableDataList.EndEdit();
-  return row - mLinesTakenAbove;
+  return std::exchange(mEditedLine, -1);
 }
 
 void TableDetailsScreen::TableDataList_CellAction(int row, int column) {
@@ -181,9 +182,14 @@ void TableDetailsScreen::TableDataList_CellAction(int row, int column) {
   // its rowid again, and writes nothing when the row is no longer the one read.
   rs->Edit();
   rs->IdxField(column + 1).Value(value);
-  rs->Update();
+  const auto changes = mSqliteDB->RowChangesOf([&] { rs->Update(); });
   if (mSqliteDB->Error()) {
-    RefuseEdit(row, column, original);
+    if (rs->UpdateIgnored())
+      RefuseEdit(row, column, original,
+                 mTable->Name + " ignored this change, as an ON CONFLICT IGNORE or a trigger's RAISE(IGNORE) of it "
+                                "says: nothing was written.");
+    else
+      RefuseEdit(row, column, original);
     return;
   }
   const int64_t writtenTo = rs->UpdatedRowID();
@@ -194,6 +200,7 @@ void TableDetailsScreen::TableDataList_CellAction(int row, int column) {
   for (int c = 0; c < mTableDataList.ColumnCount(); ++c)
     shown.push_back(c == column ? original : mTableDataList.Cell(row, c));
   ShowStoredRow(row, writtenTo);
+  const WriteEffects effects = ReadWriteEffects(changes, writtenTo);
   if (AutoCommitPreference()) {
     mSqliteDB->Commit();
     if (mSqliteDB->Error()) {
@@ -207,34 +214,11 @@ void TableDetailsScreen::TableDataList_CellAction(int row, int column) {
       }
     }
   }
-  // A write to the rowid's own column moved the row: later edits and Delete follow it, and a row
-  // it replaced (a REPLACE conflict) leaves the grid.
-  if (writtenTo != rowid) {
-    mTableDataList.RowTag(row, Variant(writtenTo));
-    const int lines = mTableDataList.ListCount();
-    TakeOutLinesOf(writtenTo, row);
-    if (mTableDataList.ListCount() != lines && !mSqliteDB->Error()) ShowRowCount();
-  }
-}
-
-// The lines other than `keep` that show the row at that rowid leave the grid.
-void TableDetailsScreen::TakeOutLinesOf(int64_t rowid, int keep) {
-  for (int line = mTableDataList.ListCount() - 1; line >= 0; --line) {
-    int64_t shown = 0;
-    if (line == keep || !IsStoredRow(line, shown) || shown != rowid) continue;
-    // The markers move with the lines below before the list says anything about the change.
-    if (mSaveRow > line) --mSaveRow;
-    if (mLastRow > line)
-      --mLastRow;
-    else if (mLastRow == line)
-      mLastRow = -1;
-    if (keep > line) {
-      --keep;
-      ++mLinesTakenAbove;
-    }
-    mTableDataList.RemoveRow(line);
-    ORVANE_CHECK_INVARIANTS(CheckSaveRow("the line of a replaced row taken out"));
-  }
+  // A write to the rowid's own column moved the row: later edits and Delete follow it. What else
+  // the write did (a row a REPLACE took out, a trigger's writes) shows in the grid too; a refused
+  // commit's error stays on the line.
+  mTableDataList.RowTag(row, Variant(writtenTo));
+  FollowWrite(effects, row, !mSqliteDB->Error());
 }
 
 // Reads the row at the rowid and compares it with the line (the edited cell as it was before the
@@ -291,9 +275,8 @@ void TableDetailsScreen::RefuseEdit(int row, int column, const std::string& orig
 }
 
 void TableDetailsScreen::KeepRefusal(int column, const std::string& why) {
-  mUntoldRefusals.push_back({mTableDataList.Heading(column), why});
-  // FinishCellEdit tells it itself; otherwise the window decides whether the lane was read.
-  if (!mFinishingEdit && EditRefused) EditRefused();
+  mRefusalsToTell.push_back({mTable->Name, mTableDataList.Heading(column), why});
+  mTellRefusals->Mode(Timer::ModeSingle);
 }
 
 // A column with a declared type (INTEGER, REAL, NUMERIC, TEXT, BLOB, any other word) is given the
@@ -333,26 +316,25 @@ void TableDetailsScreen::TableDataList_Change() {
   ORVANE_CHECK_INVARIANTS(CheckSaveRow("a change of the grid's selection"));
 }
 
-bool TableDetailsScreen::SaveWaitingRow(bool* editRefused) {
-  if (FinishCellEdit() && editRefused) *editRefused = true;
+bool TableDetailsScreen::SaveWaitingRow() {
+  FinishCellEdit();
   return InsertWaitingRow();
 }
 
-bool TableDetailsScreen::FinishCellEdit() {
-  {
-    FlagScope finishing(mFinishingEdit);
-    EndCellEdit();
-  }
-  // What follows (the commit's report, a load's row count) takes the status line over.
-  return TellRefusedEdits();
-}
+void TableDetailsScreen::FinishCellEdit() { EndCellEdit(); }
 
 bool TableDetailsScreen::TellRefusedEdits() {
-  if (mUntoldRefusals.empty()) return false;
-  for (const Refusal& refused : std::exchange(mUntoldRefusals, {})) {
+  mTellRefusals->Mode(Timer::ModeOff);
+  if (mRefusalsToTell.empty()) return false;
+  const std::vector<Refusal> refusals = std::exchange(mRefusalsToTell, {});
+  // The page's lane says why last, whatever the event's own work wrote there since (a load's row
+  // count); the window notes it where the user looks now.
+  ShowStatus(refusals.back().why);
+  if (TellingRefusedEdits) TellingRefusedEdits();
+  for (const Refusal& refused : refusals) {
     MessageDialog told;
-    told.Message = "The change typed into a cell of " + (mTable ? mTable->Name : "") + " (column " + refused.column +
-                   ") was not written.";
+    told.Message =
+        "The change typed into a cell of " + refused.table + " (column " + refused.column + ") was not written.";
     told.Explanation = refused.why;
     told.ShowModal();
   }
@@ -370,13 +352,15 @@ bool TableDetailsScreen::InsertWaitingRow() {
     return true;
   }
   DatabaseRecord record;
+  std::vector<std::string> typed;
   for (int i = 0; i < mTableDataList.ColumnCount(); ++i) {
     const std::string name = mTableDataList.Heading(i);
-    const std::string text = mTableDataList.Cell(row, i);
-    if (text.empty()) continue;
-    record.ColumnValue(name, TypedValue(name, text, false));
+    typed.push_back(mTableDataList.Cell(row, i));
+    if (typed.back().empty()) continue;
+    record.ColumnValue(name, TypedValue(name, typed.back(), false));
   }
-  mSqliteDB->InsertRecord(mTable->Name, record, mTable->Schema);
+  const auto changes =
+      mSqliteDB->RowChangesOf([&] { mSqliteDB->InsertRecord(mTable->Name, record, mTable->Schema); });
   if (mSqliteDB->Error()) {
     mSaveFailed = true;
     ORVANE_CHECK_INVARIANTS(CheckSaveRow("a failed insert of the waiting row"));
@@ -384,17 +368,42 @@ bool TableDetailsScreen::InsertWaitingRow() {
     MsgBox(mTable->Name + " DB Error: " + mSqliteDB->ErrorMessage());
     return false;
   }
-  const int64_t rowid = mSqliteDB->LastRowID();
-  mSaveRow = -1;
-  mSaveFailed = false;
-  mTableDataList.RowTag(row, Variant(rowid));
-  ORVANE_CHECK_INVARIANTS(CheckSaveRow("the insert of the waiting row"));
+  // The statement's own insert: none when the table skipped the row, and then the last rowid
+  // inserted is another row's.
+  const std::optional<int64_t> rowid = InsertedRowID(changes);
+  if (rowid) {
+    mSaveRow = -1;
+    mSaveFailed = false;
+    mTableDataList.RowTag(row, Variant(*rowid));
+    ORVANE_CHECK_INVARIANTS(CheckSaveRow("the insert of the waiting row"));
+  } else {
+    mSaveFailed = true;
+    ORVANE_CHECK_INVARIANTS(CheckSaveRow("an insert of the waiting row that the table ignored"));
+  }
+  // Read before the commit, whose error must stay.
+  if (rowid) ShowStoredRow(row, *rowid);
+  const WriteEffects effects = ReadWriteEffects(changes, rowid);
+  // What triggers wrote goes in as well.
   if (AutoCommitPreference()) {
     mSqliteDB->Commit();
     if (mSqliteDB->Error()) ShowDatabaseError();
+    // A commit that failed on the disk ended the transaction, and the row with it: it waits again,
+    // as it was typed.
+    if (mSqliteDB->Error() && !mSqliteDB->InTransaction()) {
+      for (int i = 0; i < int(typed.size()); ++i) mTableDataList.Cell(row, i, typed[size_t(i)]);
+      MarkNewRow(row);
+      mSaveRow = row;
+      mSaveFailed = true;
+      ORVANE_CHECK_INVARIANTS(CheckSaveRow("an insert undone by its failed commit"));
+      return false;
+    }
   }
-  ShowStoredRow(row, rowid);
-  return true;
+  int written = rowid ? row : -1;
+  FollowWrite(effects, written, !mSqliteDB->Error());
+  if (rowid) return true;
+  MsgBox(mTable->Name + " ignored the row typed, as an ON CONFLICT IGNORE or a trigger's RAISE(IGNORE) of it says: "
+                        "nothing was written.");
+  return false;
 }
 
 // The grid shows the row as stored: the key the engine chose, the defaults it applied, the number a

@@ -6,6 +6,7 @@
 #include "framework/FolderItem.h"
 #include "framework/SQLiteDatabase.h"
 #include "framework/TextCompare.h"
+#include "framework/Timer.h"
 
 namespace {
 
@@ -139,6 +140,12 @@ TableDetailsScreen::TableDetailsScreen(ControlHost host, std::shared_ptr<SQLiteD
     bar->PageStep(20);
   }
   mDetailsTab.Value(kColumnsTab);
+
+  // A refused edit is told once the event that ended it is done: a message shown from inside a
+  // focus change or a click would run under it.
+  mTellRefusals = std::make_unique<Timer>();
+  mTellRefusals->Period(0);
+  mTellRefusals->Action = [this] { TellRefusedEdits(); };
 
   WireEvents();
 }

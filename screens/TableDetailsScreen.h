@@ -7,7 +7,8 @@
 // rowid, and only while it still holds what its line shows; names and values reach SQL only quoted
 // as one token or as literals.
 // Layout and commands here; the lists in TableDetailsSchema.cpp, the grid's loading in
-// TableDetailsData.cpp, its editing in TableDetailsEditing.cpp.
+// TableDetailsData.cpp, its editing in TableDetailsEditing.cpp, and how the grid follows what a
+// write did to other rows in TableDetailsWriteEffects.cpp.
 #pragma once
 
 #include <functional>
@@ -27,6 +28,7 @@
 #include "framework/MenuHandlers.h"
 #include "framework/PopupMenuControl.h"
 #include "framework/PushButton.h"
+#include "framework/SQLiteDatabase.h"
 #include "framework/ScrollBar.h"
 #include "framework/TabPanel.h"
 #include "framework/TextField.h"
@@ -34,8 +36,8 @@
 class DatabaseField;
 class Graphics;
 class RecordSet;
-class SQLiteDatabase;
 class StatusLine;
+class Timer;
 
 class TableDetailsScreen : public ContainerControl, public MenuHandlers {
 public:
@@ -56,24 +58,20 @@ public:
   void Event_EnableMenuItems();
   // Ends a cell edit in progress (FinishCellEdit) and inserts the new row waiting for insert. True
   // when no typed row is left unsaved; false when the insert failed (its error shown, the row
-  // kept). The window calls it before it commits, closes, or lets go of the page. `editRefused`,
-  // when given, is set when a refused cell edit was told.
-  bool SaveWaitingRow(bool* editRefused = nullptr);
-  // Ends a cell edit in progress. An edit of a stored cell that the file refuses then is told in a
-  // message, as a refused row is (the user may not be looking at the grid), and so is every
-  // refused edit not told yet. True when one was told.
-  bool FinishCellEdit();
-  // Raised when the file refuses an edit of a stored cell that the user ended (the cell shows the
-  // stored value again and the page's lane says why). The refusal is kept until it is told: the
-  // window calls RefusedEditsSeen while the user stays on the page, in front, where its lane is
-  // read, and TellRefusedEdits when the user is leaving it.
-  std::function<void()> EditRefused;
-  // Tells each refused edit not told yet in a message of its own, what was not written and why,
-  // and forgets it. True when one was told.
+  // kept). The window calls it before it commits, closes, or lets go of the page.
+  bool SaveWaitingRow();
+  // Ends a cell edit in progress; a refusal of it is told as any other (below).
+  void FinishCellEdit();
+  // Every edit of a stored cell that is not written (the file refuses it, the row is no longer as
+  // shown) is told in a message once the event that ended it is done, wherever the user is then,
+  // once: what was not written and why. The cell shows the stored value again and the page's lane
+  // keeps the reason. Raised as the page tells them, before the first message, so that the window
+  // can note them on the line the user reads.
+  std::function<void()> TellingRefusedEdits;
+  // Tells now, rather than once the event is done, each refused edit not told yet, in a message of
+  // its own, and forgets it: for a caller whose next step (a commit's report, a question, the
+  // page's going) must come after it. True when one was told.
   bool TellRefusedEdits();
-  // The refused edits kept were read on the page's lane: nothing is left to tell.
-  void RefusedEditsSeen() { mUntoldRefusals.clear(); }
-  bool RefusedEditsUntold() const { return !mUntoldRefusals.empty(); }
   // What the reload after a transaction's end does with a new row typed and not yet inserted.
   enum class TypedRow { Keep, Discard };
   // What was typed and not written when the rows were read again.
@@ -183,7 +181,7 @@ private:
   bool IsStoredRow(int row, int64_t& rowid) const;
   void EndCellEdit();
   // Ends the edit of that line; answers where the line is afterwards (the edit's write may have
-  // taken lines above it out).
+  // taken lines above it out), -1 when the write took the line itself out.
   int EndEditOfLine(int row);
   // Whether the stored row still holds what its line shows, before anything is written to it.
   enum class ShownRow { Same, Gone, Changed, Unread };
@@ -196,9 +194,35 @@ private:
   // The edited cell shows its text from before the edit again and the status line says why the
   // change was not written (`why`, or the connection's error when it is empty).
   void RefuseEdit(int row, int column, const std::string& original, const std::string& why = "");
-  // Keeps the refusal of the edit of that column until it is told.
+  // Keeps the refusal of the edit of that column to be told once the event that ended it is done.
   void KeepRefusal(int column, const std::string& why);
-  void TakeOutLinesOf(int64_t rowid, int keep);
+  // What a write of the grid's own did to the table's rows, as the engine tells it (the rows a
+  // REPLACE took out, what triggers wrote): each row touched, in the order first touched, whether
+  // it was in the table before, and the row as the table holds it now (none when it is gone), for
+  // the rows a line shows and the rows new to the table. Nothing when the write touched only the
+  // row written (its rowid now) or when the rows could not be read (the error shown).
+  struct WriteEffects {
+    struct Row {
+      int64_t rowid = 0;
+      bool wasThere = false;
+      std::optional<std::vector<std::string>> now;
+    };
+    std::vector<Row> rows;
+  };
+  // Read before the commit, whose error must stay.
+  WriteEffects ReadWriteEffects(const std::vector<SQLiteDatabase::RowChange>& changes, std::optional<int64_t> written);
+  // The lines follow: those of rows no longer there leave the grid, those of rows changed show them
+  // as stored, and rows new to the table come in at the end. `line` shows the row written, tagged
+  // with its rowid now (-1 for none); it follows its line, -1 when that left too. The row count is
+  // shown when lines came or went, unless `showCount` is false.
+  void FollowWrite(const WriteEffects& effects, int& line, bool showCount = true);
+  bool IsTableOf(const SQLiteDatabase::RowChange& change) const;
+  // The rowid of the row the statement itself inserted into the table; none when it skipped it.
+  std::optional<int64_t> InsertedRowID(const std::vector<SQLiteDatabase::RowChange>& changes) const;
+  // Takes a line out of the grid; the markers, `line` and the edited line move with the lines below.
+  void TakeOutLine(int out, int& line);
+  // A line for a stored row at the end, above the new row typed when there is one.
+  void AppendStoredLine(int64_t rowid, const std::vector<std::string>& cells);
   // What a typed text is written to that column as: the text, or the number whose own text it is.
   Variant TypedValue(const std::string& column, const std::string& text, bool heldNumber) const;
   bool InsertWaitingRow();
@@ -222,21 +246,22 @@ private:
   int mSaveRow = -1;
   // The waiting row's last insert failed: a selection change alone does not try it again.
   bool mSaveFailed = false;
-  // The lines above the edited one that the end of its edit took out.
-  int mLinesTakenAbove = 0;
+  // The line whose edit EndEditOfLine ends, where it is now (-1 once the edit's write took it out).
+  int mEditedLine = -1;
   // While the rows are read again after a transaction's end, nothing is written: the end of an
   // edit and a change of the selection only mark what they would have written.
   bool mWritesHeld = false;
   // An edit of a stored row ended while writes were held, its change not written.
   bool mEditDropped = false;
-  // The edits of stored cells that were not written and not told yet: the column and why.
+  // The edits of stored cells not written, to be told when the event that ended them is done: the
+  // table and column, and why.
   struct Refusal {
+    std::string table;
     std::string column;
     std::string why;
   };
-  std::vector<Refusal> mUntoldRefusals;
-  // While FinishCellEdit ends the edit, which tells a refusal itself.
-  bool mFinishingEdit = false;
+  std::vector<Refusal> mRefusalsToTell;
+  std::unique_ptr<Timer> mTellRefusals;
 
   TabPanel mDetailsTab;
   ListboxBase mColumnList;

@@ -13,9 +13,9 @@
 #include "framework/FolderItem.h"
 #include "framework/PagePanel.h"
 #include "framework/SQLiteDatabase.h"
+#include "framework/Strings.h"
 #include "framework/TextCompare.h"
 #include "framework/Thread.h"
-#include "framework/Timer.h"
 #include "prefs/ProjectPictures.h"
 #include "screens/DatabaseInfoScreen.h"
 #include "store/SettingsDatabase.h"
@@ -27,9 +27,6 @@ MainWindow::MainWindow() : WindowBase(773, 500, "Orvane") {
   MinimumSize(700, 400);
   CreateControls();
   AddMenuHandlers();
-  mTellRefusedEdits = std::make_unique<Timer>();
-  mTellRefusedEdits->Period(0);
-  mTellRefusedEdits->Action = [this] { TellRefusedEdits(); };
 }
 
 MainWindow::~MainWindow() {
@@ -143,7 +140,9 @@ bool MainWindow::OpenDatabase(std::shared_ptr<FolderItem> file) {
 bool MainWindow::LoadSQLiteDatabase(const std::shared_ptr<FolderItem>& file) {
   mDBController = std::make_shared<DatabaseController>();
   if (!mDBController->ConnectToSQLite(file)) return false;
-  LoadDBInfo();
+  // A schema that cannot be read (another program took the file since it opened) fails the open as
+  // a file that does not open fails it: an empty tree would read as an empty file.
+  if (!LoadDBInfo()) return false;
   LoadProperties();
   return true;
 }
@@ -153,6 +152,8 @@ void MainWindow::ReportOpenFailure(const std::shared_ptr<FolderItem>& file) {
   MessageDialog dialog;
   dialog.Message = "\"" + file->Name() + "\" could not be opened.";
   if (db) dialog.Explanation = DatabaseExtensions::ErrorText(*db);
+  if (db && db->ErrorCode() == SQLiteResult::Busy)
+    dialog.Explanation += EndOfLine + "Another program is using the file; open it again once it has finished.";
   dialog.ShowModal();
 }
 
@@ -166,12 +167,22 @@ int32_t MainWindow::AddToDatabaseInfo(const std::shared_ptr<FolderItem>& file) {
   }
 }
 
-void MainWindow::LoadDBInfo() {
+std::optional<DBObjectList> MainWindow::ReadSchema() const {
+  auto db = SqliteDB();
+  auto objects = DatabaseExtensions::GetObjects(db, mDBController->DBEncoding());
+  // The reader answers what it read before a failure: the error state tells that it stopped.
+  if (!objects || !db || db->Error()) return std::nullopt;
+  return objects;
+}
+
+bool MainWindow::LoadDBInfo() {
+  auto objects = ReadSchema();
+  if (!objects) return false;
   SourceList& tree = DBSourceList();
   tree.RemoveAllRows();
   auto tables = std::make_shared<SourceListTitle>(&tree, "TABLES", true);
   tables->expanded(true);
-  mDBObjects = DatabaseExtensions::GetObjects(SqliteDB(), mDBController->DBEncoding()).value_or(DBObjectList());
+  mDBObjects = std::move(*objects);
   for (const auto& object : mDBObjects) {
     if (TextEquals(object->Type, "table") && !TextEquals(object->Name, "sqlite_stat1"))
       tables->AddItem(object->Name, table16(), object);
@@ -186,6 +197,7 @@ void MainWindow::LoadDBInfo() {
   views->expanded(true);
   tree.AddTitle(tables);
   tree.AddTitle(views);
+  return true;
 }
 
 void MainWindow::LoadProperties() {
@@ -200,24 +212,37 @@ void MainWindow::SetWindowTitle() {
 }
 
 void MainWindow::Reload() {
-  ReloadSchema();
+  if (!ReloadSchema()) {
+    UpdateStatus(SchemaUnreadText());
+    return;
+  }
   // What went with a table that is gone is told; otherwise the line is cleared.
   UpdateStatus(Note(std::exchange(mUnwritten, {}), FileChange::SchemaChanged));
 }
 
-void MainWindow::ReloadSchema() {
+bool MainWindow::ReloadSchema() {
   std::string name;
   bool isView = false;
   if (mCurrentObject) {
     name = mCurrentObject->Name;
     isView = TextEquals(mCurrentObject->Type, "view");
   }
-  LoadDBInfo();
+  if (!LoadDBInfo()) return false;
   LoadProperties();
   // An object that is no longer in the file is no longer current: nothing acts on it again.
   mCurrentObject = nullptr;
   SelectTableOrView(name, isView);
   FollowSchemaInTabs();
+  return true;
+}
+
+std::string MainWindow::SchemaUnreadText() const {
+  auto db = SqliteDB();
+  // Short enough to be read whole on the status line of a window of the first size.
+  const std::string unread = "The tables and views could not be read: " + DatabaseErrorText() + ".";
+  if (db && db->ErrorCode() == SQLiteResult::Busy)
+    return unread + " Another program holds the file; choose Refresh when it is done.";
+  return unread + " Choose Refresh to try again.";
 }
 
 void MainWindow::SelectTableOrView(const std::string& name, bool isView) {

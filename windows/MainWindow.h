@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,6 @@ class SourceListScroller;
 class SQLEditorScreen;
 class StatusBar;
 class TableDetailsScreen;
-class Timer;
 class ToolButton;
 
 class MainWindow : public WindowBase {
@@ -81,14 +81,24 @@ private:
 
   // Opening and the tree (MainWindow.cpp).
   bool LoadSQLiteDatabase(const std::shared_ptr<FolderItem>& file);
-  void LoadDBInfo();
+  // Every object of the file's schema, as LoadDBInfo lists them; nullopt, the reason in the
+  // connection's error state, when the read failed or stopped part way.
+  std::optional<DBObjectList> ReadSchema() const;
+  // False, the tree and mDBObjects as they were, when the schema cannot be read (another program
+  // holds the file): an empty tree would show a file without tables.
+  bool LoadDBInfo();
   void LoadProperties();
   void SetWindowTitle();
   void Reload();
-  // Reload without clearing the status line.
-  void ReloadSchema();
-  // Whether the file's schema is no longer the one the tree was built from.
-  bool SchemaDiffersFromTree() const;
+  // Reload without clearing the status line; false, with nothing changed (tree, pages, tabs, the
+  // current object), when the schema cannot be read.
+  bool ReloadSchema();
+  // What the user is told when the schema could not be read, from the connection's error state
+  // right after the read: why, and what to do.
+  std::string SchemaUnreadText() const;
+  // Whether the file's schema is no longer the one the tree was built from; nullopt when it cannot
+  // be read.
+  std::optional<bool> SchemaDiffersFromTree() const;
   void SelectTableOrView(const std::string& name, bool isView);
   void UpdateStatus(const std::string& text);
   int32_t CountDatabaseWindows() const;
@@ -118,18 +128,17 @@ private:
   void FollowSchemaInTabs();
   // The object a details tab shows once the schema was read again, nil when it is gone: where the
   // renames took its table from the caption's name, the table of the name they end at (whatever
-  // now has the old name); otherwise the object of the caption.
+  // now has the old name), or, when that is gone too, the table that now has the caption's name;
+  // otherwise the object of the caption.
   std::shared_ptr<DBObject> FollowedObject(const std::string& caption, bool isView,
                                            const std::shared_ptr<DBObject>& shown,
                                            const std::vector<SQLiteDatabase::TableRename>& renames) const;
   // Whether the connection renamed tables the tabs have not followed yet (the schema's text may
   // read as before: two tables that swapped their names).
   bool RenamesToFollow() const;
-  // A details page's cell edit was refused: read on its lane while the user stays on the page,
-  // told once the event that ended it is done when the user is leaving it.
-  void EditRefusedOnPage(const std::shared_ptr<TableDetailsScreen>& page);
-  // Tells the refused edits no one has read, a message each, and notes them on the status line.
-  void TellRefusedEdits();
+  // A details page tells its refused cell edits: the line of the page in front, when it is
+  // another's, notes them.
+  void NoteRefusedEdits(const std::shared_ptr<TableDetailsScreen>& page);
   // The caption of the details tab of a renamed table, before the reload that follows.
   void RetitleDetailsTab(const std::string& oldName, const std::string& newName);
 
@@ -174,13 +183,14 @@ private:
   // The note, what was lost and where first, then the report.
   static std::string WithNote(const std::string& report, const std::string& note);
   static std::string Note(const UnwrittenWork& work, FileChange change);
-  // Ends the edits of every details page and inserts their waiting rows; false when a page kept
-  // a row it could not insert (its error shown). A page whose cell edit was refused (told in a
-  // message) is named in `refused` when given.
+  // Ends the edits of every details page (FinishCellEdits) and inserts their waiting rows; false
+  // when a page kept a row it could not insert (its error shown).
   bool SaveWaitingRows(std::vector<std::string>* refused = nullptr);
-  // Ends the cell edits still open on the details pages, each refusal told: before a question at
-  // the close brings another page to the front, and before a schema dialog changes their tables.
-  void FinishCellEdits();
+  // Ends the cell edits still open on the details pages and tells each refusal now: before the
+  // commit reports, before a question at the close brings another page to the front, and before a
+  // schema dialog changes their tables. A page whose cell edit was refused is named in `refused`
+  // when given.
+  void FinishCellEdits(std::vector<std::string>* refused = nullptr);
   // The commit before the window closes; false when the user keeps the window open after a
   // refused commit.
   bool CommitBeforeClose();
@@ -233,8 +243,6 @@ private:
   size_t mRenamesFollowed = 0;
   // What the tabs' following of the schema left unwritten, until it is told.
   UnwrittenWork mUnwritten;
-  // Tells the refused edits of pages not in front once the event that ended them is done.
-  std::unique_ptr<Timer> mTellRefusedEdits;
 
   // Controls in the order they are made; the pages (held by the tab strip and mDBInfo) go before
   // the panel that hosts them.

@@ -4,8 +4,8 @@
 // in an editor is offered for saving, a refused commit asks whether to keep the window open or to
 // discard the changes. Rows typed into a details page are inserted before the window commits; the
 // pages follow every end of the transaction without writing, and what a rollback discarded or a
-// commit left waiting on a page is told. A cell edit the file refused is told at the latest here:
-// the commit and the close end the pages' edits first, the close before any question of its own.
+// commit left waiting on a page is told. The commit and the close end the pages' cell edits first,
+// and one the file refuses is told there, before the commit's report and the close's questions.
 #include "windows/MainWindow.h"
 
 #include "app/OrvaneApp.h"
@@ -22,7 +22,6 @@
 #include "framework/Strings.h"
 #include "framework/TextCompare.h"
 #include "framework/Thread.h"
-#include "framework/Timer.h"
 #include "screens/DatabaseErrorDisplay.h"
 #include "screens/SQLEditorScreen.h"
 #include "screens/TableDetailsScreen.h"
@@ -94,21 +93,23 @@ void MainWindow::WriteTabs() {
 }
 
 bool MainWindow::SaveWaitingRows(std::vector<std::string>* refused) {
+  FinishCellEdits(refused);
   bool saved = true;
   for (int i = 1; i < Tabs().tabCount(); ++i) {
-    if (auto details = std::dynamic_pointer_cast<TableDetailsScreen>(Tabs().Screen(i))) {
-      bool editRefused = false;
-      saved = details->SaveWaitingRow(&editRefused) && saved;
-      if (editRefused && refused && details->Table()) refused->push_back("the cell edit in " + details->Table()->Name);
-    }
+    if (auto details = std::dynamic_pointer_cast<TableDetailsScreen>(Tabs().Screen(i)))
+      saved = details->SaveWaitingRow() && saved;
     Thread::YieldPoint();
   }
   return saved;
 }
 
-void MainWindow::FinishCellEdits() {
+void MainWindow::FinishCellEdits(std::vector<std::string>* refused) {
   for (int i = 1; i < Tabs().tabCount(); ++i) {
-    if (auto details = std::dynamic_pointer_cast<TableDetailsScreen>(Tabs().Screen(i))) details->FinishCellEdit();
+    if (auto details = std::dynamic_pointer_cast<TableDetailsScreen>(Tabs().Screen(i))) {
+      details->FinishCellEdit();
+      if (details->TellRefusedEdits() && refused && details->Table())
+        refused->push_back("the cell edit in " + details->Table()->Name);
+    }
     Thread::YieldPoint();
   }
 }
@@ -201,10 +202,15 @@ std::string MainWindow::FollowTransactionEnd(bool rolledBack) {
 }
 
 std::string MainWindow::FollowFileChange(FileChange change, UnwrittenWork work) {
-  if (RenamesToFollow() || SchemaDiffersFromTree()) {
+  // A schema that cannot be read (another program holds the file) leaves the tree and every page
+  // as they were, and the user is told why and what to do.
+  const std::optional<bool> differs = SchemaDiffersFromTree();
+  bool read = differs.has_value();
+  if (read && (RenamesToFollow() || *differs)) {
     FlagScope following(mFollowingTransactionEnd);
-    ReloadSchema();
+    read = ReloadSchema();
   }
+  if (!read) return WithNote(SchemaUnreadText(), Note(work, change));
   // What the tabs' following left unwritten (a table gone) is told with the rest.
   const UnwrittenWork followed = std::exchange(mUnwritten, {});
   work.gone.insert(work.gone.end(), followed.gone.begin(), followed.gone.end());
@@ -297,8 +303,6 @@ bool MainWindow::Event_CancelClose(bool appQuitting) {
 }
 
 void MainWindow::Event_Close() {
-  // Every refused edit was told before the close was agreed.
-  mTellRefusedEdits->Mode(Timer::ModeOff);
   // Whatever reached the file after the close was agreed (nothing, normally) is committed too.
   if (mDBController) mDBController->Commit();
   WriteTabs();
@@ -310,5 +314,9 @@ bool MainWindow::Tabs_CancelRemoveTab(int index) {
   if (auto editor = std::dynamic_pointer_cast<SQLEditorScreen>(Tabs().Screen(index)))
     return !editor->SaveChangesBeforeClosing();
   auto details = std::dynamic_pointer_cast<TableDetailsScreen>(Tabs().Screen(index));
-  return details && !details->SaveWaitingRow();
+  if (!details) return false;
+  // A refusal is told before the page goes with its tab.
+  details->FinishCellEdit();
+  details->TellRefusedEdits();
+  return !details->SaveWaitingRow();
 }

@@ -114,9 +114,9 @@ void MainWindow::ShowTableDesigner(const std::shared_ptr<DBObject>& table) {
   ShowTableDetails(false);
 }
 
-bool MainWindow::SchemaDiffersFromTree() const {
-  auto objects = DatabaseExtensions::GetObjects(SqliteDB(), mDBController->DBEncoding());
-  if (!objects) return false;
+std::optional<bool> MainWindow::SchemaDiffersFromTree() const {
+  auto objects = ReadSchema();
+  if (!objects) return std::nullopt;
   auto same = [](const auto& a, const auto& b) { return a->Type == b->Type && a->Name == b->Name && a->SQL == b->SQL; };
   return !std::equal(objects->begin(), objects->end(), mDBObjects.begin(), mDBObjects.end(), same);
 }

@@ -1,7 +1,7 @@
 // MainWindow's tabs and pages: the "Database" tab, SQL editor tabs and their numbering, the tab of
 // a table or view found again by its caption (and closed or retitled as the schema changes, by the
-// renames the connection recorded), the front page, the toolbar and tree state that follow the
-// front tab, and a cell edit refused on a page the user left, told where the user now looks.
+// renames the connection recorded), the front page, and the toolbar and tree state that follow the
+// front tab.
 #include "windows/MainWindow.h"
 
 #include "controls/CustomTabPanelTabs.h"
@@ -11,7 +11,6 @@
 #include "framework/PagePanel.h"
 #include "framework/TextCompare.h"
 #include "framework/Thread.h"
-#include "framework/Timer.h"
 #include "prefs/ProjectPictures.h"
 #include "screens/DatabaseInfoScreen.h"
 #include "screens/SQLEditorScreen.h"
@@ -67,8 +66,8 @@ void MainWindow::Tabs_PanelPageAdded(PagePanel& panel, int index) {
   } else {
     auto screen = std::make_shared<TableDetailsScreen>(panel.Page(index), SqliteDB());
     screen->StatusText = lane;
-    screen->EditRefused = [this, page = std::weak_ptr<TableDetailsScreen>(screen)] {
-      EditRefusedOnPage(page.lock());
+    screen->TellingRefusedEdits = [this, page = std::weak_ptr<TableDetailsScreen>(screen)] {
+      NoteRefusedEdits(page.lock());
     };
     screen->SetBounds(0, 0, panel.Width(), panel.Height());
     screen->Load(mCurrentObject, mDBObjects);
@@ -186,7 +185,11 @@ std::shared_ptr<DBObject> MainWindow::FollowedObject(const std::string& caption,
       if (TextEquals(rename.schema, schema) && TextEquals(rename.from, name)) name = rename.to;
   // The recorded renames decide, undone ones included: a table that took the old name is another
   // table, even where a drop or a vacuum gave it the old root page.
-  return find(name);
+  if (auto followed = find(name)) return followed;
+  // Renamed away and then dropped (a table rebuilt by hand: renamed, made again, its rows copied,
+  // the old one dropped): the page stays on the table of its name, as after a drop and a new
+  // table of the same name.
+  return name == caption ? nullptr : find(caption);
 }
 
 bool MainWindow::RenamesToFollow() const {
@@ -194,34 +197,12 @@ bool MainWindow::RenamesToFollow() const {
   return db && db->Renames().size() != mRenamesFollowed;
 }
 
-void MainWindow::EditRefusedOnPage(const std::shared_ptr<TableDetailsScreen>& page) {
-  if (!page) return;
-  // The user stays on the page (a key in the cell, a click on another of its controls): its lane,
-  // in front, says why.
-  if (page == SelectedTableEditor() && page->FocusWithin()) {
-    page->RefusedEditsSeen();
-    return;
-  }
-  // The user is leaving the page (for the tree, another tab): its lane will not be read. It is
-  // told once the event that ended the edit is done, where the user then looks.
-  mTellRefusedEdits->Mode(Timer::ModeSingle);
-}
-
-void MainWindow::TellRefusedEdits() {
-  // The status line says it first, so that it stands behind the messages.
+void MainWindow::NoteRefusedEdits(const std::shared_ptr<TableDetailsScreen>& page) {
+  // The page's own lane says why; on another page's line, in front now, the note says where.
+  if (!page || !page->Table() || page == SelectedTableEditor()) return;
   UnwrittenWork work;
-  std::vector<std::shared_ptr<TableDetailsScreen>> pages;
-  for (int i = 1; i < Tabs().tabCount(); ++i) {
-    auto details = std::dynamic_pointer_cast<TableDetailsScreen>(Tabs().Screen(i));
-    if (details && details->RefusedEditsUntold()) {
-      pages.push_back(details);
-      if (details->Table()) work.refused.push_back("the cell edit in " + details->Table()->Name);
-    }
-    Thread::YieldPoint();
-  }
-  if (pages.empty()) return;
+  work.refused.push_back("the cell edit in " + page->Table()->Name);
   MainStatus().Text(Note(work, FileChange::SchemaChanged));
-  for (const auto& page : pages) page->TellRefusedEdits();
 }
 
 void MainWindow::RetitleDetailsTab(const std::string& oldName, const std::string& newName) {

@@ -405,4 +405,74 @@ TEST(AtomicWriteFileKinds, AFileWrittenInPlaceKeepsItsOldBytesSafe) {
   notRun.Report(std::size(cases) + 2);
 }
 
+// On a file system that keeps no extended attributes of the user's (a memory disk here; NFS version
+// 3 is another), a save killed half way through writing a file with a second name in place is told
+// under every name the file has in its folder, also once the name it was saved under is renamed or
+// removed; another file in the folder is not told of it. The copy's own name says whose it is.
+TEST(AtomicWriteFileKinds, AKilledInPlaceSaveIsToldUnderEachNameWithoutAttributes) {
+  const std::string oldBytes(256 << 10, 'o'), newBytes(1 << 20, 'n');
+  struct Case {
+    const char* name;
+    const char* savedAs;
+    const char* renamedTo;  // the name saved under, afterwards: renamed to this, "" removed, nullptr kept
+    const char* expected;
+  } cases[] = {
+      {"saved under its first name", "a.sql", nullptr, "a.sql told, b.sql told, other.sql not told"},
+      {"saved under its second name", "b.sql", nullptr, "a.sql told, b.sql told, other.sql not told"},
+      {"the name saved under renamed since", "b.sql", "c.sql", "a.sql told, c.sql told, other.sql not told"},
+      {"the name saved under removed since", "b.sql", "", "a.sql told, other.sql not told"},
+  };
+  CasesNotRun notRun;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder tmp;
+    TempFolder::Write(tmp / "a.sql", oldBytes);
+    TempFolder::Write(tmp / "other.sql", oldBytes);
+    auto result = ConfinedFolder::Run(tmp.Path(), ConfinedFolder::Kind::NoUserAttributes, [&] {
+      if (::setxattr((tmp / "a.sql").c_str(), "user.orvane.test", "1", 1, 0) == 0 || errno != ENOTSUP)
+        return std::string("the file system keeps attributes");
+      if (::link((tmp / "a.sql").c_str(), (tmp / "b.sql").c_str()) != 0) return std::string("no second name");
+      const pid_t saver = ::fork();
+      if (saver < 0) return std::string("no child");
+      if (saver == 0) {
+        if (!KillAtStep::Arm(AtomicWrite::Step::Overwrite)) ::_exit(2);
+        AtomicWrite::TryWriteAll(tmp / c.savedAs, newBytes);
+        ::_exit(0);
+      }
+      int status = 0;
+      ::waitpid(saver, &status, 0);
+      if (WIFEXITED(status) && WEXITSTATUS(status) == 2) return std::string("unarmed");
+      if (!WIFSIGNALED(status)) return std::string("the save was not killed");
+      const std::string torn = TempFolder::Read(tmp / "a.sql");
+      if (torn == oldBytes || torn == newBytes) return std::string("the file is not torn");
+      std::vector<std::string> names = {"a.sql", "b.sql", "other.sql"};
+      if (c.renamedTo) {
+        const std::string to = *c.renamedTo ? c.renamedTo : "";
+        if (to.empty() ? ::unlink((tmp / c.savedAs).c_str()) != 0
+                       : ::rename((tmp / c.savedAs).c_str(), (tmp / to).c_str()) != 0)
+          return std::string("not renamed");
+        std::erase(names, std::string(c.savedAs));
+        if (!to.empty()) names.insert(names.end() - 1, to);
+      }
+      std::string out;
+      for (const std::string& name : names) {
+        const std::vector<std::string> copies = AtomicWrite::InterruptedCopies(tmp / name);
+        const bool told = copies.size() == 1 && TempFolder::Read(copies[0]) == oldBytes;
+        out += (out.empty() ? "" : ", ") + name + (told ? " told" : copies.empty() ? " not told" : " told wrongly");
+      }
+      return out;
+    });
+    if (!result) {
+      notRun.Add(c.name, "no mounts can be made here");
+      continue;
+    }
+    if (*result == "unarmed") {
+      notRun.Add(c.name, "this build cannot stop a write at a step");
+      continue;
+    }
+    EXPECT_EQ(*result, c.expected);
+  }
+  notRun.Report(std::size(cases));
+}
+
 }  // namespace

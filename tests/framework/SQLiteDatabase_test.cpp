@@ -433,6 +433,117 @@ TEST_F(SQLiteDatabaseTest, CommitsAndRollbacksAreCountedAsTransactionsEnd) {
   }
 }
 
+// A transaction the connection began for a write that the file then refused, and that holds no
+// change, ends at once with the refusal's error kept: its locks go, so another program can write,
+// take its own write lock and read. One that holds work (a change made before, rows a statement
+// failing half way kept), or that the caller began or took a savepoint in, stays with its work
+// until Commit.
+TEST_F(SQLiteDatabaseTest, ATransactionBegunForARefusedWriteEndsAtOnceUnlessItHoldsWork) {
+  constexpr const char* kScript =
+      "CREATE TABLE s(id INTEGER PRIMARY KEY, n INTEGER) STRICT; INSERT INTO s VALUES (1, 10), (2, 20);"
+      "CREATE TABLE u(k UNIQUE); INSERT INTO u VALUES (1), (2), (5);"
+      "CREATE TABLE log(x);"
+      "CREATE TRIGGER stop AFTER UPDATE ON s WHEN NEW.n = 99"
+      "  BEGIN INSERT INTO log VALUES (NEW.n); SELECT RAISE(FAIL, 'stopped'); END;";
+  constexpr const char* kStored =
+      "SELECT (SELECT group_concat(n) FROM (SELECT n FROM s ORDER BY id)) || ';' ||"
+      " (SELECT group_concat(k) FROM (SELECT k FROM u ORDER BY rowid)) || ';' ||"
+      " ifnull((SELECT group_concat(x) FROM log), '')";
+  const std::string strict = "19: cannot store TEXT value in INTEGER column s.n";
+  auto refuseStrict = [](SQLiteDatabase& d, SQLiteDatabase&) { d.SQLExecute("UPDATE s SET n = 'abc' WHERE id = 1"); };
+  struct Case {
+    const char* what;
+    std::function<void(SQLiteDatabase& d, SQLiteDatabase& holder)> refuse;
+    std::string error;
+    bool ended;
+    const char* stored;  // read through another connection once the window's Commit ran
+  };
+  const Case cases[] = {
+      {"a value a STRICT column refuses", refuseStrict, strict, true, "10,20;1,2,5;"},
+      {"the same value written through a record set",
+       [](SQLiteDatabase& d, SQLiteDatabase&) {
+         auto rs = d.SQLSelect("SELECT n FROM s WHERE id = 1");
+         ASSERT_TRUE(rs);
+         rs->Edit();
+         rs->IdxField(1).Value(Variant("abc"));
+         rs->Update();
+       },
+       strict, true, "10,20;1,2,5;"},
+      {"an insert a UNIQUE column refuses",
+       [](SQLiteDatabase& d, SQLiteDatabase&) {
+         DatabaseRecord record;
+         record.ColumnValue("k", Variant(int64_t(1)));
+         d.InsertRecord("u", record);
+       },
+       "19: UNIQUE constraint failed: u.k", true, "10,20;1,2,5;"},
+      {"a write while another program holds the write lock",
+       [](SQLiteDatabase& d, SQLiteDatabase& holder) {
+         holder.SQLExecute("BEGIN IMMEDIATE");
+         holder.SQLExecute("UPDATE s SET n = 21 WHERE id = 2");
+         ASSERT_FALSE(holder.Error()) << holder.ErrorMessage();
+         d.SQLExecute("UPDATE s SET n = 11 WHERE id = 1");
+       },
+       "5: database is locked", true, "10,21;1,2,5;"},
+      {"a refused write after a change that waits",
+       [&](SQLiteDatabase& d, SQLiteDatabase& holder) {
+         d.SQLExecute("INSERT INTO u VALUES (7)");
+         refuseStrict(d, holder);
+       },
+       strict, false, "10,20;1,2,5,7;"},
+      {"an UPDATE OR FAIL that changed a row before it failed",
+       [](SQLiteDatabase& d, SQLiteDatabase&) { d.SQLExecute("UPDATE OR FAIL u SET k = k + 3"); },
+       "19: UNIQUE constraint failed: u.k", false, "10,20;4,2,5;"},
+      {"a trigger's RAISE(FAIL) after its own insert",
+       [](SQLiteDatabase& d, SQLiteDatabase&) { d.SQLExecute("UPDATE s SET n = 99 WHERE id = 1"); },
+       "19: stopped", false, "99,20;1,2,5;99"},
+      {"a refused write in a transaction the caller began",
+       [&](SQLiteDatabase& d, SQLiteDatabase& holder) {
+         d.SQLExecute("BEGIN");
+         refuseStrict(d, holder);
+       },
+       strict, false, "10,20;1,2,5;"},
+      {"a refused write after the caller's SAVEPOINT",
+       [&](SQLiteDatabase& d, SQLiteDatabase& holder) {
+         d.SQLExecute("SAVEPOINT mine");
+         refuseStrict(d, holder);
+       },
+       strict, false, "10,20;1,2,5;"},
+  };
+  int files = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = folder / ("refused-" + std::to_string(++files) + ".sqlite");
+    auto d = Open(path, true);
+    d->SQLExecuteScript(kScript);
+    ASSERT_FALSE(d->Error()) << d->ErrorMessage();
+    d->AutoCommit(false);
+    auto holder = Open(path);
+    auto other = Open(path);
+
+    c.refuse(*d, *holder);
+    EXPECT_EQ(std::to_string(d->ErrorCode()) + ": " + d->ErrorMessage(), c.error);
+    EXPECT_EQ(d->InTransaction(), !c.ended);
+    // The holder of the write lock can finish its own work.
+    if (holder->InTransaction()) {
+      holder->Commit();
+      EXPECT_FALSE(holder->Error()) << "the holder's commit: " << holder->ErrorMessage();
+    }
+    // Another program takes the write lock, or finds the work that waits holding it; it reads.
+    other->SQLExecute("BEGIN IMMEDIATE");
+    EXPECT_EQ(other->Error(), !c.ended) << "another program's BEGIN IMMEDIATE: " << other->ErrorMessage();
+    other->Rollback();
+    auto read = other->SQLSelect("SELECT count(*) FROM s");
+    EXPECT_TRUE(read) << "a plain read: " << other->ErrorMessage();
+    read.reset();
+
+    d->Commit();
+    EXPECT_FALSE(d->Error()) << d->ErrorMessage();
+    auto rs = other->SQLSelect(kStored);
+    ASSERT_TRUE(rs) << other->ErrorMessage();
+    EXPECT_EQ(rs->IdxField(1).StringValue(), c.stored);
+  }
+}
+
 // Every rename of a table is listed with its schema, and a rollback or a ROLLBACK TO a savepoint
 // lists the way back, so that following the list from the old name ends at the table's name now;
 // a drop and a new table that takes the dropped one's root page is no rename, nor is any other

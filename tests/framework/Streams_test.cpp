@@ -473,9 +473,10 @@ TEST(AtomicWrite, OnlyTheTargetsOwnLeftoversGoAndNeverAWriteStillRunning) {
 
 // The copies of old bytes named for a file are those its own in-place writes left when stopped:
 // marked as its own (or unmarked, where a file system keeps no marks), in the very shape of the
-// name, or kept for that very file under another of its names; and not locked by a write still
-// running. Oldest first, also when the file is reached through a link or another name. Other
-// files' copies are never named, and nothing is removed.
+// name, or kept for that very file under another of its names (by its identity in an attribute, or
+// by its number in the copy's name); and not locked by a write still running. Oldest first, also
+// when the file is reached through a link or another name. Other files' copies are never named,
+// and nothing is removed.
 TEST(AtomicWrite, OnlyAFilesOwnStoppedWritesAreNamedAsItsInterruptedCopies) {
   TempFolder tmp;
   const std::string target = tmp / "a.sql";
@@ -500,6 +501,11 @@ TEST(AtomicWrite, OnlyAFilesOwnStoppedWritesAreNamedAsItsInterruptedCopies) {
   copy(".a.sql.old-Oldest", "a.sql", 3 * 24 * 60 * 60, identity);
   copy(".a.sql.old-NoMark", nullptr, 2 * 60 * 60);        // a file system without marks
   copy(".second name.sql.old-Ab12Cd", "second name.sql", 3 * 60 * 60, identity);  // the file's, saved by its other name
+  const std::string number = std::to_string(st.st_ino), otherNumber = std::to_string(st.st_ino + 1);
+  // The file's, saved by a name gone since, on a file system without marks: its name carries the number.
+  copy(".gone.sql.old-" + number + "-Ab12Cd", nullptr, 4 * 60 * 60);
+  copy(".x.sql.old-" + otherNumber + "-Ab12Cd", "x.sql", 2 * 60 * 60);  // another file's, by its number
+  copy(".x.sql.old-" + number + "Ab12Cd", nullptr, 2 * 60 * 60);        // no "-" after the number
   copy(".a.sql.old-Others", "b.sql", 2 * 60 * 60);        // in the shape of a.sql's, but b.sql's
   copy(".b.sql.old-Ab12Cd", "b.sql", 2 * 60 * 60, "1:2");  // another file's (one not made)
   copy(".a.sql.old-Ab12C", "a.sql", 2 * 60 * 60);         // one character short
@@ -512,16 +518,17 @@ TEST(AtomicWrite, OnlyAFilesOwnStoppedWritesAreNamedAsItsInterruptedCopies) {
   ASSERT_EQ(::flock(running, LOCK_EX), 0);
   const auto before = Entries(tmp);
 
-  const std::vector<std::string> named = {tmp / ".a.sql.old-Oldest", tmp / ".second name.sql.old-Ab12Cd",
+  const std::string gone = tmp / (".gone.sql.old-" + number + "-Ab12Cd");
+  const std::vector<std::string> named = {tmp / ".a.sql.old-Oldest", gone, tmp / ".second name.sql.old-Ab12Cd",
                                           tmp / ".a.sql.old-NoMark", tmp / ".a.sql.old-Newest"};
   EXPECT_EQ(AtomicWrite::InterruptedCopies(target), named);
   EXPECT_EQ(AtomicWrite::InterruptedCopies(tmp / "link.sql"), named);
   EXPECT_EQ(AtomicWrite::InterruptedCopies(tmp / "second name.sql"),
-            (std::vector<std::string>{tmp / ".a.sql.old-Oldest", tmp / ".second name.sql.old-Ab12Cd"}));
+            (std::vector<std::string>{tmp / ".a.sql.old-Oldest", gone, tmp / ".second name.sql.old-Ab12Cd"}));
   EXPECT_EQ(AtomicWrite::InterruptedCopies(tmp / "b.sql"), std::vector<std::string>{tmp / ".b.sql.old-Ab12Cd"});
   EXPECT_TRUE(AtomicWrite::InterruptedCopies(tmp / "c.sql").empty());
   ::close(running);
-  EXPECT_EQ(AtomicWrite::InterruptedCopies(target).size(), 5u) << "the write holding the lock ended";
+  EXPECT_EQ(AtomicWrite::InterruptedCopies(target).size(), 6u) << "the write holding the lock ended";
   EXPECT_EQ(Entries(tmp), before);
 
   AtomicWrite::WriteAll(target, "new");  // its clean-up takes the aged temporary file only

@@ -47,17 +47,28 @@ TEST_F(DetailsEditingTest, AFailedWriteBackIsShownAndTheCellShowsTheStoredValueA
   Open(R"(CREATE TABLE stock (id INTEGER PRIMARY KEY, qty INTEGER CHECK (qty > 0));
           INSERT INTO stock VALUES (1, 5), (2, 6);)");
   Show("stock");
-  // A row that went away meanwhile: nothing is written, and the user is told.
+  // A row that went away meanwhile: nothing is written, and the user is told in a message once the
+  // key that ended the edit is done, the page's line keeping the reason.
+  DialogResponder dialogs;
+  const std::string told = "The change typed into a cell of stock (column qty) was not written.";
   Outside()->SQLExecute("DELETE FROM stock WHERE id = 2");
   EditCellAt(1, 1);
   TypeAndReturn("9");
   EXPECT_EQ(grid().Cell(1, 1), "6");
   EXPECT_TRUE(StatusShows("The row is no longer in stock: nothing was written."));
+  EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{told});
+  if (!dialogs.Shown().empty()) {
+    EXPECT_EQ(dialogs.Shown().back().explanation, "The row is no longer in stock: nothing was written.");
+  }
 
   EditCellAt(0, 1);
   TypeAndReturn("-1");
   EXPECT_EQ(grid().Cell(0, 1), "5");
   EXPECT_TRUE(StatusShows("19: CHECK constraint failed: qty > 0"));
+  EXPECT_EQ(dialogs.Messages(), (std::vector<std::string>{told, told}));
+  if (!dialogs.Shown().empty()) {
+    EXPECT_EQ(dialogs.Shown().back().explanation, "19: CHECK constraint failed: qty > 0");
+  }
   EXPECT_EQ(Scalar(Outside(), "SELECT group_concat(qty) FROM stock"), "5");
 }
 

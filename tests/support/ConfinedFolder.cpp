@@ -38,14 +38,20 @@ bool MakeReadOnly(const std::string& folder) {
          ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
 }
 
-// The folder's files moved onto a small memory disk that is then filled to the last byte, less room.
-bool MakeFull(const std::string& folder, size_t room) {
+// The folder's files copied onto a file system of that type mounted over it.
+bool MountWithFiles(const std::string& folder, const char* type, const char* options) {
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(folder))
     if (entry.is_regular_file()) files[entry.path().filename().string()] = TempFolder::Read(entry.path().string());
-  if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=4m") != 0) return false;
+  if (::mount(type, folder.c_str(), type, 0, options) != 0) return false;
   for (const auto& [name, bytes] : files)
     if (!WriteFile(folder + "/" + name, bytes)) return false;
+  return true;
+}
+
+// The folder's files moved onto a small memory disk that is then filled to the last byte, less room.
+bool MakeFull(const std::string& folder, size_t room) {
+  if (!MountWithFiles(folder, "tmpfs", "size=4m")) return false;
   const int filler = ::open((folder + "/.filler").c_str(), O_WRONLY | O_CREAT, 0600);
   if (filler < 0) return false;
   static const char block[4096] = {};
@@ -67,7 +73,9 @@ std::optional<std::string> Run(const std::string& folder, Kind kind, const std::
   return ChildRun::Run(
       [&] {
         return OwnMounts() && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-               (kind == Kind::ReadOnly ? MakeReadOnly(folder) : MakeFull(folder, room));
+               (kind == Kind::ReadOnly ? MakeReadOnly(folder)
+                : kind == Kind::Full   ? MakeFull(folder, room)
+                                       : MountWithFiles(folder, "ramfs", nullptr));
       },
       body);
 }

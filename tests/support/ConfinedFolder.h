@@ -1,5 +1,6 @@
 // ConfinedFolder: runs a part of a test in a child process in which one folder is a read-only file
-// system, or a full one, as a read-only mount or a full disk makes it (real refusals from the
+// system, a full one, or one without extended attributes of the user's, as a read-only mount, a
+// full disk or a memory file system (ramfs) makes it (real refusals from the
 // kernel, which plain permissions cannot give a test that runs as root). It needs the right to
 // make mounts in a namespace of its own; where the system refuses, Run answers nullopt and the
 // test skips. Tests only; the folder itself is never changed outside the child.
@@ -14,6 +15,7 @@ namespace ConfinedFolder {
 enum class Kind {
   ReadOnly,  // nothing in it can be made or changed
   Full,      // its files as they were, on a disk with no room left (or only the room asked for)
+  NoUserAttributes,  // its files as they were, on a file system that keeps no user.* attributes (as NFS 3)
 };
 
 // Runs body in a child process that sees folder confined; answers the text body answered, or

@@ -63,6 +63,13 @@ protected:
       EXPECT_EQ(TempFolder::Read(mPath), mOldBytes) << point << ": the old file changed";
     }
   }
+  // Whether the status line ends with the report, a note before it (the tables and views could not
+  // be read again) or none.
+  bool ShowsReport(MainWindow& w, const std::string& report) {
+    const std::string shown = w.MainStatus().ShownText();
+    return shown.size() >= report.size() && shown.compare(shown.size() - report.size(), report.size(), report) == 0 &&
+           StatusShows(w, shown);
+  }
   bool Told(const std::string& start) const {
     for (const auto& message : mDialogs->Messages())
       if (message.rfind(start, 0) == 0) return true;
@@ -83,7 +90,9 @@ TEST_F(MainWindowFailuresTest, ACommitThatFailsAnywhereIsToldAndWhatItKeepsCanBe
       {.prepare = [&] { w = &WithOpenWork(); },
        .action = [&] { w->WinToolbar().CommitButton->Push(); },
        .promise = {.state = [&] { return Stored(); },
-                   .told = [&] { return !StatusShows(*w, "Command completed successfully"); },
+                   // A note may stand before the report (the tables and views could not be read
+                   // again after the commit): the commit is still reported as done.
+                   .told = [&] { return !ShowsReport(*w, "Command completed successfully"); },
                    .allowed = {{"1,10", false}, {"1", true}}},
        .check =
            [&](const std::string& point) {
@@ -94,7 +103,7 @@ TEST_F(MainWindowFailuresTest, ACommitThatFailsAnywhereIsToldAndWhatItKeepsCanBe
                std::string error = DatabaseExtensions::ErrorText(*db);
                if (error.empty() && !mDialogs->Shown().empty()) error = mDialogs->Shown().back().explanation;
                EXPECT_FALSE(error.empty()) << point;
-               EXPECT_TRUE(StatusShows(*w, error)) << point << ": the status line does not show " << error;
+               EXPECT_TRUE(ShowsReport(*w, error)) << point << ": the status line does not show " << error;
                // The work is still there for the next commit, or the user was told it is gone.
                if (db->InTransaction()) {
                  w->WinToolbar().CommitButton->Push();

@@ -124,19 +124,14 @@ protected:
   }
 
   // Single and double clicks on a tree item; the pinned clock keeps single clicks apart.
-  void Click(MainWindow& w, const std::string& name) {
-    auto item = Paint(w, name);
+  void Click(MainWindow& w, const std::string& name) { ClickRow(w, Paint(w, name), 1); }
+  void DoubleClick(MainWindow& w, const std::string& name) { ClickRow(w, Paint(w, name), 2); }
+  // The same on any row of the tree, a group's title too, once the tree is painted.
+  void ClickRow(MainWindow& w, const std::shared_ptr<SourceListElement>& row, int clicks) {
     mTick += 1000;
     Clock::SetTestMicroseconds(double(mTick) * 1e6 / 60);
-    if (item) UiEvents::Click(w.DBSourceList(), 100, item->rowTop + 10);
-  }
-  void DoubleClick(MainWindow& w, const std::string& name) {
-    auto item = Paint(w, name);
-    mTick += 1000;
-    Clock::SetTestMicroseconds(double(mTick) * 1e6 / 60);
-    if (!item) return;
-    UiEvents::Click(w.DBSourceList(), 100, item->rowTop + 10);
-    UiEvents::Click(w.DBSourceList(), 100, item->rowTop + 10);
+    if (!row) return;
+    for (int i = 0; i < clicks; ++i) UiEvents::Click(w.DBSourceList(), 100, row->rowTop + 10);
   }
 
   OrvaneApp mApp;

@@ -156,7 +156,8 @@ TEST_F(MainWindowOpenTest, AFileThatCannotBeOpenedIsReportedAndRecordedNowhere) 
       {text, "\"notes.txt\" could not be opened.", "26: file is not a database"},
       {truncated, "\"truncated.db\" could not be opened.", "11: database disk image is malformed"},
       {std::string(mFolder / "missing.db"), "\"missing.db\" could not be opened.", "14: unable to open database file"},
-      {good, "\"sample.db\" could not be opened.", "5: database is locked"},
+      {good, "\"sample.db\" could not be opened.",
+       "5: database is locked\nAnother program is using the file; open it again once it has finished."},
   };
   for (const auto& c : cases) {
     DialogResponder responder;

@@ -82,9 +82,10 @@ protected:
     DialogResponder responder;
     responder.PressAlternate();  // "Don't Save"
     EXPECT_TRUE(Command("FileCloseTab"));
-    ASSERT_EQ(w.Tabs().tabCount(), 1);
+    EXPECT_EQ(w.Tabs().tabCount(), 1);
     EXPECT_EQ(Scalar(*w.SqliteDB(), "PRAGMA foreign_keys"), "1");
   }
+  void LeaveWithARefusedEdit(const Refusal& r, Leave leave, bool autoCommit);
   static int TabIndex(MainWindow& w, const std::string& caption) {
     for (int i = 0; i < w.Tabs().tabCount(); ++i)
       if (w.Tabs().caption(i) == caption) return i;
@@ -103,109 +104,119 @@ TEST_F(RefusedEditsTest, ARefusedCellEditIsToldHoweverThePageIsLeft) {
     for (const Way& way : kWays)
       for (bool autoCommit : {false, true}) {
         SCOPED_TRACE(std::string(r.what) + ", left by " + way.what + (autoCommit ? ", automatic commit" : ""));
-        const Leave leave = way.leave;
-        MainWindow& w = OpenOwnFile(autoCommit);
-        if (r.foreignKeys) CheckForeignKeys(w);
-        // Where the user goes: another table's page, an SQL page (with SQL typed into it and not
-        // saved, for the close that asks about it).
-        ASSERT_TRUE(OpenPage(w, "makers"));
-        if (leave == Leave::SqlPage || leave == Leave::CloseWithSqlToSave) {
-          EXPECT_TRUE(Command("SQLAddSQLEditor"));
-          auto sql = std::dynamic_pointer_cast<SQLEditorScreen>(w.Tabs().Screen(w.Tabs().value()));
-          ASSERT_TRUE(sql);
-          if (leave == Leave::CloseWithSqlToSave) {
-            Type(sql->SQLField(), "SELECT 1");
-            ASSERT_TRUE(sql->SQLChanged());
-          }
-        }
-        auto page = OpenPage(w, r.table);
-        ASSERT_TRUE(page);
-        const std::string stored = Stored(r.table);
-        const std::string shown = page->TableDataList().Cell(0, r.column);
-        std::shared_ptr<SQLiteDatabase> locker;
-        if (r.locked) {
-          locker = std::make_shared<SQLiteDatabase>();
-          locker->DatabaseFile(FolderItem::Create(mPath));
-          ASSERT_TRUE(locker->Connect());
-          locker->SQLExecute("BEGIN IMMEDIATE");
-          ASSERT_FALSE(locker->Error()) << locker->ErrorMessage();
-        }
-        DoubleClickCell(*page, 0, r.column);
-        ASSERT_TRUE(CellEditor(*page));
-        CellEditor(*page)->setText(r.typed);
-
-        const std::string told = "The change typed into a cell of " + std::string(r.table) + " (column " +
-                                 r.columnName + ") was not written.";
-        const std::string refused =
-            "The cell edit in " + std::string(r.table) + " was refused by the file, never written.";
-        DialogResponder responder;
-        std::string behindTheMessage;  // what the status line shows while the first message is up
-        responder.Respond = [&](const DialogRequest& asked) {
-          if (responder.Shown().size() == 1) behindTheMessage = w.MainStatus().ShownText();
-          const bool aboutSQL = asked.alternateCaption == "Don't Save";
-          return DialogAnswer{aboutSQL ? DialogAnswer::Button::Alternate : DialogAnswer::Button::Action, nullptr};
-        };
-        switch (leave) {
-          case Leave::DatabaseTab: ClickTab(w, 0); break;
-          case Leave::AnotherTableInTheTree:
-            Click(w, "makers");
-            UiEvents::Process();
-            break;
-          case Leave::SqlPage: ClickTab(w, TabIndex(w, "SQL Editor 1")); break;
-          case Leave::Commit: w.WinToolbar().CommitButton->Push(); break;
-          case Leave::Rollback: EXPECT_TRUE(Command("SQLRollback")); break;
-          case Leave::Close:
-          case Leave::CloseWithSqlToSave: w.Close(); break;
-        }
-        UiEvents::Process();
-
-        // Told at once, on the page now in front; told by the Commit or the close that ended it;
-        // never attempted by a Rollback, which says it discarded it.
-        const bool toldAtOnce =
-            leave == Leave::DatabaseTab || leave == Leave::AnotherTableInTheTree || leave == Leave::SqlPage;
-        if (leave == Leave::Rollback) {
-          EXPECT_EQ(responder.Messages(), std::vector<std::string>{});
-          EXPECT_TRUE(StatusShows(w, "The cell edit in " + std::string(r.table) +
-                                         " was discarded by the rollback, never written. Command completed "
-                                         "successfully"));
-        } else {
-          ASSERT_FALSE(responder.Messages().empty());
-          EXPECT_EQ(responder.Messages()[0], told);
-          EXPECT_EQ(responder.Shown()[0].explanation, r.why);
-          // The close's question about the SQL comes after, on the SQL page it brought to the front.
-          const size_t questions = leave == Leave::CloseWithSqlToSave ? 1 : 0;
-          ASSERT_EQ(responder.Messages().size(), 1 + questions);
-          if (questions) {
-            EXPECT_EQ(responder.Messages()[1], "Save changes to the SQL in SQL Editor 1 before closing?");
-          }
-        }
-        if (toldAtOnce) {
-          EXPECT_NE(w.Tabs().Screen(w.Tabs().value()), page) << "another page is in front";
-          EXPECT_EQ(behindTheMessage, refused);
-          EXPECT_TRUE(StatusShows(w, refused));
-        }
-        if (leave == Leave::Commit) {
-          EXPECT_TRUE(StatusShows(w, refused + " Command completed successfully"));
-        }
-        EXPECT_EQ(Stored(r.table), stored) << "nothing was written";
-
-        if (leave == Leave::Close || leave == Leave::CloseWithSqlToSave) {
-          EXPECT_TRUE(w.IsClosed());
-        } else {
-          // The window's Commit afterwards has nothing more to tell, and writes nothing of it.
-          w.WinToolbar().CommitButton->Push();
-          EXPECT_EQ(responder.Messages().size(), leave == Leave::Rollback ? 0u : 1u);
-          EXPECT_TRUE(StatusShows(w, "Command completed successfully"));
-          ClickTab(w, TabIndex(w, r.table));
-          EXPECT_EQ(page->TableDataList().Cell(0, r.column), shown) << "the cell shows what the file holds";
-          EXPECT_FALSE(CellEditor(*page));
-        }
-        if (locker) locker->SQLExecute("ROLLBACK");
-        EXPECT_EQ(Stored(r.table), stored);
-        if (!w.IsClosed()) CloseWindow(w);
-        EXPECT_EQ(Stored(r.table), stored) << "the close wrote nothing of it";
-        if (locker) locker->Close();
+        LeaveWithARefusedEdit(r, way.leave, autoCommit);
       }
+}
+
+// One case of the table above; a failure ends the case, and the table goes on with the next.
+void RefusedEditsTest::LeaveWithARefusedEdit(const Refusal& r, Leave leave, bool autoCommit) {
+  MainWindow& w = OpenOwnFile(autoCommit);
+  if (r.foreignKeys) CheckForeignKeys(w);
+  // Where the user goes: another table's page, an SQL page (with SQL typed into it and not saved,
+  // for the close that asks about it).
+  if (!OpenPage(w, "makers")) return;
+  if (leave == Leave::SqlPage || leave == Leave::CloseWithSqlToSave) {
+    EXPECT_TRUE(Command("SQLAddSQLEditor"));
+    auto sql = std::dynamic_pointer_cast<SQLEditorScreen>(w.Tabs().Screen(w.Tabs().value()));
+    if (!sql) return ADD_FAILURE() << "no SQL page";
+    if (leave == Leave::CloseWithSqlToSave) {
+      Type(sql->SQLField(), "SELECT 1");
+      EXPECT_TRUE(sql->SQLChanged());
+    }
+  }
+  auto page = OpenPage(w, r.table);
+  if (!page) return;
+  const std::string stored = Stored(r.table);
+  const std::string shown = page->TableDataList().Cell(0, r.column);
+  // Another program holds the file's write lock for the whole case, however it ends.
+  std::shared_ptr<SQLiteDatabase> locker;
+  struct Unlock {
+    std::shared_ptr<SQLiteDatabase>& db;
+    ~Unlock() {
+      if (!db) return;
+      db->SQLExecute("ROLLBACK");
+      db->Close();
+    }
+  } unlock{locker};
+  if (r.locked) {
+    locker = std::make_shared<SQLiteDatabase>();
+    locker->DatabaseFile(FolderItem::Create(mPath));
+    if (!locker->Connect()) return ADD_FAILURE() << locker->ErrorMessage();
+    locker->SQLExecute("BEGIN IMMEDIATE");
+    if (locker->Error()) return ADD_FAILURE() << locker->ErrorMessage();
+  }
+  DoubleClickCell(*page, 0, r.column);
+  if (!CellEditor(*page)) return ADD_FAILURE() << "no cell editor";
+  CellEditor(*page)->setText(r.typed);
+
+  const std::string told = "The change typed into a cell of " + std::string(r.table) + " (column " + r.columnName +
+                           ") was not written.";
+  const std::string refused = "The cell edit in " + std::string(r.table) + " was refused by the file, never written.";
+  DialogResponder responder;
+  std::string behindTheMessage;  // what the status line shows while the first message is up
+  responder.Respond = [&](const DialogRequest& asked) {
+    if (responder.Shown().size() == 1) behindTheMessage = w.MainStatus().ShownText();
+    const bool aboutSQL = asked.alternateCaption == "Don't Save";
+    return DialogAnswer{aboutSQL ? DialogAnswer::Button::Alternate : DialogAnswer::Button::Action, nullptr};
+  };
+  switch (leave) {
+    case Leave::DatabaseTab: ClickTab(w, 0); break;
+    case Leave::AnotherTableInTheTree:
+      Click(w, "makers");
+      UiEvents::Process();
+      break;
+    case Leave::SqlPage: ClickTab(w, TabIndex(w, "SQL Editor 1")); break;
+    case Leave::Commit: w.WinToolbar().CommitButton->Push(); break;
+    case Leave::Rollback: EXPECT_TRUE(Command("SQLRollback")); break;
+    case Leave::Close:
+    case Leave::CloseWithSqlToSave: w.Close(); break;
+  }
+  UiEvents::Process();
+
+  // Told at once, on the page now in front; told by the Commit or the close that ended it; never
+  // attempted by a Rollback, which says it discarded it.
+  const bool toldAtOnce =
+      leave == Leave::DatabaseTab || leave == Leave::AnotherTableInTheTree || leave == Leave::SqlPage;
+  if (leave == Leave::Rollback) {
+    EXPECT_EQ(responder.Messages(), std::vector<std::string>{});
+    EXPECT_TRUE(StatusShows(w, "The cell edit in " + std::string(r.table) +
+                                   " was discarded by the rollback, never written. Command completed "
+                                   "successfully"));
+  } else {
+    // The close's question about the SQL comes after, on the SQL page it brought to the front.
+    std::vector<std::string> messages{told};
+    if (leave == Leave::CloseWithSqlToSave)
+      messages.push_back("Save changes to the SQL in SQL Editor 1 before closing?");
+    EXPECT_EQ(responder.Messages(), messages);
+    if (!responder.Shown().empty()) {
+      EXPECT_EQ(responder.Shown()[0].explanation, r.why);
+    }
+  }
+  if (toldAtOnce) {
+    EXPECT_NE(w.Tabs().Screen(w.Tabs().value()), page) << "another page is in front";
+    EXPECT_EQ(behindTheMessage, refused);
+    EXPECT_TRUE(StatusShows(w, refused));
+  }
+  if (leave == Leave::Commit) {
+    EXPECT_TRUE(StatusShows(w, refused + " Command completed successfully"));
+  }
+  EXPECT_EQ(Stored(r.table), stored) << "nothing was written";
+
+  if (leave == Leave::Close || leave == Leave::CloseWithSqlToSave) {
+    EXPECT_TRUE(w.IsClosed());
+  } else {
+    // The window's Commit afterwards has nothing more to tell, and writes nothing of it.
+    w.WinToolbar().CommitButton->Push();
+    EXPECT_EQ(responder.Messages().size(), leave == Leave::Rollback ? 0u : 1u);
+    EXPECT_TRUE(StatusShows(w, "Command completed successfully"));
+    ClickTab(w, TabIndex(w, r.table));
+    EXPECT_EQ(page->TableDataList().Cell(0, r.column), shown) << "the cell shows what the file holds";
+    EXPECT_FALSE(CellEditor(*page));
+  }
+  if (locker) locker->SQLExecute("ROLLBACK");
+  EXPECT_EQ(Stored(r.table), stored);
+  if (!w.IsClosed()) CloseWindow(w);
+  EXPECT_EQ(Stored(r.table), stored) << "the close wrote nothing of it";
 }
 
 // An SQL page gives its editor the keyboard a moment after it is shown. A user who goes on at once
@@ -233,7 +244,7 @@ TEST_F(RefusedEditsTest, AnSqlPageLeftAtOnceLeavesTheKeysToTheCellEditedNext) {
     QTest::keyClicks(CellEditor(*page), "Z7");
     QTest::qWait(400);  // past the SQL page's moment
     ASSERT_TRUE(CellEditor(*page)) << "the edit is still open";
-    EXPECT_TRUE(page->FocusWithin());
+    EXPECT_TRUE(CellEditor(*page)->hasFocus()) << "the keys go to the cell";
     QTest::keyClicks(CellEditor(*page), "X");
     QTest::keyClick(CellEditor(*page), Qt::Key_Return);
     UiEvents::Process();

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <functional>
 #include <set>
+#include <utility>
 
 class WindowCommandTest : public MainWindowFixture {
 protected:
@@ -133,15 +134,31 @@ protected:
   // A click in the middle of tab index of the strip, where the strip draws it while every tab has
   // room for its full caption.
   static void ClickTab(MainWindow& w, int index) {
+    const auto [left, length] = TabSpan(w, index);
+    ClickStrip(w, left + length / 3, 12);  // clear of the close box at the right end
+  }
+  // A click on the close box at the right end of tab index, the pointer on it first.
+  static void ClickCloseBox(MainWindow& w, int index) {
+    const auto [left, length] = TabSpan(w, index);
+    const int box = closeBoxData()->Width();
+    const int x = left + length - rightTabOutline()->Width() - box / 2;
+    const int y = (tabBackground()->Height() - closeBoxData()->Height()) / 2 + 1 + box / 2;
+    UiEvents::Move(w.Tabs(), x, y);
+    ClickStrip(w, x, y);
+  }
+  // Where the strip draws tab index: its left end and its length.
+  static std::pair<int, int> TabSpan(MainWindow& w, int index) {
     const int overlap = rightTabOutline()->Width();
     auto length = [&](int i) {
       return std::max(80, CustomTab(w.Tabs().caption(i), i == 0 ? database16() : table16(), i > 0, 0, "").width());
     };
     int x = 0;
     for (int i = 0; i < index; ++i) x += length(i) - overlap;
-    x += length(index) / 3;  // clear of the close box at the right end
-    UiEvents::Press(w.Tabs(), x, 12);
-    UiEvents::Release(w.Tabs(), x, 12);
+    return {x, length(index)};
+  }
+  static void ClickStrip(MainWindow& w, int x, int y) {
+    UiEvents::Press(w.Tabs(), x, y);
+    UiEvents::Release(w.Tabs(), x, y);
     UiEvents::Process();
   }
 

@@ -3,6 +3,7 @@
 // whole line with each context's pattern, which reads no line in stretches or parts as both editors
 // do (AgainstFresh.h).
 #include "AgainstFresh.h"
+#include "editor/highlight/PatternDefinition.h"
 #include "editor/highlight/RandomDefinition.h"
 
 #include "editor/highlight/SymbolsDefinition.h"
@@ -48,30 +49,6 @@ TEST_F(AgainstFreshTest, ALastLineEmptiedByAnEditIsANewEmptyLine) {
 }
 
 // ---- Lines the patterns are hardest on, against a fresh editor and PCRE2 on the whole line.
-
-// A definition of one context per pattern, with 80 groups of another context
-// before them when asked: the interpreter's heap then runs out on shorter lines.
-std::shared_ptr<HighlightDefinition> DefinitionOf(const std::vector<std::string>& patterns, bool manyGroups) {
-  auto escaped = [](const std::string& text) {
-    std::string out;
-    for (char c : text) out += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : std::string(1, c);
-    return out;
-  };
-  auto context = [&](const std::string& name, const std::string& pattern) {
-    return "<highlightContext name=\"" + escaped(name) + "\" highlightColor=\"A31515\"><entryRegEx>" +
-           escaped(pattern) + "</entryRegEx></highlightContext>";
-  };
-  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><highlightDefinition version=\"1.2\"><name>T</name>"
-                    "<contexts defaultColor=\"000000\" caseSensitive=\"no\">";
-  if (manyGroups) {
-    std::string groups;
-    for (int i = 0; i < 80; ++i) groups += (i ? "|(@" : "(@") + std::to_string(i) + ")";
-    xml += context("groups", groups);
-  }
-  for (size_t i = 0; i < patterns.size(); ++i) xml += context("rule " + std::to_string(i), patterns[i]);
-  auto definition = std::make_shared<HighlightDefinition>();
-  return definition->loadFromXml(xml + "</contexts></highlightDefinition>") ? definition : nullptr;
-}
 
 std::string Repeated(const std::string& piece, size_t characters) {
   std::string out;

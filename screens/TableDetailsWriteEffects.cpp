@@ -1,0 +1,158 @@
+// TableDetailsScreen: the grid follows what a write of its own did beside the row it wrote. A
+// REPLACE takes out the rows the written one clashed with (under its rowid or another), and a
+// trigger may insert, change or delete any row of the table: the engine tells each row it
+// changed, and the grid's lines follow, so that they show the rows the table holds. Nothing is
+// written here.
+#include "screens/TableDetailsScreen.h"
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "data/VariantExtensions.h"
+#include "framework/Invariants.h"
+#include "framework/RecordSet.h"
+#include "framework/TextCompare.h"
+#include "framework/Thread.h"
+
+namespace {
+
+using RowChange = SQLiteDatabase::RowChange;
+
+// Rowids go to the engine in lists of this many.
+constexpr size_t kRowidsAtOnce = 500;
+
+}  // namespace
+
+bool TableDetailsScreen::IsTableOf(const RowChange& change) const {
+  return mTable && TextEquals(change.table, mTable->Name) && TextEquals(change.schema, mTable->Schema);
+}
+
+std::optional<int64_t> TableDetailsScreen::InsertedRowID(const std::vector<RowChange>& changes) const {
+  for (const RowChange& change : changes)
+    if (change.byStatement && change.kind == RowChange::Kind::Inserted && IsTableOf(change)) return change.after;
+  return std::nullopt;
+}
+
+TableDetailsScreen::WriteEffects TableDetailsScreen::ReadWriteEffects(const std::vector<RowChange>& changes,
+                                                                     std::optional<int64_t> written) {
+  WriteEffects effects;
+  // Each row of the table the write touched, in the order first touched, and whether it was in the
+  // table before: a row's first change takes it out or changes it, or brings it in.
+  std::unordered_set<int64_t> seen;
+  bool onlyTheWrittenRow = written.has_value();
+  for (const RowChange& change : changes) {
+    if (!IsTableOf(change)) continue;
+    if (change.kind != RowChange::Kind::Inserted && seen.insert(change.before).second)
+      effects.rows.push_back({change.before, true, {}});
+    if (change.kind != RowChange::Kind::Deleted && seen.insert(change.after).second)
+      effects.rows.push_back({change.after, change.kind == RowChange::Kind::Updated && change.after == change.before, {}});
+    // The statement's own write of its row, and nothing else, leaves every other line as it was.
+    const bool own = written && change.byStatement && change.after == *written &&
+                     (change.kind == RowChange::Kind::Inserted ||
+                      (change.kind == RowChange::Kind::Updated && change.before == *written));
+    if (!own) onlyTheWrittenRow = false;
+  }
+  if (onlyTheWrittenRow) effects.rows.clear();
+  if (effects.rows.empty()) return effects;
+
+  // The rows to read again: those a line shows, and those new to the table.
+  std::unordered_set<int64_t> shown;
+  for (int l = 0; l < mTableDataList.ListCount(); ++l) {
+    int64_t rowid = 0;
+    if (IsStoredRow(l, rowid) && seen.count(rowid)) shown.insert(rowid);
+  }
+  std::unordered_map<int64_t, size_t> wanted;
+  for (size_t i = 0; i < effects.rows.size(); ++i)
+    if (!effects.rows[i].wasThere || shown.count(effects.rows[i].rowid)) wanted.emplace(effects.rows[i].rowid, i);
+  const int columns = mTableDataList.ColumnCount();
+  auto next = wanted.begin();
+  while (next != wanted.end()) {
+    std::string list;
+    for (size_t n = 0; next != wanted.end() && n < kRowidsAtOnce; ++next, ++n)
+      list += (list.empty() ? "" : ", ") + std::to_string(next->first);
+    auto rs = mSqliteDB->SQLSelect("SELECT " + mRowIDName + ", " + ShownColumns() + " FROM " + mTable->SQLName() +
+                                   " WHERE " + mRowIDName + " IN (" + list + ")");
+    if (mSqliteDB->Error() || !rs) {
+      // The lines stay as they are, and the user learns why.
+      ShowDatabaseError();
+      effects.rows.clear();
+      return effects;
+    }
+    const int fields = std::min(rs->FieldCount(), columns + 1);
+    for (; !rs->EOF(); rs->MoveNext()) {
+      const auto found = wanted.find(rs->IdxField(1).Int64Value());
+      if (found == wanted.end()) continue;
+      auto& cells = effects.rows[found->second].now.emplace();
+      for (int i = 2; i <= fields; ++i) cells.push_back(VariantExtensions::DisplayValue(rs->IdxField(i)));
+      Thread::YieldPoint();
+    }
+  }
+  return effects;
+}
+
+void TableDetailsScreen::FollowWrite(const WriteEffects& effects, int& line, bool showCount) {
+  if (effects.rows.empty()) return;
+  int64_t written = 0;
+  const bool hasWritten = line >= 0 && IsStoredRow(line, written);
+  std::unordered_map<int64_t, const WriteEffects::Row*> touched;
+  for (const WriteEffects::Row& row : effects.rows) touched.emplace(row.rowid, &row);
+  const int lines = mTableDataList.ListCount();
+  for (int l = mTableDataList.ListCount() - 1; l >= 0; --l) {
+    int64_t rowid = 0;
+    if (!IsStoredRow(l, rowid)) continue;
+    const auto found = touched.find(rowid);
+    if (found == touched.end()) continue;
+    const auto& now = found->second->now;
+    // A line that shows the rowid the written row has now showed the row it replaced.
+    if (!now || (hasWritten && l != line && rowid == written)) {
+      TakeOutLine(l, line);
+      continue;
+    }
+    for (int c = 0; c < int(now->size()); ++c) mTableDataList.Cell(l, c, (*now)[size_t(c)]);
+  }
+  for (const WriteEffects::Row& row : effects.rows)
+    if (!row.wasThere && row.now && !(hasWritten && row.rowid == written)) AppendStoredLine(row.rowid, *row.now);
+  ORVANE_CHECK_INVARIANTS(CheckSaveRow("the lines following a write"));
+  if (showCount && mTableDataList.ListCount() != lines) ShowRowCount();
+}
+
+void TableDetailsScreen::TakeOutLine(int out, int& line) {
+  // The markers move with the lines below before the list says anything about the change.
+  if (mSaveRow > out) --mSaveRow;
+  if (mLastRow > out)
+    --mLastRow;
+  else if (mLastRow == out)
+    mLastRow = -1;
+  for (int* follows : {&line, &mEditedLine}) {
+    if (*follows > out)
+      --*follows;
+    else if (*follows == out)
+      *follows = -1;
+  }
+  mTableDataList.RemoveRow(out);
+}
+
+void TableDetailsScreen::AppendStoredLine(int64_t rowid, const std::vector<std::string>& cells) {
+  const int last = mTableDataList.ListCount() - 1;
+  const std::vector<std::string_view> texts(cells.begin(), cells.end());
+  mTableDataList.AddRow(texts.data(), int(texts.size()), rowid);
+  if (!IsNewRow(last)) return;
+  // The new row typed stays the last line: it moves under the one added.
+  const int added = last + 1;
+  for (int c = 0; c < mTableDataList.ColumnCount(); ++c) {
+    const std::string typed = mTableDataList.Cell(last, c);
+    mTableDataList.Cell(last, c, mTableDataList.Cell(added, c));
+    mTableDataList.Cell(added, c, typed);
+  }
+  mTableDataList.RowTag(last, Variant(rowid));
+  MarkNewRow(added);
+  if (mSaveRow == last) mSaveRow = added;
+  if (mTableDataList.ListIndex() == last) {
+    mLastRow = added;
+    mTableDataList.ListIndex(added);
+  }
+}
