@@ -106,12 +106,15 @@ struct RegExCompiled {
   uint32_t Flags = 0;
   pcre2_code* Code = nullptr;
   uint32_t CaptureCount = 0;
-  // Compiled to machine code, for searches in a text that may go on (hard partial matching):
-  // searched through the engine's fast path.
-  bool Jitted = false;
-  // Machine code for searches of a whole text too, made when the first such search needs it.
-  std::atomic<bool> JittedWhole{false};
-  bool TriedWhole = false;  // under the engine's lock
+  // The engine's machine code, in two forms: for texts that may go on (hard partial matching), made
+  // with the pattern, and for whole texts, made when the first search needs it. Searched through the
+  // engine's fast path.
+  struct MachineCode {
+    enum : int { kNotTried, kMade, kNone };
+    std::atomic<int> State{kNotTried};  // set under the engine's lock
+  };
+  MachineCode GoesOn, Whole;
+  uint32_t MinLength = 0;  // characters any match takes up from where it starts, as the engine tells
   pcre2_match_context* MatchContext = nullptr;  // the engine's, with its limits (held here for the searches)
   uint32_t LookBehind = 0;
   std::optional<std::bitset<256>> StartBytes;
@@ -188,6 +191,15 @@ uint32_t LookBehindOf(const pcre2_code* code, const std::string& pattern) {
   return static_cast<uint32_t>(std::min<uint64_t>(uint64_t(longest) * openers + 2, RegEx::kUnboundedLookBehind));
 }
 
+// Makes the machine code of one form (PCRE2_JIT_PARTIAL_HARD or PCRE2_JIT_COMPLETE) of the pattern,
+// under the engine's lock, once; false when the engine makes none for it.
+bool MakeMachineCode(pcre2_code* code, RegExCompiled::MachineCode& form, uint32_t mode) {
+  using Form = RegExCompiled::MachineCode;
+  if (form.State.load(std::memory_order_relaxed) == Form::kNotTried)
+    form.State.store(pcre2_jit_compile(code, mode) == 0 ? Form::kMade : Form::kNone, std::memory_order_release);
+  return form.State.load(std::memory_order_relaxed) == Form::kMade;
+}
+
 std::shared_ptr<RegExCompiled> CompileCached(const std::string& pattern, uint32_t flags) {
   Engine& engine = TheEngine();
   std::string key(reinterpret_cast<const char*>(&flags), sizeof flags);
@@ -205,13 +217,10 @@ std::shared_ptr<RegExCompiled> CompileCached(const std::string& pattern, uint32_
     throw RegExException(std::string(reinterpret_cast<const char*>(text)) + " at offset " +
                          std::to_string(errorOffset) + " in pattern \"" + pattern + "\"");
   }
-  // JIT is a speed-up only: a pattern it cannot take runs in the interpreter. The machine code made
-  // first is the one for a text that may go on; the one for whole texts waits for a search that
-  // needs it (compiling it costs as much again, and a long line's first colouring mostly searches
-  // texts that go on).
-  const bool jitted = pcre2_jit_compile(code, PCRE2_JIT_PARTIAL_HARD) == 0;
+  // The code for whole texts waits for a search that needs it: compiling it costs as much again, and
+  // a long line's first colouring mostly searches texts that go on.
   auto compiled = std::make_shared<RegExCompiled>();
-  compiled->Jitted = jitted;
+  MakeMachineCode(code, compiled->GoesOn, PCRE2_JIT_PARTIAL_HARD);
   compiled->MatchContext = engine.MatchContext;
   compiled->Pattern = pattern;
   compiled->Flags = flags;
@@ -222,8 +231,9 @@ std::shared_ptr<RegExCompiled> CompileCached(const std::string& pattern, uint32_
   // (when that is no letter, which ignoring case would add others to).
   const uint8_t* bits = nullptr;
   uint32_t minLength = 0, firstType = 0, firstUnit = 0;
-  if (pcre2_pattern_info(code, PCRE2_INFO_MINLENGTH, &minLength) == 0 && minLength > 0 &&
-      pattern.find("\\G") == std::string::npos) {
+  if (pcre2_pattern_info(code, PCRE2_INFO_MINLENGTH, &minLength) != 0) minLength = 0;
+  compiled->MinLength = minLength;
+  if (minLength > 0 && pattern.find("\\G") == std::string::npos) {
     pcre2_pattern_info(code, PCRE2_INFO_FIRSTBITMAP, &bits);
     pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODETYPE, &firstType);
     if (firstType == 1) pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODEUNIT, &firstUnit);
@@ -242,16 +252,12 @@ std::shared_ptr<RegExCompiled> CompileCached(const std::string& pattern, uint32_
   return compiled;
 }
 
-// Makes the machine code for searches of whole texts, once; false when the engine cannot.
-bool JitWhole(RegExCompiled& compiled) {
-  if (compiled.JittedWhole.load(std::memory_order_acquire)) return true;
-  Engine& engine = TheEngine();
-  std::lock_guard<std::mutex> guard(engine.Lock);
-  if (!compiled.TriedWhole) {
-    compiled.TriedWhole = true;
-    compiled.JittedWhole.store(pcre2_jit_compile(compiled.Code, PCRE2_JIT_COMPLETE) == 0, std::memory_order_release);
-  }
-  return compiled.JittedWhole.load(std::memory_order_acquire);
+// The machine code of one form of the pattern, made once; false when the engine makes none for it.
+bool MachineCodeFor(RegExCompiled& compiled, RegExCompiled::MachineCode& form, uint32_t mode) {
+  const int state = form.State.load(std::memory_order_acquire);
+  if (state != RegExCompiled::MachineCode::kNotTried) return state == RegExCompiled::MachineCode::kMade;
+  std::lock_guard<std::mutex> guard(TheEngine().Lock);
+  return MakeMachineCode(compiled.Code, form, mode);
 }
 
 // A search by machine code that ran out of its stack, again with a stack of its own that fits
@@ -270,11 +276,6 @@ int JitMatchDeeper(const RegExCompiled& compiled, PCRE2_SPTR subject, size_t len
   if (context) pcre2_match_context_free(context);
   if (stack) pcre2_jit_stack_free(stack);
   return rc;
-}
-
-// The error codes of the interpreter's own limits, which the machine code has not.
-bool InterpreterLimit(int rc) {
-  return rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT || rc == PCRE2_ERROR_NOMEMORY;
 }
 
 const std::string& EmptyText() {
@@ -407,42 +408,43 @@ bool RegEx::FindIn(std::string_view text, int64_t startByte, bool notEmptyAtStar
   const uint32_t options = notEmptyAtStart ? PCRE2_NOTEMPTY_ATSTART : 0;
   pcre2_match_context* const context = compiled->MatchContext;
   const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.data() ? text.data() : "");
+  const auto jit = [&](uint32_t mode) {
+    // The fast path skips the checks of arguments this call has already made sure of; the machine
+    // code takes invalid UTF-8 as the interpreter does.
+    const int found = pcre2_jit_match(compiled->Code, subject, text.size(), static_cast<PCRE2_SIZE>(startByte),
+                                      options | mode, md, context);
+    return found == PCRE2_ERROR_JIT_STACKLIMIT
+               ? JitMatchDeeper(*compiled, subject, text.size(), static_cast<size_t>(startByte), options | mode, md)
+               : found;
+  };
   const auto interpret = [&](uint32_t mode) {
     return pcre2_match(compiled->Code, subject, text.size(), static_cast<PCRE2_SIZE>(startByte),
                        options | mode | PCRE2_NO_JIT, md, context);
   };
+  // Every answer comes from the engine's machine code, whatever was searched before; only a pattern
+  // the engine makes no machine code for is left to the interpreter.
+  const auto searchWhole = [&] {
+    return MachineCodeFor(*compiled, compiled->Whole, PCRE2_JIT_COMPLETE) ? jit(0) : interpret(0);
+  };
+  // In a text that goes on, a hard partial match: the engine gives up as soon as the end of the text
+  // could change a match, even one it might otherwise find complete. A whole text with little left
+  // (a line's end, a short line) is searched so too, and again by the code for whole texts only
+  // where that search stops at the text's end: one that does not stop there read nothing more
+  // than the code for whole texts would, and found what it finds. So a long line's first colouring
+  // mostly needs no other code. With much left, the code for whole texts searches at once.
+  constexpr int64_t kLittleLeft = 4096;
+  const int64_t left = static_cast<int64_t>(text.size()) - startByte;
+  const bool partialFirst = textGoesOn || left <= kLittleLeft;
   int rc;
-  if (!compiled->Jitted) {
-    // Only a pattern the engine makes no machine code for is left to the interpreter's limits.
-    rc = interpret(textGoesOn ? PCRE2_PARTIAL_HARD : 0);
+  if (!textGoesOn && left < static_cast<int64_t>(compiled->MinLength)) {
+    // No match fits in what is left: what the code for whole texts answers without searching, and
+    // the code for texts that go on cannot tell.
+    rc = PCRE2_ERROR_NOMATCH;
+  } else if (partialFirst && MachineCodeFor(*compiled, compiled->GoesOn, PCRE2_JIT_PARTIAL_HARD)) {
+    rc = jit(PCRE2_PARTIAL_HARD);
+    if (rc == PCRE2_ERROR_PARTIAL && !textGoesOn) rc = searchWhole();
   } else {
-    // The fast path skips the checks of arguments this call has already made sure of; the machine
-    // code takes invalid UTF-8 as the interpreter does.
-    const auto jit = [&](uint32_t mode) {
-      const int found = pcre2_jit_match(compiled->Code, subject, text.size(), static_cast<PCRE2_SIZE>(startByte),
-                                        options | mode, md, context);
-      return found == PCRE2_ERROR_JIT_STACKLIMIT
-                 ? JitMatchDeeper(*compiled, subject, text.size(), static_cast<size_t>(startByte), options | mode, md)
-                 : found;
-    };
-    // In a text that goes on, a hard partial match: the engine gives up as soon as the end of the
-    // text could change a match, even one it might otherwise find complete. A whole text with much
-    // of it left to search is searched by the code for whole texts, made when first needed. With
-    // little left (a line's end, a short line), by the code made first, as that is all a long
-    // line's first colouring then needs; a search that stops at the text's end is done again by the
-    // interpreter, whose limits cannot bind on so little, or, should they bind all the same, by
-    // the code for whole texts.
-    constexpr int64_t kLittleLeft = 4096;
-    const bool little = static_cast<int64_t>(text.size()) - startByte <= kLittleLeft;
-    if (!textGoesOn && (compiled->JittedWhole.load(std::memory_order_relaxed) || !little) && JitWhole(*compiled)) {
-      rc = jit(0);
-    } else {
-      rc = jit(PCRE2_PARTIAL_HARD);
-      if (rc == PCRE2_ERROR_PARTIAL && !textGoesOn) {
-        rc = interpret(0);
-        if (InterpreterLimit(rc) && JitWhole(*compiled)) rc = jit(0);
-      }
-    }
+    rc = textGoesOn ? interpret(PCRE2_PARTIAL_HARD) : searchWhole();
   }
   if (rc <= 0) {
     // None in the part, but the character cut off at its end may begin one.

@@ -106,7 +106,9 @@ public:
   // readable with Found* until the next search; LimitHit tells a limit from no match.
   // With `textGoesOn`, the text is only the first part of a longer one: a search that would need
   // what comes after it (a match that reaches its end, or one that more text could change) finds
-  // nothing and sets RanOut, so the caller can search again with more text.
+  // nothing and sets RanOut, so the caller can search again with more text. Without it, the search
+  // finds what the engine's machine code for whole texts finds, whatever was searched before (the
+  // interpreter answers only for a pattern the engine makes no machine code for).
   bool FindIn(std::string_view text, int64_t startByte, bool notEmptyAtStart = false, bool textGoesOn = false);
   // Whether the last FindIn gave up at the end of a text that goes on.
   bool RanOut() const { return mRanOut; }

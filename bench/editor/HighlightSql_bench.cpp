@@ -1,11 +1,12 @@
 // Highlighting speed and memory of the real SQL definition.
 // In-process (Google Benchmark): a dump highlighted line by line through the text model, and
 // single-line INSERTs of growing length (the time must grow linearly).
-// Fresh processes (after the benchmarks; --no_reference skips them, --runs=N sets how many rounds): the
+// Fresh processes (after the benchmarks; --no_reference skips the reference's, --runs=N sets how many rounds): the
 // whole open and first highlight of a 50,000-line, 7 MB dump and of one 200,000-character INSERT,
 // beside KSyntaxHighlighting (the optional ksyntax_reference beside this executable) on the same
 // files, in rounds of one child of each (every figure the first run of a fresh process), the order
-// turning each round. Both sides do the same work in their timers: the file is read whole and split
+// turning each round; with --compare=<the same benchmark built at another commit>, beside that build
+// the same way. Both sides do the same work in their timers: the file is read whole and split
 // into lines and the SQL definition loaded whole before it; the timer covers highlighting every
 // line from the top and keeping each line's runs; comment and string characters are counted after
 // it. The ratios printed are the medians of the rounds' ratios (reference time / ours, our
@@ -33,6 +34,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -225,15 +227,45 @@ struct Series {
   }
 };
 
+// The two files the children open, written to a folder of their own, removed with it.
+struct BenchFiles {
+  std::filesystem::path folder;
+  std::string dump, longLine;
+  BenchFiles() {
+    char pattern[] = "/tmp/orvane-bench-XXXXXX";
+    if (!mkdtemp(pattern)) return;
+    folder = pattern;
+    dump = (folder / "dump.sql").string();
+    longLine = (folder / "long.sql").string();
+    std::ofstream(dump, std::ios::binary) << Dump(50000);
+    std::ofstream(longLine, std::ios::binary) << LongInsert(200000);
+  }
+  ~BenchFiles() {
+    if (!folder.empty()) std::filesystem::remove_all(folder);
+  }
+  bool Made() const { return !folder.empty(); }
+};
+
+// One round of two children, the order turning each round so neither always runs on a warmer
+// machine.
+void InTurns(int round, const std::function<bool()>& first, const std::function<bool()>& second, bool& gotFirst,
+             bool& gotSecond) {
+  if (round % 2 == 0) {
+    gotFirst = first();
+    gotSecond = second();
+  } else {
+    gotSecond = second();
+    gotFirst = first();
+  }
+}
+
 void Compare(const char* self, int times) {
   const std::filesystem::path bin = std::filesystem::canonical("/proc/self/exe").parent_path();
   const std::filesystem::path reference = bin / "ksyntax_reference";
-  char pattern[] = "/tmp/orvane-bench-XXXXXX";
-  if (!mkdtemp(pattern)) return;
-  const std::filesystem::path folder = pattern;
-  const std::string dump = (folder / "dump.sql").string(), longLine = (folder / "long.sql").string();
-  std::ofstream(dump, std::ios::binary) << Dump(50000);
-  std::ofstream(longLine, std::ios::binary) << LongInsert(200000);
+  const BenchFiles files;
+  if (!files.Made()) return;
+  const std::string& dump = files.dump;
+  const std::string& longLine = files.longLine;
   const bool haveReference = std::filesystem::exists(reference);
 
   std::printf("\nFresh processes, %d rounds of one child each, ours and the reference in turns (p50 / worst); "
@@ -251,13 +283,7 @@ void Compare(const char* self, int times) {
       auto runOurs = [&] { return RunChild(std::string(self) + " --child_open " + file, mine); };
       auto runTheirs = [&] { return haveReference && RunChild(reference.string() + " " + file, theirs); };
       bool gotOurs, gotTheirs;
-      if (round % 2 == 0) {
-        gotOurs = runOurs();
-        gotTheirs = runTheirs();
-      } else {
-        gotTheirs = runTheirs();
-        gotOurs = runOurs();
-      }
+      InTurns(round, runOurs, runTheirs, gotOurs, gotTheirs);
       if (!gotOurs) continue;
       ours.runs.push_back(mine);
       if (!gotTheirs) continue;
@@ -325,7 +351,53 @@ void Compare(const char* self, int times) {
                 ksh.Percentile("comment_chars", 0.5), ours.Percentile("string_chars", 0.5),
                 ksh.Percentile("string_chars", 0.5));
   }
-  std::filesystem::remove_all(folder);
+}
+
+// Against another build of this benchmark (--compare=<its bench_HighlightSql_bench>): each opens
+// and highlights the same files in a fresh process (--child_open), the two in turns, the order
+// turning each round. Printed per figure: this build's and the other's p50 / p99 / max, and the
+// median of the rounds' ratios (this build / the other) with their range.
+void CompareBuilds(const char* self, const std::string& other, int times) {
+  const BenchFiles files;
+  if (!files.Made()) return;
+  const std::string& dump = files.dump;
+  const std::string& longLine = files.longLine;
+  std::printf("\nThis build beside %s, %d rounds of one child each in turns; machine load %s\n", other.c_str(), times,
+              LoadAverage().c_str());
+  for (const auto& [name, file] : {std::pair{"50,000-line dump", dump}, std::pair{"200,000-character line", longLine}}) {
+    Series mine, theirs;
+    for (int round = 0; round < times; ++round) {
+      Figures a, b;
+      auto runMine = [&] { return RunChild(std::string(self) + " --child_open " + file, a); };
+      auto runTheirs = [&] { return RunChild(other + " --child_open " + file, b); };
+      bool gotMine, gotTheirs;
+      InTurns(round, runMine, runTheirs, gotMine, gotTheirs);
+      if (!gotMine || !gotTheirs) continue;
+      // Memory as the rest of this benchmark counts it: the peak above the process's baseline.
+      for (Figures* f : {&a, &b}) (*f)["above_baseline_mib"] = ((*f)["peak_kib"] - (*f)["baseline_kib"]) / 1024.0;
+      mine.runs.push_back(a);
+      theirs.runs.push_back(b);
+    }
+    if (mine.runs.empty()) {
+      std::printf("%s: a child failed in every round\n", name);
+      continue;
+    }
+    std::printf("%s, %zu rounds: this build | the other, p50 / p99 / max; ratio this / the other, median (range)\n",
+                name, mine.runs.size());
+    for (const auto& [key, label] : {std::pair{"above_baseline_mib", "peak above the baseline, MiB"},
+                                     std::pair{"highlight_faults", "page faults while highlighting"},
+                                     std::pair{"highlight_cpu_s", "processor time while highlighting, s"},
+                                     std::pair{"highlight_s", "highlighting, s"}}) {
+      std::vector<double> ratios;
+      for (size_t r = 0; r < mine.runs.size(); ++r)
+        ratios.push_back(mine.runs[r].at(key) / std::max(theirs.runs[r].at(key), 1e-9));
+      std::sort(ratios.begin(), ratios.end());
+      std::printf("  %-38s %10.3f / %10.3f / %10.3f | %10.3f / %10.3f / %10.3f   ratio %.4f (%.4f to %.4f)\n", label,
+                  mine.Percentile(key, 0.5), mine.Percentile(key, 0.99), mine.Percentile(key, 1),
+                  theirs.Percentile(key, 0.5), theirs.Percentile(key, 0.99), theirs.Percentile(key, 1),
+                  ratios[ratios.size() / 2], ratios.front(), ratios.back());
+    }
+  }
 }
 
 }  // namespace
@@ -340,13 +412,16 @@ int main(int argc, char** argv) {
   }
   bool reference = true;
   int times = 5;
+  std::string other;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--no_reference") == 0) reference = false;
     if (std::strncmp(argv[i], "--runs=", 7) == 0) times = std::max(1, std::atoi(argv[i] + 7));
+    if (std::strncmp(argv[i], "--compare=", 10) == 0) other = argv[i] + 10;
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (!other.empty()) CompareBuilds(argv[0], other, times);
   if (reference) Compare(argv[0], times);
   return 0;
 }

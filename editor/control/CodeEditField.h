@@ -417,6 +417,9 @@ protected:
   int32_t PreviousBlockChar(const std::string& character, int32_t offset, std::string& found);
   int32_t OpeningBlockLineForLine(int32_t line);
   void PaintHighlightedBlock(Graphics& g);
+  // The block marks of the lines the highlighter has yet to colour, read now for a fold command
+  // (CodeEditFieldFolding.cpp).
+  void ReadPendingBlockMarks();
   std::string Reverse(const std::string& text);
   // Word completion (CodeEditFieldCompletion.cpp).
   void AutocompleteCancelled(bool refocus);

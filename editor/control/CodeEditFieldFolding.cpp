@@ -4,13 +4,16 @@
 // toggles a fold.
 #include "editor/control/CodeEditField.h"
 
+#include "editor/highlight/LineHighlighter.h"
 #include "editor/model/LineManager.h"
 #include "editor/model/TextLine.h"
+#include "framework/Invariants.h"
 #include "framework/Picture.h"
 #include "framework/Thread.h"
 
 void CodeEditField::ToggleLineFold(int32_t line) {
   if (!mEnablelinefoldings) return;
+  ReadPendingBlockMarks();
   auto table = lines();
   const int32_t start = table->toggleLineFolding(line);
   if (start < 0) {
@@ -23,16 +26,27 @@ void CodeEditField::ToggleLineFold(int32_t line) {
     if (auto first = table->getLine(start)) changeSelection(first->offset(), 0, false);
   }
   InvalidateAllLines();
+  ORVANE_CHECK_INVARIANTS(table->CheckFolds("ToggleLineFold(" + std::to_string(line) + ")"));
 }
 
 void CodeEditField::FoldBlockAtCaretPos() {
   if (!mEnablelinefoldings) return;
+  ReadPendingBlockMarks();
   const int32_t start = OpeningBlockLineForLine(mCaretline);
   if (start >= 0) ToggleLineFold(start);
 }
 
 void CodeEditField::FoldAllLines() {
-  if (mEnablelinefoldings) lines()->foldAll();
+  if (!mEnablelinefoldings) return;
+  ReadPendingBlockMarks();
+  lines()->foldAll();
+}
+
+// A fold command reads the block marks of lines the highlighter has not come to yet: an edit just
+// made has them read now, so the fold takes the blocks the text holds.
+void CodeEditField::ReadPendingBlockMarks() {
+  if (!mHighlighter || mHighlighter->State() != Thread::Running) return;
+  if (mHighlighter->ReadPendingBlockMarks()) InvalidateAllLines();
 }
 
 void CodeEditField::UnfoldAllLines() {

@@ -9,6 +9,9 @@
 #include "editor/model/ModifiedLineRange.h"
 #include "editor/model/ModifiedLineRangeManager.h"
 #include "editor/model/TextLine.h"
+#include "framework/Invariants.h"
+
+#include <algorithm>
 
 LineHighlighter::LineHighlighter(CodeEditorHost& editor, std::shared_ptr<HighlightDefinition> definition,
                                  std::shared_ptr<ModifiedLineRangeManager> changedLines,
@@ -41,17 +44,11 @@ void LineHighlighter::Event_Run() {
   while (changedLines->RangeCount() > 0) {
     // The range handed out follows its lines through edits made while this thread waits.
     auto range = changedLines->NextRange();
-    DoneLines done;
-    int64_t moves = changedLines->Moves();
+    DoneLines done(*changedLines);
     bool screen = false;
     while (range->NextIndex()) {
       auto editor = owner();
       if (!editor) return;
-      // Lines put in or taken out meanwhile renumber the lines: what was done is not known by number.
-      if (changedLines->Moves() != moves) {
-        done.Clear();
-        moves = changedLines->Moves();
-      }
       auto visible = editor->VisibleLineRange();
       editor.reset();
       while (visible->NextIndex()) {
@@ -68,7 +65,28 @@ void LineHighlighter::Event_Run() {
     }
     Pause(kAfterARange);
   }
+  ORVANE_CHECK_INVARIANTS(CheckAtRest());
   HighlightingDone();
+}
+
+LineHighlighter::DoneLines::DoneLines(const ModifiedLineRangeManager& queue) : mQueue(queue), mMoves(queue.Moves()) {}
+
+bool LineHighlighter::DoneLines::Has(int32_t line) {
+  Renumbered();
+  return line >= 0 && static_cast<size_t>(line) < mBits.size() && mBits[static_cast<size_t>(line)];
+}
+
+void LineHighlighter::DoneLines::Add(int32_t line) {
+  Renumbered();
+  if (line < 0) return;
+  if (static_cast<size_t>(line) >= mBits.size()) mBits.resize(static_cast<size_t>(line) + 1 + mBits.size() / 2);
+  mBits[static_cast<size_t>(line)] = true;
+}
+
+void LineHighlighter::DoneLines::Renumbered() {
+  if (mQueue.Moves() == mMoves) return;
+  mMoves = mQueue.Moves();
+  mBits.assign(mBits.size(), false);
 }
 
 // Nothing read before a yield is used after it unless the table is as it was: an edit meanwhile may
@@ -90,13 +108,16 @@ void LineHighlighter::HighlightLine(int32_t a, DoneLines* done) {
     std::shared_ptr<HighlightContext> incoming;
     if (auto previous = lines->getLine(a - 1)) incoming = previous->Context;
     old = line->Context;
+    const bool wasStart = line->isBlockStart, wasEnd = line->isBlockEnd;
     ctx = line->Highlight(definition.get(), *buffer, incoming, Color());
     if (done) done->Add(a);
+    const bool marked = line->isBlockStart, marksChanged = marked != wasStart || line->isBlockEnd != wasEnd;
 
     if (folding && (line->isBlockStart || line->folded)) {
       // A fold whose start line changed: refold or unfold so the block's lines agree with it.
       auto endLine = lines->getLine(lines->nextBlockEndLine(a, true));
       if (endLine && (line->folded == endLine->visible || (line->folded && !line->isBlockStart))) {
+        // Marked for the toggle to find the block; the line keeps its own mark afterwards.
         line->isBlockStart = true;
         endLine.reset();
         line.reset();
@@ -114,8 +135,11 @@ void LineHighlighter::HighlightLine(int32_t a, DoneLines* done) {
           return;
         }
         line = lines->getLine(a);
+        line->isBlockStart = marked;
       }
     }
+    // Marks that changed may move where a folded block around the line ends.
+    if (marksChanged) lines->SettleFolds();
     LineHighlighted(a);
     pending = line->HighlightPending();
   }
@@ -144,7 +168,7 @@ void LineHighlighter::HighlightLine(int32_t a, DoneLines* done) {
         auto next = lines->getLine(a);
         if (!next) break;
         if (next->Context != ctx || next->IncomingContext() != ctx) {
-          ctx = next->Highlight(definition.get(), *buffer, ctx, Color());
+          ctx = Colour(*next, ctx);
           LineHighlighted(a);
           if (done) done->Add(a);
           partWay = next->HighlightPending();
@@ -166,7 +190,7 @@ void LineHighlighter::HighlightLine(int32_t a, DoneLines* done) {
         auto next = lines->getLine(a);
         if (!next || next->Context != old) break;
         if (done) done->Add(a);
-        ctx = next->Highlight(definition.get(), *buffer, ctx, Color());
+        ctx = Colour(*next, ctx);
         LineHighlighted(a);
         partWay = next->HighlightPending();
       }
@@ -199,6 +223,27 @@ bool LineHighlighter::Pause(const char* place, int32_t next) {
   if (lines->Changes() == changes) return true;
   if (next >= 0 && lines->getLine(mNext->offset())) Requeue(mNext->offset());
   return false;
+}
+
+std::shared_ptr<HighlightContext> LineHighlighter::Colour(TextLine& line,
+                                                         const std::shared_ptr<HighlightContext>& incoming) {
+  const bool wasStart = line.isBlockStart, wasEnd = line.isBlockEnd;
+  auto open = line.Highlight(definition.get(), *buffer, incoming, Color());
+  if (line.isBlockStart != wasStart || line.isBlockEnd != wasEnd) lines->SettleFolds();
+  return open;
+}
+
+bool LineHighlighter::ReadPendingBlockMarks() {
+  bool changed = false;
+  auto read = [&](const ModifiedLineRange& range) {
+    const int32_t end = std::min(range.offset() + std::max(range.length(), 1), lines->Count());
+    for (int32_t i = std::max(range.offset(), 0); i < end; ++i)
+      changed = lines->getLine(i)->ReadBlockMarks(definition.get(), *buffer) || changed;
+  };
+  for (const auto& range : changedLines->Queued()) read(*range);
+  if (auto working = changedLines->HandedOut()) read(*working);
+  if (changed) lines->SettleFolds();
+  return changed;
 }
 
 void LineHighlighter::Requeue(int32_t line) {

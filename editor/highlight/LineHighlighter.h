@@ -13,10 +13,12 @@
 
 class CodeEditorHost;
 class GapBuffer;
+class HighlightContext;
 class HighlightDefinition;
 class LineManager;
 class ModifiedLineRange;
 class ModifiedLineRangeManager;
+class TextLine;
 
 class LineHighlighter : public Thread {
 public:
@@ -31,20 +33,18 @@ public:
 
   // The lines one pass has done, a bit per line number: a pass over a whole text marks every line,
   // and a set of that many nodes would leave the allocator a heap of small pieces to sort out at the
-  // next key.
+  // next key. A number names the same line only while no line is put in or taken out: the table
+  // forgets what it holds as soon as the queue saw lines move.
   class DoneLines {
   public:
-    bool Has(int32_t line) const {
-      return line >= 0 && static_cast<size_t>(line) < mBits.size() && mBits[static_cast<size_t>(line)];
-    }
-    void Add(int32_t line) {
-      if (line < 0) return;
-      if (static_cast<size_t>(line) >= mBits.size()) mBits.resize(static_cast<size_t>(line) + 1 + mBits.size() / 2);
-      mBits[static_cast<size_t>(line)] = true;
-    }
-    void Clear() { mBits.assign(mBits.size(), false); }
+    explicit DoneLines(const ModifiedLineRangeManager& queue);
+    bool Has(int32_t line);
+    void Add(int32_t line);
 
   private:
+    void Renumbered();
+    const ModifiedLineRangeManager& mQueue;
+    int64_t mMoves;
     std::vector<bool> mBits;
   };
 
@@ -54,6 +54,11 @@ public:
 
   // The definition in force; nil highlights plain text. The editor sets it only while stopped.
   std::shared_ptr<HighlightDefinition> definition;
+
+  // Reads now the block marks of the lines still to be highlighted, settling the folds when they
+  // changed, so that a fold command given right after an edit folds the blocks the text has. True
+  // when a mark changed.
+  bool ReadPendingBlockMarks();
 
   // The places where the thread lets the editor run; Place tells which one it waits at (nil when
   // it waits at none: not started, or ended).
@@ -82,6 +87,12 @@ private:
   void HighlightingDone();
   // Queues a one-line range for a line whose incoming context changed, and marks it for repaint.
   void Requeue(int32_t line);
+  // Highlights a line of a walk; a line whose block marks changed has the folds settled.
+  std::shared_ptr<HighlightContext> Colour(TextLine& line, const std::shared_ptr<HighlightContext>& incoming);
+  // Test builds, once nothing is queued: the folds agree with the block marks, and every line is
+  // coloured as a fresh colouring of the whole text colours it (a text small enough to colour
+  // again at every rest; LineHighlighterInvariants.cpp).
+  void CheckAtRest();
   // Lets the editor run, at the place named. True when the text is as it was; otherwise false,
   // with the line `next` (followed through the edit; -1: none) queued to go on from.
   bool Pause(const char* place, int32_t next = -1);

@@ -1,10 +1,13 @@
 // LineManager's folding of code blocks and its mapping between line indices and visible rows.
 #include "editor/model/LineManager.h"
 
-#include "editor/model/ModifiedLineRange.h"
+#include "editor/model/ModifiedLineRangeManager.h"
+#include "framework/Invariants.h"
 #include "framework/Thread.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
 int32_t LineManager::nextBlockEndLine(int32_t line, bool fromAnyLine) const {
@@ -48,6 +51,7 @@ int32_t LineManager::toggleLineFolding(int32_t line) {
     last = nextBlockEndLine(line, false);
     if (last < 0) {
       at->isBlockStart = false;
+      MarkTakenAway(line);
       return -1;
     }
   } else {
@@ -55,58 +59,117 @@ int32_t LineManager::toggleLineFolding(int32_t line) {
     first = previousBlockStartLine(line, false);
     if (first < 0) {
       at->isBlockEnd = false;
+      MarkTakenAway(line);
       return -1;
     }
   }
-  Made(first).folded = !IsFolded(first);
+  const bool folding = !IsFolded(first);
+  Made(first).folded = folding;
+  ++mFoldChanges;
+  mMayHaveFolds = mMayHaveFolds || folding;
   ApplyFold(first, last);
   ForgetVisibleRows();
   NotifyLineCountChanged();
   return first;
 }
 
+// The line's text still holds the mark: its next highlighting, after the next edit, reads it again,
+// when a partner may have come.
+void LineManager::MarkTakenAway(int32_t line) {
+  Made(line).SearchAgain();
+  if (auto queue = mChangedLines.lock()) queue->AddRange(std::make_shared<ModifiedLineRange>(line, 1));
+}
+
 void LineManager::ApplyFold(int32_t first, int32_t last) {
-  auto place = std::make_shared<ModifiedLineRange>(first, 1);
-  Follow(place);
-  for (;;) {
-    const int64_t changes = mChanges;
-    const bool folded = IsFolded(first);
-    // Unfolded, lines inside a nested block that is still folded stay hidden, its closing line
-    // included.
-    std::vector<bool> shown{true};
-    bool moved = false;
-    for (int32_t i = first + 1; i <= last && i < Count(); ++i) {
-      if (folded) {
-        Made(i).visible = false;
-      } else {
-        Made(i).visible = shown.back();
-        if (IsBlockStart(i) && !IsBlockEnd(i)) {
-          shown.push_back(shown.back() && !IsFolded(i));
-        } else if (IsBlockEnd(i) && !IsBlockStart(i) && shown.size() > 1) {
-          shown.pop_back();
-        }
-      }
-      // The highlighter folds too, and lets the editor run after each line.
-      Thread::YieldPoint();
-      if (mChanges != changes) {
-        moved = true;
-        break;
-      }
+  const bool folded = IsFolded(first);
+  // Unfolded, a line stays hidden while a block still folded hides it: one around this block, or
+  // one inside it that the walk meets (its closing line included).
+  int32_t hiddenTo = folded ? last : HiddenAboveTo(first);
+  struct Waiting {
+    explicit Waiting(int32_t& walks) : count(walks) { ++count; }
+    ~Waiting() { --count; }
+    int32_t& count;
+  } waiting(mFoldWalks);
+  for (int32_t i = first + 1; i <= last && i < Count(); ++i) {
+    const bool hidden = i <= hiddenTo;
+    if (hidden == IsVisible(i)) Made(i).visible = !hidden;
+    if (!folded && IsFolded(i) && IsBlockStart(i)) hiddenTo = std::max(hiddenTo, nextBlockEndLine(i, false));
+    const int64_t changes = mChanges, folds = mFoldChanges;
+    // The highlighter folds too, and lets the editor run after each line.
+    Thread::YieldPoint();
+    if (mChanges != changes || mFoldChanges != folds) {
+      // The text or the folds changed under the walk: every fold is settled against them now.
+      SettleFolds();
+      return;
     }
-    if (!moved) return;
-    // The text changed under the walk: the block, found again from its start line, is done again.
-    // A start line taken out, or no longer opening a block, leaves nothing to do.
-    if (place->length() == 0) return;
-    first = place->offset();
-    last = nextBlockEndLine(first, false);
-    if (last < 0) return;
   }
+}
+
+int32_t LineManager::HiddenAboveTo(int32_t line) const {
+  if (line <= 0 || line >= Count() || IsVisible(line)) return -1;
+  // Only folded lines from the nearest shown line above on can hide it: one further up that did
+  // would hide that shown line too.
+  int32_t to = -1;
+  for (int32_t i = line - 1; i >= 0; --i) {
+    if (IsFolded(i) && IsBlockStart(i)) to = std::max(to, nextBlockEndLine(i, false));
+    if (IsVisible(i)) break;
+  }
+  return to;
+}
+
+void LineManager::SettleFolds() {
+  if (!mMayHaveFolds) return;
+  // The line that closes each folded block, from one walk that keeps the open block starts on a
+  // stack: a block end closes the start on top (a line that also opens a block then opens its own),
+  // which pairs the lines as nextBlockEndLine does.
+  std::vector<int32_t> open;
+  std::vector<std::pair<int32_t, int32_t>> folds;  // a folded start line, the line closing its block
+  for (int32_t i = 0; i < Count(); ++i) {
+    const TextLine* line = Peek(i);
+    if (!line) continue;
+    if (line->isBlockEnd && !open.empty()) {
+      if (IsFolded(open.back())) folds.emplace_back(open.back(), i);
+      open.pop_back();
+    }
+    if (line->isBlockStart) open.push_back(i);
+  }
+  std::sort(folds.begin(), folds.end());
+  bool changed = false;
+  size_t next = 0;
+  int32_t hiddenTo = -1;
+  bool anyFolded = false;
+  for (int32_t i = 0; i < Count(); ++i) {
+    TextLine* line = LineOf(lines[static_cast<size_t>(i)]);
+    const bool hidden = i <= hiddenTo;
+    if (!line) {
+      if (!hidden) continue;
+      line = &Made(i);
+    }
+    if (line->visible == hidden) {
+      line->visible = !hidden;
+      changed = true;
+    }
+    if (next < folds.size() && folds[next].first == i) {
+      hiddenTo = std::max(hiddenTo, folds[next++].second);
+      anyFolded = true;
+    } else if (line->folded) {
+      // It opens no block, or nothing closes it: there is nothing it could hide or a click open.
+      line->folded = false;
+      changed = true;
+    }
+  }
+  mMayHaveFolds = anyFolded;
+  if (!changed) return;
+  ++mFoldChanges;
+  ForgetVisibleRows();
+  NotifyLineCountChanged();
 }
 
 void LineManager::foldAll() {
   for (int32_t i = 0; i < Count(); ++i) {
     if (IsBlockStart(i) && !IsFolded(i)) toggleLineFolding(i);
   }
+  ORVANE_CHECK_INVARIANTS(CheckFolds("foldAll"));
 }
 
 void LineManager::unfoldAll() {
@@ -116,8 +179,11 @@ void LineManager::unfoldAll() {
     line->folded = false;
     line->visible = true;
   }
+  ++mFoldChanges;
+  mMayHaveFolds = false;
   ForgetVisibleRows();
   if (Count() - invisibleLines() != visibleBefore) NotifyLineCountChanged();
+  ORVANE_CHECK_INVARIANTS(CheckFolds("unfoldAll"));
 }
 
 void LineManager::revealLine(int32_t line) {
@@ -125,8 +191,9 @@ void LineManager::revealLine(int32_t line) {
     auto l = getLine(i);
     if (!l) continue;
     if (l->folded) toggleLineFolding(i);
-    if (l->visible) return;
+    if (l->visible) break;
   }
+  ORVANE_CHECK_INVARIANTS(CheckFolds("revealLine(" + std::to_string(line) + ")"));
 }
 
 int32_t LineManager::invisibleLines() {

@@ -197,6 +197,8 @@ void LineManager::clear() {
   longestLineIndex = -1;
   longestLineLength = 0;
   lineEnding.assign(1, '\n');
+  ++mFoldChanges;
+  mMayHaveFolds = false;
   ForgetVisibleRows();
 }
 
@@ -651,8 +653,13 @@ void LineManager::replace(int32_t offset, int32_t removedLength, std::string_vie
     ForgetVisibleRows();
     NotifyLineCountChanged(rebuiltFirst, rebuiltNext, Count() - oldCount);
   }
-  ORVANE_CHECK_INVARIANTS(
-      CheckInvariants(ReplaceText(offset, removedLength, insertedText), std::min(line, Count() - 1)));
+  // Lines put in, taken out or made anew: the folds around them hide what the blocks hold now.
+  if (!inPlace || joinsPrevious) SettleFolds();
+  ORVANE_CHECK_INVARIANTS({
+    const std::string edit = ReplaceText(offset, removedLength, insertedText);
+    CheckInvariants(edit, std::min(line, Count() - 1));
+    CheckFolds(edit);
+  });
 }
 
 // A line edited in place: a line that outgrows the longest takes its place and is reported, and the

@@ -99,6 +99,17 @@ public:
   // The partner of a block start (end) line, with nesting; fromAnyLine searches from inside a block.
   int32_t nextBlockEndLine(int32_t line, bool fromAnyLine) const;
   int32_t previousBlockStartLine(int32_t line, bool fromAnyLine) const;
+  // Shows and hides every line as the folded lines and the block marks say now: a line is hidden
+  // exactly when it lies inside a folded block, and a folded line that opens no block (or one that
+  // nothing closes) is folded no more. Whatever changes either (an edit that puts lines in or takes
+  // them out, a line whose marks changed, a fold walk an edit came into) calls it. Lets no other
+  // thread run; reports the line count when anything changed. Costs nothing while no line is folded.
+  void SettleFolds();
+
+  // Test builds: every hidden line lies inside a folded block, whose lines are all hidden down to
+  // where the block ends now, and every folded line opens a block that something closes. Not
+  // checked while a fold walk waits for its next turn (framework/Invariants.h).
+  void CheckFolds(const std::string& edit) const;
 
 protected:
   void clear();
@@ -207,15 +218,28 @@ private:
   // out, below 0) at a line.
   void LinesMoved(int32_t at, int32_t count);
   // Shows or hides the lines of the block first..last as the fold of its start line says, letting
-  // other threads run after each line; an edit meanwhile has the block found again from its start
-  // line and done again.
+  // other threads run after each line; an edit or another fold meanwhile has every fold settled at
+  // once (SettleFolds) and ends the walk.
   void ApplyFold(int32_t first, int32_t last);
+  // A fold found no partner for the line's block mark and took the mark away: the line is queued
+  // to be highlighted again.
+  void MarkTakenAway(int32_t line);
+  // The last line that the folded blocks starting above the line hide, when they hide it (-1 when
+  // the line is shown).
+  int32_t HiddenAboveTo(int32_t line) const;
 
   int32_t mTabwidth = 0;
   const int32_t linesPerBlock;
   std::weak_ptr<ModifiedLineRangeManager> mChangedLines;
   std::vector<std::weak_ptr<ModifiedLineRange>> mFollowed;
   int64_t mChanges = 0;
+  // How many times folds were made or undone (toggles, unfold all, settlings): a fold walk that finds
+  // it changed after a wait knows its plan is stale.
+  int64_t mFoldChanges = 0;
+  // Some line may be folded; false once a settling found none, so that it costs nothing without folds.
+  bool mMayHaveFolds = false;
+  // Fold walks waiting for their next turn.
+  int32_t mFoldWalks = 0;
   // In line order; together they hold every line of the table exactly once.
   std::vector<std::unique_ptr<LineBlock>> blocks;
   PendingShift mPending;

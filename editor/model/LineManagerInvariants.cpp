@@ -3,6 +3,8 @@
 // follow lengths, line ends are the buffer's, lines know their block), the list of blocks, the last
 // line's end against the buffer and the longest line. A table of up to kFullCheckLines lines is
 // checked whole, every line and every block, as is the edited line's runs and widths.
+// The folds are checked after every edit and fold command: they hide what the folded lines and the
+// block marks say.
 #include "editor/model/LineManager.h"
 
 #include "editor/model/GapBuffer.h"
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -103,5 +106,26 @@ void LineManager::CheckInvariants(const std::string& edit, int32_t touchedLine) 
       std::string problem = line->RunsProblem();
       if (!problem.empty()) fail("a line's runs and widths agree", "line " + Text(touchedLine) + ": " + problem);
     }
+  }
+}
+
+void LineManager::CheckFolds(const std::string& edit) const {
+  // A walk that waits has shown or hidden only part of its block; a large table is not walked.
+  if (mFoldWalks > 0 || Count() > kFullCheckLines) return;
+  auto fail = [&](const char* invariant, const std::string& detail) { Invariants::Fail(invariant, edit, detail); };
+  std::vector<bool> inside(static_cast<size_t>(Count()), false);
+  for (int32_t start = 0; start < Count(); ++start) {
+    if (!IsFolded(start)) continue;
+    const int32_t end = IsBlockStart(start) ? nextBlockEndLine(start, false) : -1;
+    if (end < 0)
+      fail("a folded line opens a block that something closes",
+           "line " + Text(start) + (IsBlockStart(start) ? " opens a block nothing closes" : " opens no block"));
+    for (int32_t i = start + 1; i <= end; ++i) inside[static_cast<size_t>(i)] = true;
+  }
+  for (int32_t i = 0; i < Count(); ++i) {
+    if (!IsVisible(i) && !inside[static_cast<size_t>(i)])
+      fail("every hidden line lies inside a folded block", "line " + Text(i) + " is hidden");
+    if (IsVisible(i) && inside[static_cast<size_t>(i)])
+      fail("a folded block hides its lines down to where its block ends now", "line " + Text(i) + " is shown");
   }
 }

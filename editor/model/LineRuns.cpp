@@ -32,6 +32,9 @@ uint8_t* PutVarint(uint8_t* out, uint32_t value) {
   return out;
 }
 
+// What a line without placeholder runs answers when asked for them.
+const std::vector<int32_t> kNoPlaceholderRuns;
+
 uint32_t ZigZag(int32_t v) { return (static_cast<uint32_t>(v) << 1) ^ static_cast<uint32_t>(v >> 31); }
 int32_t UnZigZag(uint32_t v) { return static_cast<int32_t>(v >> 1) ^ -static_cast<int32_t>(v & 1); }
 
@@ -72,13 +75,14 @@ void LineRuns::Assign(const std::vector<Run>& runs) {
   int32_t end = 0;
   // Long lines get their marks as they are packed, off the keystroke's path.
   const bool marking = runs.size() > static_cast<size_t>(4 * kMarkEvery);
-  if (marking) mMarks.reserve(runs.size() / kMarkEvery + 1);
+  std::vector<Mark> marks;
+  if (marking) marks.reserve(runs.size() / kMarkEvery + 1);
   bool background = false;
   for (size_t i = 0; i < runs.size(); ++i) {
     Run run = runs[i];
     while (i + 1 < runs.size() && Joinable(run, runs[i + 1])) run.length += runs[++i].length;
     background = background || RunStyles::HasBackground(run.style);
-    if (marking && count % kMarkEvery == 0) mMarks.push_back({static_cast<uint32_t>(out - packed.get()), end, run.offset});
+    if (marking && count % kMarkEvery == 0) marks.push_back({static_cast<uint32_t>(out - packed.get()), end, run.offset});
     const int32_t gap = run.offset - end;
     out = PutVarint(out, (run.style << 1) | (gap != 0 ? 1u : 0u));
     if (gap != 0) out = PutVarint(out, ZigZag(gap));
@@ -86,6 +90,8 @@ void LineRuns::Assign(const std::vector<Run>& runs) {
     end = run.EndOffset();
     ++count;
   }
+  // Runs joined in packing may leave no more than one mark's: such a line keeps no marks.
+  if (count > kMarkEvery && !marks.empty()) OwnMarks() = std::move(marks);
   std::memcpy(packed.get(), &count, sizeof count);
   const size_t size = static_cast<size_t>(out - packed.get());
   mBlock.reset(new uint8_t[size]);
@@ -102,55 +108,83 @@ LineRuns::Iterator LineRuns::begin() const {
   return it;
 }
 
-const std::vector<LineRuns::Mark>& LineRuns::Marks() const {
+const std::vector<LineRuns::Mark> LineRuns::kNoMarks;
+
+std::vector<LineRuns::Mark>& LineRuns::OwnMarks() const {
+  if (!mLookups) mLookups = std::make_unique<Lookups>();
+  return mLookups->marks;
+}
+
+void LineRuns::DropMarks() {
+  if (mLookups) mLookups->marks = {};
+  DropEmptyLookups();
+}
+
+void LineRuns::DropPlaceholderRuns() {
+  if (mLookups) mLookups->placeholderRuns = {};
+  DropEmptyLookups();
+}
+
+void LineRuns::DropEmptyLookups() {
+  if (mLookups && mLookups->marks.empty() && mLookups->placeholderRuns.empty()) mLookups.reset();
+}
+
+const std::vector<LineRuns::Mark>& LineRuns::MakeMarks() const {
   // A line of one mark's runs is walked from its start and keeps no marks.
-  if (mMarks.empty() && mBlock && Count() > kMarkEvery) {
-    mMarks.reserve(static_cast<size_t>(Count() / kMarkEvery + 1));
-    int32_t previousEnd = 0;
-    for (auto it = begin(); it != end(); ++it) {
-      if (it.Index() % kMarkEvery == 0)
-        mMarks.push_back({static_cast<uint32_t>(it.mRunAt - mBlock.get()), previousEnd, it->offset});
-      previousEnd = it->EndOffset();
-    }
+  if (!mBlock || Count() <= kMarkEvery) return kNoMarks;
+  auto& marks = OwnMarks();
+  marks.reserve(static_cast<size_t>(Count() / kMarkEvery + 1));
+  int32_t previousEnd = 0;
+  for (auto it = begin(); it != end(); ++it) {
+    if (it.Index() % kMarkEvery == 0)
+      marks.push_back({static_cast<uint32_t>(it.mRunAt - mBlock.get()), previousEnd, it->offset});
+    previousEnd = it->EndOffset();
   }
-  return mMarks;
+  return marks;
 }
 
 std::string LineRuns::MarksProblem() const {
-  if (mPlaceholderRuns) {
+  const std::vector<Mark>& marks = MadeMarks();
+  if (mLookups && marks.empty() && mLookups->placeholderRuns.empty())
+    return "lookups are kept with neither marks nor placeholder runs";
+  if (!marks.empty() && Count() <= kMarkEvery)
+    return "marks are kept for " + std::to_string(Count()) + " runs, no more than one mark's";
+  if (mLookups && !mLookups->placeholderRuns.empty()) {
     std::vector<int32_t> walked;
     for (auto it = begin(); it != end(); ++it)
       if (RunStyles::Get(it->style).kind == TextSegment::KindPlaceholder) walked.push_back(it.Index());
-    if (walked != *mPlaceholderRuns) return "the list of placeholder runs is stale";
+    if (walked != mLookups->placeholderRuns) return "the list of placeholder runs is stale";
   }
-  if (mMarks.empty()) return {};
+  if (marks.empty()) return {};
   size_t m = 0;
   int32_t previousEnd = 0;
   for (auto it = begin(); it != end(); ++it) {
     if (it.Index() % kMarkEvery == 0) {
-      if (m >= mMarks.size()) return "a mark is missing at run " + std::to_string(it.Index());
-      const Mark& mark = mMarks[m++];
+      if (m >= marks.size()) return "a mark is missing at run " + std::to_string(it.Index());
+      const Mark& mark = marks[m++];
       if (mark.byte != static_cast<uint32_t>(it.mRunAt - mBlock.get()) || mark.previousEnd != previousEnd ||
           mark.start != it->offset)
         return "the mark of run " + std::to_string(it.Index()) + " is stale";
     }
     previousEnd = it->EndOffset();
   }
-  return m == mMarks.size() ? std::string() : "marks past the runs";
+  return m == marks.size() ? std::string() : "marks past the runs";
 }
 
 const std::vector<int32_t>& LineRuns::PlaceholderRuns() const {
-  if (!mPlaceholderRuns) {
-    mPlaceholderRuns = std::make_unique<std::vector<int32_t>>();
-    uint32_t lastStyle = UINT32_MAX;  // runs in a row of one style are asked once
-    bool placeholder = false;
-    for (auto it = begin(); it != end(); ++it) {
-      if (it->style != lastStyle) placeholder = RunStyles::Get(it->style).kind == TextSegment::KindPlaceholder;
-      lastStyle = it->style;
-      if (placeholder) mPlaceholderRuns->push_back(it.Index());
-    }
+  if (mLookups && !mLookups->placeholderRuns.empty()) return mLookups->placeholderRuns;
+  std::vector<int32_t> found;
+  uint32_t lastStyle = UINT32_MAX;  // runs in a row of one style are asked once
+  bool placeholder = false;
+  for (auto it = begin(); it != end(); ++it) {
+    if (it->style != lastStyle) placeholder = RunStyles::Get(it->style).kind == TextSegment::KindPlaceholder;
+    lastStyle = it->style;
+    if (placeholder) found.push_back(it.Index());
   }
-  return *mPlaceholderRuns;
+  if (found.empty()) return kNoPlaceholderRuns;
+  if (!mLookups) mLookups = std::make_unique<Lookups>();
+  mLookups->placeholderRuns = std::move(found);
+  return mLookups->placeholderRuns;
 }
 
 int32_t LineRuns::PlaceholdersBefore(int32_t index) const {
@@ -159,12 +193,12 @@ int32_t LineRuns::PlaceholdersBefore(int32_t index) const {
 }
 
 int32_t LineRuns::MarkCount() const {
-  if (Count() <= kMarkEvery && mMarks.empty()) return mBlock ? 1 : 0;
+  if (Count() <= kMarkEvery && MadeMarks().empty()) return mBlock ? 1 : 0;
   return static_cast<int32_t>(Marks().size());
 }
 
 int32_t LineRuns::MarkBefore(int32_t offset) const {
-  if (Count() <= kMarkEvery && mMarks.empty()) return 0;
+  if (Count() <= kMarkEvery && MadeMarks().empty()) return 0;
   const auto& marks = Marks();
   auto after = std::upper_bound(marks.begin(), marks.end(), offset,
                                 [](int32_t o, const Mark& m) { return o < m.start; });
@@ -217,10 +251,12 @@ void LineRuns::SetLength(int32_t index, int32_t length) {
     std::memcpy(resized.get() + lengthAt + newSize, mBlock.get() + lengthAt + oldSize, total - lengthAt - oldSize);
     mBlock = std::move(resized);
   }
-  for (size_t m = static_cast<size_t>(index / kMarkEvery) + 1; m < mMarks.size(); ++m) {
-    mMarks[m].byte = static_cast<uint32_t>(mMarks[m].byte + newSize - oldSize);
-    mMarks[m].previousEnd += delta;
-    mMarks[m].start += delta;
+  if (!mLookups) return;
+  auto& marks = mLookups->marks;
+  for (size_t m = static_cast<size_t>(index / kMarkEvery) + 1; m < marks.size(); ++m) {
+    marks[m].byte = static_cast<uint32_t>(marks[m].byte + newSize - oldSize);
+    marks[m].previousEnd += delta;
+    marks[m].start += delta;
   }
 }
 
@@ -269,24 +305,28 @@ void LineRuns::InsertRun(int32_t index, const Run& run) {
   std::memcpy(resized.get(), &newCount, sizeof newCount);
   mBlock = std::move(resized);
   mAnyBackground = mAnyBackground || RunStyles::HasBackground(run.style);
-  if (mPlaceholderRuns) {
-    auto& runs = *mPlaceholderRuns;
+  if (mLookups && !mLookups->placeholderRuns.empty()) {
+    auto& runs = mLookups->placeholderRuns;
     auto from = std::lower_bound(runs.begin(), runs.end(), index);
     for (auto p = from; p != runs.end(); ++p) ++*p;
     if (RunStyles::Get(run.style).kind == TextSegment::KindPlaceholder) runs.insert(from, index);
   }
   // Every run from the index on has a new index: the marks from there on are walked again.
-  if (!mMarks.empty()) RemarkFrom(static_cast<size_t>(index == 0 ? 0 : (index - 1) / kMarkEvery + 1));
+  if (!MadeMarks().empty()) RemarkFrom(static_cast<size_t>(index == 0 ? 0 : (index - 1) / kMarkEvery + 1));
 }
 
 void LineRuns::RemarkFrom(size_t keep) {
-  if (mMarks.empty()) return;  // made when first asked for
-  mMarks.resize(std::min(keep, mMarks.size()));
-  if (mMarks.empty()) return;
-  int32_t end = mMarks.back().previousEnd;
-  for (auto walk = FromMark(static_cast<int32_t>(mMarks.size()) - 1); walk != this->end(); ++walk) {
-    if (walk.Index() % kMarkEvery == 0 && walk.Index() >= static_cast<int32_t>(mMarks.size()) * kMarkEvery)
-      mMarks.push_back({static_cast<uint32_t>(walk.mRunAt - mBlock.get()), end, walk->offset});
+  if (MadeMarks().empty()) return;  // made when first asked for
+  auto& marks = mLookups->marks;
+  marks.resize(std::min(keep, marks.size()));
+  if (marks.empty()) {
+    DropMarks();
+    return;
+  }
+  int32_t end = marks.back().previousEnd;
+  for (auto walk = FromMark(static_cast<int32_t>(marks.size()) - 1); walk != this->end(); ++walk) {
+    if (walk.Index() % kMarkEvery == 0 && walk.Index() >= static_cast<int32_t>(marks.size()) * kMarkEvery)
+      marks.push_back({static_cast<uint32_t>(walk.mRunAt - mBlock.get()), end, walk->offset});
     end = walk->EndOffset();
   }
 }
@@ -401,44 +441,45 @@ void LineRuns::Replace(int32_t first, int32_t last, const std::vector<Run>& runs
   const std::ptrdiff_t shift = static_cast<std::ptrdiff_t>(size) - static_cast<std::ptrdiff_t>(total);
   mBlock = std::move(block);
   mAnyBackground = background;
-  mPlaceholderRuns.reset();
+  DropPlaceholderRuns();
   // Marks before the replaced runs stand; with as many runs as before, the ones after them only
   // moved in the block; otherwise every run after has a new index and is walked again.
-  if (mMarks.empty()) return;
+  if (MadeMarks().empty()) return;
   if (newCount <= kMarkEvery) {
-    mMarks.clear();
+    DropMarks();
     return;
   }
+  auto& marks = mLookups->marks;
   std::vector<Mark> after;
   if (newCount == count) {
-    for (size_t m = static_cast<size_t>(last / kMarkEvery) + 1; m < mMarks.size(); ++m) {
-      Mark moved = mMarks[m];
+    for (size_t m = static_cast<size_t>(last / kMarkEvery) + 1; m < marks.size(); ++m) {
+      Mark moved = marks[m];
       moved.byte = static_cast<uint32_t>(static_cast<std::ptrdiff_t>(moved.byte) + shift);
       after.push_back(moved);
     }
   }
-  mMarks.resize(std::min(static_cast<size_t>((first + kMarkEvery - 1) / kMarkEvery), mMarks.size()));
-  if (mMarks.empty()) mMarks.push_back({static_cast<uint32_t>(sizeof(int32_t)), 0, begin()->offset});
+  marks.resize(std::min(static_cast<size_t>((first + kMarkEvery - 1) / kMarkEvery), marks.size()));
+  if (marks.empty()) marks.push_back({static_cast<uint32_t>(sizeof(int32_t)), 0, begin()->offset});
   if (newCount != count) {
     // The new runs' marks were found as they were packed; only the runs after them are walked.
     for (auto& [index, mark] : newMarks) {
-      if (static_cast<size_t>(index / kMarkEvery) != mMarks.size()) continue;
+      if (static_cast<size_t>(index / kMarkEvery) != marks.size()) continue;
       mark.byte = static_cast<uint32_t>(mark.byte + from.byte);
-      mMarks.push_back(mark);
+      marks.push_back(mark);
     }
-    if (last < count) RemarkFrom(mMarks.size());
+    if (last < count) RemarkFrom(marks.size());
     return;
   }
   // The marks among the replaced runs (and the run after them) are found again by a short walk.
   const size_t upTo = static_cast<size_t>(last / kMarkEvery) + 1;
-  int32_t previous = mMarks.back().previousEnd;
-  for (auto walk = FromMark(static_cast<int32_t>(mMarks.size()) - 1); walk != this->end() && mMarks.size() < upTo;
+  int32_t previous = marks.back().previousEnd;
+  for (auto walk = FromMark(static_cast<int32_t>(marks.size()) - 1); walk != this->end() && marks.size() < upTo;
        ++walk) {
-    if (walk.Index() % kMarkEvery == 0 && walk.Index() >= static_cast<int32_t>(mMarks.size()) * kMarkEvery)
-      mMarks.push_back({static_cast<uint32_t>(walk.mRunAt - mBlock.get()), previous, walk->offset});
+    if (walk.Index() % kMarkEvery == 0 && walk.Index() >= static_cast<int32_t>(marks.size()) * kMarkEvery)
+      marks.push_back({static_cast<uint32_t>(walk.mRunAt - mBlock.get()), previous, walk->offset});
     previous = walk->EndOffset();
   }
-  mMarks.insert(mMarks.end(), after.begin(), after.end());
+  marks.insert(marks.end(), after.begin(), after.end());
 }
 
 void RunCollector::CutAt(int32_t length) {

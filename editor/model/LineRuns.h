@@ -37,8 +37,7 @@ public:
   int32_t Count() const;
   void Clear() {
     mBlock.reset();
-    mMarks.clear();
-    mPlaceholderRuns.reset();
+    mLookups.reset();
     mAnyBackground = false;
   }
   // Whether a run has a background colour: noted as the runs are packed, so painting a long line
@@ -108,13 +107,14 @@ public:
   Iterator FromMark(int32_t mark) const;
   int32_t MarkCount() const;
   // What is wrong with the marks and the list of placeholder runs made so far, against a walk of
-  // the runs ("" when nothing).
+  // the runs, or with what is kept for them ("" when nothing).
   std::string MarksProblem() const;
   // How many placeholder runs (kind 4) come before the run at the index: the n-th placeholder run
   // stands for the line's n-th placeholder. Answered from the list below, without a walk.
   int32_t PlaceholdersBefore(int32_t index) const;
   // The indices of the placeholder runs, in order: found by one walk when first asked for and kept
-  // in step by the edits after, so a line without placeholders never makes it.
+  // in step by the edits after. Kept only when there is one: a line without placeholder runs keeps
+  // nothing for them (and walks again if asked again, which only a line holding placeholders is).
   const std::vector<int32_t>& PlaceholderRuns() const;
   // The last mark whose run starts at or before the offset (0 when none does).
   int32_t MarkBefore(int32_t offset) const;
@@ -125,7 +125,21 @@ private:
     int32_t previousEnd = 0;  // where the run before it ends
     int32_t start = 0;     // where it starts
   };
-  const std::vector<Mark>& Marks() const;
+  // The marks, made when first asked for (none for a line of one mark's runs). Inline: a long
+  // line's walks ask often.
+  const std::vector<Mark>& Marks() const {
+    return mLookups && !mLookups->marks.empty() ? mLookups->marks : MakeMarks();
+  }
+  const std::vector<Mark>& MakeMarks() const;
+  // The marks made so far (none while nothing is kept).
+  const std::vector<Mark>& MadeMarks() const { return mLookups ? mLookups->marks : kNoMarks; }
+  static const std::vector<Mark> kNoMarks;
+  // The marks, to fill or change: what is kept for them made when missing.
+  std::vector<Mark>& OwnMarks() const;
+  // Drops the marks, or the list of placeholder runs; the lookups go when they keep neither.
+  void DropMarks();
+  void DropPlaceholderRuns();
+  void DropEmptyLookups();
   // Keeps the first `keep` marks and marks the runs after them again, walking to the end.
   void RemarkFrom(size_t keep);
   // Where the run at the index starts in the block (the block's end for Count), and where the run
@@ -143,8 +157,14 @@ private:
   std::string NeighbourProblem(int32_t first, int32_t last, const std::vector<Run>& runs, int32_t shift) const;
 
   std::unique_ptr<uint8_t[]> mBlock;  // run count (4 bytes), then the packed runs
-  mutable std::vector<Mark> mMarks;   // made on first use, for lines of more than one mark's runs
-  mutable std::unique_ptr<std::vector<int32_t>> mPlaceholderRuns;  // nil until asked for
+  // What lets a walk start near a run rather than at the line's start, each made when first asked
+  // for: the marks, for lines of more than one mark's runs, and the list of placeholder runs (empty
+  // when not made). Nil while neither is kept, so most lines keep only the pointer.
+  struct Lookups {
+    std::vector<Mark> marks;
+    std::vector<int32_t> placeholderRuns;
+  };
+  mutable std::unique_ptr<Lookups> mLookups;
   bool mAnyBackground = false;
 };
 

@@ -18,6 +18,10 @@ public:
   // The run added last; the queue must not be empty (check RangeCount).
   std::shared_ptr<ModifiedLineRange> NextRange();
   int32_t RangeCount() const { return static_cast<int32_t>(Ranges.size()); }
+  // The queued runs, oldest first, and the run handed out last while its reader holds it (nil
+  // otherwise): together, every line still to be highlighted.
+  const std::vector<std::shared_ptr<ModifiedLineRange>>& Queued() const { return Ranges; }
+  std::shared_ptr<ModifiedLineRange> HandedOut() const { return mHandedOut.lock(); }
 
   // Lines were put in (count > 0) or taken out (count < 0) at line `at`: the queued runs, and the
   // run handed out last (which the highlighter may be working through), follow their lines; a run

@@ -175,6 +175,8 @@ std::shared_ptr<HighlightContext> TextLine::Colour(HighlightDefinition* definiti
     return Context;
   }
   mIncoming = nullptr;
+  // A plain cut marks no block: no fold mark is left from a definition the editor had before.
+  isBlockStart = isBlockEnd = false;
   ParseLine(buffer, textColor);
   restyled = true;
   CarryWidths(oldRuns, std::move(oldWidths));

@@ -53,6 +53,12 @@ public:
                                               const std::shared_ptr<HighlightContext>& context, Color textColor);
   // The context the last highlighting started in (nil for a plain cut).
   const std::shared_ptr<HighlightContext>& IncomingContext() const { return mIncoming; }
+  // Reads the block marks alone, as the line's next highlighting will set them (none without a
+  // definition), for a fold command that cannot wait for it; true when they changed.
+  bool ReadBlockMarks(HighlightDefinition* definition, const GapBuffer& buffer);
+  // The next highlighting colours the whole line and searches it for its block marks again, also
+  // when its text is as it was (a fold took a mark away).
+  void SearchAgain() { mRecolouring.reset(); }
 
   bool HasPlaceholders() const { return placeholders && !placeholders->empty(); }
   // The first placeholder that starts after the absolute position.
@@ -198,6 +204,8 @@ private:
                                                 const std::shared_ptr<HighlightContext>& context);
   // The block marks and symbols of the line's whole text.
   void SearchWholeLine(HighlightDefinition& definition, std::string_view text);
+  // The block marks of the line's whole text; `mayMatch`: it may hold the words they need.
+  void MarkBlocks(HighlightDefinition& definition, std::string_view text, bool mayMatch);
   // After a colouring near an edit: the block marks and symbols searched again, unless the line held
   // none of the words they need and the edit brought none in.
   void FollowLineSearches(HighlightDefinition& definition, const GapBuffer& buffer, const LineRecolouring::Plan& plan);

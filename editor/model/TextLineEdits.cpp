@@ -80,6 +80,8 @@ void TextLine::TextEdited(int32_t at, int32_t removed, int32_t inserted) {
   }
   s.runs.resize(kept);
   s.widths.resize(kept);
+  // A line left without placeholders keeps nothing for them.
+  if (placeholders && placeholders->empty()) placeholders.reset();
 
   // The insertion joins the run it falls in, else the text run that ends or starts there, else it
   // becomes a text run of its own; the runs after it move.
@@ -257,11 +259,18 @@ bool TextLine::AllRunsMeasured(const Graphics& g, bool showInvisibles) const {
 
 std::string TextLine::RunsProblem() const {
   int32_t end = 0;
+  size_t placeholderRuns = 0;
   for (const auto& run : words) {
     if (run.offset < end || run.length < 0) return "runs overlap at " + std::to_string(run.offset);
     end = run.EndOffset();
+    if (IsPlaceholder(run)) ++placeholderRuns;
   }
   if (end > length()) return "runs reach " + std::to_string(end) + " past the line's " + std::to_string(length());
+  // The n-th placeholder run stands for the n-th placeholder.
+  if (placeholderRuns != PlaceholderList().size())
+    return std::to_string(placeholderRuns) + " placeholder runs for " + std::to_string(PlaceholderList().size()) +
+           " placeholders";
+  if (placeholders && placeholders->empty()) return "an empty list of placeholders is kept";
   std::string marks = words.MarksProblem();
   if (!marks.empty()) return marks;
   if (!mWidths) return {};

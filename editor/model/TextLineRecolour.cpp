@@ -137,10 +137,26 @@ std::shared_ptr<HighlightContext> TextLine::ColourWhole(HighlightDefinition& def
 void TextLine::SearchWholeLine(HighlightDefinition& definition, std::string_view text) {
   // A line that holds none of the words they need is read once, not once per search.
   const bool mayMatch = definition.LineSearchesMayMatch(text);
-  isBlockStart = mayMatch && definition.isBlockStart(text) != 0;
-  isBlockEnd = mayMatch && definition.isBlockEnd(text);
+  MarkBlocks(definition, text, mayMatch);
   LineSymbols = mayMatch ? definition.ScanSymbols(text) : nullptr;
   if (mRecolouring) mRecolouring->noSearchWords = !mayMatch;
+}
+
+void TextLine::MarkBlocks(HighlightDefinition& definition, std::string_view text, bool mayMatch) {
+  isBlockStart = mayMatch && definition.isBlockStart(text) != 0;
+  isBlockEnd = mayMatch && definition.isBlockEnd(text);
+}
+
+bool TextLine::ReadBlockMarks(HighlightDefinition* definition, const GapBuffer& buffer) {
+  const bool start = isBlockStart, end = isBlockEnd;
+  if (!definition || length() == 0) {
+    isBlockStart = isBlockEnd = false;
+  } else {
+    std::string text;
+    buffer.getText(offset(), length(), text);
+    MarkBlocks(*definition, text, definition->LineSearchesMayMatch(text));
+  }
+  return start != isBlockStart || end != isBlockEnd;
 }
 
 void TextLine::NoteEdit(const TextEdit& edit) {

@@ -245,49 +245,145 @@ TEST(RegEx, ASearchInTheFirstPartOfATextFindsWhatTheWholeFindsOrRunsOut) {
   EXPECT_EQ(re.FoundEnd(0), 5);
 }
 
-// Searches of a whole text run through the machine code made for texts that go on, and again
-// through the interpreter where that stops at the text's end: on seeded random texts, every search
-// finds what the engine's interpreter finds searching the whole text, groups and all.
-TEST(RegEx, ASearchOfAWholeTextFindsWhatTheEnginesInterpreterFinds) {
-  const char* const patterns[] = {"ab|a", "a+", "\\w+\\b", "x(?!y)", "\\d+(?:\\.\\d*)?", "--[^\\r\\n]*",
-                                  "'(?:[^']++|'')*+'?", "(a)(b)?", "\\X", "\\p{L}+$", "b*?c|b", "x*", "(?=a)|a\\z",
-                                  "([ab])\\g{-1}", "\\bend\\b|\\be", "[^ ]+ ?", "(?<=a)b+|c"};
-  const std::string pieces[] = {"a", "b", "c", "x", "y", " ", "1", ".", "'", "-", "\r", "\n", "end", "\u00E9",
-                                "\u4E2D", "e\u0301"};
-  std::mt19937 random(11);
-  for (const char* pattern : patterns) {
+// PCRE2's machine code for whole texts, called directly: what every search of a whole text must
+// find, whatever the text's length and whatever was searched before.
+class MachineCode {
+public:
+  MachineCode(const std::string& pattern, uint32_t options) {
     int error = 0;
     PCRE2_SIZE offset = 0;
-    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED,
-                                     PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF | PCRE2_CASELESS, &error, &offset,
-                                     nullptr);
-    ASSERT_TRUE(code) << pattern;
-    pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
+    mCode = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                          PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF | options, &error, &offset, nullptr);
+    if (mCode && pcre2_jit_compile(mCode, PCRE2_JIT_COMPLETE) != 0) {
+      pcre2_code_free(mCode);
+      mCode = nullptr;
+    }
+    if (mCode) mData = pcre2_match_data_create_from_pattern(mCode, nullptr);
+    mContext = pcre2_match_context_create(nullptr);
+    mStack = pcre2_jit_stack_create(64 * 1024, 64 * 1024 * 1024, nullptr);
+    pcre2_jit_stack_assign(mContext, nullptr, mStack);
+  }
+  ~MachineCode() {
+    if (mData) pcre2_match_data_free(mData);
+    if (mCode) pcre2_code_free(mCode);
+    pcre2_jit_stack_free(mStack);
+    pcre2_match_context_free(mContext);
+  }
+  MachineCode(const MachineCode&) = delete;
+  MachineCode& operator=(const MachineCode&) = delete;
+  explicit operator bool() const { return mCode != nullptr; }
+
+  // The engine's answer (groups + 1, or an error code), searching the text from the byte.
+  int Match(std::string_view text, size_t from, bool notEmptyAtStart) {
+    return pcre2_jit_match(mCode, reinterpret_cast<PCRE2_SPTR>(text.data() ? text.data() : ""), text.size(), from,
+                           notEmptyAtStart ? PCRE2_NOTEMPTY_ATSTART : 0, mData, mContext);
+  }
+  // Where the search the object made last differs from this engine's last answer ("" when nowhere).
+  std::string Differs(const RegEx& re, bool found, int rc) const {
+    if (found != (rc > 0)) return found ? "found, where the machine code finds nothing" : "nothing found (" +
+                                              std::string(re.LimitHit() ? "a limit hit" : "no match") +
+                                              "), where the machine code finds a match";
+    if (!found) return {};
+    if (re.FoundCount() != rc) return "groups up to " + std::to_string(re.FoundCount()) + ", not " + std::to_string(rc);
+    const PCRE2_SIZE* groups = pcre2_get_ovector_pointer(mData);
+    for (int g = 0; g < rc; ++g) {
+      const int64_t start = groups[2 * g] == PCRE2_UNSET ? -1 : static_cast<int64_t>(groups[2 * g]);
+      const int64_t end = groups[2 * g + 1] == PCRE2_UNSET ? -1 : static_cast<int64_t>(groups[2 * g + 1]);
+      if (re.FoundStart(g) != start || re.FoundEnd(g) != end)
+        return "group " + std::to_string(g) + " at " + std::to_string(re.FoundStart(g)) + "-" +
+               std::to_string(re.FoundEnd(g)) + ", not " + std::to_string(start) + "-" + std::to_string(end);
+    }
+    return {};
+  }
+
+private:
+  pcre2_code* mCode = nullptr;
+  pcre2_match_data* mData = nullptr;
+  pcre2_match_context* mContext = nullptr;
+  pcre2_jit_stack* mStack = nullptr;
+};
+
+// Every search of a whole text finds what the engine's machine code for whole texts finds, groups
+// and all, on seeded random texts, short ones and ones with more than 4,096 bytes after where the
+// search starts, among them the searches the engine's interpreter answers differently (a
+// lookbehind holding a lookbehind, a \b or a negative lookbehind).
+TEST(RegEx, ASearchOfAWholeTextFindsWhatTheEnginesMachineCodeFinds) {
+  const char* const patterns[] = {"ab|a", "a+", "\\w+\\b", "x(?!y)", "\\d+(?:\\.\\d*)?", "--[^\\r\\n]*",
+                                  "'(?:[^']++|'')*+'?", "(a)(b)?", "\\X", "\\p{L}+$", "b*?c|b", "x*", "(?=a)|a\\z",
+                                  "([ab])\\g{-1}", "\\bend\\b|\\be", "[^ ]+ ?", "(?<=a)b+|c", "(?<=(?<=a).)\\w+",
+                                  "(?<=\\b.)\\w+", "(?<=(?<!x).)[bc]+", "\\w+(?=[^;]*;)|(?<=(?<=x).)\\w"};
+  const std::string pieces[] = {"a", "b", "c", "x", "y", " ", "1", ".", "'", "-", "\r", "\n", "end", "\u00E9",
+                                "\u4E2D", "e\u0301", ";"};
+  std::mt19937 random(11);
+  for (const char* pattern : patterns) {
+    MachineCode machine(pattern, PCRE2_CASELESS);
+    ASSERT_TRUE(machine) << pattern;
     RegEx re;
     re.SearchPattern(pattern);
     for (int round = 0; round < 300; ++round) {
       std::string text;
       for (int n = static_cast<int>(random() % 12); n > 0; --n) text += pieces[random() % std::size(pieces)];
-      const size_t from = Utf8::ByteOffset(text, static_cast<int>(random() % (Utf8::CharCount(text) + 1)));
+      // Later, now and then more than 4,096 bytes after where the search starts (the short texts
+      // before are searched with a pattern no long text was searched with yet).
+      const bool longText = round >= 150 && round % 5 == 0;
+      if (longText) {
+        const std::string before = text;
+        while (text.size() < 4000 + random() % 300) text += pieces[random() % std::size(pieces)];
+        text += before;
+      }
+      const int chars = Utf8::CharCount(text);
+      const size_t from = Utf8::ByteOffset(text, static_cast<int>(random() % ((longText ? chars / 8 : chars) + 1)));
       const bool notEmpty = random() % 4 == 0;
       const bool found = re.FindIn(text, static_cast<int64_t>(from), notEmpty);
-      const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), from,
-                                 (notEmpty ? PCRE2_NOTEMPTY_ATSTART : 0) | PCRE2_NO_JIT, data, nullptr);
-      const std::string where = std::string(pattern) + " in \"" + text + "\" from " + std::to_string(from);
-      ASSERT_EQ(found, rc > 0) << where;
-      EXPECT_FALSE(re.RanOut()) << where;
-      if (!found) continue;
-      ASSERT_EQ(re.FoundCount(), rc) << where;
-      const PCRE2_SIZE* groups = pcre2_get_ovector_pointer(data);
-      for (int g = 0; g < rc; ++g) {
-        const int64_t start = groups[2 * g] == PCRE2_UNSET ? -1 : static_cast<int64_t>(groups[2 * g]);
-        const int64_t end = groups[2 * g + 1] == PCRE2_UNSET ? -1 : static_cast<int64_t>(groups[2 * g + 1]);
-        EXPECT_EQ(re.FoundStart(g), start) << where << ", group " << g;
-        EXPECT_EQ(re.FoundEnd(g), end) << where << ", group " << g;
-      }
+      const int rc = machine.Match(text, from, notEmpty);
+      EXPECT_FALSE(re.RanOut()) << pattern;
+      EXPECT_EQ(machine.Differs(re, found, rc), "")
+          << pattern << " in \"" << text.substr(0, 200) << "\" (" << text.size() << " bytes) from " << from;
     }
-    pcre2_match_data_free(data);
-    pcre2_code_free(code);
+  }
+}
+
+// The searches the interpreter answers wrongly, with 4,096 bytes or fewer left: one past its match
+// limit (the machine code finds the number at once) and lookbehinds that hold a lookbehind, a \b
+// or a negative lookbehind, which it cannot see past where the search starts. Each finds what the
+// machine code finds, the first time the pattern is used, and again after a search of a long text
+// with it (the searches of a whole text must not depend on what was searched before).
+TEST(RegEx, SearchesTheInterpreterAnswersWronglyFindWhatTheMachineCodeFindsWhateverWasSearchedBefore) {
+  struct Case {
+    std::string what, pattern, text;
+    size_t from;
+  };
+  std::vector<Case> cases;
+  for (size_t length : {2000, 3000, 4000}) {
+    std::string line = "q";
+    while (line.size() < length) line += line.size() % 7 == 0 ? "," : "a";
+    cases.push_back({"past the interpreter's match limit, " + std::to_string(length) + " bytes",
+                     "q(?:.*,){3}=|\\b\\d+\\b", line + " 42 x", 0});
+  }
+  cases.push_back({"a lookbehind holding a lookbehind", "(?<=(?<=@).)\\w+", "@ bring", 2});
+  cases.push_back({"the same after an alternative that reads to the end", "\\w+(?=[^;]*;)|(?<=(?<=@).)\\w+",
+                   "@ bring", 2});
+  cases.push_back({"a lookbehind holding \\b", "\\w+(?=[^;]*;)|(?<=\\b.)b+", "xybb", 2});
+  cases.push_back({"a lookbehind holding a negative lookbehind", "(?<=(?<!x).)b+", "xybb", 2});
+  // Each case's first search, then a text with more than 4,096 bytes left searched with each
+  // pattern, then each case's search again.
+  for (const char* when : {"the pattern's first search", "after a search of a long text"}) {
+    for (const Case& c : cases) {
+      MachineCode machine(c.pattern, PCRE2_CASELESS | PCRE2_DOTALL);
+      ASSERT_TRUE(machine) << c.what;
+      const int rc = machine.Match(c.text, c.from, false);
+      RegEx re;
+      re.Options.DotMatchAll = true;
+      re.SearchPattern(c.pattern);
+      const bool found = re.FindIn(c.text, static_cast<int64_t>(c.from));
+      EXPECT_EQ(machine.Differs(re, found, rc), "") << c.what << ", " << when;
+    }
+    for (const Case& c : cases) {
+      RegEx re;
+      re.Options.DotMatchAll = true;
+      re.SearchPattern(c.pattern);
+      re.FindIn("@ y " + std::string(6000, ';') + " 42", 0);
+    }
   }
 }
 

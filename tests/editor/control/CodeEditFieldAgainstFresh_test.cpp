@@ -1,28 +1,17 @@
 // After any edit, every line of the editor must be what a fresh editor given the same text makes
-// of it: the same runs, the same context open at its end, block marks and symbols, and the same
-// layout (its width, the caret's x, the character under a click); and what PCRE2, called directly
-// with none of the project's search code, finds searching the whole line with each context's
-// pattern, which reads no line in stretches or parts as both editors do.
-#include "EditorFixture.h"
-#include "editor/highlight/OutsideOracle.h"
+// of it, and what PCRE2, called directly with none of the project's search code, finds searching the
+// whole line with each context's pattern, which reads no line in stretches or parts as both editors
+// do (AgainstFresh.h).
+#include "AgainstFresh.h"
+#include "editor/highlight/PatternDefinition.h"
 #include "editor/highlight/RandomDefinition.h"
 
-#include "editor/highlight/HighlightContext.h"
-#include "editor/highlight/RunText.h"
 #include "editor/highlight/SymbolsDefinition.h"
-#include "editor/model/GapBuffer.h"
-#include "editor/model/MessageCenter.h"
-#include "editor/model/TextLine.h"
+#include "editor/model/ModifiedLineRange.h"
 #include "framework/Clipboard.h"
-#include "framework/Dictionary.h"
-#include "framework/Unhandled.h"
 #include "framework/Utf8.h"
 #include "support/Fibers.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <map>
 #include <random>
@@ -31,170 +20,6 @@
 #include <vector>
 
 namespace {
-
-std::string ContextName(const std::shared_ptr<HighlightContext>& context) { return context ? context->Name() : "none"; }
-
-// Where two pictures differ: the box around the pixels that differ ("" when none do).
-std::string Differing(const QImage& a, const QImage& b) {
-  if (a.size() != b.size()) return "pictures of different sizes";
-  int left = a.width(), top = a.height(), right = -1, bottom = -1;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x)
-      if (a.pixel(x, y) != b.pixel(x, y)) {
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-      }
-  if (right < 0) return {};
-  char first[80];
-  std::snprintf(first, sizeof first, "; at (%d, %d) #%06X, not #%06X", left, top, a.pixel(left, top) & 0xFFFFFF,
-                b.pixel(left, top) & 0xFFFFFF);
-  return std::string(first) + "; pixels differ from (" + std::to_string(left) + ", " + std::to_string(top) + ") to (" + std::to_string(right) +
-         ", " + std::to_string(bottom) + ")";
-}
-
-// What colouring left in a line, as one comparable text; a long line's runs are told from the first
-// that differs from the other editor's, so a failure names it rather than printing them all.
-std::string Colouring(const TextLine& line, const TextLine* other = nullptr) {
-  std::string out = line.RunsProblem();
-  const auto runs = RunTexts(line.Words());
-  size_t from = 0;
-  if (other && runs.size() > 40) {
-    const auto theirs = RunTexts(other->Words());
-    while (from < runs.size() && from < theirs.size() && runs[from] == theirs[from]) ++from;
-    out += std::to_string(runs.size()) + " runs, from run " + std::to_string(from) + ":\n";
-  }
-  for (size_t i = from; i < runs.size() && i < from + 40; ++i) out += runs[i] + "\n";
-  out += "context " + ContextName(line.Context);
-  out += line.isBlockStart ? ", block start" : "";
-  out += line.isBlockEnd ? ", block end" : "";
-  if (line.LineSymbols) {
-    for (const Variant& value : line.LineSymbols->Values()) {
-      const auto symbol = value.As<DocumentSymbol>();
-      out += ", symbol " + symbol->Name + " " + symbol->Type + " at " + std::to_string(symbol->Offset);
-    }
-  }
-  return out;
-}
-
-class AgainstFreshTest : public EditorTest {
-protected:
-  void SetUp() override {
-    EditorTest::SetUp();
-    for (TestField* f : {&field, &fresh}) {
-      f->SetBounds(0, 0, 480, 160);
-      f->TextFont("System");
-      f->TextSize(10);
-      f->SyntaxDefinition(SqlDefinition());
-    }
-  }
-  void Load(const std::string& text) {
-    field.Text(text);
-    Show();
-    Settle();
-  }
-  // The highlighter done and the messages it queued delivered (the last one has the longest line
-  // measured again in its final colours).
-  void Settle() {
-    for (int i = 0; i < 1000; ++i) {
-      Highlight();
-      if (!MessageCenter::HasQueuedMessages()) break;
-      UiEvents::Process(20);
-    }
-  }
-  // Every line of the edited editor against a fresh one given its text: its colouring, and on
-  // long lines, and the lines near `near`, its layout. True when all agree.
-  bool ExpectAsFresh(const std::string& what, int32_t near = -1) {
-    Settle();
-    fresh.Text(field.Text());
-    freshWindow.Show();
-    UiEvents::Process();
-    Settle();
-    EXPECT_EQ(field.lines()->Count(), fresh.lines()->Count()) << what;
-    if (field.lines()->Count() != fresh.lines()->Count()) return false;
-    const std::string differs = outside::LinesDiffer(*field.lines(), *field.TextStorage(), *field.SyntaxDefinition());
-    EXPECT_EQ(differs, "") << what << ": not as PCRE2 called directly on the whole line colours it";
-    bool same = differs.empty();
-    const int32_t nearLine = near >= 0 ? field.LineNumAtCharPos(near) : -1;
-    if (near >= 0) same = ExpectDrawnAsFresh(what, near) && same;
-    for (int32_t i = 0; i < field.lines()->Count(); ++i) {
-      auto line = field.lines()->getLine(i), made = fresh.lines()->getLine(i);
-      const std::string mine = Colouring(*line, made.get()), theirs = Colouring(*made, line.get());
-      EXPECT_EQ(mine, theirs) << what << ", line " << i;
-      same = same && mine == theirs;
-      if (line->length() >= TextLine::kRecolourFrom / 2 || std::abs(i - nearLine) <= 1) same = ExpectLaidOutAsFresh(what, i, near) && same;
-    }
-    return same;
-  }
-  // Both editors with the caret at `near` and the same view draw the same picture (but for the
-  // caret, which blinks in its own time), and the lines they drew are as wide.
-  bool ExpectDrawnAsFresh(const std::string& what, int32_t near) {
-    // The same view: the edited editor may still be scrolled past a line end or a last line that
-    // went.
-    const int32_t row = field.ScrollPosition(), x = field.ScrollPositionX();
-    for (TestField* f : {&field, &fresh}) {
-      f->changeSelection(near, 0, false);
-      f->ScrollPosition(0);
-      f->ScrollPosition(row);
-      f->ScrollPositionX(0);
-      f->ScrollPositionX(x);
-    }
-    int32_t caretX = 0, caretY = 0;
-    field.XYAtCharPos(near, caretX, caretY);
-    // A run's background is drawn darker while its editor has no focus: both as the edited one.
-    if (fresh.HasFocus() != field.HasFocus()) field.HasFocus() ? fresh.OnGotFocus() : fresh.OnLostFocus();
-    auto drawn = [&](TestField& f) {
-      f.InvalidateAllLines();
-      f.Redraw(false);
-      QImage picture = UiEvents::Snapshot(f);
-      for (int y = std::max(0, caretY - f.TextHeight() - 2); y < std::min(picture.height(), caretY + 4); ++y)
-        for (int x = std::max(0, caretX - 3); x < std::min(picture.width(), caretX + 4); ++x) picture.setPixel(x, y, 0);
-      return picture;
-    };
-    const QImage mine = drawn(field), theirs = drawn(fresh);
-    EXPECT_EQ(Differing(mine, theirs), "") << what << ": the view around " << near << " is drawn differently"
-                                           << " (rows from " << field.ScrollPosition() << " and " << fresh.ScrollPosition()
-                                           << ", x from " << field.ScrollPositionX() << " and " << fresh.ScrollPositionX() << ")"
-;
-    // ORVANE_EDITOR_SHOTS names a folder to keep both pictures in when they differ.
-    if (const char* folder = std::getenv("ORVANE_EDITOR_SHOTS"); folder && mine != theirs) {
-      mine.save(QString(folder) + "/edited.png");
-      theirs.save(QString(folder) + "/fresh.png");
-    }
-    bool same = mine == theirs;
-    for (int32_t i = field.ScrollPosition(); i < field.ScrollPosition() + field.LinesOnScreen(); ++i) {
-      auto line = field.lines()->getLine(i), made = fresh.lines()->getLine(i);
-      if (!line || !made) break;
-      EXPECT_EQ(line->TotalWidth(), made->TotalWidth()) << what << ", line " << i << " as drawn";
-      same = same && line->TotalWidth() == made->TotalWidth();
-    }
-    return same;
-  }
-  // The line's width, the caret's x at characters across it (and around `near`) and the
-  // character under clicks across it.
-  bool ExpectLaidOutAsFresh(const std::string& what, int32_t index, int32_t near) {
-    auto line = field.lines()->getLine(index), made = fresh.lines()->getLine(index);
-    const int32_t start = line->offset(), end = line->EndOffset() - line->delimiterLength;
-    std::vector<int32_t> offsets = {start, end, start + (end - start) / 3, start + (end - start) / 2};
-    for (int32_t d = -3; d <= 3; ++d)
-      if (near + d >= start && near + d <= end) offsets.push_back(near + d);
-    bool same = true;
-    for (int32_t at : offsets) {
-      const float x = field.XposForOffset(*line, at), freshX = fresh.XposForOffset(*made, at);
-      EXPECT_EQ(x, freshX) << what << ", line " << index << ", the caret's x at " << at;
-      same = same && x == freshX;
-      const int32_t under = field.offsetForXPos(*line, static_cast<int32_t>(x) + 2);
-      const int32_t freshUnder = fresh.offsetForXPos(*made, static_cast<int32_t>(x) + 2);
-      EXPECT_EQ(under, freshUnder) << what << ", line " << index << ", a click right of " << at;
-      same = same && under == freshUnder;
-    }
-    return same;
-  }
-
-  Window freshWindow{500, 300};
-  TestField fresh{freshWindow};
-};
 
 // The last line emptied by an edit is a new empty line: it leaves no string open and marks no block.
 TEST_F(AgainstFreshTest, ALastLineEmptiedByAnEditIsANewEmptyLine) {
@@ -224,30 +49,6 @@ TEST_F(AgainstFreshTest, ALastLineEmptiedByAnEditIsANewEmptyLine) {
 }
 
 // ---- Lines the patterns are hardest on, against a fresh editor and PCRE2 on the whole line.
-
-// A definition of one context per pattern, with 80 groups of another context
-// before them when asked: the interpreter's heap then runs out on shorter lines.
-std::shared_ptr<HighlightDefinition> DefinitionOf(const std::vector<std::string>& patterns, bool manyGroups) {
-  auto escaped = [](const std::string& text) {
-    std::string out;
-    for (char c : text) out += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : std::string(1, c);
-    return out;
-  };
-  auto context = [&](const std::string& name, const std::string& pattern) {
-    return "<highlightContext name=\"" + escaped(name) + "\" highlightColor=\"A31515\"><entryRegEx>" +
-           escaped(pattern) + "</entryRegEx></highlightContext>";
-  };
-  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><highlightDefinition version=\"1.2\"><name>T</name>"
-                    "<contexts defaultColor=\"000000\" caseSensitive=\"no\">";
-  if (manyGroups) {
-    std::string groups;
-    for (int i = 0; i < 80; ++i) groups += (i ? "|(@" : "(@") + std::to_string(i) + ")";
-    xml += context("groups", groups);
-  }
-  for (size_t i = 0; i < patterns.size(); ++i) xml += context("rule " + std::to_string(i), patterns[i]);
-  auto definition = std::make_shared<HighlightDefinition>();
-  return definition->loadFromXml(xml + "</contexts></highlightDefinition>") ? definition : nullptr;
-}
 
 std::string Repeated(const std::string& piece, size_t characters) {
   std::string out;
@@ -286,34 +87,6 @@ TEST_F(AgainstFreshTest, LinesThePatternsAreHardestOnColourAsPcre2DoesOnTheWhole
   }
 }
 
-// ---- Edits made while the highlighter waits for its next turn.
-
-// What escapes a fiber or an event while it lives (the program would show its internal error and
-// quit), as text; nothing but tests sees it.
-struct Escaped {
-  Escaped() {
-    Unhandled::SetHandler([this](std::exception_ptr error) {
-      try {
-        std::rethrow_exception(error);
-      } catch (const std::exception& e) {
-        text += std::string(e.what()) + "\n";
-      } catch (...) {
-        text += "an exception of no known kind\n";
-      }
-    });
-  }
-  ~Escaped() { Unhandled::SetHandler(nullptr); }
-  Escaped(const Escaped&) = delete;
-  Escaped& operator=(const Escaped&) = delete;
-  std::string text;
-};
-
-std::string Lines(int count, const std::string& line) {
-  std::string out;
-  for (int i = 0; i < count; ++i) out += line + "\n";
-  return out;
-}
-
 // A comment closed at the end of the first line: the highlighter redoes the lines that were inside
 // it a slice at a time; the lines below the first are deleted meanwhile.
 TEST_F(AgainstFreshTest, DeletingTheLinesBelowWhileTheHighlighterRedoesThemLeavesTheProgramRunning) {
@@ -334,6 +107,30 @@ TEST_F(AgainstFreshTest, DeletingTheLinesBelowWhileTheHighlighterRedoesThemLeave
   EXPECT_EQ(escaped.text, "");
   EXPECT_EQ(field.Text(), "SELECT 1; /* open*/\n");
   ExpectAsFresh("the lines below deleted", 5);
+}
+
+// A line queued below the screen, and lines taken out above it at the last wait of a screen pass:
+// the line, followed to its new number, is coloured, not taken for the line the pass did there.
+TEST_F(AgainstFreshTest, ALineQueuedBelowTheScreenIsColouredWhenLinesAboveItGoAtTheScreenPassesLastWait) {
+  Load(Lines(80, "select x, y from ta;"));
+  auto lineStart = [this](int32_t line) { return field.lines()->getLine(line)->offset(); };
+  field.Replace(lineStart(16), lineStart(17) - 1 - lineStart(16), "'str' 42 -- note x, y from ta;", -1);
+  field.ScrollPosition(0);
+  field.ScrollPosition(3);
+  auto visible = field.VisibleLineRange();
+  ASSERT_LT(visible->offset() + visible->length(), 16) << "line 16 is below the screen";
+  {
+    SliceGuard slices(0);
+    while (field.highlighter()->State() == Thread::Running &&
+           !(field.highlighter()->Place() == LineHighlighter::kAfterALineOnScreen && !visible->NextIndex()))
+      Thread::RunNextSlice();
+    ASSERT_EQ(field.highlighter()->Place(), LineHighlighter::kAfterALineOnScreen);
+    field.changeSelection(0, lineStart(4), false);
+    field.HandleKeyDown("\x7f");
+  }
+  Settle();
+  ASSERT_EQ(field.lines()->getLine(12)->Context, nullptr);
+  ExpectAsFresh("lines 0-3 taken out at the screen pass's last wait", lineStart(12));
 }
 
 // Every place where the highlighter lets the editor run, reached by edits that set it going (a
@@ -376,8 +173,7 @@ TEST_F(AgainstFreshTest, AnEditWhereverTheHighlighterWaitsEndsAsInAFreshEditor) 
          type(lineStart(1) + 5, "x");
        },
        // Every line hidden lies in a folded block; then, with the folds undone (a fresh editor has
-       // none) and the start line coloured again (unfolded, it keeps its block mark until then),
-       // as a fresh editor.
+       // none), as a fresh editor: the start line, unfolded, keeps no block mark it lost.
        [&] {
          auto table = field.lines();
          std::vector<bool> hidden(static_cast<size_t>(table->Count()), false);
@@ -387,7 +183,6 @@ TEST_F(AgainstFreshTest, AnEditWhereverTheHighlighterWaitsEndsAsInAFreshEditor) 
          for (int32_t i = 0; i < table->Count(); ++i)
            EXPECT_EQ(table->getLine(i)->visible, !hidden[static_cast<size_t>(i)]) << "line " << i << " of " << field.Text();
          table->unfoldAll();
-         field.highlighter()->HighlightLine(1, nullptr);
        }},
       {"a long text loaded and shown scrolled", "SELECT 1;\n",
        [&] {
@@ -554,8 +349,9 @@ private:
   RandomDefinition* mWords;
 };
 
-// One seed: a text with long lines of the sizes given, several rounds of random edits (each
-// compared with a fresh editor once the highlighter is done), then Undo back to the start.
+// One seed: a text with long lines of the sizes given, several rounds of random edits with fold
+// commands among them (each round compared with a fresh editor once the highlighter is done; the
+// test build checks the folds after every edit and command), then Undo back to the start.
 class RandomEdits : public AgainstFreshTest {
 protected:
   // Texts of SQL; with `manyBytes` also letters of several bytes; with a random definition (made
@@ -570,6 +366,10 @@ protected:
       fresh.SyntaxDefinition(definition);
     }
     Texts texts(seed, with != With::Sql, with == With::RandomDefinition ? &definitions : nullptr);
+    // Fold commands come from a stream of their own, so the edits stay those the seed always made.
+    std::mt19937 folds(seed * 7 + 1);
+    field.EnableLineFoldings(true);
+    fresh.EnableLineFoldings(true);
     const std::string start = texts.Text(longLines);
     Load(start);
     int64_t tick = 1000;
@@ -621,7 +421,29 @@ protected:
         const int slices = texts.Pick(4) == 0 ? 1000000 : texts.Pick(3);
         for (int k = 0; k < slices && Thread::RunNextSlice(); ++k) {
         }
+        switch (folds() % 10) {
+          case 0:
+            field.FoldAllLines();
+            log += "Fold All; ";
+            break;
+          case 1: {
+            const auto line = static_cast<int32_t>(folds() % static_cast<uint32_t>(field.lines()->Count()));
+            field.ToggleLineFold(line);
+            log += "a fold toggled at line " + std::to_string(line) + "; ";
+            break;
+          }
+          case 2:
+            field.UnfoldAllLines();
+            log += "Unfold All; ";
+            break;
+          default: break;
+        }
+        // A mark a fold took from a line that nothing pairs is read again at the next highlighting,
+        // which the next edit would start.
+        field.Highlight();
       }
+      // A fresh editor has no folds: both draw every line.
+      field.UnfoldAllLines();
       if (!ExpectAsFresh("seed " + std::to_string(seed) + ", round " + std::to_string(round) + " after: " + log, lastEdit)) {
         if (with == With::RandomDefinition) ADD_FAILURE() << "the definition of seed " << seed << ": " << definitions.xml;
         return;

@@ -1,7 +1,8 @@
 // A long line of shaded runs holding placeholders, in the editor: scrolled anywhere it draws as a
 // fresh editor with the same text does, with each shade where a walk of the runs from the line's
-// start puts it; clicks and drags map to the offsets that walk gives; and typing in, before and
-// after a placeholder, deleting one and undoing keep all of that (nothing kept goes stale).
+// start puts it; clicks and drags land where the widths measured from that walk put them; and typing
+// in, before and after a placeholder, deleting one and undoing keep all of that (nothing kept goes
+// stale).
 #include "EditorFixture.h"
 
 #include "editor/model/GapBuffer.h"
@@ -10,7 +11,6 @@
 #include "editor/model/TextLine.h"
 #include "editor/model/UndoManager.h"
 #include "framework/Graphics.h"
-#include "framework/Numbers.h"
 #include "framework/Picture.h"
 
 #include <gtest/gtest.h>
@@ -62,58 +62,69 @@ protected:
     return runs[index];
   }
 
-  // The offset a click at x (text pixels) lands on, from the walk: in a placeholder its middle, in
-  // any other run the first character boundary whose width reaches x, or the one before it when x
-  // is left of the middle of the character before. Unsure (false) where a rounding decides.
-  bool ExpectedOffset(const std::vector<pl::Run>& runs, int32_t x, int32_t& offset) {
+  // A click at a text x and the offset it must land on.
+  struct Click {
+    int32_t x = 0;
+    int32_t offset = 0;
+    std::string what;
+  };
+
+  // Clicks placed where the widths measured here leave no doubt of the answer: a character's edges are
+  // the widths of the text before it and through it, a placeholder's box the width of the text before it
+  // and the width of its label drawn with two spaces each side. In a character's left quarter a click
+  // lands before it, in its right quarter after it (a character is passed once the click reaches its
+  // middle); anywhere in a placeholder's box on its middle (so the placeholder is selected whole); left
+  // of the line as on its left edge; past its end on the end of its text. No click is made within a
+  // rounding's worth (whole pixels, a character measured alone) of an edge or a middle. Characters are
+  // taken near the line's ends, beside every placeholder and spread between.
+  // `characters` counts the characters taken, `characterClicks` the clicks made on them.
+  std::vector<Click> Clicks(const std::vector<pl::Run>& runs, int& characters, int& characterClicks) {
     TextLine& line = Line();
     const GapBuffer& buffer = *field.TextStorage();
     Graphics& g = measure->Graphics();
-    x = std::max(x, 0);
-    if (pl::DistanceToBorder(runs, x) < 0.02) return false;
-    const pl::Run& run = runs[pl::RunAt(runs, x)];
-    int32_t result;
-    bool sure = true;
-    auto width = [&](int32_t n) {
-      if (n <= 0) return 0;
-      const double w = pl::WidthTo(runs, line, buffer, g, n);
-      if (std::fabs(w - std::round(w)) < 0.02) sure = false;
-      return Numbers::RealToInt32(w);
-    };
-    if (run.kind == TextSegment::KindPlaceholder) {
-      result = run.offset + Numbers::RealToInt32(run.length / 2.0);
-    } else {
-      const int32_t last = std::min(run.EndOffset(), line.length());
-      int32_t lo = run.offset, hi = last + 1;
-      while (lo < hi) {
-        const int32_t mid = lo + (hi - lo) / 2;
-        if (width(mid) >= x)
-          hi = mid;
-        else
-          lo = mid + 1;
+    const int32_t length = line.length(), start = line.offset();
+    std::vector<Click> clicks;
+    std::vector<bool> nearPlaceholder(static_cast<size_t>(length) + 1, false);
+    for (const pl::Run& run : runs)
+      if (run.kind == TextSegment::KindPlaceholder)
+        for (int32_t k = std::max(run.offset - 4, 0); k < std::min(run.EndOffset() + 4, length); ++k)
+          nearPlaceholder[static_cast<size_t>(k)] = true;
+    characters = characterClicks = 0;
+    int placeholderClicks = 0;
+    for (const pl::Run& run : runs) {
+      if (run.kind == TextSegment::KindPlaceholder) {
+        for (const double part : {0.1, 0.5, 0.9}) {
+          const auto x = static_cast<int32_t>(std::lround(run.start + part * run.width));
+          if (x - run.start < 1 || run.start + run.width - x < 1) continue;
+          ++placeholderClicks;
+          clicks.push_back({x, start + run.offset + run.length / 2,
+                            "in the placeholder at " + std::to_string(run.offset) + ", " +
+                                std::to_string(static_cast<int>(part * 100)) + "% across its box"});
+        }
+        continue;
       }
-      if (lo > last) {
-        result = last;
-      } else {
-        const double C = width(lo);
-        const int32_t at = line.offset() + (lo == 0 ? 0 : lo - 1);
-        const char32_t c = buffer.UnitAt(at);
-        const std::string shown = c == U' '                 ? " "
-                                  : c == U'\t'              ? std::string(static_cast<size_t>(field.TabWidth()), ' ')
-                                  : c == U'\n' || c == U'\r' ? ""
-                                                             : buffer.getCharAt(at);
-        g.Bold(run.bold);
-        g.Italic(run.italic);
-        g.Underline(run.underline);
-        const int32_t W = Numbers::RealToInt32(g.StringWidth(shown));
-        g.Bold(false);
-        g.Italic(false);
-        g.Underline(false);
-        result = x < C - W / 2.0 ? std::max(lo - 1, 0) : lo;
+      for (int32_t k = run.offset; k < run.EndOffset() && k < length - line.delimiterLength; ++k) {
+        if (!(k < 120 || k > length - 120 || k % 29 == 0 || nearPlaceholder[static_cast<size_t>(k)])) continue;
+        ++characters;
+        const double left = pl::WidthTo(runs, line, buffer, g, k), right = pl::WidthTo(runs, line, buffer, g, k + 1);
+        const double middle = (left + right) / 2;
+        const auto before = static_cast<int32_t>(std::lround(left + (right - left) / 4));
+        const auto after = static_cast<int32_t>(std::lround(left + 3 * (right - left) / 4));
+        const std::string of = "the character at " + std::to_string(k);
+        if (before - left >= 0.6 && middle - before >= 1.3) clicks.push_back({before, start + k, "left in " + of});
+        if (right - after >= 0.6 && after - middle >= 1.3) clicks.push_back({after, start + k + 1, "right in " + of});
       }
     }
-    offset = line.offset() + std::min(result, line.length() - line.delimiterLength);
-    return sure;
+    characterClicks = static_cast<int>(clicks.size()) - placeholderClicks;
+    const double total = runs.back().start + runs.back().width;
+    const int32_t textEnd = start + length - line.delimiterLength;
+    // Left of the line is its left edge: its start, or the middle of a placeholder that opens it.
+    const pl::Run& opening = runs.front();
+    clicks.push_back({-7, start + (opening.kind == TextSegment::KindPlaceholder ? opening.length / 2 : 0),
+                      "left of the line"});
+    clicks.push_back({static_cast<int32_t>(total) + 5, textEnd, "just past the line's end"});
+    clicks.push_back({static_cast<int32_t>(total) + 400, textEnd, "far past the line's end"});
+    return clicks;
   }
 
   // Widths to a spread of offsets, the run under a spread of x and the offsets clicks there land
@@ -131,22 +142,19 @@ protected:
         return;
       }
     }
-    const double total = runs.back().start + runs.back().width;
-    int unsure = 0, samples = 0;
-    for (double x = 0; x <= total + 10; x += (x < 200 || x > total - 200 ? 1 : 13)) {
-      ++samples;
-      int32_t expected = 0;
-      if (!ExpectedOffset(runs, static_cast<int32_t>(x), expected)) {
-        ++unsure;
-        continue;
-      }
-      const int32_t found = field.offsetForXPos(line, static_cast<int32_t>(x));
-      if (found != expected) {
-        ADD_FAILURE() << "a click at " << x << " lands on " << found << ", walked " << expected;
-        return;
-      }
+    int characters = 0, characterClicks = 0, failures = 0;
+    const auto clicks = Clicks(runs, characters, characterClicks);
+    for (const Click& click : clicks) {
+      const int32_t found = field.offsetForXPos(line, click.x);
+      if (found == click.offset) continue;
+      // Each failing click by name, the first few dozen of them.
+      if (++failures <= 40)
+        ADD_FAILURE() << "a click at " << click.x << ", " << click.what << ", lands on " << found << ", not "
+                      << click.offset;
     }
-    EXPECT_LT(unsure, samples / 5);
+    EXPECT_EQ(failures, 0) << "clicks landing wrong, of " << clicks.size();
+    // Most characters are wide enough for a sure click in each half.
+    EXPECT_GT(characterClicks, characters) << "clicks made on " << characters << " characters";
   }
 
   // The field and a fresh editor with its text, scrolled alike, drawn whole: the same picture.

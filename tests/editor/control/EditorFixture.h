@@ -52,6 +52,7 @@ public:
   using CodeEditField::changeScrollValues;
   using CodeEditField::changeSelection;
   using CodeEditField::FoldingOffset;
+  using CodeEditField::Highlight;
   using CodeEditField::highlighter;
   using CodeEditField::LineNumOffset;
   using CodeEditField::lines;

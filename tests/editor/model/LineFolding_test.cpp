@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -44,14 +46,27 @@ TEST(LineFolding, FoldingABlockHidesItsInnerAndClosingLines) {
   EXPECT_TRUE(lines.getLine(2)->folded);
 }
 
+// Unfolding a block keeps the lines of a nested folded block hidden, and only those: also where the
+// nested block ends on a line that opens the next, whose lines no folded block holds.
 TEST(LineFolding, UnfoldingKeepsANestedFoldedBlockHidden) {
-  auto e = Table("{.{..}..}.");
-  auto& lines = *e->lines();
-  lines.toggleLineFolding(2);
-  lines.toggleLineFolding(0);
-  EXPECT_EQ(Shown(lines), "v--------v");
-  lines.toggleLineFolding(0);
-  EXPECT_EQ(Shown(lines), "vvv---vvvv");
+  struct Case {
+    const char* marks;
+    int32_t inner;  // folded first, then the block at line 0
+    const char* folded;
+    const char* unfolded;
+  } cases[] = {
+      {"{.{..}..}.", 2, "v--------v", "vvv---vvvv"},
+      {"{{|}}.", 1, "v----v", "vv-vvv"},
+  };
+  for (const Case& c : cases) {
+    auto e = Table(c.marks);
+    auto& lines = *e->lines();
+    lines.toggleLineFolding(c.inner);
+    lines.toggleLineFolding(0);
+    EXPECT_EQ(Shown(lines), c.folded) << c.marks;
+    lines.toggleLineFolding(0);
+    EXPECT_EQ(Shown(lines), c.unfolded) << c.marks;
+  }
 }
 
 TEST(LineFolding, ABlockEdgeWithoutPartnerBecomesAPlainLine) {
@@ -167,6 +182,78 @@ TEST(LineFolding, AFoldWalkedWhileLinesAboveItComeAndGoHidesItsOwnLines) {
     Thread::RunNextSlice();
     e->Replace(c.offset, c.removed, c.inserted, -1);
     while (fold->State() == Thread::Running) Thread::RunNextSlice();
+    EXPECT_EQ(Shown(lines), c.shown) << c.what;
+  }
+}
+
+// The block marks as they are now decide what a folded line hides, whatever changed them since it
+// was folded: a settling hides exactly the lines inside folded blocks and unfolds a line that
+// opens no block, or one that nothing closes.
+TEST(LineFolding, SettledFoldsHideWhatTheFoldedBlocksHoldNow) {
+  struct Case {
+    const char* what;
+    const char* before;           // the marks the lines were folded with
+    std::vector<int32_t> folded;  // in this order
+    const char* now;              // the marks now
+    const char* shown;
+    std::vector<int32_t> stillFolded;
+  } cases[] = {
+      {"a block that ends earlier now", "{....}..", {0}, "{..}.}..", "v---vvvv", {0}},
+      {"a block that ends later now", "{..}..}.", {0}, "{.....}.", "v------v", {0}},
+      {"a start line that opens no block now", "{...}.", {0}, "....}.", "vvvvvv", {}},
+      {"a block that nothing closes now", "{...}.", {0}, "{.....", "vvvvvv", {}},
+      {"an outer block gone, the inner one folded", "{.{.}.}", {2, 0}, "..{.}.}", "vvv--vv", {2}},
+      {"the same marks", "{.{.}.}.", {2, 0}, "{.{.}.}.", "v------v", {0, 2}},
+  };
+  for (const Case& c : cases) {
+    auto e = Table(c.before);
+    auto& lines = *e->lines();
+    for (int32_t line : c.folded) lines.toggleLineFolding(line);
+    for (int32_t i = 0; i < lines.Count(); ++i) {
+      lines.getLine(i)->isBlockStart = c.now[i] == '{' || c.now[i] == '|';
+      lines.getLine(i)->isBlockEnd = c.now[i] == '}' || c.now[i] == '|';
+    }
+    lines.SettleFolds();
+    EXPECT_EQ(Shown(lines), c.shown) << c.what;
+    std::vector<int32_t> folded;
+    for (int32_t i = 0; i < lines.Count(); ++i)
+      if (lines.getLine(i)->folded) folded.push_back(i);
+    EXPECT_EQ(folded, c.stillFolded) << c.what;
+  }
+}
+
+// An edit or another fold that comes while a fold walks its block (on the highlighter's thread, a
+// line per wait) has every fold settled at once: no line stays hidden that no folded block holds,
+// and no line of a folded block stays shown.
+TEST(LineFolding, AFoldWalkThatAnEditOrAnotherFoldComesIntoLeavesTheFoldsSettled) {
+  struct Case {
+    const char* what;
+    bool unfold;  // the walk unfolds the block at line 0; otherwise it folds it
+    std::function<void(TestEditor&)> meanwhile;
+    const char* shown;
+  } cases[] = {
+      {"the start line no longer a block start, then a key below, during an unfold", true,
+       [](TestEditor& e) {
+         e.lines()->getLine(0)->isBlockStart = false;
+         e.Insert(e.TextLength(), "y");
+       },
+       "vvvvvvvvv"},
+      {"the block unfolded on this thread during a fold", false,
+       [](TestEditor& e) { e.lines()->toggleLineFolding(0); }, "vvvvvvvvv"},
+      {"a key below during a fold", false, [](TestEditor& e) { e.Insert(e.TextLength(), "y"); }, "v-------v"},
+  };
+  for (const Case& c : cases) {
+    auto e = Table("{......}.");
+    auto& lines = *e->lines();
+    if (c.unfold) lines.toggleLineFolding(0);
+    auto walk = std::make_shared<FnThread>([&] { lines.toggleLineFolding(0); });
+    SliceGuard slices(0);
+    walk->Run();
+    Thread::RunNextSlice();
+    Thread::RunNextSlice();
+    ASSERT_EQ(walk->State(), Thread::Running) << c.what;
+    c.meanwhile(*e);
+    while (walk->State() == Thread::Running) Thread::RunNextSlice();
     EXPECT_EQ(Shown(lines), c.shown) << c.what;
   }
 }

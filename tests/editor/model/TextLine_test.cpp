@@ -137,6 +137,28 @@ TEST(TextLine, AnEmptyLineGetsNoRunsAndIsWhatANewEmptyLineIs) {
   }
 }
 
+// A plain cut, without a definition, marks no block: no mark is left from the definition the line
+// was highlighted with before. The marks read alone are those a highlighting sets.
+TEST(TextLine, APlainCutMarksNoBlockAndMarksReadAloneAreThoseAHighlightingSets) {
+  auto definition = Definition();
+  OneLine l("CREATE TABLE t BEGIN\n");
+  l.line->Highlight(definition.get(), l.buffer, nullptr, Color());
+  ASSERT_TRUE(l.line->isBlockStart);
+  l.line->Highlight(nullptr, l.buffer, nullptr, Color());
+  EXPECT_FALSE(l.line->isBlockStart);
+  EXPECT_FALSE(l.line->isBlockEnd);
+
+  EXPECT_TRUE(l.line->ReadBlockMarks(definition.get(), l.buffer));
+  EXPECT_TRUE(l.line->isBlockStart);
+  EXPECT_FALSE(l.line->ReadBlockMarks(definition.get(), l.buffer));
+  EXPECT_TRUE(l.line->ReadBlockMarks(nullptr, l.buffer));
+  EXPECT_FALSE(l.line->isBlockStart);
+  OneLine end("END;\n");
+  EXPECT_TRUE(end.line->ReadBlockMarks(definition.get(), end.buffer));
+  EXPECT_TRUE(end.line->isBlockEnd);
+  EXPECT_FALSE(end.line->isBlockStart);
+}
+
 TEST(TextLine, HighlightingCoversTheLineAndFindsBlocksAndSymbols) {
   auto definition = Definition();
   OneLine l("CREATE TABLE t BEGIN\n");
