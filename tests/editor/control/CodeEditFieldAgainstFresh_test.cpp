@@ -121,10 +121,15 @@ TEST_F(AgainstFreshTest, ALineQueuedBelowTheScreenIsColouredWhenLinesAboveItGoAt
   ASSERT_LT(visible->offset() + visible->length(), 16) << "line 16 is below the screen";
   {
     SliceGuard slices(0);
+    // Places are compared as texts: a literal's address differs between libraries and in some builds.
+    auto place = [this] {
+      const char* at = field.highlighter()->Place();
+      return std::string(at ? at : "");
+    };
     while (field.highlighter()->State() == Thread::Running &&
-           !(field.highlighter()->Place() == LineHighlighter::kAfterALineOnScreen && !visible->NextIndex()))
+           !(place() == LineHighlighter::kAfterALineOnScreen && !visible->NextIndex()))
       Thread::RunNextSlice();
-    ASSERT_EQ(field.highlighter()->Place(), LineHighlighter::kAfterALineOnScreen);
+    ASSERT_EQ(place(), LineHighlighter::kAfterALineOnScreen);
     field.changeSelection(0, lineStart(4), false);
     field.HandleKeyDown("\x7f");
   }
