@@ -211,8 +211,7 @@ std::string MainWindow::FollowTransactionEnd(bool rolledBack) {
 }
 
 std::string MainWindow::FollowFileChange(FileChange change, UnwrittenWork work) {
-  // Every page is read again from the file, whatever the engine undid before; where the schema
-  // cannot be read the user is told why and what to do instead.
+  // Every page is read again from the file, whatever the engine undid before.
   if (auto db = SqliteDB()) mUndoneFollowed = db->UndoneCount();
   // A schema that cannot be read (another program holds the file) leaves the tree and every page
   // as they were, and the user is told why and what to do.
