@@ -1,8 +1,8 @@
 // What the tests of a database window's details pages share: a page opened from the tree, its grid
 // read as text, rows typed, cells double-clicked and rows deleted as the user does, SQL run in a
-// new SQL page, and the window closed without saving that SQL; and a file whose inserts run a
-// trigger and replace rows of the same name, read back through a second connection, with the
-// ways the user ends the window's transaction. Tests only.
+// new SQL page, the window closed without saving that SQL, and a file of its own for each window;
+// and a file whose inserts run a trigger and replace rows of the same name, read back through a
+// second connection, with the ways the user ends the window's transaction. Tests only.
 #pragma once
 
 #include "WindowCommandTesting.h"
@@ -83,6 +83,18 @@ protected:
     DialogResponder responder;  // "Delete"
     page.DataActionBar().RemoveButtonPressed();
   }
+  // A file of its own (mPath) made by the script, for the windows opened on it next with automatic
+  // commit on or off.
+  const std::string& OwnFile(const std::string& script, bool autoCommit) {
+    PreferencesModule::Preferences->Set("AutoCommit", autoCommit);
+    mPath = MakeFile("own-" + std::to_string(++mFiles) + ".db", script);
+    return mPath;
+  }
+  MainWindow& OpenOwnFile(const std::string& script, bool autoCommit) { return Open(OwnFile(script, autoCommit)); }
+
+  std::string mPath;
+  // Files made so far, which name the next one.
+  int mFiles = 0;
 };
 
 // How the user ends the window's transaction.
@@ -99,25 +111,18 @@ protected:
   void SetUp() override {
     DetailsPageTest::SetUp();
     // Changes wait in the open transaction until the window commits or rolls back.
-    PreferencesModule::Preferences->Set("AutoCommit", false);
-    mPath = TagsFile();
+    OwnFile(kTags, false);
   }
   // A window on a file of its own, with automatic commit on or off.
-  MainWindow& OpenNewFile(bool autoCommit) {
-    PreferencesModule::Preferences->Set("AutoCommit", autoCommit);
-    mPath = TagsFile();
-    return Open(mPath);
-  }
-  std::string TagsFile() {
-    return MakeFile("tags-" + std::to_string(++mFiles) + ".db",
-                    "CREATE TABLE tags (name TEXT UNIQUE ON CONFLICT REPLACE, note TEXT);"
-                    "CREATE TABLE counts (added INTEGER);"
-                    "CREATE TRIGGER tally AFTER INSERT ON tags BEGIN UPDATE counts SET added = added + 1; END;"
-                    "INSERT INTO tags VALUES ('a', 'old'), ('b', 'kept'), ('c', 'third');"
-                    "INSERT INTO counts VALUES (0);"
-                    "CREATE TABLE notes (title TEXT NOT NULL, body TEXT);"
-                    "INSERT INTO notes VALUES ('first', 'one'), ('second', 'two');");
-  }
+  MainWindow& OpenNewFile(bool autoCommit) { return OpenOwnFile(kTags, autoCommit); }
+  static constexpr const char* kTags =
+      "CREATE TABLE tags (name TEXT UNIQUE ON CONFLICT REPLACE, note TEXT);"
+      "CREATE TABLE counts (added INTEGER);"
+      "CREATE TRIGGER tally AFTER INSERT ON tags BEGIN UPDATE counts SET added = added + 1; END;"
+      "INSERT INTO tags VALUES ('a', 'old'), ('b', 'kept'), ('c', 'third');"
+      "INSERT INTO counts VALUES (0);"
+      "CREATE TABLE notes (title TEXT NOT NULL, body TEXT);"
+      "INSERT INTO notes VALUES ('first', 'one'), ('second', 'two');";
   // The table's rows as the file holds them, read through another connection: the cells as the
   // expression joins them, rows joined by ",".
   std::string Stored(const std::string& table, const std::string& cells) {
@@ -135,7 +140,4 @@ protected:
       RunInSqlPage(w, commit ? "COMMIT" : "ROLLBACK");
     UiEvents::Process();
   }
-
-  std::string mPath;
-  int mFiles = 0;
 };

@@ -93,9 +93,7 @@ protected:
   // A window on a file of its own with the pages of makers, an SQL page and items, items in front
   // with its Data tab, its first code being edited, a taken code typed; the window is the active one.
   Editing OpenWithAnEditOpen(bool autoCommit) {
-    PreferencesModule::Preferences->Set("AutoCommit", autoCommit);
-    mPath = MakeFile("endings-" + std::to_string(++mFiles) + ".db", kFile);
-    MainWindow& w = Open(mPath);
+    MainWindow& w = OpenOwnFile(kFile, autoCommit);
     Editing editing{&w, nullptr};
     if (!OpenPage(w, "makers")) return editing;
     EXPECT_TRUE(Command("SQLAddSQLEditor"));
@@ -395,9 +393,6 @@ protected:
       if (!other->IsClosed()) other->Close();
     UiEvents::Process();
   }
-
-  std::string mPath;
-  int mFiles = 0;
 };
 
 }  // namespace

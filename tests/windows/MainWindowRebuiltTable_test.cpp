@@ -9,18 +9,12 @@
 
 namespace {
 
+constexpr const char* kFile =
+    "CREATE TABLE a (name TEXT, note TEXT); INSERT INTO a VALUES ('kept', 'row'), ('second', 'two');";
+
 class RebuiltTableTest : public DetailsPageTest {
 protected:
-  MainWindow& OpenOwnFile(bool autoCommit) {
-    PreferencesModule::Preferences->Set("AutoCommit", autoCommit);
-    mPath = MakeFile("own-" + std::to_string(++mFiles) + ".db",
-                     "CREATE TABLE a (name TEXT, note TEXT); INSERT INTO a VALUES ('kept', 'row'), ('second', 'two');");
-    return Open(mPath);
-  }
   std::string Stored(const std::string& sql) { return Scalar(Outside(mPath), sql); }
-
-  std::string mPath;
-  int mFiles = 0;
 };
 
 }  // namespace
@@ -62,7 +56,7 @@ TEST_F(RebuiltTableTest, APageStaysOnItsRebuiltTableWithTheRowTypedWhereTheTable
     for (bool autoCommit : {true, false}) {
       const std::string name = std::string(c.what) + (autoCommit ? ", automatic commit" : ", no automatic commit");
       SCOPED_TRACE(name);
-      MainWindow& w = OpenOwnFile(autoCommit);
+      MainWindow& w = OpenOwnFile(kFile, autoCommit);
       auto a = OpenPage(w, "a");
       ASSERT_TRUE(a);
       TypeNewRow(*a, {"z", "typed"});

@@ -63,11 +63,6 @@ const Way kWays[] = {
 
 class RefusedEditsTest : public DetailsPageTest {
 protected:
-  MainWindow& OpenOwnFile(bool autoCommit) {
-    PreferencesModule::Preferences->Set("AutoCommit", autoCommit);
-    mPath = MakeFile("refusals-" + std::to_string(++mFiles) + ".db", kFile);
-    return Open(mPath);
-  }
   // The table's rows as the file holds them, read through a second connection.
   std::string Stored(const std::string& table) {
     const std::string cells =
@@ -92,9 +87,6 @@ protected:
     ADD_FAILURE() << "no tab " << caption;
     return 0;
   }
-
-  std::string mPath;
-  int mFiles = 0;
 };
 
 }  // namespace
@@ -110,7 +102,7 @@ TEST_F(RefusedEditsTest, ARefusedCellEditIsToldHoweverThePageIsLeft) {
 
 // One case of the table above; a failure ends the case, and the table goes on with the next.
 void RefusedEditsTest::LeaveWithARefusedEdit(const Refusal& r, Leave leave, bool autoCommit) {
-  MainWindow& w = OpenOwnFile(autoCommit);
+  MainWindow& w = OpenOwnFile(kFile, autoCommit);
   if (r.foreignKeys) CheckForeignKeys(w);
   // Where the user goes: another table's page, an SQL page (with SQL typed into it and not saved,
   // for the close that asks about it).
@@ -226,7 +218,7 @@ TEST_F(RefusedEditsTest, AnSqlPageLeftAtOnceLeavesTheKeysToTheCellEditedNext) {
   enum class Shown { NewPageFromTheToolbar, ItsTabClicked };
   for (Shown how : {Shown::NewPageFromTheToolbar, Shown::ItsTabClicked}) {
     SCOPED_TRACE(how == Shown::NewPageFromTheToolbar ? "a new SQL page" : "an SQL page's tab clicked");
-    MainWindow& w = OpenOwnFile(true);
+    MainWindow& w = OpenOwnFile(kFile, true);
     auto page = OpenPage(w, "items");
     ASSERT_TRUE(page);
     w.WinToolbar().SQLEditorButton->Push();

@@ -15,10 +15,6 @@ constexpr const char* kFile =
 
 class RefusedWriteLocksTest : public DetailsPageTest {
 protected:
-  void NewFile(bool autoCommit) {
-    PreferencesModule::Preferences->Set("AutoCommit", autoCommit);
-    mPath = MakeFile("locks-" + std::to_string(++mFiles) + ".db", kFile);
-  }
   std::string Stored() {
     return Scalar(Outside(mPath),
                   "SELECT group_concat(id || '|' || width, ',') FROM (SELECT * FROM sizes ORDER BY id)");
@@ -46,9 +42,6 @@ protected:
     w.WinToolbar().CommitButton->Push();
     UiEvents::Process();
   }
-
-  std::string mPath;
-  int mFiles = 0;
 };
 
 }  // namespace
@@ -61,8 +54,7 @@ TEST_F(RefusedWriteLocksTest, ARefusedCellEditEndsItsTransactionUnlessWorkWaitsI
   for (const Case& c : cases)
     for (bool autoCommit : {true, false}) {
       SCOPED_TRACE(std::string(c.what) + (autoCommit ? ", automatic commit" : ""));
-      NewFile(autoCommit);
-      MainWindow& w = Open(mPath);
+      MainWindow& w = OpenOwnFile(kFile, autoCommit);
       auto page = OpenPage(w, "sizes");
       ASSERT_TRUE(page);
       if (c.rowDeletedFirst) DeleteRow(*page, 2);
@@ -83,7 +75,7 @@ TEST_F(RefusedWriteLocksTest, ARefusedCellEditEndsItsTransactionUnlessWorkWaitsI
 TEST_F(RefusedWriteLocksTest, AnEditRefusedAsLockedInOneWindowLeavesTheOtherWindowsCommitFree) {
   for (bool autoCommit : {true, false}) {
     SCOPED_TRACE(autoCommit ? "automatic commit" : "no automatic commit");
-    NewFile(autoCommit);
+    OwnFile(kFile, autoCommit);
     MainWindow& first = Open(mPath);
     auto deleting = OpenPage(first, "sizes");
     ASSERT_TRUE(deleting);

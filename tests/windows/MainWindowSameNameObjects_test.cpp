@@ -50,16 +50,14 @@ class SameNameObjectsTest : public DetailsPageTest {
 protected:
   // A window on a new file, with automatic commit on or off.
   MainWindow& OpenNewFile(bool autoCommit) {
-    PreferencesModule::Preferences->Set("AutoCommit", autoCommit);
-    mPath = MakeFile("tags-" + std::to_string(++mFiles) + ".db",
-                     "CREATE TABLE tags (name TEXT, note TEXT);"
-                     "CREATE INDEX tags_name ON tags (name);"
-                     "CREATE TABLE counts (added INTEGER);"
-                     "CREATE TRIGGER tally AFTER INSERT ON tags BEGIN UPDATE counts SET added = added + 1; END;"
-                     "CREATE VIEW recent AS SELECT name FROM tags;"
-                     "INSERT INTO tags VALUES ('a', 'old'), ('b', 'kept');"
-                     "INSERT INTO counts VALUES (0);");
-    return Open(mPath);
+    return OpenOwnFile("CREATE TABLE tags (name TEXT, note TEXT);"
+                       "CREATE INDEX tags_name ON tags (name);"
+                       "CREATE TABLE counts (added INTEGER);"
+                       "CREATE TRIGGER tally AFTER INSERT ON tags BEGIN UPDATE counts SET added = added + 1; END;"
+                       "CREATE VIEW recent AS SELECT name FROM tags;"
+                       "INSERT INTO tags VALUES ('a', 'old'), ('b', 'kept');"
+                       "INSERT INTO counts VALUES (0);",
+                       autoCommit);
   }
   // Makes the other objects from an SQL page and checks that they are there.
   void MakeShadow(MainWindow& w, const Shadow& shadow) {
@@ -82,9 +80,6 @@ protected:
     text << in.rdbuf();
     return text.str();
   }
-
-  std::string mPath;
-  int mFiles = 0;
 };
 
 }  // namespace

@@ -17,16 +17,7 @@ namespace {
 
 class UnwrittenWorkTest : public TagsFileTest {
 protected:
-  // A window on a file of its own holding the one table made by the script, with automatic commit
-  // on or off.
-  MainWindow& OpenOwnFile(const std::string& script, bool autoCommit) {
-    PreferencesModule::Preferences->Set("AutoCommit", autoCommit);
-    mPath = MakeFile("own-" + std::to_string(++mOwnFiles) + ".db", script);
-    return Open(mPath);
-  }
   std::string Count(const std::string& sql) { return Scalar(Outside(mPath), sql); }
-
-  int mOwnFiles = 0;
 };
 
 }  // namespace

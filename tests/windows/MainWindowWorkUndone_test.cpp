@@ -117,9 +117,6 @@ protected:
     QTest::keyClick(CellEditor(page), Qt::Key_Return);
     UiEvents::Process();
   }
-
-  std::string mPath;
-  int mFiles = 0;
 };
 
 }  // namespace
