@@ -131,6 +131,9 @@ TEST_F(UnwrittenWorkTest, ATypedRowGoesWithItsDroppedTableAndSaysSo) {
       {How::SqlPage, "DROP TABLE tags", true, false},
       {How::SqlPage, "DROP TABLE tags", false, true},
       {How::Menu, "", false, false},
+      // Renamed away and dropped, no table of its name made again: nothing for the page to stay on.
+      {How::SqlPage, "ALTER TABLE tags RENAME TO old_tags; DROP TABLE old_tags; COMMIT", false, false},
+      {How::SqlPage, "ALTER TABLE tags RENAME TO old_tags; DROP TABLE old_tags", true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.how == How::Menu ? "Database > Drop" : c.sql) + (c.autoCommit ? ", automatic commit" : ""));
@@ -162,7 +165,7 @@ TEST_F(UnwrittenWorkTest, ATypedRowGoesWithItsDroppedTableAndSaysSo) {
     EXPECT_EQ(TabCaptions(w), left);
     EXPECT_TRUE(StatusShows(w, "The row typed in tags went with its table, never written." + report));
     w.WinToolbar().CommitButton->Push();
-    EXPECT_EQ(Count("SELECT count(*) FROM sqlite_master WHERE name = 'tags'"), "0");
+    EXPECT_EQ(Count("SELECT count(*) FROM sqlite_master WHERE name IN ('tags', 'old_tags')"), "0");
     EXPECT_EQ(Stored("counts", "added"), "0");
     CloseWindow(w);
   }
