@@ -91,6 +91,8 @@ protected:
     return mPath;
   }
   MainWindow& OpenOwnFile(const std::string& script, bool autoCommit) { return Open(OwnFile(script, autoCommit)); }
+  // What the query reads in that file through a second connection.
+  std::string InFile(const std::string& sql) { return Scalar(Outside(mPath), sql); }
 
   std::string mPath;
   // Files made so far, which name the next one.

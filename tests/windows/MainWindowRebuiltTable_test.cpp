@@ -12,10 +12,7 @@ namespace {
 constexpr const char* kFile =
     "CREATE TABLE a (name TEXT, note TEXT); INSERT INTO a VALUES ('kept', 'row'), ('second', 'two');";
 
-class RebuiltTableTest : public DetailsPageTest {
-protected:
-  std::string Stored(const std::string& sql) { return Scalar(Outside(mPath), sql); }
-};
+using RebuiltTableTest = DetailsPageTest;
 
 }  // namespace
 
@@ -84,11 +81,11 @@ TEST_F(RebuiltTableTest, APageStaysOnItsRebuiltTableWithTheRowTypedWhereTheTable
                                 : std::vector<std::string>{})
           << name;
       EXPECT_EQ(Shown(*a), c.committed ? c.committed : c.shown) << name;
-      EXPECT_EQ(Stored("SELECT group_concat(" + std::string(c.rowKept ? "name || '|' || note" : "name") +
+      EXPECT_EQ(InFile("SELECT group_concat(" + std::string(c.rowKept ? "name || '|' || note" : "name") +
                        ", ',') FROM (SELECT * FROM a ORDER BY rowid)"),
                 c.stored)
           << name;
-      EXPECT_EQ(Stored("SELECT count(*) FROM sqlite_master WHERE name IN ('old_a', 'new_a')"), "0") << name;
+      EXPECT_EQ(InFile("SELECT count(*) FROM sqlite_master WHERE name IN ('old_a', 'new_a')"), "0") << name;
       EXPECT_TRUE(StatusShows(w, (refusedAtCommit ? discarded : "") + "Command completed successfully")) << name;
       CloseWindow(w);
     }

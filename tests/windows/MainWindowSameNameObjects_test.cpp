@@ -69,10 +69,9 @@ protected:
   }
   static std::string ShadowHolds(MainWindow& w, const Shadow& shadow) { return Scalar(*w.SqliteDB(), shadow.holds); }
   // The table as the file holds it, read through another connection.
-  std::string Stored(const std::string& sql) { return Scalar(Outside(mPath), sql); }
-  std::string StoredTags() { return Stored("SELECT group_concat(name || '|' || note, ',') FROM tags"); }
+  std::string StoredTags() { return InFile("SELECT group_concat(name || '|' || note, ',') FROM tags"); }
   std::string StoredSchema() {
-    return Stored("SELECT group_concat(type || ':' || name, ',') FROM (SELECT * FROM sqlite_master ORDER BY name)");
+    return InFile("SELECT group_concat(type || ':' || name, ',') FROM (SELECT * FROM sqlite_master ORDER BY name)");
   }
   static std::string Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -105,7 +104,7 @@ TEST_F(SameNameObjectsTest, TheDetailsPageKeepsToTheFilesTable) {
       TypeNewRow(*tags, {"z", "typed"});
       w.WinToolbar().CommitButton->Push();
       EXPECT_EQ(StoredTags(), "a|old,b|kept,z|typed");
-      EXPECT_EQ(Stored("SELECT added FROM counts"), "1");
+      EXPECT_EQ(InFile("SELECT added FROM counts"), "1");
 
       DoubleClickCell(*tags, 0, 1);
       ASSERT_TRUE(CellEditor(*tags));
@@ -197,7 +196,7 @@ TEST_F(SameNameObjectsTest, TheSchemaCommandsChangeTheFilesObject) {
         EXPECT_EQ(Join(responder.Messages(), " / "), refused ? shadow.renameRefused : c.asked);
         w.WinToolbar().CommitButton->Push();
         EXPECT_EQ(StoredSchema(), refused ? unchanged : c.schema);
-        EXPECT_EQ(Stored(refused ? "SELECT group_concat(name || '|' || note, ',') FROM tags" : c.check),
+        EXPECT_EQ(InFile(refused ? "SELECT group_concat(name || '|' || note, ',') FROM tags" : c.check),
                   refused ? "a|old,b|kept" : c.answer);
         EXPECT_EQ(ShadowHolds(w, shadow), shadow.expected) << "the other objects are untouched";
         CloseWindow(w);

@@ -13,14 +13,7 @@
 #include "windows/RenameTableWindow.h"
 #include "windows/TableDesignerWindow.h"
 
-namespace {
-
-class UnwrittenWorkTest : public TagsFileTest {
-protected:
-  std::string Count(const std::string& sql) { return Scalar(Outside(mPath), sql); }
-};
-
-}  // namespace
+using UnwrittenWorkTest = TagsFileTest;
 
 // SQL run in a page renames the table of a page on which a row is typed: the page follows its
 // table to the new name with the row still waiting, unwritten, whether the run committed or not.
@@ -68,7 +61,7 @@ TEST_F(UnwrittenWorkTest, ATypedRowFollowsItsTableToItsNewName) {
           EXPECT_EQ(Stored(newName, "name || '|' || note"), "a|old,b|kept,c|third,z|typed");
           EXPECT_EQ(Stored("counts", "added"), "1") << "the renamed table's trigger ran";
           if (c.newTable) {
-            EXPECT_EQ(Count("SELECT count(*) FROM tags"), "0") << "nothing went into the new table";
+            EXPECT_EQ(InFile("SELECT count(*) FROM tags"), "0") << "nothing went into the new table";
           }
           EXPECT_EQ(Shown(*tags), "a|old,b|kept,c|third,z|typed");
           EXPECT_TRUE(StatusShows(w, "Command completed successfully"));
@@ -109,7 +102,7 @@ TEST_F(UnwrittenWorkTest, ARenameUndoneWithItsFailedRunLeavesThePageOnItsTable) 
 
     w.WinToolbar().CommitButton->Push();
     EXPECT_EQ(Stored("tags", "name || '|' || note"), before + ",z|typed");
-    EXPECT_EQ(Count("SELECT count(*) FROM labels"), "0");
+    EXPECT_EQ(InFile("SELECT count(*) FROM labels"), "0");
     CloseWindow(w);
   }
 }
@@ -165,7 +158,7 @@ TEST_F(UnwrittenWorkTest, ATypedRowGoesWithItsDroppedTableAndSaysSo) {
     EXPECT_EQ(TabCaptions(w), left);
     EXPECT_TRUE(StatusShows(w, "The row typed in tags went with its table, never written." + report));
     w.WinToolbar().CommitButton->Push();
-    EXPECT_EQ(Count("SELECT count(*) FROM sqlite_master WHERE name IN ('tags', 'old_tags')"), "0");
+    EXPECT_EQ(InFile("SELECT count(*) FROM sqlite_master WHERE name IN ('tags', 'old_tags')"), "0");
     EXPECT_EQ(Stored("counts", "added"), "0");
     CloseWindow(w);
   }
@@ -324,11 +317,11 @@ TEST_F(UnwrittenWorkTest, TwoTablesThatSwapTheirNamesEachKeepTheRowTypedForThem)
                                           : "No rows found"));
 
     w.WinToolbar().CommitButton->Push();
-    EXPECT_EQ(Count("SELECT group_concat(name || '|' || note, ',') FROM b"), "first of a|-,typed for a|x");
-    EXPECT_EQ(Count("SELECT group_concat(name || '|' || note, ',') FROM a"), "first of b|-,typed for b|y");
+    EXPECT_EQ(InFile("SELECT group_concat(name || '|' || note, ',') FROM b"), "first of a|-,typed for a|x");
+    EXPECT_EQ(InFile("SELECT group_concat(name || '|' || note, ',') FROM a"), "first of b|-,typed for b|y");
     EXPECT_TRUE(StatusShows(w, "Command completed successfully"));
     CloseWindow(w);
-    EXPECT_EQ(Count("SELECT (SELECT count(*) FROM a) || ',' || (SELECT count(*) FROM b)"), "2,2");
+    EXPECT_EQ(InFile("SELECT (SELECT count(*) FROM a) || ',' || (SELECT count(*) FROM b)"), "2,2");
   }
 }
 
@@ -373,7 +366,7 @@ TEST_F(UnwrittenWorkTest, ARenameUndoneBackToASavepointLeavesThePageOnItsTableWi
       EXPECT_TRUE(StatusShows(w, "Command completed successfully"));
       EXPECT_EQ(Stored("tags", "name || '|' || note"), before + ",z|typed");
       EXPECT_EQ(Stored("counts", "added"), "1");
-      EXPECT_EQ(Count("SELECT count(*) FROM sqlite_master WHERE name = 'c'"), "0");
+      EXPECT_EQ(InFile("SELECT count(*) FROM sqlite_master WHERE name = 'c'"), "0");
       CloseWindow(w);
     }
 }
@@ -400,8 +393,8 @@ TEST_F(UnwrittenWorkTest, APageFollowsItsRenamedTableNotANewcomerOnItsRootPage) 
     EXPECT_EQ(Shown(*a), "kept|row,z|typed");
 
     w.WinToolbar().CommitButton->Push();
-    EXPECT_EQ(Count("SELECT group_concat(name || '|' || note, ',') FROM old_a"), "kept|row,z|typed");
-    EXPECT_EQ(Count("SELECT count(*) FROM a"), "0");
+    EXPECT_EQ(InFile("SELECT group_concat(name || '|' || note, ',') FROM old_a"), "kept|row,z|typed");
+    EXPECT_EQ(InFile("SELECT count(*) FROM a"), "0");
     CloseWindow(w);
   }
 }
@@ -434,7 +427,7 @@ TEST_F(UnwrittenWorkTest, AKeyTypedIntoANewRowIsWrittenAsTyped) {
 
       DialogResponder responder;
       w.WinToolbar().CommitButton->Push();
-      EXPECT_EQ(Count("SELECT group_concat(GenreId || '|' || Name, ',') FROM (SELECT * FROM Genre ORDER BY GenreId)"),
+      EXPECT_EQ(InFile("SELECT group_concat(GenreId || '|' || Name, ',') FROM (SELECT * FROM Genre ORDER BY GenreId)"),
                 c.stored);
       if (*c.refused) {
         EXPECT_EQ(responder.Messages(), std::vector<std::string>{c.refused});
@@ -447,7 +440,7 @@ TEST_F(UnwrittenWorkTest, AKeyTypedIntoANewRowIsWrittenAsTyped) {
         EXPECT_EQ(Shown(*genre), c.stored) << "the page shows the rows as stored, the key as written";
       }
       CloseWindow(w);
-      EXPECT_EQ(Count("SELECT count(*) FROM Genre"), *c.refused ? "2" : "3");
+      EXPECT_EQ(InFile("SELECT count(*) FROM Genre"), *c.refused ? "2" : "3");
     }
 }
 
@@ -499,7 +492,7 @@ TEST_F(UnwrittenWorkTest, TheRenameDialogAndTheTableDesignerTakeATypedRowAndAnOp
         EXPECT_EQ(responder.Messages(), std::vector<std::string>{});
         EXPECT_EQ(Stored("labels", "name || '|' || note"), typed);
         EXPECT_EQ(Stored("counts", "added"), typedRow ? "1" : "0") << "the renamed table's trigger counted the row";
-        EXPECT_EQ(Count("SELECT count(*) FROM sqlite_master WHERE name = 'tags'"), "0");
+        EXPECT_EQ(InFile("SELECT count(*) FROM sqlite_master WHERE name = 'tags'"), "0");
         CloseWindow(w);
         EXPECT_EQ(Stored("labels", "name || '|' || note"), typed);
       }
