@@ -137,8 +137,8 @@ TEST_F(SQLiteDatabaseUndoneTest, WorkTheEngineUndoesAsAStatementFailsIsCountedWi
 
     EXPECT_EQ(db->UndoneCount() - before, c.undone ? 1 : 0) << c.name;
     EXPECT_EQ(heard, c.undone ? 1 : 0) << c.name;
-    ASSERT_EQ(db->LastWorkUndone().has_value(), c.undone) << c.name;
-    if (c.undone) {
+    EXPECT_EQ(db->LastWorkUndone().has_value(), c.undone) << c.name;
+    if (c.undone && db->LastWorkUndone()) {
       EXPECT_FALSE(db->InTransaction()) << c.name;
       EXPECT_EQ(db->LastWorkUndone()->message.find(c.reason), 0u) << c.name << ": " << db->LastWorkUndone()->message;
       EXPECT_EQ(db->LastWorkUndone()->code, db->ErrorCode()) << c.name;
