@@ -259,6 +259,7 @@ bool SQLiteDatabase::Open(int flags, bool unchanging) {
         auto& db = *static_cast<SQLiteDatabase*>(self);
         ++db.mCommits;
         db.mWorkUndone.reset();
+        db.EndWorkBeforeScript();
         return 0;
       },
       this);
@@ -278,6 +279,7 @@ bool SQLiteDatabase::Open(int flags, bool unchanging) {
             db.mUndoneAtCommit = db.mCommitting;
           }
         }
+        db.EndWorkBeforeScript();
         // The transaction's renames are undone: the list goes back along them, the latest first.
         db.UndoRenamesAfter(db.mRenamesBeforeTransaction);
         db.mRenamesBeforeTransaction = db.mRenames.size();
@@ -342,6 +344,10 @@ void SQLiteDatabase::SetEngineError(int resultCode) {
 void SQLiteDatabase::SetEngineError(int resultCode, const std::string& message) {
   SetError(resultCode & 0xff, message);
   if (mUndonePending) NoteWorkUndone(ErrorCode(), ErrorMessage());
+}
+
+void SQLiteDatabase::EndWorkBeforeScript() {
+  if (mWorkBeforeScript) mWorkBeforeScript = false;
 }
 
 void SQLiteDatabase::NoteWorkUndone(int code, const std::string& message) {

@@ -217,6 +217,8 @@ private:
   void Starting(sqlite3_stmt* stmt);
   // The engine undid work as a statement failed: the reason is the error it gave.
   void NoteWorkUndone(int code, const std::string& message);
+  // The transaction ended (committed or rolled back): what a script running writes from here is its own.
+  void EndWorkBeforeScript();
   std::shared_ptr<SQLiteDatabase> Self();
 
   // Text scanning shared with RecordSet: skips white space and comments; whether anything but
@@ -241,7 +243,7 @@ private:
   // The statement running is a ROLLBACK (of the whole transaction, or to a savepoint), a COMMIT.
   bool mRollbackAsked = false;
   bool mCommitting = false;
-  // While a script runs: whether work waited in the transaction when it began.
+  // While a script runs: whether work that waited when it began is still in the transaction.
   std::optional<bool> mWorkBeforeScript;
   int64_t mUndoneCount = 0;
   std::optional<WorkUndone> mWorkUndone;
