@@ -433,9 +433,13 @@ bool RecordSet::WriteBack(const std::string& sql, const std::vector<Variant>& va
   if (!wrote) {
     auto there = mDB->SelectBound(stillThere, {values.back()});
     mUpdateIgnored = there && !there->EOF();
-    return FailEdit(mUpdateIgnored ? "the change was ignored, as an ON CONFLICT IGNORE or a trigger's RAISE(IGNORE) of "
-                                     "the table says: nothing was written"
-                                   : "the row of the record set is no longer there");
+    there.reset();
+    FailEdit(mUpdateIgnored ? "the change was ignored, as an ON CONFLICT IGNORE or a trigger's RAISE(IGNORE) of "
+                              "the table says: nothing was written"
+                            : "the row of the record set is no longer there");
+    // Nothing was written: a transaction begun for the write goes, with its lock.
+    mDB->EndTransactionHoldingNothing(nullptr);
+    return false;
   }
   mUpdatedRowID = rowid;
   return true;

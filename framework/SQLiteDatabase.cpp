@@ -259,6 +259,7 @@ bool SQLiteDatabase::Open(int flags, bool unchanging) {
         auto& db = *static_cast<SQLiteDatabase*>(self);
         ++db.mCommits;
         db.mWorkUndone.reset();
+        db.EndWorkBeforeScript();
         return 0;
       },
       this);
@@ -278,6 +279,7 @@ bool SQLiteDatabase::Open(int flags, bool unchanging) {
             db.mUndoneAtCommit = db.mCommitting;
           }
         }
+        db.EndWorkBeforeScript();
         // The transaction's renames are undone: the list goes back along them, the latest first.
         db.UndoRenamesAfter(db.mRenamesBeforeTransaction);
         db.mRenamesBeforeTransaction = db.mRenames.size();
@@ -342,6 +344,10 @@ void SQLiteDatabase::SetEngineError(int resultCode) {
 void SQLiteDatabase::SetEngineError(int resultCode, const std::string& message) {
   SetError(resultCode & 0xff, message);
   if (mUndonePending) NoteWorkUndone(ErrorCode(), ErrorMessage());
+}
+
+void SQLiteDatabase::EndWorkBeforeScript() {
+  if (mWorkBeforeScript) mWorkBeforeScript = false;
 }
 
 void SQLiteDatabase::NoteWorkUndone(int code, const std::string& message) {
@@ -417,19 +423,23 @@ bool SQLiteDatabase::Ended(sqlite3_stmt* stmt, int rc, bool changed) {
     return true;
   }
   SetEngineError(rc);
+  if (writes) EndTransactionHoldingNothing(stmt);
+  return false;
+}
+
+void SQLiteDatabase::EndTransactionHoldingNothing(sqlite3_stmt* stmt) {
   // A statement that failed half way can keep what it changed before (OR FAIL, a trigger's
-  // RAISE(FAIL)): the count of changed rows tells.
-  if (!writes || !mBegunForWrite || mHoldsWork || !mSavepoints.empty() || !InTransaction() ||
+  // RAISE(FAIL)), and a skipped one what its triggers wrote: the count of changed rows tells.
+  if (!mBegunForWrite || mHoldsWork || !mSavepoints.empty() || !InTransaction() ||
       sqlite3_total_changes64(mHandle) != mChangesAtBegin)
-    return false;
-  // The transaction still holds the locks the refused write took (a shared one at least, the write
-  // lock where a value was refused): nothing of the user's is in it, and other programs wait on it.
+    return;
+  // The transaction still holds the locks the write took (a shared one at least, the write lock
+  // where a value was refused or skipped): nothing of the user's is in it, and other programs wait on it.
   const int code = ErrorCode();
   const std::string message = ErrorMessage();
-  sqlite3_reset(stmt);
+  if (stmt) sqlite3_reset(stmt);
   ExecuteInternal("ROLLBACK");
   SetError(code, message);
-  return false;
 }
 
 void SQLiteDatabase::Observe(sqlite3_stmt* stmt) {

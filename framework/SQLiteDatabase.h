@@ -5,9 +5,10 @@
 // Transactions: with AutoCommit off, the connection begins a transaction just before the first
 // statement that writes (never before a read, EXPLAIN, VACUUM, ATTACH, DETACH, a PRAGMA or the
 // caller's own BEGIN) and keeps it open until Commit or Rollback; both do nothing when nothing is open.
-// A transaction it began for a write the file then refused, and that holds no change (no writing
-// statement ran through in it, no row changed), it ends at once, so that its locks do not stop
-// other programs; one that holds work, or that the caller began or took a savepoint in, stays.
+// A transaction it began for a write the file then refused (or a record set's write the table
+// skipped), and that holds no change (no writing statement ran through in it, no row changed), it
+// ends at once, so that its locks do not stop other programs; one that holds work, or that the
+// caller began or took a savepoint in, stays.
 // Work the engine itself undoes as a statement fails (a conflict clause's ROLLBACK, a trigger's
 // RAISE(ROLLBACK), a failing disk) is counted, and its reason kept, for the caller to tell.
 // Statements: SQLExecute and SQLSelect run exactly one statement (a trailing ";" or comment is
@@ -195,6 +196,9 @@ private:
   // knows it changed nothing; one that failed ends a transaction begun for it that holds none.
   // Answers whether it ran.
   bool Ended(sqlite3_stmt* stmt, int rc, bool changed = true);
+  // Ends the transaction the connection began for the write just run (stmt, when not finalized
+  // yet), refused or skipped, where it holds no change; the error state stays.
+  void EndTransactionHoldingNothing(sqlite3_stmt* stmt);
   // Steps to the end and finalizes; false with the error state set on failure.
   bool Finish(sqlite3_stmt* stmt);
   // Takes the statement into a record set after its first step; nil (and finalized) on failure.
@@ -217,6 +221,8 @@ private:
   void Starting(sqlite3_stmt* stmt);
   // The engine undid work as a statement failed: the reason is the error it gave.
   void NoteWorkUndone(int code, const std::string& message);
+  // The transaction ended (committed or rolled back): what a script running writes from here is its own.
+  void EndWorkBeforeScript();
   std::shared_ptr<SQLiteDatabase> Self();
 
   // Text scanning shared with RecordSet: skips white space and comments; whether anything but
@@ -241,7 +247,7 @@ private:
   // The statement running is a ROLLBACK (of the whole transaction, or to a savepoint), a COMMIT.
   bool mRollbackAsked = false;
   bool mCommitting = false;
-  // While a script runs: whether work waited in the transaction when it began.
+  // While a script runs: whether work that waited when it began is still in the transaction.
   std::optional<bool> mWorkBeforeScript;
   int64_t mUndoneCount = 0;
   std::optional<WorkUndone> mWorkUndone;

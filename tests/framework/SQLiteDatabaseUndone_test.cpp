@@ -107,6 +107,15 @@ TEST_F(SQLiteDatabaseUndoneTest, WorkTheEngineUndoesAsAStatementFailsIsCountedWi
       {"a script's own writes before its failing statement", false, [](SQLiteDatabase& d, SqliteFaults&) {
          d.SQLExecuteScript("DELETE FROM t WHERE id = 1; INSERT INTO u VALUES (1)");
        }, false, false, ""},
+      // The work that waited ended in the script: what the engine undoes after is the script's own.
+      {"a script that commits the work that waited, then meets the conflict", true,
+       [](SQLiteDatabase& d, SqliteFaults&) {
+         d.SQLExecuteScript("COMMIT; DELETE FROM t WHERE id = 2; INSERT INTO u VALUES (1)");
+       }, false, false, ""},
+      {"a script that rolls back the work that waited, then meets the conflict", true,
+       [](SQLiteDatabase& d, SqliteFaults&) {
+         d.SQLExecuteScript("ROLLBACK; DELETE FROM t WHERE id = 2; INSERT INTO u VALUES (1)");
+       }, false, false, ""},
       {"Rollback", true, [](SQLiteDatabase& d, SqliteFaults&) { d.Rollback(); }, false, false, ""},
       {"ROLLBACK run as SQL", true, [](SQLiteDatabase& d, SqliteFaults&) { d.SQLExecute("ROLLBACK"); }, false, false,
        ""},
@@ -137,8 +146,8 @@ TEST_F(SQLiteDatabaseUndoneTest, WorkTheEngineUndoesAsAStatementFailsIsCountedWi
 
     EXPECT_EQ(db->UndoneCount() - before, c.undone ? 1 : 0) << c.name;
     EXPECT_EQ(heard, c.undone ? 1 : 0) << c.name;
-    ASSERT_EQ(db->LastWorkUndone().has_value(), c.undone) << c.name;
-    if (c.undone) {
+    EXPECT_EQ(db->LastWorkUndone().has_value(), c.undone) << c.name;
+    if (c.undone && db->LastWorkUndone()) {
       EXPECT_FALSE(db->InTransaction()) << c.name;
       EXPECT_EQ(db->LastWorkUndone()->message.find(c.reason), 0u) << c.name << ": " << db->LastWorkUndone()->message;
       EXPECT_EQ(db->LastWorkUndone()->code, db->ErrorCode()) << c.name;

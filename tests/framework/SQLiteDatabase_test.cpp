@@ -433,24 +433,41 @@ TEST_F(SQLiteDatabaseTest, CommitsAndRollbacksAreCountedAsTransactionsEnd) {
   }
 }
 
-// A transaction the connection began for a write that the file then refused, and that holds no
-// change, ends at once with the refusal's error kept: its locks go, so another program can write,
-// take its own write lock and read. One that holds work (a change made before, rows a statement
-// failing half way kept), or that the caller began or took a savepoint in, stays with its work
-// until Commit.
+// A transaction the connection began for a write that the file then refused (or a record set's
+// write that the table skipped), and that holds no change, ends at once with the refusal's error
+// kept: its locks go, so another program can write, take its own write lock and read. One that
+// holds work (a change made before, rows a statement failing half way or a trigger before a skip
+// kept), or that the caller began or took a savepoint in, stays with its work until Commit.
 TEST_F(SQLiteDatabaseTest, ATransactionBegunForARefusedWriteEndsAtOnceUnlessItHoldsWork) {
   constexpr const char* kScript =
       "CREATE TABLE s(id INTEGER PRIMARY KEY, n INTEGER) STRICT; INSERT INTO s VALUES (1, 10), (2, 20);"
       "CREATE TABLE u(k UNIQUE); INSERT INTO u VALUES (1), (2), (5);"
       "CREATE TABLE log(x);"
       "CREATE TRIGGER stop AFTER UPDATE ON s WHEN NEW.n = 99"
-      "  BEGIN INSERT INTO log VALUES (NEW.n); SELECT RAISE(FAIL, 'stopped'); END;";
+      "  BEGIN INSERT INTO log VALUES (NEW.n); SELECT RAISE(FAIL, 'stopped'); END;"
+      "CREATE TRIGGER skip BEFORE UPDATE ON s WHEN NEW.n = 77 BEGIN SELECT RAISE(IGNORE); END;"
+      "CREATE TRIGGER skipLogged BEFORE UPDATE ON s WHEN NEW.n = 66"
+      "  BEGIN INSERT INTO log VALUES (NEW.n); SELECT RAISE(IGNORE); END;"
+      "CREATE TABLE g(k INTEGER PRIMARY KEY, v UNIQUE ON CONFLICT IGNORE); INSERT INTO g VALUES (1, 'a'), (2, 'b');";
   constexpr const char* kStored =
       "SELECT (SELECT group_concat(n) FROM (SELECT n FROM s ORDER BY id)) || ';' ||"
       " (SELECT group_concat(k) FROM (SELECT k FROM u ORDER BY rowid)) || ';' ||"
       " ifnull((SELECT group_concat(x) FROM log), '')";
   const std::string strict = "19: cannot store TEXT value in INTEGER column s.n";
   auto refuseStrict = [](SQLiteDatabase& d, SQLiteDatabase&) { d.SQLExecute("UPDATE s SET n = 'abc' WHERE id = 1"); };
+  // A record set's write that the table skips: the update runs and changes nothing.
+  auto writeThrough = [](const char* select, Variant value) {
+    return [select, value](SQLiteDatabase& d, SQLiteDatabase&) {
+      auto rs = d.SQLSelect(select);
+      ASSERT_TRUE(rs && !rs->EOF());
+      rs->Edit();
+      rs->IdxField(1).Value(value);
+      rs->Update();
+    };
+  };
+  const std::string ignored =
+      "1: the change was ignored, as an ON CONFLICT IGNORE or a trigger's RAISE(IGNORE) of the table says: nothing "
+      "was written";
   struct Case {
     const char* what;
     std::function<void(SQLiteDatabase& d, SQLiteDatabase& holder)> refuse;
@@ -484,6 +501,12 @@ TEST_F(SQLiteDatabaseTest, ATransactionBegunForARefusedWriteEndsAtOnceUnlessItHo
          d.SQLExecute("UPDATE s SET n = 11 WHERE id = 1");
        },
        "5: database is locked", true, "10,21;1,2,5;"},
+      {"a record set's write a column's ON CONFLICT IGNORE skips",
+       writeThrough("SELECT v FROM g WHERE k = 2", Variant("a")), ignored, true, "10,20;1,2,5;"},
+      {"a record set's write a trigger's RAISE(IGNORE) skips",
+       writeThrough("SELECT n FROM s WHERE id = 1", Variant(int64_t(77))), ignored, true, "10,20;1,2,5;"},
+      {"a record set's write skipped after the trigger's own insert",
+       writeThrough("SELECT n FROM s WHERE id = 1", Variant(int64_t(66))), ignored, false, "10,20;1,2,5;66"},
       {"a refused write after a change that waits",
        [&](SQLiteDatabase& d, SQLiteDatabase& holder) {
          d.SQLExecute("INSERT INTO u VALUES (7)");
