@@ -1,7 +1,8 @@
 // The code editor's speed targets: loading a 100,000-line, 5 MB SQL text (and how long the
 // highlighter then takes), one full repaint of a 1920x1080 editor, a blink redraw with 99,000 lines
-// folded under the top line, mapping at the end of a 200,000-character line, and adding 10,000
-// highlighted ranges with one paint. Runs offscreen; run by hand.
+// folded under the top line, highlighting a paste of 12,000 blocks beside a fold and without one,
+// mapping at the end of a 200,000-character line, and adding 10,000 highlighted ranges with one
+// paint. Runs offscreen; run by hand.
 #include "EditorBench.h"
 #include "editor/highlight/HighlightDefinition.h"
 #include "editor/model/LineManager.h"
@@ -106,6 +107,33 @@ void BM_BlinkWith99000FoldedLines(benchmark::State& state) {
   state.counters["hidden"] = table->invisibleLines();
 }
 BENCHMARK(BM_BlinkWith99000FoldedLines)->Unit(benchmark::kMillisecond);
+
+// A paste of 12,000 trigger blocks below a first block, folded (argument 1) or not, highlighted to
+// the end: the fold must cost the highlighting of the blocks next to nothing (the marks each new
+// block line brings settle no fold it cannot move).
+void BM_HighlightBlocksPastedBesideAFold(benchmark::State& state) {
+  std::string blocks;
+  for (int i = 0; i < 12000; ++i)
+    blocks += "CREATE TRIGGER t" + std::to_string(i) + " AFTER INSERT ON customer BEGIN\n  SELECT 1;\nEND;\n";
+  Window window(800, 600);
+  BenchField field(window);
+  field.SetBounds(0, 0, 800, 600);
+  field.EnableLineFoldings(true);
+  field.SyntaxDefinition(SqlDefinition());
+  window.Show();
+  for (auto _ : state) {
+    state.PauseTiming();
+    field.Text("CREATE TRIGGER first AFTER INSERT ON customer BEGIN\n  SELECT 1;\nEND;\n");
+    RunHighlighter();
+    if (state.range(0) != 0) field.lines()->toggleLineFolding(0);
+    state.ResumeTiming();
+    field.Insert(field.TextLength(), blocks);
+    RunHighlighter();
+  }
+  state.counters["folded"] = field.lines()->getLine(0)->folded ? 1 : 0;
+  state.counters["lines"] = field.lines()->Count();
+}
+BENCHMARK(BM_HighlightBlocksPastedBesideAFold)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_EndOf200000CharacterLine(benchmark::State& state) {
   std::string text = "INSERT INTO t VALUES ";

@@ -139,7 +139,7 @@ void LineHighlighter::HighlightLine(int32_t a, DoneLines* done) {
       }
     }
     // Marks that changed may move where a folded block around the line ends.
-    if (marksChanged) lines->SettleFolds();
+    if (marksChanged) lines->BlockMarksChanged(*line);
     LineHighlighted(a);
     pending = line->HighlightPending();
   }
@@ -229,7 +229,7 @@ std::shared_ptr<HighlightContext> LineHighlighter::Colour(TextLine& line,
                                                          const std::shared_ptr<HighlightContext>& incoming) {
   const bool wasStart = line.isBlockStart, wasEnd = line.isBlockEnd;
   auto open = line.Highlight(definition.get(), *buffer, incoming, Color());
-  if (line.isBlockStart != wasStart || line.isBlockEnd != wasEnd) lines->SettleFolds();
+  if (line.isBlockStart != wasStart || line.isBlockEnd != wasEnd) lines->BlockMarksChanged(line);
   return open;
 }
 

@@ -105,6 +105,12 @@ public:
   // them out, a line whose marks changed, a fold walk an edit came into) calls it. Lets no other
   // thread run; reports the line count when anything changed. Costs nothing while no line is folded.
   void SettleFolds();
+  // A line's block marks changed: the folds are settled when that can move one. Only a folded or a
+  // hidden line's marks can, as a folded block's end is found from its start line through the lines
+  // it hides; so a paste of many blocks beside a fold settles nothing line by line.
+  void BlockMarksChanged(const TextLine& line) {
+    if (line.folded || !line.visible) SettleFolds();
+  }
 
   // Test builds: every hidden line lies inside a folded block, whose lines are all hidden down to
   // where the block ends now, and every folded line opens a block that something closes. Not

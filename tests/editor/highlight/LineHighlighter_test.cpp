@@ -280,6 +280,42 @@ TEST(LineHighlighter, UnfoldsABlockWhoseStartLineLostItsMarker) {
   EXPECT_TRUE(editor.lines()->getLine(2)->visible);
 }
 
+// A hidden line of a folded block edited in place (a replace, an Undo) so that its block marks
+// change: once highlighted, the fold hides its lines down to where its block ends now.
+TEST(LineHighlighter, AFoldedBlockFollowsTheMarksOfItsHiddenLinesWhenTheyChange) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int32_t line;         // the hidden line edited, its whole text replaced
+    std::string becomes;  // its new text
+    std::vector<bool> shown;
+  };
+  const Case cases[] = {
+      {"a hidden line becomes the block's end", "begin\nx\nx\nx\nend\nfrom\n", 2, "end",
+       {true, false, false, true, true, true, true}},
+      {"a hidden line opens a nested block", "begin\nx\nend\nend\nfrom\n", 1, "begin",
+       {true, false, false, false, true, true}},
+      {"the block's end line loses its mark", "begin\nx\nend\nx\nend\nfrom\n", 2, "and",
+       {true, false, false, false, false, true, true}},
+  };
+  for (const Case& c : cases) {
+    HighlightingEditor editor;
+    editor.LoadText(c.text);
+    editor.SyntaxDefinition(CommentsAndKeywords());
+    ASSERT_TRUE(PumpUntil([&] { return editor.done == 1; })) << c.what;
+    ASSERT_EQ(editor.lines()->toggleLineFolding(0), 0) << c.what;
+    ASSERT_FALSE(editor.lines()->getLine(c.line)->visible) << c.what;
+
+    const int32_t at = editor.LineStart(c.line);
+    editor.Replace(at, editor.LineStart(c.line + 1) - 1 - at, c.becomes, -1);
+    ASSERT_TRUE(PumpUntil([&] { return editor.done == 2; })) << c.what;
+    std::vector<bool> shown;
+    for (int32_t i = 0; i < editor.lines()->Count(); ++i) shown.push_back(editor.lines()->getLine(i)->visible);
+    EXPECT_EQ(shown, c.shown) << c.what;
+    EXPECT_TRUE(editor.lines()->getLine(0)->folded) << c.what;
+  }
+}
+
 TEST(LineHighlighter, WithoutADefinitionLinesAreCutPlainly) {
   HighlightingEditor editor;
   editor.LoadText("select a\n");
