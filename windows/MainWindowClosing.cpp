@@ -23,6 +23,7 @@
 #include "framework/TextCompare.h"
 #include "framework/Thread.h"
 #include "screens/DatabaseErrorDisplay.h"
+#include "screens/FileMovedNotice.h"
 #include "screens/SQLEditorScreen.h"
 #include "screens/TableDetailsScreen.h"
 #include "store/SettingsDatabase.h"
@@ -116,6 +117,8 @@ void MainWindow::FinishCellEdits(std::vector<std::string>* refused) {
 
 void MainWindow::Commit() {
   if (!mDBController) return;
+  // Nothing can reach a file another program replaced or deleted: nothing is reported as written.
+  if (TellFileMoved("Nothing was committed")) return;
   // Rows typed into the pages go into the commit; one the file refuses is reported by its page and
   // waits there. A cell edit it refuses is told by its page and noted with the commit's outcome.
   UnwrittenWork work;
@@ -123,6 +126,13 @@ void MainWindow::Commit() {
   mDBController->Commit();
   // A commit that failed on the disk undid the work: said before the report.
   TellWorkUndone();
+  // One the file refused left the work waiting: said, with what the refusal holds up.
+  if (const std::string refused = CommitRefusedText(); !refused.empty()) {
+    MessageDialog told;
+    told.Message = "The changes to \"" + FileName() + "\" could not be committed.";
+    told.Explanation = refused + EndOfLine + "They still wait: choose Commit to try again, or Rollback to discard them.";
+    told.ShowModalWithin(*this);
+  }
   ReportTransactionEnd(false, std::move(work));
 }
 
@@ -130,6 +140,15 @@ void MainWindow::Rollback() {
   if (!mDBController) return;
   mDBController->Rollback();
   ReportTransactionEnd(true);
+}
+
+bool MainWindow::TellFileMoved(const std::string& notDone) {
+  return FileMovedNotice::Tell(SqliteDB(), notDone, &MainStatus(), this);
+}
+
+std::string MainWindow::CommitRefusedText() const {
+  auto db = SqliteDB();
+  return db ? DatabaseExtensions::CommitRefusedText(*db) : "";
 }
 
 void MainWindow::ReportTransactionEnd(bool rolledBack, UnwrittenWork work) {
@@ -151,8 +170,11 @@ void MainWindow::ReportTransactionEnd(bool rolledBack, UnwrittenWork work) {
   const FileChange change = rolledBack                                            ? FileChange::RolledBack
                             : db && db->UndoneCount() != mUndoneFollowed ? FileChange::Undone
                                                                                   : FileChange::Committed;
-  const std::string note = transactionKept ? Note(work, FileChange::Committed) : FollowFileChange(change, std::move(work));
-  MainStatus().Text(WithNote(report.shown, note));
+  std::string note = transactionKept ? Note(work, FileChange::Committed) : FollowFileChange(change, std::move(work));
+  // Rolled back, the pages show the file the window still holds, which no longer has the name.
+  if (db && rolledBack && db->FileMoved())
+    note = WithNote(note, FileMovedNotice::Moved(*db) + " Close this window and open the file again to see what it holds now.");
+  MainStatus().Text(WithNote(report.shown, note, rolledBack ? "Rolled back" : "Committed"));
 }
 
 namespace {
@@ -176,9 +198,14 @@ std::string Sentence(const std::vector<std::string>& items, const char* one, con
 
 }  // namespace
 
-std::string MainWindow::WithNote(const std::string& report, const std::string& note) {
+std::string MainWindow::WithNote(const std::string& report, const std::string& note, const std::string& succeeded) {
   if (note.empty()) return report;
   if (report.empty()) return note;
+  if (report == DatabaseExtensions::SuccessText) {
+    std::string rest = note;
+    rest[0] = char(std::tolower(static_cast<unsigned char>(rest[0])));
+    return succeeded + "; " + rest;
+  }
   return note + " " + report;
 }
 
@@ -273,8 +300,12 @@ bool MainWindow::CommitBeforeClose() {
   if (!db->InTransaction()) return true;
   MessageDialog ask;
   ask.Message = "The changes to \"" + FileName() + "\" could not be committed.";
-  ask.Explanation = DatabaseErrorText() + EndOfLine +
-                    "Keep the window open to commit them later, or close it and discard the changes.";
+  // Changes for a file that another program replaced or deleted can never reach it.
+  const std::string refused = CommitRefusedText();
+  ask.Explanation = (refused.empty() ? DatabaseErrorText() : refused) + EndOfLine +
+                    (db->FileMoved() ? "They cannot reach the file. Keep the window open to see them, or close it and "
+                                       "discard the changes."
+                                     : "Keep the window open to commit them later, or close it and discard the changes.");
   ask.ActionButton.Caption = "Keep Open";
   ask.AlternateActionButton.Caption = "Discard Changes";
   ask.AlternateActionButton.Visible = true;

@@ -64,7 +64,8 @@ void MainWindow::Tabs_PanelPageAdded(PagePanel& panel, int index) {
         if (!RenamesToFollow()) return report;
         return WithNote(report, FollowFileChange(FileChange::SchemaChanged));
       }
-      return WithNote(report, FollowTransactionEnd(ending == SQLEditorScreen::Ending::RolledBack));
+      const bool rolledBack = ending == SQLEditorScreen::Ending::RolledBack;
+      return WithNote(report, FollowTransactionEnd(rolledBack), rolledBack ? "Rolled back" : "Committed");
     };
     screen->SetBounds(0, 0, panel.Width(), panel.Height());
     Tabs().Screen(index, screen);
