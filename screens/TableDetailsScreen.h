@@ -234,6 +234,9 @@ private:
   // What a typed text is written to that column as: the text, or the number whose own text it is.
   Variant TypedValue(const std::string& column, const std::string& text, bool heldNumber) const;
   bool InsertWaitingRow();
+  // A write the file refused, in a message with the caution icon: what was not written, why, what
+  // follows for the user (when given), and what the file undid with it (when asked for).
+  void TellRefusal(const std::string& what, const std::string& why, const std::string& after, bool withUndone);
   // The row typed and inserted last while its transaction is open: its cells, and the connection's
   // commits and undoings then. A reload puts it back as typed when the file undid it since.
   struct InsertedRow {

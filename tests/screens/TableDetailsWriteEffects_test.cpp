@@ -81,7 +81,7 @@ TEST_F(DetailsWriteEffectsTest, TheGridHoldsTheFilesRowsAfterAnInsertOrACellEdit
     std::vector<std::string> typed;  // Insert: the new row's cells; Edit: the text typed into the cell
     int line = 0, column = 0;        // Edit: the cell
     const char* stored;              // t's rows afterwards, in rowid order
-    const char* told = "";           // what says that nothing was written (a message for a row)
+    const char* told = "";           // what says that nothing was written (a message for a row, its lines)
     bool rowLeaves = false;          // Edit: the written row is no longer in t
   };
   const char* keyReplaces = "CREATE TABLE t (k INTEGER PRIMARY KEY ON CONFLICT REPLACE, v TEXT);"
@@ -134,6 +134,9 @@ TEST_F(DetailsWriteEffectsTest, TheGridHoldsTheFilesRowsAfterAnInsertOrACellEdit
                             "INSERT INTO t VALUES (1, 'one'), (2, 'two');";
   const std::string ignoredRow =
       "t ignored the row typed, as an ON CONFLICT IGNORE or a trigger's RAISE(IGNORE) of it says: nothing was written.";
+  const std::string refusedRow =
+      "The row typed in t was not written.\nt DB Error: 19: UNIQUE constraint failed: t.v\nThe row waits on its line as "
+      "typed.";
   const std::string ignoredEdit =
       "t ignored this change, as an ON CONFLICT IGNORE or a trigger's RAISE(IGNORE) of it says: nothing was written.";
   const Case cases[] = {
@@ -158,15 +161,15 @@ TEST_F(DetailsWriteEffectsTest, TheGridHoldsTheFilesRowsAfterAnInsertOrACellEdit
       {"a plain UNIQUE column", plainUnique, Write::Insert, {"3", "three"}, 0, 0, "1|one,2|two,3|three"},
       {"a plain UNIQUE column", plainUnique, Write::Edit, {"deux"}, 1, 1, "1|one,2|deux"},
       {"a plain UNIQUE column refuses", plainUnique, Write::Insert, {"3", "one"}, 0, 0, "1|one,2|two",
-       "t DB Error: UNIQUE constraint failed: t.v"},
+       refusedRow.c_str()},
       {"a plain UNIQUE column refuses", plainUnique, Write::Edit, {"one"}, 1, 1, "1|one,2|two",
        "19: UNIQUE constraint failed: t.v"},
       {"a UNIQUE column rolls back", uniqueRollsBack, Write::Insert, {"3", "one"}, 0, 0, "1|one,2|two",
-       "t DB Error: UNIQUE constraint failed: t.v"},
+       refusedRow.c_str()},
       {"a UNIQUE column rolls back", uniqueRollsBack, Write::Edit, {"one"}, 1, 1, "1|one,2|two",
        "19: UNIQUE constraint failed: t.v"},
       {"a UNIQUE column fails", uniqueFails, Write::Insert, {"3", "one"}, 0, 0, "1|one,2|two",
-       "t DB Error: UNIQUE constraint failed: t.v"},
+       refusedRow.c_str()},
       {"a UNIQUE column fails", uniqueFails, Write::Edit, {"one"}, 1, 1, "1|one,2|two",
        "19: UNIQUE constraint failed: t.v"},
       {"a UNIQUE column ignores", uniqueIgnores, Write::Insert, {"3", "one"}, 0, 0, "1|one,2|two", ignoredRow.c_str()},
@@ -212,7 +215,9 @@ TEST_F(DetailsWriteEffectsTest, TheGridHoldsTheFilesRowsAfterAnInsertOrACellEdit
         const bool rowWaits = told && c.write == Write::Insert;
         EXPECT_EQ(grid().ListCount(), int(Sorted(stored).size()) + (rowWaits ? 1 : 0)) << name;
         if (rowWaits) {
-          EXPECT_EQ(responder.Messages(), std::vector<std::string>{c.told}) << name;
+          ASSERT_EQ(responder.Shown().size(), 1u) << name;
+          const DialogRequest& shown = responder.Shown()[0];
+          EXPECT_EQ(shown.message + (shown.explanation.empty() ? "" : "\n" + shown.explanation), c.told) << name;
           EXPECT_EQ(grid().RowTag(grid().LastIndex()).Type(), Variant::TypeObject) << name << ": the typed row waits";
         } else if (told) {
           EXPECT_TRUE(StatusShows(c.told)) << name;
