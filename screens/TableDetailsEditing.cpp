@@ -64,6 +64,15 @@ bool TableDetailsScreen::IsNewRow(int row) const {
 
 void TableDetailsScreen::MarkNewRow(int row) { mTableDataList.RowTag(row, std::make_shared<NewRowMarker>()); }
 
+void TableDetailsScreen::TakeOutNewRow(int row) {
+  // The one new row: whatever waited was this row, and the selection change that follows inserts
+  // nothing.
+  mSaveRow = -1;
+  mSaveFailed = false;
+  mTableDataList.RemoveRow(row);
+  mLastRow = mTableDataList.ListIndex();
+}
+
 bool TableDetailsScreen::HoldsText(int row) const {
   for (int column = 0; column < mTableDataList.ColumnCount(); ++column)
     if (!mTableDataList.CellView(row, column).empty()) return true;
@@ -452,12 +461,8 @@ void TableDetailsScreen::DataActionBar_RemoveButtonPressed() {
   const int row = mTableDataList.ListIndex();
   if (row < 0 || RefusedAsReadOnly()) return;
   if (IsNewRow(row)) {
-    // Never stored: it only leaves the grid, and the selection change that follows inserts nothing.
-    // It is the one new row, so whatever waited was this row.
-    mSaveRow = -1;
-    mSaveFailed = false;
-    mTableDataList.RemoveRow(row);
-    mLastRow = mTableDataList.ListIndex();
+    // Never stored: it only leaves the grid.
+    TakeOutNewRow(row);
     ShowRowCount();
     ORVANE_CHECK_INVARIANTS(CheckSaveRow("the removal of a new row"));
     return;
