@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -240,6 +241,9 @@ private:
   // shown when lines came or went, unless `showCount` is false.
   void FollowWrite(const WriteEffects& effects, int& line, bool showCount = true);
   bool IsTableOf(const SQLiteDatabase::RowChange& change) const;
+  // Which of the rows the page's own query (the filter and the limit of the grid's last read)
+  // gives now: the rows new to the table that the grid shows. Nothing when they could not be read.
+  std::optional<std::unordered_set<int64_t>> InShownQuery(const std::vector<int64_t>& rowids);
   // The rowid of the row the statement itself inserted into the table; none when it skipped it.
   std::optional<int64_t> InsertedRowID(const std::vector<SQLiteDatabase::RowChange>& changes) const;
   // Takes a line out of the grid; the markers, `line` and the edited line move with the lines below.
