@@ -180,8 +180,9 @@ private:
   // Rollback, SQL run in a page), and a schema changed by SQL run in a page inside it: the tree
   // follows a schema that changed and every details page reads its rows again, writing nothing.
   // What the pages held typed and unwritten goes with a rollback and with its table, and waits on
-  // its page otherwise; answers the note that says what did not reach the file ("" for none).
-  std::string FollowFileChange(FileChange change, UnwrittenWork work = {});
+  // its page otherwise; answers the note that says what did not reach the file ("" for none), and
+  // what could not be read (the tree or the pages then show what they showed), setting `unread`.
+  std::string FollowFileChange(FileChange change, UnwrittenWork work = {}, bool* unread = nullptr);
   std::string FollowTransactionEnd(bool rolledBack);
   // The note, what was lost and where first, then the report.
   static std::string WithNote(const std::string& report, const std::string& note);

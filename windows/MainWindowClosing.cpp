@@ -140,10 +140,13 @@ void MainWindow::ReportTransactionEnd(bool rolledBack, UnwrittenWork work) {
     void Text(const std::string& text) override { shown = text; }
     std::string shown;
   } report;
-  DatabaseExtensions::ShowDatabaseError(SqliteDB(), &report);
+  bool succeeded = !DatabaseExtensions::ShowDatabaseError(SqliteDB(), &report);
   auto db = SqliteDB();
   // A commit with nothing in it since the file undid the work that waited is no success.
-  if (const std::string nothing = rolledBack ? "" : NothingCommittedText(); !nothing.empty()) report.shown = nothing;
+  if (const std::string nothing = rolledBack ? "" : NothingCommittedText(); !nothing.empty()) {
+    report.shown = nothing;
+    succeeded = false;
+  }
   // SQL run in an editor and now committed, or changes undone: the tree and the tabs follow (an
   // undone table's tab closes, an undone drop comes back in the tree). A refused commit that kept
   // its transaction changed nothing, and its error stays readable.
@@ -151,7 +154,11 @@ void MainWindow::ReportTransactionEnd(bool rolledBack, UnwrittenWork work) {
   const FileChange change = rolledBack                                            ? FileChange::RolledBack
                             : db && db->UndoneCount() != mUndoneFollowed ? FileChange::Undone
                                                                                   : FileChange::Committed;
-  const std::string note = transactionKept ? Note(work, FileChange::Committed) : FollowFileChange(change, std::move(work));
+  bool unread = false;
+  const std::string note =
+      transactionKept ? Note(work, FileChange::Committed) : FollowFileChange(change, std::move(work), &unread);
+  // The tables or rows that could not be read after it are told in place of a success.
+  if (unread && succeeded) report.shown.clear();
   MainStatus().Text(WithNote(report.shown, note));
 }
 
@@ -210,7 +217,7 @@ std::string MainWindow::FollowTransactionEnd(bool rolledBack) {
   return FollowFileChange(rolledBack ? FileChange::RolledBack : FileChange::Committed);
 }
 
-std::string MainWindow::FollowFileChange(FileChange change, UnwrittenWork work) {
+std::string MainWindow::FollowFileChange(FileChange change, UnwrittenWork work, bool* unread) {
   // Every page is read again from the file, whatever the engine undid before.
   if (auto db = SqliteDB()) mUndoneFollowed = db->UndoneCount();
   // A schema that cannot be read (another program holds the file) leaves the tree and every page
@@ -221,6 +228,7 @@ std::string MainWindow::FollowFileChange(FileChange change, UnwrittenWork work) 
     FlagScope following(mFollowingTransactionEnd);
     read = ReloadSchema();
   }
+  if (unread) *unread = !read;
   if (!read) return WithNote(SchemaUnreadText(), Note(work, change));
   // What the tabs' following left unwritten (a table gone) is told with the rest.
   const UnwrittenWork followed = std::exchange(mUnwritten, {});
@@ -230,6 +238,7 @@ std::string MainWindow::FollowFileChange(FileChange change, UnwrittenWork work) 
   // tables, are shown at once: every details page reads its rows again.
   const bool rolledBack = change == FileChange::RolledBack;
   const auto typed = rolledBack ? TableDetailsScreen::TypedRow::Discard : TableDetailsScreen::TypedRow::Keep;
+  std::string rowsUnread;
   for (int i = 1; i < Tabs().tabCount(); ++i) {
     if (auto details = std::dynamic_pointer_cast<TableDetailsScreen>(Tabs().Screen(i)); details && details->Table()) {
       // The tabs follow their objects' names: the caption names the object the page now shows.
@@ -243,10 +252,13 @@ std::string MainWindow::FollowFileChange(FileChange change, UnwrittenWork work) 
       if (unwritten.rowWaits && (change == FileChange::Committed || change == FileChange::RolledBack))
         work.waiting.push_back("the row typed in " + name);
       if (unwritten.rowTypedAgain) work.typedAgain.push_back("the row typed in " + name);
+      // The first page whose rows could not be read says so; each says it on its own line.
+      if (rowsUnread.empty()) rowsUnread = unwritten.unread;
     }
     Thread::YieldPoint();
   }
-  return Note(work, change);
+  if (unread) *unread = !rowsUnread.empty();
+  return WithNote(rowsUnread, Note(work, change));
 }
 
 std::string MainWindow::DatabaseErrorText() const {
