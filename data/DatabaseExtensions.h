@@ -37,11 +37,12 @@ bool Rename(const std::shared_ptr<Database>& db, const std::string& oldName, con
 // VACUUM on an SQLite database; the outcome stays in the error state.
 void Vacuum(const std::shared_ptr<Database>& db);
 // "<code>: <message>" of the last statement's error: the one wording of an engine error that the
-// database window and its pages show, but for the messages that have words of their own and keep
-// them, with the engine's message alone: the details page's "<table> DB Error: <message>" (a
-// refused insert) and "Error deleting row: <message>", the sample script's "DB Error: <message>"
-// with "SQL: <statement>", and the reports of the schema dialogs, the table designer and the view
-// editor (the message alone, or after the step that failed). Empty when the database reports none.
+// database window and its pages show (a details page's refused insert as "<table> DB Error: " and
+// this), but for the messages that have words of their own and keep them, with the engine's
+// message alone: the details page's "Error deleting row: <message>", the sample script's "DB
+// Error: <message>" with "SQL: <statement>", and the reports of the schema dialogs, the table
+// designer and the view editor (the message alone, or after the step that failed). Empty when the
+// database reports none.
 std::string ErrorText(const Database& db);
 // What a status line shows after a statement: ErrorText after an error, otherwise SuccessText.
 // Callers show it where they like and read the error state themselves.

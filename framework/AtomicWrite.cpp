@@ -1,18 +1,17 @@
 #include "framework/AtomicWrite.h"
 
+#include "framework/AtomicWriteFiles.h"
 #include "framework/AtomicWriteHook.h"
 #include "framework/Exceptions.h"
 #include "framework/KeptAttributes.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <linux/limits.h>
 #include <optional>
 #include <sys/file.h>
 #include <sys/random.h>
@@ -26,9 +25,23 @@ std::function<int(AtomicWrite::Step)> AtomicWriteHook::FailStep;
 bool AtomicWriteHook::NoUnnamedFiles = false;
 #endif
 
-namespace {
+using namespace AtomicWriteFiles;
 
-namespace fs = std::filesystem;
+namespace AtomicWriteFiles {
+
+std::optional<std::string> AttributeOf(int fd, const char* attribute) {
+  std::string value(XATTR_SIZE_MAX, '\0');  // no value is longer
+  const ssize_t n = ::fgetxattr(fd, attribute, value.data(), value.size());
+  if (n < 0) return std::nullopt;
+  value.resize(size_t(n));
+  return value;
+}
+
+std::optional<std::string> MarkOf(int fd) { return AttributeOf(fd, kOwnerAttribute); }
+
+}  // namespace AtomicWriteFiles
+
+namespace {
 
 int InjectedFailure([[maybe_unused]] AtomicWrite::Step step) {
 #ifdef ORVANE_TEST_HOOKS
@@ -45,52 +58,12 @@ bool UnnamedFilesRefused() {
 #endif
 }
 
-// Temporary names keep this much of the target's name; a longer name shares its temporary names'
-// pattern with other targets.
-constexpr size_t kNameKept = 200;
 constexpr const char* kTempMark = ".tmp-";
-// An in-place write's copy of the old bytes takes this name once it is whole, just before the first
-// new byte goes over them; the clean-up never matches it. Left behind, it says the file may be torn.
-// After the mark comes the file's number on its disk and "-" (".<name>.old-<number>-XXXXXX"): every
-// file system keeps a name, where not every one keeps attributes, so the file is told of its copy
-// under any of its names in the folder. Copies made before lack the number (".<name>.old-XXXXXX").
-constexpr const char* kKeptMark = ".old-";
-constexpr size_t kTempSuffixLength = 6;  // what mkstemp puts in place of XXXXXX
-// Each temporary file carries this attribute, naming its target, from the moment it is locked until
-// it has become the target: a file without it is not ours, whatever its name.
-constexpr const char* kOwnerAttribute = "user.orvane.write";
-// A kept copy of old bytes carries this attribute too, naming the file it was taken from by its
-// identity, so that the file is told of it under any of its names in the folder.
-constexpr const char* kKeptForAttribute = "user.orvane.kept-for";
 // A leftover untouched for less than this may still belong to a write in progress (on a file system
 // whose locks do not reach other machines), so it stays.
 constexpr time_t kLeftoverAge = 60 * 60;
 
 std::string TempPrefix(const std::string& name) { return "." + name.substr(0, kNameKept) + kTempMark; }
-std::string KeptPrefix(const std::string& name) { return "." + name.substr(0, kNameKept) + kKeptMark; }
-
-bool IsTempSuffix(std::string_view s) {
-  if (s.size() != kTempSuffixLength) return false;
-  for (char c : s)
-    if (!(c >= 'a' && c <= 'z') && !(c >= 'A' && c <= 'Z') && !(c >= '0' && c <= '9')) return false;
-  return true;
-}
-
-// A file's attribute of ours; nullopt, with errno, for a file without it.
-std::optional<std::string> AttributeOf(int fd, const char* attribute) {
-  char value[256];
-  const ssize_t n = ::fgetxattr(fd, attribute, value, sizeof value);
-  if (n < 0) return std::nullopt;
-  return std::string(value, size_t(n));
-}
-
-// The target name a file is marked with; nullopt, with errno, for a file without a mark.
-std::optional<std::string> MarkOf(int fd) { return AttributeOf(fd, kOwnerAttribute); }
-
-// What tells one file from every other, whatever its names: its device and its number there.
-std::string FileIdentity(const struct stat& st) {
-  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
-}
 
 bool IsMarkedFor(int fd, const std::string& name) { return MarkOf(fd) == name; }
 
@@ -98,57 +71,6 @@ bool IsMarkedFor(int fd, const std::string& name) { return MarkOf(fd) == name; }
 bool IsNamed(std::string_view entryName, std::string_view prefix) {
   return entryName.size() == prefix.size() + kTempSuffixLength && entryName.starts_with(prefix) &&
          IsTempSuffix(entryName.substr(prefix.size()));
-}
-
-// What the name of some file's kept old bytes says: the file's name as kept (cut at kNameKept), and
-// the file's number on its disk where the copy's name carries it.
-struct KeptName {
-  std::string_view name;
-  std::optional<ino_t> inode;
-};
-
-// ".<name>.old-<number>-" and six letters, or ".<name>.old-" and six letters; nullopt for any other.
-std::optional<KeptName> ParseKeptName(std::string_view entryName) {
-  const std::string_view mark(kKeptMark);
-  if (entryName.size() <= 1 + mark.size() + kTempSuffixLength || !entryName.starts_with('.') ||
-      !IsTempSuffix(entryName.substr(entryName.size() - kTempSuffixLength)))
-    return std::nullopt;
-  std::string_view rest = entryName.substr(1, entryName.size() - 1 - kTempSuffixLength);
-  if (rest.ends_with(mark)) return KeptName{rest.substr(0, rest.size() - mark.size()), std::nullopt};
-  if (!rest.ends_with('-')) return std::nullopt;
-  rest.remove_suffix(1);
-  size_t digits = 0;
-  auto digitAt = [&](size_t back) { return std::isdigit(static_cast<unsigned char>(rest[rest.size() - 1 - back])); };
-  while (digits < rest.size() && digits < 20 && digitAt(digits)) ++digits;
-  const std::string_view number = rest.substr(rest.size() - digits);
-  rest.remove_suffix(digits);
-  if (digits == 0 || !rest.ends_with(mark) || rest.size() == mark.size()) return std::nullopt;
-  ino_t inode = 0;
-  if (std::from_chars(number.data(), number.data() + number.size(), inode).ec != std::errc()) return std::nullopt;
-  return KeptName{rest.substr(0, rest.size() - mark.size()), inode};
-}
-
-bool IsKeptName(std::string_view entryName) { return ParseKeptName(entryName).has_value(); }
-
-// Calls found(dirFd, entry name, open descriptor, its stat) for each regular file in folder whose
-// name matches, as the name's stat says it still is when opened; the descriptor is closed after.
-template <typename Matches, typename Found>
-void ForEachNamed(const fs::path& folder, Matches matches, Found found) {
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return;
-  const int dirFd = ::dirfd(dir);
-  while (dirent* entry = ::readdir(dir)) {
-    if (!matches(std::string_view(entry->d_name))) continue;
-    struct stat named {};
-    if (::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)) continue;
-    const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) continue;
-    struct stat opened {};
-    if (::fstat(fd, &opened) == 0 && opened.st_ino == named.st_ino && opened.st_dev == named.st_dev)
-      found(dirFd, entry->d_name, fd, opened);
-    ::close(fd);
-  }
-  ::closedir(dir);
 }
 
 // Removes the temporary files that earlier writes of this target left behind when they were
@@ -267,34 +189,6 @@ std::string Failure(const std::string& path, int error) {
   return "Could not write \"" + path + "\": " + std::strerror(error);
 }
 
-// The file the path names once every symbolic link on the way is followed, also where the last
-// link points to a file not made yet: that file is made where the link points, and the link kept.
-std::string FollowLinks(std::string path) {
-  bool followed = false;
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-      if (!followed) return path;
-      std::error_code ec;
-      const fs::path named(path);
-      const fs::path folder = fs::canonical(named.parent_path().empty() ? fs::path(".") : named.parent_path(), ec);
-      return ec ? path : (folder / named.filename()).string();
-    }
-    std::error_code ec;
-    fs::path to = fs::read_symlink(path, ec);
-    if (ec) throw IOException(Failure(path, ec.value()));
-    if (to.is_relative()) to = fs::path(path).parent_path() / to;
-    path = to.string();
-    followed = true;
-  }
-  throw IOException(Failure(path, ELOOP));
-}
-
-fs::path FolderOf(const std::string& path) {
-  fs::path folder = fs::path(path).parent_path();
-  return folder.empty() ? fs::path(".") : folder;
-}
-
 void SyncFolder(const fs::path& folder) {
   const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
@@ -343,6 +237,38 @@ bool CopyInto(const std::string& from, std::FILE* to) {
 }
 
 }  // namespace
+
+namespace AtomicWriteFiles {
+
+// The file the path names once every symbolic link on the way is followed, also where the last
+// link points to a file not made yet: that file is made where the link points, and the link kept.
+std::string FollowLinks(std::string path) {
+  bool followed = false;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      if (!followed) return path;
+      std::error_code ec;
+      const fs::path named(path);
+      const fs::path folder = fs::canonical(named.parent_path().empty() ? fs::path(".") : named.parent_path(), ec);
+      return ec ? path : (folder / named.filename()).string();
+    }
+    std::error_code ec;
+    fs::path to = fs::read_symlink(path, ec);
+    if (ec) throw IOException(Failure(path, ec.value()));
+    if (to.is_relative()) to = fs::path(path).parent_path() / to;
+    path = to.string();
+    followed = true;
+  }
+  throw IOException(Failure(path, ELOOP));
+}
+
+fs::path FolderOf(const std::string& path) {
+  fs::path folder = fs::path(path).parent_path();
+  return folder.empty() ? fs::path(".") : folder;
+}
+
+}  // namespace AtomicWriteFiles
 
 AtomicWrite::AtomicWrite(std::string targetPath, bool copyExisting) : mTarget(FollowLinks(std::move(targetPath))) {
   struct stat st {};
@@ -445,16 +371,25 @@ int AtomicWrite::WriteInPlace() {
   struct stat old {}, fresh {};
   if (!error && (::fstat(target, &old) != 0 || ::fstat(mLockFd, &fresh) != 0)) error = errno;
   if (!error) error = CopyBytes(target, kept, old.st_size, false);
+  std::vector<std::string> otherNames;
+  bool recorded = false;
   if (!error) {
-    const std::string identity = FileIdentity(old);
-    ::fsetxattr(kept, kKeptForAttribute, identity.data(), identity.size(), 0);
+    otherNames = OtherNames(folder, name, old);
+    recorded = RecordKeptFor(kept, old, name, otherNames);
   }
   if (!error && ::fsync(kept) != 0) error = errno;
   // Whole, the copy takes the name no clean-up matches: from here until it goes, the file may be
   // torn, and a write stopped on the way (killed) leaves it for the user, who is told of it.
-  if (!error &&
-      !MoveToFreeName(keptPath, (folder / (KeptPrefix(name) + std::to_string(old.st_ino) + "-XXXXXX")).string()))
-    error = errno;
+  if (!error && !MoveToFreeName(keptPath, KeptCopyPattern(folder, name, old.st_ino))) error = errno;
+  // Unrecorded, the file's other names are the copy's own too, each before the file may be torn.
+  std::vector<std::string> alsoNamed;
+  for (size_t i = 0; !error && !recorded && i < otherNames.size(); ++i) {
+    std::string also = KeptCopyPattern(folder, otherNames[i], old.st_ino);
+    if (!TakeFreeName(also, [&](const std::string& c) { return ::link(keptPath.c_str(), c.c_str()) == 0; }))
+      error = errno;
+    else
+      alsoNamed.push_back(also);
+  }
   if (!error) SyncFolder(folder);
   // The room for the new bytes is taken before the first of them is written, so that a full disk
   // stops the write before it has changed anything.
@@ -473,47 +408,14 @@ int AtomicWrite::WriteInPlace() {
   }
   ::close(target);
   if (kept >= 0) {
-    if (!oldBytesOnlyKept) ::unlink(keptPath.c_str());
+    if (!oldBytesOnlyKept) {
+      ::unlink(keptPath.c_str());
+      for (const std::string& also : alsoNamed) ::unlink(also.c_str());
+    }
     ::close(kept);
   }
   if (keptLock >= 0) ::close(keptLock);
   return error;
-}
-
-std::vector<std::string> AtomicWrite::InterruptedCopies(const std::string& path) {
-  std::string target;
-  try {
-    target = FollowLinks(path);
-  } catch (const IOException&) {
-    return {};
-  }
-  const fs::path folder = FolderOf(target);
-  const std::string name = fs::path(target).filename().string();
-  struct stat st {};
-  const bool exists = ::stat(target.c_str(), &st) == 0;
-  const std::string identity = exists ? FileIdentity(st) : std::string();
-  std::vector<std::pair<timespec, std::string>> found;
-  ForEachNamed(folder, IsKeptName, [&](int, const char* entryName, int fd, const struct stat& opened) {
-    // Kept for this name: marked as its copy, or bearing no mark (a file system that keeps none)
-    // where the name alone is this file's. Or kept for this very file under any of its names: by
-    // the identity in its attribute, or by its number on the disk in the copy's own name. And not
-    // locked by a write still running.
-    const std::optional<KeptName> kept = ParseKeptName(entryName);
-    const std::optional<std::string> mark = MarkOf(fd);
-    const bool unmarked = !mark && (errno == ENODATA || errno == ENOTSUP);
-    const bool forName = kept->name == std::string_view(name).substr(0, kNameKept) &&
-                         (mark ? *mark == name : unmarked && name.size() <= kNameKept);
-    const bool forFile = exists && (AttributeOf(fd, kKeptForAttribute) == identity ||
-                                    (kept->inode == st.st_ino && opened.st_dev == st.st_dev));
-    if ((!forName && !forFile) || ::flock(fd, LOCK_SH | LOCK_NB) != 0) return;
-    found.emplace_back(opened.st_mtim, (folder / entryName).string());
-  });
-  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-    return a.first.tv_sec != b.first.tv_sec ? a.first.tv_sec < b.first.tv_sec : a.first.tv_nsec < b.first.tv_nsec;
-  });
-  std::vector<std::string> copies;
-  for (auto& [when, copy] : found) copies.push_back(std::move(copy));
-  return copies;
 }
 
 void AtomicWrite::WriteAll(const std::string& path, std::string_view bytes) {

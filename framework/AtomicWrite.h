@@ -11,7 +11,8 @@
 // replacement would lose is written in place instead, its old bytes kept in a marked file beside it
 // (".<name>.old-<the file's number on its disk>-XXXXXX") until the new ones are synced; a write
 // stopped on the way (killed) leaves that copy, which no clean-up removes and InterruptedCopies
-// finds under any of the file's names in the folder.
+// finds under any of the file's names in the folder (never for a new file the disk gives the
+// number of a file removed since).
 // Used by the writing streams (TextOutputStream, BinaryStream) and by code that writes a whole
 // file at once; nothing else may open a file for writing.
 #pragma once
@@ -47,7 +48,9 @@ public:
   // The whole copies of the file's old bytes that in-place writes of it left beside it when they
   // were stopped after they had begun to write over it (killed, or failed and unable to put the old
   // bytes back): while one lies there the file may hold part of a new text and part of its old one.
-  // Oldest first; empty for a file whose writes all finished. Only the user removes them.
+  // A copy is the file's by the name it bears, or by the file's number on its disk while one of the
+  // names the file had when the copy was made still names it. Oldest first; empty for a file whose
+  // writes all finished. Only the user removes them.
   static std::vector<std::string> InterruptedCopies(const std::string& path);
 
   // Replaces the file at path with bytes; raises IOException, leaving the old file, on failure.

@@ -286,14 +286,21 @@ void Listbox::RemoveRow(int row) {
   if (wasSelected) OnChange();
 }
 
-void Listbox::DeleteAllRows() {
+void Listbox::DeleteAllRows() { ResetRows(nullptr); }
+
+void Listbox::ReplaceAllRows(ListboxRows& rows) { ResetRows(&rows); }
+
+void Listbox::ResetRows(ListboxRows* rows) {
   CancelEdit();
   const bool hadSelection = mView->selectionModel()->hasSelection();
   {
     ChangeHold hold(*this);
-    mModel->RemoveAllRows();
+    if (rows)
+      mModel->ReplaceAllRows(*rows);
+    else
+      mModel->RemoveAllRows();
   }
-  mLastIndex = -1;
+  mLastIndex = mModel->Rows() - 1;
   OnAllRowsRemoved();
   if (hadSelection) OnChange();
 }

@@ -17,6 +17,7 @@
 
 class Graphics;
 class ListboxModel;
+class ListboxRows;
 class ListboxView;
 
 class Listbox : public Control {
@@ -69,6 +70,9 @@ public:
   void AddRow(const std::string_view* cells, int count, int64_t rowTag);
   void RemoveRow(int row);
   void DeleteAllRows();
+  // Puts the rows filled apart in place of every row, as DeleteAllRows and then AddRow for each
+  // would, without a copy; texts past the list's last column are dropped, and `rows` is left empty.
+  void ReplaceAllRows(ListboxRows& rows);
 
   // Cells and tags.
   std::string Cell(int row, int column) const;
@@ -200,6 +204,8 @@ private:
   void ApplyColumnWidths();
   void ApplyRowHeight();
   void CancelEdit();
+  // Every row goes, and the rows filled apart take their place when given.
+  void ResetRows(ListboxRows* rows);
   void SelectionChanged();
   struct EndedEdit {
     std::string original;

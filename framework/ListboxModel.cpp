@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/Invariants.h"
+#include "framework/ListboxRows.h"
 
 ListboxModel::ListboxModel(QObject* parent) : QAbstractTableModel(parent) { ResizeColumnSettings(); }
 
@@ -86,19 +87,27 @@ void ListboxModel::RemoveRow(int row) {
   ORVANE_CHECK_INVARIANTS(CheckCounts("RemoveRow"));
 }
 
-void ListboxModel::RemoveAllRows() {
+void ListboxModel::RemoveAllRows() { Reset(nullptr); }
+
+void ListboxModel::ReplaceAllRows(ListboxRows& rows) {
+  rows.mStore->SetColumns(Columns());
+  Reset(rows.mStore.get());
+}
+
+void ListboxModel::Reset(ListboxStorage* rows) {
   beginResetModel();
-  mStore.Clear();
+  if (rows) mStore.Swap(*rows);
+  (rows ? *rows : mStore).Clear();
   mOtherRowTags.clear();
   mOtherRowTags.shrink_to_fit();
   mFreeOtherRowTags.clear();
   mFreeOtherRowTags.shrink_to_fit();
   mCellTags.clear();
   mDisabledChecks.clear();
-  mShown = 0;
+  mShown = Rows();
   mPending = false;
   endResetModel();
-  ORVANE_CHECK_INVARIANTS(CheckCounts("RemoveAllRows"));
+  ORVANE_CHECK_INVARIANTS(CheckCounts(rows ? "ReplaceAllRows" : "RemoveAllRows"));
 }
 
 Variant ListboxModel::RowTag(int row) const {

@@ -19,6 +19,8 @@
 #include "framework/ListboxStorage.h"
 #include "framework/Variant.h"
 
+class ListboxRows;
+
 class ListboxModel final : public QAbstractTableModel {
 public:
   explicit ListboxModel(QObject* parent = nullptr);
@@ -35,6 +37,9 @@ public:
   void AppendRow(const std::string_view* cells, int count, int64_t rowTag);
   void RemoveRow(int row);
   void RemoveAllRows();
+  // Puts the rows in place of every row (the model's columns kept: their texts past the last one
+  // dropped); `rows` is left empty.
+  void ReplaceAllRows(ListboxRows& rows);
 
   // Callers check the bounds first.
   std::string_view Text(int row, int column) const { return mStore.Text(row, column); }
@@ -79,8 +84,11 @@ public:
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+  friend class ListboxRows;
   enum RowTagKind : uint8_t { kNoTag, kIntegerTag, kOtherTag };
   void ResizeColumnSettings();
+  // Every row goes, and the rows of `rows` take their place when given.
+  void Reset(ListboxStorage* rows);
   void RowAppended();
   void FreeOtherRowTag(int row);
   // Consistency checks of test builds, after each edit.

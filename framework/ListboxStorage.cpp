@@ -280,6 +280,20 @@ void ListboxStorage::Clear() {
   ORVANE_CHECK_INVARIANTS(CheckAll("Clear"));
 }
 
+void ListboxStorage::Swap(ListboxStorage& other) {
+  for (auto [mine, theirs] : {std::pair{&mPool, &other.mPool}, {&mRowStarts, &other.mRowStarts},
+                              {&mCells, &other.mCells}, {&mChecks, &other.mChecks},
+                              {&mRowKinds, &other.mRowKinds}, {&mRowValues, &other.mRowValues}})
+    mine->Swap(*theirs);
+  std::swap(mChecksOn, other.mChecksOn);
+  std::swap(mRowValuesOn, other.mRowValuesOn);
+  mMoved.swap(other.mMoved);
+  std::swap(mGarbage, other.mGarbage);
+  std::swap(mRows, other.mRows);
+  std::swap(mColumns, other.mColumns);
+  ORVANE_CHECK_INVARIANTS(CheckCounts("Swap"));
+}
+
 // Consistency checks.
 
 void ListboxStorage::Fail(const char* invariant, const char* edit, const std::string& detail) const {

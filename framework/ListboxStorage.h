@@ -29,6 +29,8 @@ public:
   void AppendRow(const std::string_view* cells, int count, uint8_t kind, int64_t value);
   void RemoveRow(int row);
   void Clear();
+  // Exchanges every row, column and text with the other storage.
+  void Swap(ListboxStorage& other);
 
   // Callers check the bounds.
   std::string_view Text(int row, int column) const;

@@ -10,12 +10,14 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace {
@@ -28,6 +30,30 @@ void ForEachItem(const MenuItem& parent, F&& f) {
     f(*item);
     ForEachItem(*item, f);
   }
+}
+
+// Every menu item whose key Qt offers while the window is active, as its shortcut matching finds
+// them: the items over the actions that the window's shown widgets carry (its menu bar's menus, a
+// button's pop-up menu, the items a sheet answers the keys of) with all their entries.
+template <class F>
+void ForEachItemIn(QWidget* window, F&& f) {
+  QList<QWidget*> widgets = window->findChildren<QWidget*>();
+  widgets.prepend(window);
+  for (QWidget* widget : widgets) {
+    // A sheet is a window of its own, and a menu is reached through the action that opens it.
+    if (widget->window() != window || !widget->isVisible() || !widget->isEnabled()) continue;
+    for (QAction* action : widget->actions())
+      if (MenuItem* item = MenuItem::ForAction(action); item && !item->IsSeparator()) {
+        f(*item);
+        ForEachItem(*item, f);
+      }
+  }
+}
+
+bool IsInside(const MenuItem& item, const MenuItem& root) {
+  for (const MenuItem* at = &item; at; at = at->Parent())
+    if (at == &root) return true;
+  return false;
 }
 
 // The Edit commands that the platform's own text fields answer while they have the focus.
@@ -110,7 +136,8 @@ protected:
           return QKeySequence(QKeyCombination(m, Qt::Key(key->key()))).toString(QKeySequence::PortableText).toStdString();
         };
         // "Ctrl+?" arrives with Shift on most keyboards.
-        if (bar->CarriesShortcut(text(modifiers)) || bar->CarriesShortcut(text(modifiers & ~Qt::ShiftModifier)))
+        if (MenuItem::SomeItemCarries(text(modifiers)) ||
+            MenuItem::SomeItemCarries(text(modifiers & ~Qt::ShiftModifier)))
           Unhandled::RunGuarded([&] { bar->EnableMenuItems(); });
       }
     }
@@ -143,11 +170,27 @@ void MenuBar::EnableMenuItems() {
   if (front) front->RunEnableMenuItems();
   // The control with the focus has the last word on the commands it answers.
   if (Canvas* focused = Canvas::Focused()) focused->RunEnableMenuItems();
-  std::map<std::string, std::vector<MenuItem*>> byShortcut;
   ForEachItem(*this, [&](MenuItem& item) {
     if (item.Enabled() && !SomethingAnswers(item, front)) item.Enabled(false);
-    if (!item.PortableShortcut().empty()) byShortcut[item.PortableShortcut()].push_back(&item);
   });
+  if (!front) return;
+  // Qt fires neither of two enabled actions of one window that share a key, so in the front window
+  // each key goes to one item: among all the items reachable there that carry it (this bar's in
+  // menu order, then those of the window's own menus, such as a copy of a submenu on a button),
+  // the first enabled one. The others still show it.
+  std::set<MenuItem*> reachable;
+  std::vector<MenuItem*> own;
+  ForEachItemIn(front->NativeWidget(), [&](MenuItem& item) {
+    if (reachable.insert(&item).second && !IsInside(item, *this)) own.push_back(&item);
+  });
+  std::map<std::string, std::vector<MenuItem*>> byShortcut;
+  auto collect = [&](MenuItem& item) {
+    if (!item.PortableShortcut().empty()) byShortcut[item.PortableShortcut()].push_back(&item);
+  };
+  ForEachItem(*this, [&](MenuItem& item) {
+    if (reachable.count(&item)) collect(item);
+  });
+  for (MenuItem* item : own) collect(*item);
   for (auto& [shortcut, items] : byShortcut) {
     if (items.size() < 2) {
       items.front()->ShortcutActive(true);
@@ -182,11 +225,4 @@ QMenuBar* MenuBar::MakeNativeBar() {
     bar->addAction(menu->NativeAction());
   }
   return bar;
-}
-
-bool MenuBar::CarriesShortcut(const std::string& portableShortcut) const {
-  if (portableShortcut.empty()) return false;
-  bool found = false;
-  ForEachItem(*this, [&](MenuItem& item) { found = found || item.PortableShortcut() == portableShortcut; });
-  return found;
 }

@@ -20,8 +20,9 @@ public:
 
   // The enabling step: every item enabled as its AutoEnable flag says; each item's EnableMenu; the
   // front window's EnableMenuItems (which also enables for its front page); the focused canvas's
-  // OnEnableMenuItems; then every item that nothing would answer is disabled. A shortcut that
-  // several items carry fires the first of them (in menu order) that is enabled.
+  // OnEnableMenuItems; then every item that nothing would answer is disabled. In the front window
+  // a key that several items carry fires the first of them that is enabled: this bar's items in
+  // menu order come before those of the window's own menus (a button's pop-up menu).
   void EnableMenuItems();
   // Hands the command to the handlers installed under the name, in dispatch order; true when one
   // of them handled it.
@@ -29,8 +30,6 @@ public:
 
   // Framework only: a new Qt menu bar over these menus, for one window.
   QMenuBar* MakeNativeBar();
-  // Framework only: true when some item carries this shortcut (portable text, "Ctrl+Shift+O").
-  bool CarriesShortcut(const std::string& portableShortcut) const;
 
 protected:
   std::shared_ptr<MenuItem> CloneItem() const override { return std::make_shared<MenuBar>(*this); }

@@ -9,13 +9,35 @@
 #include <QCoreApplication>
 #include <QKeySequence>
 #include <QMenu>
+#include <QVariant>
 #include <QWidget>
+#include <map>
 
 namespace {
 
 std::vector<std::shared_ptr<MenuItem>>& KeptItems() {
   static std::vector<std::shared_ptr<MenuItem>> items;
   return items;
+}
+
+// How many items that exist carry each shortcut. Never freed: an item may outlive the statics.
+std::map<std::string, int>& CarriedShortcuts() {
+  static auto* shortcuts = new std::map<std::string, int>();
+  return *shortcuts;
+}
+
+void Carry(const std::string& shortcut, int change) {
+  if (shortcut.empty()) return;
+  auto& carried = CarriedShortcuts();
+  if ((carried[shortcut] += change) <= 0) carried.erase(shortcut);
+}
+
+// The property of an item's action that points back to the item.
+constexpr const char* kItemProperty = "orvaneMenuItem";
+
+MenuItem::ChoiceResponder& TestChoiceResponder() {
+  static MenuItem::ChoiceResponder responder;
+  return responder;
 }
 
 // Runs first thing as the Qt application ends, while its widgets still exist.
@@ -89,6 +111,8 @@ MenuItem::MenuItem(const MenuItem& other)
 
 MenuItem::~MenuItem() {
   for (auto& item : mItems) item->mParent = nullptr;
+  Carry(mPortableShortcut, -1);
+  mAction->setProperty(kItemProperty, QVariant());
   // Without a Qt application the objects cannot be deleted safely any more; the process is ending.
   if (!QCoreApplication::instance()) return;
   // The item may go while its own choice is still being delivered: cut it loose now, delete later.
@@ -105,6 +129,7 @@ MenuItem::~MenuItem() {
 void MenuItem::Build() {
   mAction = new QAction();
   mAction->setShortcutContext(Qt::WindowShortcut);
+  mAction->setProperty(kItemProperty, QVariant::fromValue(static_cast<void*>(this)));
   QObject::connect(mAction, &QAction::triggered, [this] { Choose(); });
 }
 
@@ -122,7 +147,9 @@ void MenuItem::Text(const std::string& value) {
 
 void MenuItem::KeyboardShortcut(const std::string& value) {
   mShortcut = value;
+  Carry(mPortableShortcut, -1);
   mPortableShortcut = PortableShortcutText(value);
+  Carry(mPortableShortcut, +1);
   QKeySequence sequence = QKeySequence::fromString(QString::fromStdString(mPortableShortcut), QKeySequence::PortableText);
   mAction->setShortcut(mShortcutActive ? sequence : QKeySequence());
   UpdateNativeText();
@@ -226,10 +253,21 @@ void MenuItem::Choose() {
   // The choice may remove this very item from its menu (a recent-files entry rebuilds the list).
   auto keep = weak_from_this().lock();
   Unhandled::RunGuarded([&] {
+    if (auto& responder = TestChoiceResponder(); responder && responder(*this)) return;
     if (OnAction() || mName.empty()) return;
     if (MenuBar* bar = MenuBar::Current()) bar->HandleMenuCommand(mName);
   });
 }
+
+MenuItem* MenuItem::ForAction(const QAction* action) {
+  return action ? static_cast<MenuItem*>(action->property(kItemProperty).value<void*>()) : nullptr;
+}
+
+bool MenuItem::SomeItemCarries(const std::string& portableShortcut) {
+  return CarriedShortcuts().count(portableShortcut) > 0;
+}
+
+void MenuItem::SetChoiceResponderForTests(ChoiceResponder responder) { TestChoiceResponder() = std::move(responder); }
 
 bool QuitMenuItem::OnAction() {
   if (AppExists()) App().RequestQuit();

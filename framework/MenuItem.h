@@ -71,6 +71,14 @@ public:
   void ShortcutActive(bool active);
   // Runs the choice: the item's own Action, then the menu bar's handlers by name.
   void Choose();
+  // The item over the action, or nullptr when the action is no menu item's.
+  static MenuItem* ForAction(const QAction* action);
+  // Whether some item that exists carries the shortcut (portable text, "Ctrl+Shift+O").
+  static bool SomeItemCarries(const std::string& portableShortcut);
+  // Tests only: every choice goes to the responder first; when it answers true the choice ends
+  // there, and neither the item's Action nor a handler runs. Empty: choices run as usual.
+  using ChoiceResponder = std::function<bool(MenuItem&)>;
+  static void SetChoiceResponderForTests(ChoiceResponder responder);
 
   // The platform's form of a framework shortcut text ("Cmd+Cmd+M" gives "Ctrl+M").
   static std::string PortableShortcutText(const std::string& shortcut);

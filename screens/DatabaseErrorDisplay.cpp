@@ -25,4 +25,11 @@ bool ShowDatabaseError(const std::shared_ptr<Database>& db, StatusLine* statusLi
   return db->Error();
 }
 
+std::string UnreadText(const Database& db, const std::string& what, const std::string& command) {
+  const std::string unread = what + " could not be read: " + ErrorText(db) + ".";
+  if (db.ErrorCode() == SQLiteResult::Busy)
+    return unread + " Another program holds the file; choose " + command + " when it is done.";
+  return unread + " Choose " + command + " to try again.";
+}
+
 }  // namespace DatabaseExtensions

@@ -1,10 +1,13 @@
 // DatabaseExtensions::ShowDatabaseError: the one routine that puts the last statement's outcome on
 // a status line, used by the database window (vacuum, commit, rollback) and its pages (an SQL run,
-// a details page's edits). It sits above data/ and controls/, so neither depends on the other; it
-// only reads the connection's error state and never changes the database.
+// a details page's edits); and UnreadText, the one wording of a read that failed and left what is
+// shown as it was (the window's tree, a details page's rows). It sits above data/ and controls/,
+// so neither depends on the other; it only reads the connection's error state and never changes
+// the database.
 #pragma once
 
 #include <memory>
+#include <string>
 
 class Database;
 class StatusLine;
@@ -19,5 +22,11 @@ bool ShowDatabaseError(const std::shared_ptr<Database>& db, StatusLine* statusLi
 // moved): why, and what the refusal holds up (a rollback-journal file's readers are kept out until
 // the commit succeeds or the work is rolled back); "" when the last call was no such commit.
 std::string CommitRefusedText(const Database& db);
+
+// What could not be read, why, and what to do: "<What> could not be read: <code>: <message>."
+// then, while another program holds the file, "Another program holds the file; choose <command>
+// when it is done.", otherwise "Choose <command> to try again.". Short enough to be read whole on
+// the status line of a window of the first size.
+std::string UnreadText(const Database& db, const std::string& what, const std::string& command);
 
 }  // namespace DatabaseExtensions

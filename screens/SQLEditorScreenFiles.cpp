@@ -2,7 +2,9 @@
 // dropped, and the export of the result grid. A file is saved in the encoding it was read in:
 // UTF-32 or UTF-16 (little- or big-endian) for a file that starts with its byte-order mark, UTF-8,
 // bytes unchanged, or Latin-1 for a file that is neither, so that no byte is lost; a character
-// Latin-1 cannot hold is written only as UTF-8, once the user agrees. Every write replaces the file
+// Latin-1 cannot hold is written only as UTF-8, once the user agrees. The editor holds a file's line
+// ends as they are, its last one too, so a save adds one only to a text that ends without one, in
+// the file's own form, and none to a file saved as it was opened. Every write replaces the file
 // only once it is whole; a file an in-place write was stopped in is named with its kept old text.
 #include "screens/SQLEditorScreen.h"
 
@@ -52,6 +54,15 @@ FileText Decode(const std::string& bytes) {
   if (Utf8::IsValid(bytes)) return {Encodings::UTF8, bytes};
   const bool marked = all.starts_with(kUTF32BEMark) || all.starts_with(kUTF16LEMark) || all.starts_with(kUTF16BEMark);
   return {Encodings::ISOLatin1, FromISOLatin1(bytes), !marked};
+}
+
+bool EndsWithLineEnd(std::string_view text) { return text.ends_with('\n') || text.ends_with('\r'); }
+
+// The form of the text's first line end (CR LF, CR or LF); LF, the platform's, when it has none.
+std::string LineEndOf(std::string_view text) {
+  const size_t at = text.find_first_of("\r\n");
+  if (at == std::string_view::npos || text[at] == '\n') return "\n";
+  return text.substr(at, 2) == "\r\n" ? "\r\n" : "\r";
 }
 
 bool IsUTF16(const TextEncoding& encoding) {
@@ -142,6 +153,8 @@ void SQLEditorScreen::OpenSQL() {
   const bool noticeShown = mFileEncoding != Encodings::UTF8;
   mFileEncoding = read.encoding;
   mLineEndAdded = read.lineEndAdded;
+  mLineEnd = LineEndOf(read.text);
+  mFileHoldsKeptText = true;
   mSQLField->Text(read.text);
   MarkSQLKept();
   if (StatusText) {
@@ -167,12 +180,15 @@ bool SQLEditorScreen::SaveSQL() {
   dialog.SuggestedFileName = "SQLCommand.sql";
   auto file = Window() ? dialog.ShowModalWithin(*Window()) : dialog.ShowModal();
   if (!file) return false;
-  const bool lineEnd = mLineEndAdded || encoding != mFileEncoding;
+  const bool mayAddLineEnd = mLineEndAdded || encoding != mFileEncoding;
+  const bool asKept = mFileHoldsKeptText && !SQLChanged();  // a file opened and saved untouched keeps its bytes
+  const bool lineEnd = mayAddLineEnd && !asKept && !EndsWithLineEnd(text);
   const std::vector<std::string> interrupted = AtomicWrite::InterruptedCopies(file->NativePath());
   try {
     auto stream = TextOutputStream::Create(*file);
     stream->Encoding = encoding;
     if (IsUTF16(encoding) || IsUTF32(encoding)) stream->Write("\uFEFF");  // the mark the file was read with
+    stream->Delimiter = mLineEnd;
     if (lineEnd)
       stream->WriteLine(text);
     else
@@ -186,7 +202,8 @@ bool SQLEditorScreen::SaveSQL() {
   }
   if (!interrupted.empty()) MsgBox(InterruptedNotice(file->Name(), interrupted, true));
   mFileEncoding = encoding;
-  mLineEndAdded = lineEnd;
+  mLineEndAdded = mayAddLineEnd;
+  mFileHoldsKeptText = !lineEnd;
   MarkSQLKept();
   return true;
 }

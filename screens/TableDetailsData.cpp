@@ -1,5 +1,6 @@
 // TableDetailsScreen: the Data tab's grid, filled from the table or view with the row limit and
-// the filter above it. A load that fails says why on the status line.
+// the filter above it. A read that fails, at once or part way, leaves the grid as it was (its
+// rows, its typed row, its selection) and says why on the status line, and what to do.
 #include "screens/TableDetailsScreen.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "framework/FlagScope.h"
 #include "framework/Format.h"
 #include "framework/Invariants.h"
+#include "framework/ListboxRows.h"
 #include "framework/Numbers.h"
 #include "framework/RecordSet.h"
 #include "framework/SQLiteDatabase.h"
@@ -32,47 +34,38 @@ void TableDetailsScreen::LoadData() {
   // A row typed but not yet inserted goes in before the rows are read again; when it cannot,
   // the grid stays as it is, with the row.
   if (!SaveWaitingRow()) return;
-  ReadRows();
-  // A new load starts at its first row, wherever the grid stood before.
-  mTableDataList.ScrollPosition(0);
+  // A new load starts at its first row, wherever the grid stood before; one that fails leaves it
+  // where it stood.
+  if (ReadRows()) mTableDataList.ScrollPosition(0);
 }
 
-void TableDetailsScreen::ReadRows() {
-  mTableDataList.ListIndex(-1);
-  mLastRow = -1;
-  mSaveRow = -1;
-  mSaveFailed = false;
-  mTableDataList.DeleteAllRows();
-  if (!mSqliteDB || !mTable) return;
-
-  std::string limitClause;
-  if (mLimitRowsCheck.Value()) {
-    const int limit = Numbers::RealToInt32(Val(mRowLimitField.Text()));
-    if (limit > 0) limitClause = " LIMIT " + std::to_string(limit);
+bool TableDetailsScreen::ReadRows() {
+  if (!mSqliteDB || !mTable) {
+    ForgetRows();
+    return true;
   }
-  std::string filterClause;
+  int limit = 0;
+  if (mLimitRowsCheck.Value()) limit = std::max(0, Numbers::RealToInt32(Val(mRowLimitField.Text())));
+  std::string filter;
   if (mFilterCheck.Value())
-    filterClause = " WHERE " + SQLNameWrap(mColumnMenu.Text()) + " LIKE '%" + SQLify(mFilterValueField.Text()) + "%'";
+    filter = SQLNameWrap(mColumnMenu.Text()) + " LIKE '%" + SQLify(mFilterValueField.Text()) + "%'";
   // A table with its own column called "rowid" is read through a name it has left free; one that
   // has taken all three names, or has no rowid at all, is shown without rowids and not edited.
-  mRowIDName = mSqliteDB->RowIDName(mTable->Name, mTable->Schema);
-  mReadOnlyReason.clear();
-  if (mRowIDName.empty() && !IsView())
-    mReadOnlyReason = mSqliteDB->HasRowID(mTable->Name, mTable->Schema)
-                          ? "the grid writes rows by their rowid, and this table's columns hide all three of its names"
-                          : "the grid writes rows by their rowid, and a table WITHOUT ROWID has none";
-  const std::string rowid = mRowIDName.empty() ? "NULL" : mRowIDName;
-  auto rs = mSqliteDB->SQLSelect("SELECT " + rowid + ", " + ShownColumns() + " FROM " + mTable->SQLName() +
-                                 filterClause + limitClause);
-  if (mSqliteDB->Error() || !rs) {
-    // Rows the grid cannot read are not added to through it either.
-    mRowIDName.clear();
-    mReadOnlyReason.clear();
-    ShowDatabaseError();
-    return;
-  }
-
+  const std::string rowIDName = mSqliteDB->RowIDName(mTable->Name, mTable->Schema);
+  std::string readOnlyReason;
+  if (rowIDName.empty() && !IsView())
+    readOnlyReason = mSqliteDB->HasRowID(mTable->Name, mTable->Schema)
+                         ? "the grid writes rows by their rowid, and this table's columns hide all three of its names"
+                         : "the grid writes rows by their rowid, and a table WITHOUT ROWID has none";
+  auto rs = mSqliteDB->SQLSelect(RowsQuery(rowIDName.empty() ? "NULL" : rowIDName, filter, limit));
+  if (mSqliteDB->Error() || !rs) return RowsUnread();
   const int fields = std::min(rs->FieldCount(), kMaxFields);
+  ListboxRows rows(fields - 1);
+  FillRows(*rs, fields, rows);
+  // A damaged table can fail part way through its rows: those read are not the table.
+  if (mSqliteDB->Error()) return RowsUnread();
+
+  ForgetRows();
   mTableDataList.ColumnCount(fields - 1);
   for (int i = 2; i <= fields; ++i) {
     mTableDataList.Heading(i - 2, rs->IdxField(i).Name());
@@ -80,15 +73,36 @@ void TableDetailsScreen::ReadRows() {
     if (width.empty() || width == "1*") mTableDataList.ColumnWidthExpression(i - 2, "100");
     Thread::YieldPoint();
   }
-
-  FillRows(*rs, fields);
+  mTableDataList.ReplaceAllRows(rows);
+  mRowIDName = rowIDName;
+  mReadOnlyReason = readOnlyReason;
+  mShownFilter = filter;
+  mShownLimit = limit;
   ORVANE_CHECK_INVARIANTS(CheckSaveRow("LoadData"));
-  // A damaged table can fail part way through its rows.
-  if (mSqliteDB->Error()) {
-    ShowDatabaseError();
-    return;
-  }
   ShowRowCount();
+  return true;
+}
+
+void TableDetailsScreen::ForgetRows() {
+  mTableDataList.ListIndex(-1);
+  mLastRow = -1;
+  mSaveRow = -1;
+  mSaveFailed = false;
+  mTableDataList.DeleteAllRows();
+}
+
+std::string TableDetailsScreen::RowsQuery(const std::string& rowid, const std::string& filter, int limit) const {
+  return "SELECT " + rowid + ", " + ShownColumns() + " FROM " + mTable->SQLName() +
+         (filter.empty() ? "" : " WHERE " + filter) + (limit > 0 ? " LIMIT " + std::to_string(limit) : "");
+}
+
+bool TableDetailsScreen::RowsUnread() {
+  ShowStatus(RowsUnreadText());
+  return false;
+}
+
+std::string TableDetailsScreen::RowsUnreadText() const {
+  return DatabaseExtensions::UnreadText(*mSqliteDB, "The rows of " + mTable->Name, "Load");
 }
 
 TableDetailsScreen::Unwritten TableDetailsScreen::ReloadData(const std::shared_ptr<DBObject>& object,
@@ -113,7 +127,19 @@ TableDetailsScreen::Unwritten TableDetailsScreen::ReloadData(const std::shared_p
     if (!IsView()) LoadIndexes();
     LoadTriggers();
   }
-  ReadRows();
+  if (!ReadRows()) {
+    // The grid stays as it was, and the typed row on it, unless the end discards it.
+    unwritten.unread = RowsUnreadText();
+    if (held && typed == TypedRow::Keep) {
+      unwritten.rowWaits = true;
+    } else if (held) {
+      TakeOutNewRow(mTableDataList.ListCount() - 1);
+      unwritten.rowDropped = true;
+    }
+    if (typed == TypedRow::Discard) mLastInserted.reset();
+    ORVANE_CHECK_INVARIANTS(CheckSaveRow("a reload after a transaction's end that could not read the rows"));
+    return unwritten;
+  }
   if (held) {
     if (typed == TypedRow::Keep && PutBackTypedRow(*held))
       unwritten.rowWaits = true;
@@ -197,17 +223,18 @@ std::string TableDetailsScreen::ShownColumns() const {
 }
 
 // One row of the grid per record, fields 2 to `fields` as its cells and field 1, the rowid, as its
-// tag. A text goes from the engine into the grid without a copy between.
-void TableDetailsScreen::FillRows(RecordSet& rs, int fields) {
+// tag. A text goes from the engine into the rows without a copy between, and the rows into the grid
+// without one.
+void TableDetailsScreen::FillRows(RecordSet& rs, int fields, ListboxRows& rows) {
   VariantExtensions::DisplayRow row(fields, 2);
   while (!rs.EOF()) {
     row.Read(rs);
     // A view's rows have no rowid: their tag stays nil and nothing addresses them.
     const DatabaseField::Stored& rowid = row.Value(1);
     if (rowid.storage == DatabaseField::Storage::Integer)
-      mTableDataList.AddRow(row.Texts(), row.Shown(), rowid.integer);
+      rows.AddRow(row.Texts(), row.Shown(), rowid.integer);
     else
-      mTableDataList.AddRow(row.Texts(), row.Shown());
+      rows.AddRow(row.Texts(), row.Shown());
     rs.MoveNext();
     Thread::YieldPoint();
   }

@@ -64,6 +64,15 @@ bool TableDetailsScreen::IsNewRow(int row) const {
 
 void TableDetailsScreen::MarkNewRow(int row) { mTableDataList.RowTag(row, std::make_shared<NewRowMarker>()); }
 
+void TableDetailsScreen::TakeOutNewRow(int row) {
+  // The one new row: whatever waited was this row, and the selection change that follows inserts
+  // nothing.
+  mSaveRow = -1;
+  mSaveFailed = false;
+  mTableDataList.RemoveRow(row);
+  mLastRow = mTableDataList.ListIndex();
+}
+
 bool TableDetailsScreen::HoldsText(int row) const {
   for (int column = 0; column < mTableDataList.ColumnCount(); ++column)
     if (!mTableDataList.CellView(row, column).empty()) return true;
@@ -333,16 +342,19 @@ bool TableDetailsScreen::TellRefusedEdits() {
   ShowStatus(refusals.back().why);
   if (TellingRefusedEdits) TellingRefusedEdits();
   // What the file undid with a refusal is said in the message of the last, the one just made.
-  for (const Refusal& refused : refusals) {
-    const bool last = &refused == &refusals.back();
-    const std::string undone = last && UndoneWorkNote ? UndoneWorkNote(refused.why) : "";
-    MessageDialog told;
-    told.Message =
-        "The change typed into a cell of " + refused.table + " (column " + refused.column + ") was not written.";
-    told.Explanation = refused.why + (undone.empty() ? "" : EndOfLine + undone);
-    told.ShowModal();
-  }
+  for (const Refusal& refused : refusals)
+    TellRefusal("The change typed into a cell of " + refused.table + " (column " + refused.column + ") was not written.",
+                refused.why, "", &refused == &refusals.back());
   return true;
+}
+
+void TableDetailsScreen::TellRefusal(const std::string& what, const std::string& why, const std::string& after,
+                                     bool withUndone) {
+  const std::string undone = withUndone && UndoneWorkNote ? UndoneWorkNote(why) : "";
+  MessageDialog told;
+  told.Message = what;
+  told.Explanation = why + (after.empty() ? "" : EndOfLine + after) + (undone.empty() ? "" : EndOfLine + undone);
+  told.ShowModal();
 }
 
 // Inserts the waiting row with the cells that hold text: empty cells are left to the column's
@@ -368,17 +380,12 @@ bool TableDetailsScreen::InsertWaitingRow() {
   if (mSqliteDB->Error()) {
     mSaveFailed = true;
     ORVANE_CHECK_INVARIANTS(CheckSaveRow("a failed insert of the waiting row"));
-    // The engine's message in this report's own words, not DatabaseExtensions::ErrorText's (named there),
-    // with what the file undid with it.
-    const std::string refused = mTable->Name + " DB Error: " + mSqliteDB->ErrorMessage();
-    if (const std::string undone = UndoneWorkNote ? UndoneWorkNote(refused) : ""; !undone.empty()) {
-      MessageDialog told;
-      told.Message = refused;
-      told.Explanation = undone;
-      told.ShowModal();
-    } else {
-      MsgBox(refused);
-    }
+    // Told as a refused cell edit is, the page's lane keeping the reason: the table's DB Error,
+    // with the engine's code and message, and what the file undid with it.
+    ShowDatabaseError();
+    TellRefusal("The row typed in " + mTable->Name + " was not written.",
+                mTable->Name + " DB Error: " + DatabaseExtensions::ErrorText(*mSqliteDB),
+                "The row waits on its line as typed.", true);
     return false;
   }
   // The statement's own insert: none when the table skipped the row, and then the last rowid
@@ -454,12 +461,8 @@ void TableDetailsScreen::DataActionBar_RemoveButtonPressed() {
   const int row = mTableDataList.ListIndex();
   if (row < 0 || RefusedAsReadOnly()) return;
   if (IsNewRow(row)) {
-    // Never stored: it only leaves the grid, and the selection change that follows inserts nothing.
-    // It is the one new row, so whatever waited was this row.
-    mSaveRow = -1;
-    mSaveFailed = false;
-    mTableDataList.RemoveRow(row);
-    mLastRow = mTableDataList.ListIndex();
+    // Never stored: it only leaves the grid.
+    TakeOutNewRow(row);
     ShowRowCount();
     ORVANE_CHECK_INVARIANTS(CheckSaveRow("the removal of a new row"));
     return;

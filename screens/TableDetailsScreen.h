@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,7 @@
 
 class DatabaseField;
 class Graphics;
+class ListboxRows;
 class RecordSet;
 class StatusLine;
 class Timer;
@@ -85,6 +87,9 @@ public:
     bool rowDropped = false;   // the typed row left the page
     bool editDropped = false;  // a changed cell's open edit was closed
     bool rowTypedAgain = false;  // the row typed and inserted last, undone by the file, waits again as typed
+    // Why the rows could not be read, and what to do; the grid then shows what it showed (its
+    // typed row with it, unless discarded). "" when they were read.
+    std::string unread;
   };
   // Once the window's transaction has ended, or the schema changed under the page: the rows as
   // the file holds them now, read again with the current limit and filter, the grid keeping its
@@ -94,7 +99,7 @@ public:
   // written: a cell edit still open is closed without its change, and the typed row stays, with
   // its text (Keep), or goes (Discard). With Keep, the row typed and inserted last, which the file
   // undid since (a transaction the engine ended, never committed), waits again as it was typed
-  // where no other typed row waits.
+  // where no other typed row waits. Rows that cannot be read leave the grid as it was.
   Unwritten ReloadData(const std::shared_ptr<DBObject>& object, const DBObjectList& objects, TypedRow typed);
   // The page's table or view is gone from the file (the page goes with it): a cell edit still open
   // is closed without its change, and nothing is written. Answers what was typed and went.
@@ -146,8 +151,17 @@ private:
   // The load of the Load button and command, and of the page's Load: a typed row goes in first;
   // the rows show from the first.
   void LoadData();
-  // Reads the rows into an emptied grid.
-  void ReadRows();
+  // Reads the rows with the current limit and filter into the grid, in place of those it shows;
+  // false when they could not be read, at once or part way: the grid is then as it was and the
+  // status line says why, and what to do.
+  bool ReadRows();
+  // The grid without rows, nothing selected and no row waiting.
+  void ForgetRows();
+  // The page's query of its rows: the rowid (its name, or NULL), the columns shown, the filter's
+  // condition ("" for none), the limit (0 for none).
+  std::string RowsQuery(const std::string& rowid, const std::string& filter, int limit) const;
+  bool RowsUnread();
+  std::string RowsUnreadText() const;
   // The cells of the typed row by column name, and whether its insert failed; nothing without one.
   struct HeldRow {
     std::vector<std::pair<std::string, std::string>> cells;
@@ -159,7 +173,7 @@ private:
   // of its text is gone or the rows are not edited.
   bool PutBackTypedRow(const HeldRow& row);
   std::string ShownColumns() const;
-  void FillRows(RecordSet& rs, int fields);
+  void FillRows(RecordSet& rs, int fields, ListboxRows& rows);
   void LimitRowsCheck_Action();
   void FilterCheck_Action();
   void LoadDataButton_Action();
@@ -184,6 +198,8 @@ private:
   bool IsNewRow(int row) const;
   // Tags the line as a new row, typed in and not yet inserted.
   void MarkNewRow(int row);
+  // Takes the new row's line out of the grid, never written.
+  void TakeOutNewRow(int row);
   // Whether any cell of the row shows text.
   bool HoldsText(int row) const;
   bool IsStoredRow(int row, int64_t& rowid) const;
@@ -225,6 +241,9 @@ private:
   // shown when lines came or went, unless `showCount` is false.
   void FollowWrite(const WriteEffects& effects, int& line, bool showCount = true);
   bool IsTableOf(const SQLiteDatabase::RowChange& change) const;
+  // Which of the rows the page's own query (the filter and the limit of the grid's last read)
+  // gives now: the rows new to the table that the grid shows. Nothing when they could not be read.
+  std::optional<std::unordered_set<int64_t>> InShownQuery(const std::vector<int64_t>& rowids);
   // The rowid of the row the statement itself inserted into the table; none when it skipped it.
   std::optional<int64_t> InsertedRowID(const std::vector<SQLiteDatabase::RowChange>& changes) const;
   // Takes a line out of the grid; the markers, `line` and the edited line move with the lines below.
@@ -234,6 +253,9 @@ private:
   // What a typed text is written to that column as: the text, or the number whose own text it is.
   Variant TypedValue(const std::string& column, const std::string& text, bool heldNumber) const;
   bool InsertWaitingRow();
+  // A write the file refused, in a message with the caution icon: what was not written, why, what
+  // follows for the user (when given), and what the file undid with it (when asked for).
+  void TellRefusal(const std::string& what, const std::string& why, const std::string& after, bool withUndone);
   // The row typed and inserted last while its transaction is open: its cells, and the connection's
   // commits and undoings then. A reload puts it back as typed when the file undid it since.
   struct InsertedRow {
@@ -256,6 +278,10 @@ private:
   std::string mRowIDName;
   // Why the rows of the table shown are not edited here; "" when they are (and for a view).
   std::string mReadOnlyReason;
+  // The filter's condition ("" for none) and the limit (0 for none) of the grid's last read,
+  // whatever the controls say since.
+  std::string mShownFilter;
+  int mShownLimit = 0;
   int mColumn = 0;
   int mRow = 0;
   int mLastRow = -1;

@@ -22,8 +22,18 @@ namespace {
 
 using RowChange = SQLiteDatabase::RowChange;
 
-// Rowids go to the engine in lists of this many.
+// Rowids go to the engine in lists of this many: "1, 5, 9".
 constexpr size_t kRowidsAtOnce = 500;
+
+std::vector<std::string> RowidLists(const std::vector<int64_t>& rowids) {
+  std::vector<std::string> lists;
+  size_t n = 0;
+  for (int64_t rowid : rowids) {
+    if (n++ % kRowidsAtOnce == 0) lists.emplace_back();
+    lists.back() += (lists.back().empty() ? "" : ", ") + std::to_string(rowid);
+  }
+  return lists;
+}
 
 }  // namespace
 
@@ -59,29 +69,36 @@ TableDetailsScreen::WriteEffects TableDetailsScreen::ReadWriteEffects(const std:
   if (onlyTheWrittenRow) effects.rows.clear();
   if (effects.rows.empty()) return effects;
 
-  // The rows to read again: those a line shows, and those new to the table.
+  // The rows to read again: those a line shows, and those new to the table that the page's own
+  // query gives (a trigger's rows outside its filter or past its limit are none of the page's).
   std::unordered_set<int64_t> shown;
   for (int l = 0; l < mTableDataList.ListCount(); ++l) {
     int64_t rowid = 0;
     if (IsStoredRow(l, rowid) && seen.count(rowid)) shown.insert(rowid);
   }
+  std::vector<int64_t> arrived;
+  for (const WriteEffects::Row& row : effects.rows)
+    if (!row.wasThere && !shown.count(row.rowid)) arrived.push_back(row.rowid);
+  // Rows that cannot be read leave the lines as they are, and the user learns why.
+  auto unread = [this] {
+    ShowDatabaseError();
+    return WriteEffects();
+  };
+  std::optional<std::unordered_set<int64_t>> admitted;
+  if (!arrived.empty() && !(admitted = InShownQuery(arrived))) return unread();
   std::unordered_map<int64_t, size_t> wanted;
-  for (size_t i = 0; i < effects.rows.size(); ++i)
-    if (!effects.rows[i].wasThere || shown.count(effects.rows[i].rowid)) wanted.emplace(effects.rows[i].rowid, i);
+  std::vector<int64_t> toRead;
+  for (size_t i = 0; i < effects.rows.size(); ++i) {
+    const int64_t rowid = effects.rows[i].rowid;
+    if (!shown.count(rowid) && !(admitted && admitted->count(rowid))) continue;
+    wanted.emplace(rowid, i);
+    toRead.push_back(rowid);
+  }
   const int columns = mTableDataList.ColumnCount();
-  auto next = wanted.begin();
-  while (next != wanted.end()) {
-    std::string list;
-    for (size_t n = 0; next != wanted.end() && n < kRowidsAtOnce; ++next, ++n)
-      list += (list.empty() ? "" : ", ") + std::to_string(next->first);
+  for (const std::string& list : RowidLists(toRead)) {
     auto rs = mSqliteDB->SQLSelect("SELECT " + mRowIDName + ", " + ShownColumns() + " FROM " + mTable->SQLName() +
                                    " WHERE " + mRowIDName + " IN (" + list + ")");
-    if (mSqliteDB->Error() || !rs) {
-      // The lines stay as they are, and the user learns why.
-      ShowDatabaseError();
-      effects.rows.clear();
-      return effects;
-    }
+    if (mSqliteDB->Error() || !rs) return unread();
     const int fields = std::min(rs->FieldCount(), columns + 1);
     for (; !rs->EOF(); rs->MoveNext()) {
       const auto found = wanted.find(rs->IdxField(1).Int64Value());
@@ -92,6 +109,31 @@ TableDetailsScreen::WriteEffects TableDetailsScreen::ReadWriteEffects(const std:
     }
   }
   return effects;
+}
+
+std::optional<std::unordered_set<int64_t>> TableDetailsScreen::InShownQuery(const std::vector<int64_t>& rowids) {
+  std::unordered_set<int64_t> asked(rowids.begin(), rowids.end()), given;
+  if (mShownLimit > 0) {
+    // Which rows a limit lets in depends on the order in which the engine reads them: the query
+    // itself says, reading no more rows than its limit.
+    auto rs = mSqliteDB->SQLSelect(RowsQuery(mRowIDName, mShownFilter, mShownLimit));
+    if (mSqliteDB->Error() || !rs) return std::nullopt;
+    for (; !rs->EOF(); rs->MoveNext()) {
+      if (const int64_t rowid = rs->IdxField(1).Int64Value(); asked.count(rowid)) given.insert(rowid);
+      Thread::YieldPoint();
+    }
+    if (mSqliteDB->Error()) return std::nullopt;
+    return given;
+  }
+  if (mShownFilter.empty()) return asked;
+  // The filter's LIKE as the engine matches it, on these rows alone.
+  for (const std::string& list : RowidLists(rowids)) {
+    auto rs = mSqliteDB->SQLSelect("SELECT " + mRowIDName + " FROM " + mTable->SQLName() + " WHERE " + mRowIDName +
+                                   " IN (" + list + ") AND (" + mShownFilter + ")");
+    if (mSqliteDB->Error() || !rs) return std::nullopt;
+    for (; !rs->EOF(); rs->MoveNext()) given.insert(rs->IdxField(1).Int64Value());
+  }
+  return given;
 }
 
 void TableDetailsScreen::FollowWrite(const WriteEffects& effects, int& line, bool showCount) {

@@ -18,6 +18,7 @@
 #include "framework/Thread.h"
 #include "framework/Timer.h"
 #include "prefs/ProjectPictures.h"
+#include "screens/DatabaseErrorDisplay.h"
 #include "screens/DatabaseInfoScreen.h"
 #include "store/SettingsDatabase.h"
 #include "windows/MainToolbar.h"
@@ -251,11 +252,8 @@ bool MainWindow::ReloadSchema() {
 
 std::string MainWindow::SchemaUnreadText() const {
   auto db = SqliteDB();
-  // Short enough to be read whole on the status line of a window of the first size.
-  const std::string unread = "The tables and views could not be read: " + DatabaseErrorText() + ".";
-  if (db && db->ErrorCode() == SQLiteResult::Busy)
-    return unread + " Another program holds the file; choose Refresh when it is done.";
-  return unread + " Choose Refresh to try again.";
+  if (!db) return "The tables and views could not be read.";
+  return DatabaseExtensions::UnreadText(*db, "The tables and views", "Refresh");
 }
 
 void MainWindow::SelectTableOrView(const std::string& name, bool isView) {

@@ -188,7 +188,8 @@ private:
   // Rollback, SQL run in a page), and a schema changed by SQL run in a page inside it: the tree
   // follows a schema that changed and every details page reads its rows again, writing nothing.
   // What the pages held typed and unwritten goes with a rollback and with its table, and waits on
-  // its page otherwise; answers the note that says what did not reach the file ("" for none).
+  // its page otherwise; answers the note that says what did not reach the file ("" for none), and
+  // what could not be read (the tree or the pages then show what they showed).
   std::string FollowFileChange(FileChange change, UnwrittenWork work = {});
   std::string FollowTransactionEnd(bool rolledBack);
   // The note, what was lost and where first, then the report. A report of success beside a note of

@@ -257,6 +257,7 @@ std::string MainWindow::FollowFileChange(FileChange change, UnwrittenWork work) 
   // tables, are shown at once: every details page reads its rows again.
   const bool rolledBack = change == FileChange::RolledBack;
   const auto typed = rolledBack ? TableDetailsScreen::TypedRow::Discard : TableDetailsScreen::TypedRow::Keep;
+  std::string rowsUnread;
   for (int i = 1; i < Tabs().tabCount(); ++i) {
     if (auto details = std::dynamic_pointer_cast<TableDetailsScreen>(Tabs().Screen(i)); details && details->Table()) {
       // The tabs follow their objects' names: the caption names the object the page now shows.
@@ -270,10 +271,12 @@ std::string MainWindow::FollowFileChange(FileChange change, UnwrittenWork work) 
       if (unwritten.rowWaits && (change == FileChange::Committed || change == FileChange::RolledBack))
         work.waiting.push_back("the row typed in " + name);
       if (unwritten.rowTypedAgain) work.typedAgain.push_back("the row typed in " + name);
+      // The first page whose rows could not be read says so; each says it on its own line.
+      if (rowsUnread.empty()) rowsUnread = unwritten.unread;
     }
     Thread::YieldPoint();
   }
-  return Note(work, change);
+  return WithNote(rowsUnread, Note(work, change));
 }
 
 std::string MainWindow::DatabaseErrorText() const {

@@ -1,13 +1,25 @@
 // The shared menu bar: its items by name, the enabling step before a menu opens or a key fires,
-// the order in which a command finds its handler, and the application's own commands.
+// the order in which a command finds its handler, the application's own commands, and the keys
+// the menus show in every kind of window the program opens.
 #include "ShellTesting.h"
 
 #include "app/AboutWindow.h"
+#include "app/WebPages.h"
+#include "controls/SourceList.h"
 #include "framework/Canvas.h"
+#include "framework/Clipboard.h"
 #include "framework/DialogResponder.h"
 #include "framework/Label.h"
 #include "framework/PushButton.h"
+#include "prefs/Preferences.h"
+#include "support/LocalHttpsServer.h"
 #include "support/UiEvents.h"
+#include "updater/UpdaterWindow.h"
+#include "windows/RenameTableWindow.h"
+#include "windows/SqliteHelpWindow.h"
+#include "windows/TableDesignerWindow.h"
+#include "windows/ViewEditorWindow.h"
+#include "windows/WhenShown.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,6 +53,119 @@ struct TestWindow : Window {
 class MenuTest : public ShellTest {
 protected:
   OrvaneApp mApp;
+};
+
+// The actions whose keys Qt offers while the window is active, found as Qt's own shortcut matching
+// finds them: every action that a shown widget of the window carries, and the entries of the menus
+// those open, at any depth.
+std::vector<QAction*> ReachableActions(QWidget* window) {
+  std::vector<QAction*> found;
+  std::set<QAction*> seen;
+  std::function<void(QAction*)> add = [&](QAction* action) {
+    if (!seen.insert(action).second) return;
+    found.push_back(action);
+    if (QMenu* menu = action->menu())
+      for (QAction* entry : menu->actions()) add(entry);
+  };
+  QList<QWidget*> widgets = window->findChildren<QWidget*>();
+  widgets.prepend(window);
+  for (QWidget* widget : widgets)
+    if (widget->window() == window && widget->isVisible() && widget->isEnabled())
+      for (QAction* action : widget->actions()) add(action);
+  return found;
+}
+
+std::string Caption(QAction* action) {
+  MenuItem* item = MenuItem::ForAction(action);
+  return item ? item->Text() : action->text().toStdString();
+}
+
+// Whether the focused control takes the key for itself (a text field its Copy), as Qt asks it
+// before it looks at the shortcuts.
+bool FocusTakes(QKeyCombination key) {
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus) return false;
+  QKeyEvent probe(QEvent::ShortcutOverride, key.key(), key.keyboardModifiers());
+  probe.ignore();
+  QApplication::sendEvent(focus, &probe);
+  return probe.isAccepted();
+}
+
+// The program run of the shell tests, with a way to check every key of a window as a user types it.
+class ShortcutTest : public ShellTest {
+protected:
+  void TearDown() override {
+    MenuItem::SetChoiceResponderForTests(nullptr);
+    ShellTest::TearDown();
+  }
+
+  // Two files that the program opened in an earlier run, t.db last: its recent files at start-up.
+  void OpenedEarlier() {
+    mT = NewDatabase("t.db");
+    mU = NewDatabase("u.db");
+    RunProgram({}, [&](OrvaneApp& app) {
+      double now = 1.7e9;
+      for (const auto& file : {mU, mT}) {
+        Clock::SetTestUnixNow(now += 10);
+        app.OpenDocument(FolderItem::Create(file));
+      }
+    });
+    Clock::SetTestUnixNow(std::nullopt);
+  }
+
+  // In the window as it is now: no two enabled actions that it offers claim one key, and each key
+  // that an item it offers shows runs one enabled item showing that key (the only one, when one
+  // alone shows it) or, with no such item enabled, nothing. The keys go to the window as typed;
+  // the items they run are recorded, not run.
+  void CheckKeys(Window& w, const std::string& kind) {
+    SCOPED_TRACE(kind);
+    // The window itself, not a sheet of the same parent that has just closed.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w.NativeWidget(); }));
+    MainMenu::Shared()->EnableMenuItems();  // the step that runs before a key fires
+    std::map<std::string, std::vector<std::string>> claims;
+    std::map<std::string, std::vector<MenuItem*>> shownBy;  // the enabled items that show each key
+    std::set<std::string> shown;
+    for (QAction* action : ReachableActions(w.NativeWidget())) {
+      if (action->isEnabled())
+        for (const QKeySequence& key : action->shortcuts())
+          claims[key.toString(QKeySequence::PortableText).toStdString()].push_back(Caption(action));
+      MenuItem* item = MenuItem::ForAction(action);
+      if (!item || item->PortableShortcut().empty()) continue;
+      shown.insert(item->PortableShortcut());
+      if (item->Enabled()) shownBy[item->PortableShortcut()].push_back(item);
+    }
+    for (const auto& [key, owners] : claims) {
+      std::string names;
+      for (const auto& owner : owners) names += " \"" + owner + "\"";
+      EXPECT_EQ(owners.size(), 1u) << key << " is claimed by" << names;
+    }
+
+    std::vector<MenuItem*> ran;
+    MenuItem::SetChoiceResponderForTests([&](MenuItem& item) {
+      ran.push_back(&item);
+      return true;
+    });
+    for (const std::string& key : shown) {
+      QKeyCombination combination = QKeySequence::fromString(QString::fromStdString(key), QKeySequence::PortableText)[0];
+      if (FocusTakes(combination)) continue;  // Qt gives the key to the control, which acts on it itself
+      ran.clear();
+      QTest::keyClick(w.NativeWidget(), combination.key(), combination.keyboardModifiers());
+      const auto& candidates = shownBy[key];
+      if (candidates.empty()) {
+        EXPECT_TRUE(ran.empty()) << key << " ran \"" << ran.front()->Text() << "\", which is disabled";
+        continue;
+      }
+      ASSERT_EQ(ran.size(), 1u) << key << " (\"" << candidates.front()->Text() << "\") ran " << ran.size() << " items";
+      EXPECT_NE(std::find(candidates.begin(), candidates.end(), ran.front()), candidates.end())
+          << key << " ran \"" << ran.front()->Text() << "\", which does not show it";
+      if (candidates.size() == 1) {
+        EXPECT_EQ(ran.front(), candidates.front()) << key;
+      }
+    }
+    MenuItem::SetChoiceResponderForTests(nullptr);
+  }
+
+  std::string mT, mU;
 };
 
 }  // namespace
@@ -334,6 +459,101 @@ TEST_F(MenuTest, TheAboutCommandShowsOneAboutWindowWithVersionAndYears) {
   ASSERT_EQ(abouts.size(), 1u);
   EXPECT_EQ(abouts[0]->CopyrightLabel().Text(), "\xC2\xA9 2009-2025 Marrowfen Software");
   abouts[0]->Close();
+}
+
+TEST_F(ShortcutTest, EveryKeyAMenuShowsRunsItsItemInEveryKindOfWindow) {
+  OpenedEarlier();
+  LocalHttpsServer site;  // a site with no pages: the help window and the update window fetch nothing
+  RunProgram({}, [&](OrvaneApp& app) {
+    PreferencesModule::Preferences->Set(WebPages::SQLiteSiteKey, site.Origin());
+    auto choosers = WindowsOf<StartupWindow>();
+    ASSERT_EQ(choosers.size(), 1u);
+    ASSERT_EQ(EntryTexts(FileOpenRecent()), (std::vector<std::string>{"t.db", "u.db"}));
+    CheckKeys(*choosers[0], "the chooser, with its copy of the recent files on a button");
+
+    app.OpenDocument(FolderItem::Create(mT));
+    auto windows = WindowsOf<MainWindow>();
+    ASSERT_EQ(windows.size(), 1u);
+    MainWindow& window = *windows[0];
+    CheckKeys(window, "a database window as it opens");
+
+    // An SQL editor in front, and a table selected in the tree.
+    Item("SQLAddSQLEditor")->Choose();
+    UiEvents::Snapshot(window.DBSourceList());
+    UiEvents::Process();
+    auto tables = std::dynamic_pointer_cast<SourceListTitle>(window.DBSourceList().Item(0));
+    ASSERT_TRUE(tables && tables->ListCount() == 1);
+    UiEvents::Click(window.DBSourceList(), 100, tables->Child(0)->rowTop + 10);
+    UiEvents::Process();
+    MainMenu::Shared()->EnableMenuItems();
+    ASSERT_TRUE(Item("TablesOpenTableDetails")->Enabled());
+    ASSERT_TRUE(Item("SQLRunSQL")->Enabled());
+    CheckKeys(window, "a database window with a table selected and an SQL editor in front");
+
+    WhenShown<TableDesignerWindow>([&](TableDesignerWindow& sheet) {
+      CheckKeys(sheet, "the table designer");
+      sheet.Close();
+    });
+    Item("TablesAddTable")->Choose();
+    WhenShown<TableDesignerWindow>([&](TableDesignerWindow& sheet) {
+      CheckKeys(sheet, "the table designer altering a table");
+      sheet.Close();
+    });
+    Item("TablesAlterTable")->Choose();
+    WhenShown<RenameTableWindow>([&](RenameTableWindow& sheet) {
+      CheckKeys(sheet, "the rename sheet");
+      sheet.Close();
+    });
+    Item("TablesRenameTable")->Choose();
+    WhenShown<ViewEditorWindow>([&](ViewEditorWindow& sheet) {
+      CheckKeys(sheet, "the view editor, typing in its name");
+      // Its query selected and text to paste: every Edit command has something to act on.
+      Clipboard::Text("2");
+      sheet.ViewSQLField.Text("SELECT 1");
+      sheet.ViewSQLField.SetFocus();
+      sheet.ViewSQLField.SelStart(0);
+      sheet.ViewSQLField.SelLength(8);
+      CheckKeys(sheet, "the view editor, with its query selected");
+      sheet.Close();
+    });
+    Item("DatabaseAddView")->Choose();
+
+    app.ShowSQLiteReference("");
+    CheckKeys(SqliteHelpWindow::Instance(), "the help window");
+
+    Item("HelpAboutVaultry")->Choose();
+    auto abouts = WindowsOf<AboutWindow>();
+    ASSERT_EQ(abouts.size(), 1u);
+    CheckKeys(*abouts[0], "the About window");
+    abouts[0]->Close();
+
+    UpdaterWindow updater("2.0.0.99", "Faster.", site.Url("/MacInstaller.dmg"), "Orvane", nullptr, nullptr, false,
+                          std::string(64, '0'));
+    WhenShown<UpdaterWindow>([&](UpdaterWindow& shown) {
+      CheckKeys(shown, "the update window");
+      shown.Close();
+    });
+    updater.ShowModal();
+  });
+}
+
+TEST_F(ShortcutTest, TheRecentFilesKeysOpenTheirFilesFromTheChooserAndFromADatabaseWindow) {
+  OpenedEarlier();
+  RunProgram({}, [&](OrvaneApp& app) {
+    auto chooser = WindowsOf<StartupWindow>();
+    ASSERT_EQ(chooser.size(), 1u);
+    Press(*chooser[0], Qt::Key_2, Qt::ControlModifier);
+    EXPECT_EQ(Titles(WindowsOf<MainWindow>()), std::vector<std::string>{"u.db"});
+    EXPECT_FALSE(chooser[0]->Visible());
+
+    app.ShowStartupWindow();  // as File > New... brings it back
+    Press(*chooser[0], Qt::Key_2, Qt::ControlModifier);  // t.db, now second
+    EXPECT_EQ(Titles(WindowsOf<MainWindow>()), (std::vector<std::string>{"t.db", "u.db"}));
+
+    // In a database window the same keys open the files again.
+    Press(*WindowsOf<MainWindow>()[0], Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(Titles(WindowsOf<MainWindow>()), (std::vector<std::string>{"t.db", "t.db", "u.db"}));
+  });
 }
 
 #include "Menus_test.moc"

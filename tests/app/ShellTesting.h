@@ -16,6 +16,7 @@
 #include "windows/StartupWindow.h"
 
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -75,6 +76,15 @@ protected:
     for (Window* w : Window::List())
       if (auto* t = dynamic_cast<T*>(w); t && !w->IsClosed()) found.push_back(t);
     return found;
+  }
+
+  // The windows' titles, sorted.
+  template <class T>
+  static std::vector<std::string> Titles(const std::vector<T*>& windows) {
+    std::vector<std::string> titles;
+    for (auto* w : windows) titles.push_back(w->Title());
+    std::sort(titles.begin(), titles.end());
+    return titles;
   }
 
   // The texts of a submenu's entries, in order.

@@ -23,13 +23,6 @@ namespace {
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-std::vector<std::string> Titles(const std::vector<MainWindow*>& windows) {
-  std::vector<std::string> titles;
-  for (auto* w : windows) titles.push_back(w->Title());
-  std::sort(titles.begin(), titles.end());
-  return titles;
-}
-
 // Counts how often the preferences are written, and whether a database window was still open then.
 struct CountingPrefs : PreferencesModule::Prefs {
   int saves = 0;

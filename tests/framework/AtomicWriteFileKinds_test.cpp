@@ -87,6 +87,82 @@ ino_t Inode(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
+// Makes new.sql in folder and has the file system give it number, as ext4 gives a freed number to
+// the next new file; where this one gives each number once only (tmpfs, ramfs), the copies left
+// there are made to record new.sql's number instead, in their names and attribute, which is all a
+// reuse shows of them. Answers how, or what failed.
+std::string NewFileGiven(const std::string& folder, ino_t number) {
+  const std::string made = folder + "/new.sql";
+  std::vector<std::string> probes;
+  for (int i = 0; i < 64 && (probes.empty() || Inode(probes.back()) != number); ++i) {
+    probes.push_back(folder + "/probe" + std::to_string(i));
+    TempFolder::Write(probes.back(), "SELECT 'new';\n");
+  }
+  const bool given = Inode(probes.back()) == number;
+  if (given) {
+    fs::rename(probes.back(), made);
+    probes.pop_back();
+  }
+  for (const std::string& probe : probes) fs::remove(probe);
+  if (given) return "given";
+  TempFolder::Write(made, "SELECT 'new';\n");
+  const std::string was = ".old-" + std::to_string(number) + "-", now = ".old-" + std::to_string(Inode(made)) + "-";
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    std::string name = entry.path().filename().string();
+    const size_t at = name.find(was);
+    if (at == std::string::npos) continue;
+    char record[4096];
+    const ssize_t size = ::getxattr(entry.path().c_str(), "user.orvane.kept-for", record, sizeof record);
+    if (size > 0) {
+      std::string value(record, size_t(size));
+      const size_t colon = value.find(':'), slash = value.find('/');
+      value.replace(colon + 1, slash - colon - 1, std::to_string(Inode(made)));
+      if (::setxattr(entry.path().c_str(), "user.orvane.kept-for", value.data(), value.size(), 0) != 0)
+        return "the record not rewritten";
+    }
+    fs::rename(entry.path(), folder + "/" + name.replace(at, was.size(), now));
+  }
+  return "recorded";
+}
+
+// Saves newBytes through path in a child that is killed once its first new bytes are in the file in
+// place. Answers "killed", "unarmed" where this build cannot stop a write at a step, or what happened.
+std::string SaveKilledHalfWay(const std::string& path, const std::string& newBytes) {
+  const pid_t saver = ::fork();
+  if (saver < 0) return "no child";
+  if (saver == 0) {
+    if (!KillAtStep::Arm(AtomicWrite::Step::Overwrite)) ::_exit(2);
+    AtomicWrite::TryWriteAll(path, newBytes);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(saver, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 2) return "unarmed";
+  return WIFSIGNALED(status) ? "killed" : "the save was not killed";
+}
+
+// What each name in folder is told of interrupted saves: "told" of the one copy, holding oldBytes,
+// "not told", or "told wrongly"; as "a.sql told, b.sql not told".
+std::string ToldUnder(const std::string& folder, const std::vector<std::string>& names, const std::string& oldBytes) {
+  std::string out;
+  for (const std::string& name : names) {
+    const std::vector<std::string> copies = AtomicWrite::InterruptedCopies(folder + "/" + name);
+    const bool told = copies.size() == 1 && TempFolder::Read(copies[0]) == oldBytes;
+    out += (out.empty() ? "" : ", ") + name + (told ? " told" : copies.empty() ? " not told" : " told wrongly");
+  }
+  return out;
+}
+
+// Whether a case answered a result to check; one that could not confine its folder (nullopt) or
+// stop its save ("unarmed") is named as not run.
+bool CaseRan(CasesNotRun& notRun, const char* name, const std::optional<std::string>& result) {
+  if (!result)
+    notRun.Add(name, "no mounts can be made here");
+  else if (*result == "unarmed")
+    notRun.Add(name, "this build cannot stop a write at a step");
+  return result && *result != "unarmed";
+}
+
 bool Chown(const std::string& path, uid_t uid, gid_t gid) { return ::chown(path.c_str(), uid, gid) == 0; }
 
 // What a save through path did, as text: "refused" or "written", then whether the file is the same
@@ -432,17 +508,7 @@ TEST(AtomicWriteFileKinds, AKilledInPlaceSaveIsToldUnderEachNameWithoutAttribute
       if (::setxattr((tmp / "a.sql").c_str(), "user.orvane.test", "1", 1, 0) == 0 || errno != ENOTSUP)
         return std::string("the file system keeps attributes");
       if (::link((tmp / "a.sql").c_str(), (tmp / "b.sql").c_str()) != 0) return std::string("no second name");
-      const pid_t saver = ::fork();
-      if (saver < 0) return std::string("no child");
-      if (saver == 0) {
-        if (!KillAtStep::Arm(AtomicWrite::Step::Overwrite)) ::_exit(2);
-        AtomicWrite::TryWriteAll(tmp / c.savedAs, newBytes);
-        ::_exit(0);
-      }
-      int status = 0;
-      ::waitpid(saver, &status, 0);
-      if (WIFEXITED(status) && WEXITSTATUS(status) == 2) return std::string("unarmed");
-      if (!WIFSIGNALED(status)) return std::string("the save was not killed");
+      if (std::string killed = SaveKilledHalfWay(tmp / c.savedAs, newBytes); killed != "killed") return killed;
       const std::string torn = TempFolder::Read(tmp / "a.sql");
       if (torn == oldBytes || torn == newBytes) return std::string("the file is not torn");
       std::vector<std::string> names = {"a.sql", "b.sql", "other.sql"};
@@ -454,23 +520,63 @@ TEST(AtomicWriteFileKinds, AKilledInPlaceSaveIsToldUnderEachNameWithoutAttribute
         std::erase(names, std::string(c.savedAs));
         if (!to.empty()) names.insert(names.end() - 1, to);
       }
-      std::string out;
-      for (const std::string& name : names) {
-        const std::vector<std::string> copies = AtomicWrite::InterruptedCopies(tmp / name);
-        const bool told = copies.size() == 1 && TempFolder::Read(copies[0]) == oldBytes;
-        out += (out.empty() ? "" : ", ") + name + (told ? " told" : copies.empty() ? " not told" : " told wrongly");
-      }
-      return out;
+      return ToldUnder(tmp.Path(), names, oldBytes);
     });
-    if (!result) {
-      notRun.Add(c.name, "no mounts can be made here");
-      continue;
-    }
-    if (*result == "unarmed") {
-      notRun.Add(c.name, "this build cannot stop a write at a step");
-      continue;
-    }
+    if (!CaseRan(notRun, c.name, result)) continue;
     EXPECT_EQ(*result, c.expected);
+  }
+  notRun.Report(std::size(cases));
+}
+
+// A killed in-place save's copy is told only to the file it was made from. Under each of its names
+// and once one is renamed, the torn file is told of it; once it is removed under every name, its
+// number on the disk goes to a new file, which is told nothing: the copy records the names the file
+// had, and none of them names the new file. In the test's own folder (a file system that keeps the
+// copy's attributes, where it can) and on a memory disk that keeps none.
+TEST(AtomicWriteFileKinds, AKilledInPlaceSavesCopyIsNotToldToANewFileGivenTheFilesNumber) {
+  const std::string oldBytes(256 << 10, 'o'), newBytes(1 << 20, 'n');
+  struct Case {
+    const char* name;
+    bool memoryDisk;
+    const char* savedAs;
+  } cases[] = {
+      {"saved under its first name", false, "a.sql"},
+      {"saved under its second name", false, "b.sql"},
+      {"saved under its first name, on a memory disk", true, "a.sql"},
+      {"saved under its second name, on a memory disk", true, "b.sql"},
+  };
+  CasesNotRun notRun;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder tmp;
+    TempFolder::Write(tmp / "a.sql", oldBytes);
+    auto body = [&] {
+      if (::link((tmp / "a.sql").c_str(), (tmp / "b.sql").c_str()) != 0) return std::string("no second name");
+      // A save that finishes takes its copy away, under every name it bore.
+      AtomicWrite::WriteAll(tmp / c.savedAs, oldBytes);
+      if (tmp.EntryCount() != 2) return "a finished save left " + std::to_string(tmp.EntryCount()) + " names";
+      if (std::string killed = SaveKilledHalfWay(tmp / c.savedAs, newBytes); killed != "killed") return killed;
+      const std::string torn = TempFolder::Read(tmp / "a.sql");
+      if (torn == oldBytes || torn == newBytes) return std::string("the file is not torn");
+      std::string out = ToldUnder(tmp.Path(), {"a.sql", "b.sql"}, oldBytes);
+      fs::rename(tmp / "b.sql", tmp / "c.sql");
+      out += "; " + ToldUnder(tmp.Path(), {"a.sql", "c.sql"}, oldBytes);
+      const ino_t number = Inode(tmp / "a.sql");
+      fs::remove(tmp / "a.sql");
+      fs::remove(tmp / "c.sql");
+      const std::string how = NewFileGiven(tmp.Path(), number);
+      if (how != "given" && how != "recorded") return how;
+      out += "; " + ToldUnder(tmp.Path(), {"new.sql"}, oldBytes);
+      size_t kept = 0;
+      for (const auto& entry : fs::directory_iterator(tmp.Path()))
+        kept += entry.path().filename().string().find(".old-") != std::string::npos &&
+                TempFolder::Read(entry.path().string()) == oldBytes;
+      return out + (kept > 0 ? ", the old bytes kept" : ", the old bytes gone");
+    };
+    std::optional<std::string> result =
+        c.memoryDisk ? ConfinedFolder::Run(tmp.Path(), ConfinedFolder::Kind::NoUserAttributes, body) : body();
+    if (!CaseRan(notRun, c.name, result)) continue;
+    EXPECT_EQ(*result, "a.sql told, b.sql told; a.sql told, c.sql told; new.sql not told, the old bytes kept");
   }
   notRun.Report(std::size(cases));
 }

@@ -1,5 +1,6 @@
-// The framework list box: filling, scrolling and reading back, tags, selection and Change, clicks,
-// check-box cells, in-place editing with real keys, column widths, the paint hooks, key and focus events.
+// The framework list box: filling, scrolling and reading back, rows filled apart, tags, selection
+// and Change, clicks, check-box cells, in-place editing with real keys, column widths, the paint
+// hooks, key and focus events.
 #include <QAbstractItemModel>
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include "framework/Exceptions.h"
 #include "framework/Graphics.h"
 #include "framework/Listbox.h"
+#include "framework/ListboxRows.h"
 #include "framework/PushButton.h"
 #include "framework/Window.h"
 #include "support/UiEvents.h"
@@ -175,6 +177,52 @@ TEST_F(ListboxTest, ARowTagKeepsItsKindWhenReplacedOrMoved) {
   EXPECT_EQ(list.RowTag(0).StringValue(), "one");
   EXPECT_EQ(list.RowTag(1).IntegerValue(), 7);
   EXPECT_EQ(list.RowTag(2).StringValue(), "three");
+}
+
+// Rows filled apart take the place of every row at once: their texts and integer tags, the
+// list's own columns (texts past them dropped), none of the old rows' tags; the view learns of
+// them in one reset, and a selection that goes is reported.
+TEST_F(ListboxTest, RowsFilledApartReplaceEveryRowAtOnce) {
+  Fill(3);
+  list.RowTag(0, Variant("old"));
+  list.CellTag(1, 1, Variant("old"));
+  list.ListIndex(2);
+  int changes = 0;
+  list.Change = [&] { ++changes; };
+  int resets = 0;
+  QObject::connect(list.NativeWidget()->findChild<QAbstractItemModel*>(), &QAbstractItemModel::modelReset,
+                   [&] { ++resets; });
+
+  ListboxRows rows(4);
+  for (int r = 0; r < 1000; ++r) {
+    const std::string first = "x" + std::to_string(r);
+    const std::string_view cells[] = {first, "y", "z", "past the list's columns"};
+    if (r % 2)
+      rows.AddRow(cells, 4, int64_t(r) << 33);
+    else
+      rows.AddRow(cells, 2);
+  }
+  ASSERT_EQ(rows.Rows(), 1000);
+  list.ReplaceAllRows(rows);
+  EXPECT_EQ(rows.Rows(), 0);
+  EXPECT_EQ(resets, 1);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(list.ListIndex(), -1);
+  ASSERT_EQ(list.ListCount(), 1000);
+  EXPECT_EQ(list.ColumnCount(), 3);
+  EXPECT_EQ(list.LastIndex(), 999);
+  EXPECT_EQ(list.Cell(999, 0) + list.Cell(999, 1) + list.Cell(999, 2), "x999yz");
+  EXPECT_EQ(list.Cell(998, 2), "");
+  EXPECT_TRUE(list.RowTag(0).IsNull());
+  EXPECT_EQ(list.RowTag(999).Int64Value(), int64_t(999) << 33);
+  EXPECT_TRUE(list.CellTag(1, 1).IsNull());
+  EXPECT_EQ(static_cast<QTableView*>(list.NativeWidget())->model()->rowCount(), 1000);
+
+  // Replaced by no rows: as DeleteAllRows.
+  ListboxRows none(3);
+  list.ReplaceAllRows(none);
+  EXPECT_EQ(list.ListCount(), 0);
+  EXPECT_EQ(list.LastIndex(), -1);
 }
 
 TEST_F(ListboxTest, EveryChangeOfTheSelectionIsReportedOnce) {

@@ -473,10 +473,10 @@ TEST(AtomicWrite, OnlyTheTargetsOwnLeftoversGoAndNeverAWriteStillRunning) {
 
 // The copies of old bytes named for a file are those its own in-place writes left when stopped:
 // marked as its own (or unmarked, where a file system keeps no marks), in the very shape of the
-// name, or kept for that very file under another of its names (by its identity in an attribute, or
-// by its number in the copy's name); and not locked by a write still running. Oldest first, also
-// when the file is reached through a link or another name. Other files' copies are never named,
-// and nothing is removed.
+// name, or kept for that very file under another of its names (by its number, in the copy's name or
+// attribute, while a name the copy records still names the file: a number alone may be a new
+// file's); and not locked by a write still running. Oldest first, also when the file is reached
+// through a link or another name. Other files' copies are never named, and nothing is removed.
 TEST(AtomicWrite, OnlyAFilesOwnStoppedWritesAreNamedAsItsInterruptedCopies) {
   TempFolder tmp;
   const std::string target = tmp / "a.sql";
@@ -502,8 +502,12 @@ TEST(AtomicWrite, OnlyAFilesOwnStoppedWritesAreNamedAsItsInterruptedCopies) {
   copy(".a.sql.old-NoMark", nullptr, 2 * 60 * 60);        // a file system without marks
   copy(".second name.sql.old-Ab12Cd", "second name.sql", 3 * 60 * 60, identity);  // the file's, saved by its other name
   const std::string number = std::to_string(st.st_ino), otherNumber = std::to_string(st.st_ino + 1);
-  // The file's, saved by a name gone since, on a file system without marks: its name carries the number.
+  // Saved by a name gone since, on a file system without marks: the number in its name alone, which
+  // the file system may have given to a new file since, does not make it this file's.
   copy(".gone.sql.old-" + number + "-Ab12Cd", nullptr, 4 * 60 * 60);
+  // The file's, by the number in its name and a name it records that still names the file.
+  copy(".second name.sql.old-" + number + "-Ef56Gh", nullptr, 5 * 60 * 60);
+  copy(".gone.sql.old-" + number + "-Gh78Ij", "gone.sql", 6 * 60 * 60, identity + "/gone.sql/second name.sql");
   copy(".x.sql.old-" + otherNumber + "-Ab12Cd", "x.sql", 2 * 60 * 60);  // another file's, by its number
   copy(".x.sql.old-" + number + "Ab12Cd", nullptr, 2 * 60 * 60);        // no "-" after the number
   copy(".a.sql.old-Others", "b.sql", 2 * 60 * 60);        // in the shape of a.sql's, but b.sql's
@@ -518,17 +522,20 @@ TEST(AtomicWrite, OnlyAFilesOwnStoppedWritesAreNamedAsItsInterruptedCopies) {
   ASSERT_EQ(::flock(running, LOCK_EX), 0);
   const auto before = Entries(tmp);
 
-  const std::string gone = tmp / (".gone.sql.old-" + number + "-Ab12Cd");
-  const std::vector<std::string> named = {tmp / ".a.sql.old-Oldest", gone, tmp / ".second name.sql.old-Ab12Cd",
-                                          tmp / ".a.sql.old-NoMark", tmp / ".a.sql.old-Newest"};
+  const std::string recorded = tmp / (".gone.sql.old-" + number + "-Gh78Ij"),
+                    numbered = tmp / (".second name.sql.old-" + number + "-Ef56Gh");
+  const std::vector<std::string> named = {tmp / ".a.sql.old-Oldest", recorded, numbered,
+                                          tmp / ".second name.sql.old-Ab12Cd", tmp / ".a.sql.old-NoMark",
+                                          tmp / ".a.sql.old-Newest"};
   EXPECT_EQ(AtomicWrite::InterruptedCopies(target), named);
   EXPECT_EQ(AtomicWrite::InterruptedCopies(tmp / "link.sql"), named);
   EXPECT_EQ(AtomicWrite::InterruptedCopies(tmp / "second name.sql"),
-            (std::vector<std::string>{tmp / ".a.sql.old-Oldest", gone, tmp / ".second name.sql.old-Ab12Cd"}));
+            (std::vector<std::string>{tmp / ".a.sql.old-Oldest", recorded, numbered,
+                                      tmp / ".second name.sql.old-Ab12Cd"}));
   EXPECT_EQ(AtomicWrite::InterruptedCopies(tmp / "b.sql"), std::vector<std::string>{tmp / ".b.sql.old-Ab12Cd"});
   EXPECT_TRUE(AtomicWrite::InterruptedCopies(tmp / "c.sql").empty());
   ::close(running);
-  EXPECT_EQ(AtomicWrite::InterruptedCopies(target).size(), 6u) << "the write holding the lock ended";
+  EXPECT_EQ(AtomicWrite::InterruptedCopies(target).size(), 7u) << "the write holding the lock ended";
   EXPECT_EQ(Entries(tmp), before);
 
   AtomicWrite::WriteAll(target, "new");  // its clean-up takes the aged temporary file only

@@ -16,6 +16,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <utility>
 
 namespace {
 
@@ -58,18 +59,17 @@ TEST_F(SQLEditorTest, AFileOpenedAndSavedKeepsEveryCharacter) {
   EXPECT_EQ(save.suggestedName, "SQLCommand.sql");
   EXPECT_EQ(save.filter, "");
   EXPECT_EQ(save.parent, &window);
-  EXPECT_EQ(TempFolder::Read(saved), text + "\n");
+  EXPECT_EQ(TempFolder::Read(saved), text);  // untouched: no line end added at its end
   EXPECT_EQ(folder.EntryCount(), 3u);  // page.sqlite, in.sql, out.sql: no temporary file left
 
   page->SQLCommand("");
   responder.PressAlternate();
   responder.ChooseFile(FolderItem::Create(saved));
   page->ProcessCommand("OpenSQL");
-  EXPECT_EQ(page->SQLCommand(), text + "\n");
+  EXPECT_EQ(page->SQLCommand(), text);
 }
 
-// Opened and saved with nothing typed, every file comes back byte for byte (with the one line end
-// a save adds): valid UTF-8 as it is, and a file that is not valid UTF-8 read as Latin-1, every
+// Opened and saved with nothing typed, every file comes back byte for byte: valid UTF-8 as it is, and a file that is not valid UTF-8 read as Latin-1, every
 // byte one character, the status line saying so, and written back in Latin-1.
 TEST_F(SQLEditorTest, AFileOpenedAndSavedComesBackByteForByte) {
   std::string everyByte;
@@ -109,7 +109,7 @@ TEST_F(SQLEditorTest, AFileOpenedAndSavedComesBackByteForByte) {
 
     responder.ChooseFile(FolderItem::Create(saved));
     page->ProcessCommand("SaveSQL");
-    EXPECT_EQ(TempFolder::Read(saved), c.bytes + "\n");
+    EXPECT_EQ(TempFolder::Read(saved), c.bytes);
   }
   for (const DialogRequest& r : responder.Shown()) EXPECT_NE(r.kind, Kind::MessageDialog) << r.message;
 }
@@ -136,18 +136,22 @@ std::string Bytes(std::u32string_view text, int form) {
 }
 
 // Every encoding and line-end form, saved untouched and saved again after a character typed at the
-// end: the file's own bytes in its encoding, its mark kept, and the one line end a save adds written
-// in that encoding too. UTF-16 and UTF-32 are read as such, without their mark in the editor, and
+// end: the file's own bytes in its encoding, its mark kept, and the one line end a save adds after
+// the character written in the file's own form and encoding too. UTF-16 and UTF-32 are read as such, without their mark in the editor, and
 // the status line says so.
-TEST_F(SQLEditorTest, EveryEncodingAndLineEndIsSavedInTheFilesOwnEncoding) {
-  const std::string utf16 = ", with a byte-order mark): it was read as UTF-16 and will be saved as UTF-16.";
-  const std::string utf32 = ", with a byte-order mark): it was read as UTF-32 and will be saved as UTF-32.";
-  struct Encoding {
-    const char* name;
-    std::string mark;
-    int form;
-    std::string notice;  // after the file's name
-  } encodings[] = {
+// Every encoding the page reads a file in: its mark, its form for Bytes, and what the status line
+// says after the file's name.
+struct FileEncoding {
+  const char* name;
+  std::string mark;
+  int form;
+  std::string notice;
+};
+
+const std::vector<FileEncoding>& FileEncodings() {
+  static const std::string utf16 = ", with a byte-order mark): it was read as UTF-16 and will be saved as UTF-16.";
+  static const std::string utf32 = ", with a byte-order mark): it was read as UTF-32 and will be saved as UTF-32.";
+  static const std::vector<FileEncoding> encodings = {
       {"UTF-8", "", 0, ""},
       {"UTF-8 with a mark", "\xEF\xBB\xBF", 0, ""},
       {"UTF-16LE", "\xFF\xFE", 2, " is UTF-16 (little-endian" + utf16},
@@ -156,6 +160,10 @@ TEST_F(SQLEditorTest, EveryEncodingAndLineEndIsSavedInTheFilesOwnEncoding) {
       {"UTF-32BE", std::string("\0\0\xFE\xFF", 4), 5, " is UTF-32 (big-endian" + utf32},
       {"Latin-1", "", 1, " is not valid UTF-8: it was read as Latin-1 (ISO 8859-1) and will be saved as Latin-1."},
   };
+  return encodings;
+}
+
+TEST_F(SQLEditorTest, EveryEncodingAndLineEndIsSavedInTheFilesOwnEncoding) {
   struct LineEnd {
     const char* name;
     std::u32string end;
@@ -163,7 +171,7 @@ TEST_F(SQLEditorTest, EveryEncodingAndLineEndIsSavedInTheFilesOwnEncoding) {
   } lineEnds[] = {{"LF", U"\n", true}, {"CR LF", U"\r\n", true}, {"CR", U"\r", true}, {"none at the end", U"\n", false}};
   DialogResponder responder;
   CodeEditField& field = page->SQLField();
-  for (const Encoding& e : encodings) {
+  for (const FileEncoding& e : FileEncodings()) {
     for (const LineEnd& l : lineEnds) {
       SCOPED_TRACE(std::string(e.name) + ", " + l.name);
       const std::u32string text = U"SELECT 'café';" + l.end + U"-- ü ß" + (l.atTheEnd ? l.end : U"");
@@ -177,14 +185,53 @@ TEST_F(SQLEditorTest, EveryEncodingAndLineEndIsSavedInTheFilesOwnEncoding) {
 
       responder.ChooseFile(FolderItem::Create(path));
       page->ProcessCommand("SaveSQL");
-      EXPECT_EQ(TempFolder::Read(path), bytes + Bytes(U"\n", e.form)) << "untouched";
+      EXPECT_EQ(TempFolder::Read(path), bytes) << "untouched";
 
       field.SetFocus();
       field.CaretPos(Utf8::CharCount(page->SQLCommand()));
       UiEvents::Key(field, Qt::Key_Eacute, {}, QString::fromUtf8("é"));
       responder.ChooseFile(FolderItem::Create(path));
       page->ProcessCommand("SaveSQL");
-      EXPECT_EQ(TempFolder::Read(path), e.mark + Bytes(text + U"é\n", e.form)) << "edited";
+      EXPECT_EQ(TempFolder::Read(path), e.mark + Bytes(text + U"é" + l.end, e.form)) << "edited";
+    }
+  }
+  for (const DialogRequest& r : responder.Shown()) EXPECT_NE(r.kind, Kind::MessageDialog) << r.message;
+}
+
+// A file opened in a new page and saved untouched to its own name is the same file byte for byte,
+// in every encoding, with every line end, ending with one or not, and empty: the editor shows the
+// file's text with no line added, and a save adds no second line end to a text that ends with one,
+// nor one to a file that had none. Three times over, as a user opening and saving it again would.
+TEST_F(SQLEditorTest, AFileOpenedInANewPageAndSavedUntouchedKeepsItsBytes) {
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::string shown;  // the editor's text
+  };
+  std::vector<Case> cases = {{"empty", "", ""}};
+  const std::pair<const char*, std::u32string> lineEnds[] = {{"LF", U"\n"}, {"CR LF", U"\r\n"}, {"CR", U"\r"}};
+  for (const FileEncoding& e : FileEncodings())
+    for (const auto& [lineEndName, end] : lineEnds)
+      for (const bool atTheEnd : {true, false}) {
+        const std::u32string text = U"SELECT 'café';" + end + U"SELECT 2;" + (atTheEnd ? end : U"");
+        cases.push_back({std::string(e.name) + ", " + lineEndName + (atTheEnd ? ", at the end" : ", not at the end"),
+                         e.mark + Bytes(text, e.form), (e.form == 0 ? e.mark : "") + Bytes(text, 0)});
+      }
+  const std::string path = folder / "q1.sql";
+  DialogResponder responder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder::Write(path, c.bytes);
+    for (int round = 1; round <= 3; ++round) {
+      page.reset();
+      page = std::make_unique<SQLEditorScreen>(window, controller);
+      page->StatusText = &window.Shown;
+      responder.ChooseFile(FolderItem::Create(path));
+      page->ProcessCommand("OpenSQL");
+      EXPECT_EQ(page->SQLCommand(), c.shown) << "round " << round;
+      responder.ChooseFile(FolderItem::Create(path));
+      page->ProcessCommand("SaveSQL");
+      EXPECT_EQ(TempFolder::Read(path), c.bytes) << "round " << round;
     }
   }
   for (const DialogRequest& r : responder.Shown()) EXPECT_NE(r.kind, Kind::MessageDialog) << r.message;
@@ -230,9 +277,9 @@ TEST_F(SQLEditorTest, AFileMarkedUTF16OrUTF32ThatIsNotIsKeptByteForByte) {
        std::string(2, '\0') + "þÿ" + std::string(3, '\0') + "a" + std::string(1, '\0'), latin1,
        bytes({0, 0, 0xFE, 0xFF, 0, 0, 0, 'a', 0}), bytes({0, 0, 0xFE, 0xFF, 0, 0, 0, 'a', 0, 0xE9})},
       {"UTF-16LE from a NUL.sql", bytes({0xFF, 0xFE, 0, 0, 'a', 0}), std::string(1, '\0') + "a", utf16le,
-       bytes({0xFF, 0xFE, 0, 0, 'a', 0, '\n', 0}), bytes({0xFF, 0xFE, 0, 0, 'a', 0, 0xE9, 0, '\n', 0})},
+       bytes({0xFF, 0xFE, 0, 0, 'a', 0}), bytes({0xFF, 0xFE, 0, 0, 'a', 0, 0xE9, 0, '\n', 0})},
       {"pair.sql", bytes({0xFF, 0xFE, 0x3D, 0xD8, 0x00, 0xDE}), "😀", utf16le,
-       bytes({0xFF, 0xFE, 0x3D, 0xD8, 0x00, 0xDE, '\n', 0}), bytes({0xFF, 0xFE, 0x3D, 0xD8, 0x00, 0xDE, 0xE9, 0, '\n', 0})},
+       bytes({0xFF, 0xFE, 0x3D, 0xD8, 0x00, 0xDE}), bytes({0xFF, 0xFE, 0x3D, 0xD8, 0x00, 0xDE, 0xE9, 0, '\n', 0})},
   };
   DialogResponder responder;
   CodeEditField& field = page->SQLField();
@@ -310,15 +357,48 @@ TEST_F(SQLEditorTest, ACharacterLatin1CannotHoldMakesSaveAskForUTF8) {
   EXPECT_EQ(folder.EntryCount(), 2u);  // page.sqlite, dump.sql: no temporary file left
 }
 
+// A text that ends without a line end is saved with one, an empty one too; a text that ends with
+// one, of any form, gets no second.
 TEST_F(SQLEditorTest, SavingWritesTheTextAndOneLineEnd) {
   const std::string file = folder / "s.sql";
   DialogResponder responder;
-  for (const std::string text : {"", "SELECT 1", "SELECT 1\n"}) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "\n"},
+      {"SELECT 1", "SELECT 1\n"},
+      {"SELECT 1\n", "SELECT 1\n"},
+      {"SELECT 1\r\n", "SELECT 1\r\n"},
+      {"SELECT 1\r", "SELECT 1\r"},
+      {"SELECT 1\n\n", "SELECT 1\n\n"},
+  };
+  for (const auto& [text, written] : cases) {
     page->SQLCommand(text);
     responder.ChooseFile(FolderItem::Create(file));
     page->ProcessCommand("savesql");
-    EXPECT_EQ(TempFolder::Read(file), text + "\n");
+    EXPECT_EQ(TempFolder::Read(file), written);
   }
+}
+
+// Typed into a new page, a text that ends without a line end is saved with exactly one, and saved
+// again untouched it is the same; once a Return is typed at its end, no second is added.
+TEST_F(SQLEditorTest, ATextTypedWithoutALineEndIsSavedWithExactlyOne) {
+  const std::string file = folder / "typed.sql";
+  CodeEditField& field = page->SQLField();
+  field.SetFocus();
+  for (const char* c : {"S", "E", "L", "E", "C", "T", " ", "1", ";"}) UiEvents::Key(field, Qt::Key_unknown, {}, c);
+  UiEvents::Key(field, Qt::Key_Return, {}, "\r");
+  for (const char* c : {"-", "-", " ", "x"}) UiEvents::Key(field, Qt::Key_unknown, {}, c);
+  ASSERT_EQ(page->SQLCommand(), "SELECT 1;\n-- x");
+  DialogResponder responder;
+  for (int save = 1; save <= 2; ++save) {
+    responder.ChooseFile(FolderItem::Create(file));
+    page->ProcessCommand("SaveSQL");
+    EXPECT_EQ(TempFolder::Read(file), "SELECT 1;\n-- x\n") << "save " << save;
+  }
+  UiEvents::Key(field, Qt::Key_Return, {}, "\r");
+  ASSERT_EQ(page->SQLCommand(), "SELECT 1;\n-- x\n");
+  responder.ChooseFile(FolderItem::Create(file));
+  page->ProcessCommand("SaveSQL");
+  EXPECT_EQ(TempFolder::Read(file), "SELECT 1;\n-- x\n");
 }
 
 TEST_F(SQLEditorTest, ACancelledOrFailedFileActionChangesNothing) {

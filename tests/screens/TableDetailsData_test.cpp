@@ -2,6 +2,8 @@
 // rows and tags, the row count, and loads that fail saying why; on real files.
 #include "screens/DetailsFixture.h"
 
+#include <functional>
+
 namespace {
 
 const char* kOrderDetails = R"(
@@ -106,12 +108,12 @@ TEST_F(DetailsDataTest, ALoadThatFailsSaysWhyInsteadOfAStaleCount) {
   Show("Order Details");
   ASSERT_TRUE(StatusShows("50 rows"));
 
-  // Filter ticked while no column is chosen.
+  // Filter ticked while no column is chosen: the rows shown stay.
   page().FilterCheck().Value(true);
   page().FilterValueField().Text("x");
   page().LoadDataButton().Push();
-  EXPECT_EQ(grid().ListCount(), 0);
-  EXPECT_TRUE(StatusShows("1: no such column: "));
+  EXPECT_EQ(grid().ListCount(), 50);
+  EXPECT_TRUE(StatusShows("The rows of Order Details could not be read: 1: no such column: . Choose Load to try again."));
   page().FilterCheck().Value(false);
   page().LoadDataButton().Push();
   EXPECT_TRUE(StatusShows("50 rows"));
@@ -129,12 +131,14 @@ TEST_F(DetailsDataTest, ALoadThatFailsSaysWhyInsteadOfAStaleCount) {
   ASSERT_FALSE(db->Error()) << db->ErrorMessage();
   page().Load(plain, objects);
   EXPECT_EQ(grid().ListCount(), 0);
-  EXPECT_TRUE(StatusShows("1: no such table: main.plain"));
+  EXPECT_TRUE(StatusShows("The rows of plain could not be read: 1: no such table: main.plain. Choose Load to try again."));
   page().DataActionBar().AddButtonPressed();  // nor is it added to through the grid
   EXPECT_EQ(grid().ListCount(), 0);
 }
 
-TEST_F(DetailsDataTest, ADamagedTableShowsTheEnginesError) {
+// A read that fails part way through the rows shows none of those it read as the table: a first
+// load leaves the grid empty, a later one leaves it as it was.
+TEST_F(DetailsDataTest, ADamagedTableShowsTheEnginesErrorAndNoPartOfItsRows) {
   Open(R"(PRAGMA page_size = 4096; CREATE TABLE big (id INTEGER PRIMARY KEY, text TEXT);
           WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)
           INSERT INTO big SELECT i, printf('%.200c', 'x') FROM n;)");
@@ -153,7 +157,123 @@ TEST_F(DetailsDataTest, ADamagedTableShowsTheEnginesError) {
   window->Show();
   page().LimitRowsCheck().Value(false);
   Show("big");
-  EXPECT_TRUE(StatusShows("11: database disk image is malformed"));
+  const std::string unread =
+      "The rows of big could not be read: 11: database disk image is malformed. Choose Load to try again.";
+  EXPECT_TRUE(StatusShows(unread));
+  EXPECT_EQ(grid().ListCount(), 0);
+
+  // The rows before the damage read, then the damaged read: the grid keeps the first.
+  page().LimitRowsCheck().Value(true);
+  page().RowLimitField().Text("10");
+  page().LoadDataButton().Push();
+  ASSERT_TRUE(StatusShows("10 rows"));
+  grid().ListIndex(4);
+  page().LimitRowsCheck().Value(false);
+  page().LoadDataButton().Push();
+  EXPECT_TRUE(StatusShows(unread));
+  EXPECT_EQ(grid().ListCount(), 10);
+  EXPECT_EQ(grid().RowTag(9).Int64Value(), 10);
+  EXPECT_EQ(grid().ListIndex(), 4);
+}
+
+// Another program holds the file (BEGIN EXCLUSIVE on a second connection): each way the page reads
+// its rows again fails and leaves the grid as it was, its selection and the row typed on it with
+// it (only the reload after a rollback discards the typed row, as a rollback does); the status
+// line says why and what to do. Once the other program lets go, the rows are read.
+TEST_F(DetailsDataTest, ReadsUnderAnotherProgramsLockLeaveTheGridAsItWasAndSayWhatToDo) {
+  Open("CREATE TABLE fruit (id INTEGER PRIMARY KEY, name TEXT);"
+       "INSERT INTO fruit VALUES (1, 'apple'), (2, 'pear'), (3, 'plum'), (4, 'fig');");
+  const std::string locked =
+      "The rows of fruit could not be read: 5: database is locked. Another program holds the file; choose Load when "
+      "it is done.";
+  auto objects = DatabaseExtensions::GetObjects(db, controller->DBEncoding()).value_or(DBObjectList());
+  using TypedRow = TableDetailsScreen::TypedRow;
+  struct Case {
+    const char* way;
+    std::function<TableDetailsScreen::Unwritten()> read;
+    bool typed = false;      // a row typed on the grid, not inserted
+    bool discarded = false;  // the typed row goes
+  } cases[] = {
+      {"the Load button",
+       [&] {
+         page().LoadDataButton().Push();
+         return TableDetailsScreen::Unwritten();
+       }},
+      {"the Load command",
+       [&] {
+         page().ProcessCommand("Load");
+         return TableDetailsScreen::Unwritten();
+       }},
+      {"a filter ticked, then Load",
+       [&] {
+         page().FilterCheck().Value(true);
+         page().ColumnMenu().ListIndex(1);
+         page().FilterValueField().Text("p");
+         page().LoadDataButton().Push();
+         return TableDetailsScreen::Unwritten();
+       }},
+      {"a new limit, then Load",
+       [&] {
+         page().RowLimitField().Text("2");
+         page().LoadDataButton().Push();
+         return TableDetailsScreen::Unwritten();
+       }},
+      {"the reload after a commit", [&] { return page().ReloadData(page().Table(), objects, TypedRow::Keep); }, true},
+      {"the reload after a rollback", [&] { return page().ReloadData(page().Table(), objects, TypedRow::Discard); },
+       true, true},
+  };
+  // Each line's rowid ("new" for the typed row) and cells, and the selected line.
+  auto shown = [&] {
+    std::vector<std::string> lines;
+    for (int row = 0; row < grid().ListCount(); ++row) {
+      const Variant tag = grid().RowTag(row);
+      std::string line = tag.Type() == Variant::TypeInt64 ? std::to_string(tag.Int64Value()) : "new";
+      for (int column = 0; column < grid().ColumnCount(); ++column) line += "|" + grid().Cell(row, column);
+      lines.push_back(line);
+    }
+    lines.push_back("selected " + std::to_string(grid().ListIndex()));
+    return lines;
+  };
+  auto other = Outside();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    page().FilterCheck().Value(false);
+    page().RowLimitField().Text("50");
+    Show("fruit");
+    grid().ListIndex(1);
+    if (c.typed) {
+      page().DataActionBar().AddButtonPressed();
+      TypeAndTab("");
+      ASSERT_NE(Editor(), nullptr);
+      Editor()->setText("kiwi");  // the edit still open
+    }
+    std::vector<std::string> before = shown();
+    const size_t messages = dialogs.Shown().size();
+
+    other->SQLExecute("BEGIN EXCLUSIVE");
+    ASSERT_FALSE(other->Error()) << other->ErrorMessage();
+    const TableDetailsScreen::Unwritten unwritten = c.read();
+    UiEvents::Process();
+    if (c.typed) {
+      EXPECT_EQ(unwritten.unread, locked);
+      EXPECT_EQ(unwritten.rowWaits, !c.discarded);
+      EXPECT_EQ(unwritten.rowDropped, c.discarded);
+      // The row typed as the user left it: its text kept, ended unwritten.
+      before[before.size() - 2] = "new||kiwi";
+      if (c.discarded) before.erase(before.end() - 2);
+    }
+    EXPECT_EQ(shown(), before);
+    EXPECT_TRUE(StatusShows(locked));
+    EXPECT_EQ(dialogs.Shown().size(), messages) << "told on the status line alone";
+    other->SQLExecute("ROLLBACK");
+
+    // Nothing of the typed row reached the file; once the other program is done, the rows are read
+    // (a typed row still there discarded first).
+    EXPECT_EQ(Scalar(other, "SELECT group_concat(name) FROM fruit"), "apple,pear,plum,fig");
+    if (c.typed) page().ReloadData(page().Table(), objects, TypedRow::Discard);
+    page().LoadDataButton().Push();
+    EXPECT_TRUE(StatusShows(std::to_string(grid().ListCount()) + " rows"));
+  }
 }
 
 TEST_F(DetailsDataTest, ATableWithItsOwnRowidColumnIsReadThroughAFreeName) {

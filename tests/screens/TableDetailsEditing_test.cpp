@@ -225,7 +225,9 @@ TEST_F(DetailsEditingTest, AFailedInsertKeepsTheRowAndARemovedUnsavedRowSendsNot
   page().DataActionBar().AddButtonPressed();
   TypeAndTab("");
   TypeAndReturn("-3");  // Return selects the row: its insert is tried
-  EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{"stock DB Error: CHECK constraint failed: qty > 0"});
+  EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{"The row typed in stock was not written."});
+  EXPECT_EQ(dialogs.Shown()[0].explanation,
+            "stock DB Error: 19: CHECK constraint failed: qty > 0\nThe row waits on its line as typed.");
   ASSERT_EQ(grid().ListCount(), 2);
   EXPECT_TRUE(IsUnsaved(1));
   EXPECT_EQ(grid().Cell(1, 1), "-3");
@@ -249,6 +251,54 @@ TEST_F(DetailsEditingTest, AFailedInsertKeepsTheRowAndARemovedUnsavedRowSendsNot
   EXPECT_TRUE(StatusShows("1 row"));
   EXPECT_TRUE(page().SaveWaitingRow());
   EXPECT_EQ(Scalar(Outside(), "SELECT count(*) FROM stock WHERE id = 0"), "1");
+}
+
+// A typed row the file refuses (UNIQUE, NOT NULL) is told as a refused cell edit is: a message
+// with the caution icon saying what was not written, why (the table's DB Error, with the engine's
+// code and message) and that the row waits on its line as typed; the status line keeps the
+// reason. The file, read through a second connection, holds no such row.
+TEST_F(DetailsEditingTest, ARefusedNewRowIsToldWhatWhyAndThatItWaitsAsTyped) {
+  if (!PreferencesModule::Preferences) PreferencesModule::Initialize();
+  Open(R"(CREATE TABLE u (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, note TEXT);
+          INSERT INTO u VALUES (1, 'ann', 'first');)");
+  struct Case {
+    const char* what;
+    std::vector<std::string> typed;
+    std::string reason;
+  } cases[] = {
+      {"UNIQUE", {"", "ann", "again"}, "19: UNIQUE constraint failed: u.name"},
+      {"NOT NULL", {"", "", "no name"}, "19: NOT NULL constraint failed: u.name"},
+  };
+  for (const Case& c : cases)
+    for (bool autoCommit : {false, true}) {  // on again at the end, as the other tests expect
+      SCOPED_TRACE(std::string(c.what) + (autoCommit ? ", automatic commit" : ""));
+      PreferencesModule::Preferences->Set("AutoCommit", Variant(autoCommit));
+      Show("u");
+      DialogResponder told;
+      page().DataActionBar().AddButtonPressed();
+      TypeAndTab(c.typed[0]);
+      TypeAndTab(c.typed[1]);
+      TypeAndReturn(c.typed[2]);  // Return selects the row: its insert is tried
+
+      ASSERT_EQ(told.Shown().size(), 1u);
+      const DialogRequest& shown = told.Shown()[0];
+      EXPECT_EQ(shown.kind, DialogRequest::Kind::MessageDialog);
+      EXPECT_EQ(shown.icon, DialogRequest::Icon::Warning);
+      EXPECT_EQ(shown.message, "The row typed in u was not written.");
+      EXPECT_EQ(shown.explanation, "u DB Error: " + c.reason + "\nThe row waits on its line as typed.");
+      EXPECT_TRUE(StatusShows(c.reason));
+      ASSERT_EQ(grid().ListCount(), 2);
+      EXPECT_TRUE(IsUnsaved(1));
+      EXPECT_EQ(Column(1), (std::vector<std::string>{"ann", c.typed[1]}));
+      EXPECT_EQ(Column(2), (std::vector<std::string>{"first", c.typed[2]}));
+
+      controller->Commit();
+      EXPECT_EQ(Scalar(Outside(), "SELECT group_concat(id || name || note) FROM u"), "1annfirst");
+      // The row goes without a word.
+      grid().ListIndex(1);
+      page().DataActionBar().RemoveButtonPressed();
+      EXPECT_EQ(told.Shown().size(), 1u);
+    }
 }
 
 TEST_F(DetailsEditingTest, AStoredRowZeroIsAnOrdinaryRowAndDeletesAreConfirmedAndNotCommitted) {

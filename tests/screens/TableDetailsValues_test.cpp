@@ -447,7 +447,8 @@ TEST_F(DetailsValuesTest, ATypedTextIsStoredAsTheEngineStoresThatTextInEveryDecl
         if (expected == "refused") {
           // The refused row is taken out again, unwritten.
           ASSERT_FALSE(dialogs.Messages().empty());
-          EXPECT_EQ(dialogs.Messages().back().rfind(std::string(table) + " DB Error: cannot store", 0), 0u);
+          EXPECT_EQ(dialogs.Messages().back(), "The row typed in " + std::string(table) + " was not written.");
+          EXPECT_EQ(dialogs.Shown().back().explanation.rfind(std::string(table) + " DB Error: 19: cannot store", 0), 0u);
           grid().ListIndex(grid().LastIndex());
           page().DataActionBar().RemoveButtonPressed();
         } else {

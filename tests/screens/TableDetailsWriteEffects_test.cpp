@@ -81,7 +81,7 @@ TEST_F(DetailsWriteEffectsTest, TheGridHoldsTheFilesRowsAfterAnInsertOrACellEdit
     std::vector<std::string> typed;  // Insert: the new row's cells; Edit: the text typed into the cell
     int line = 0, column = 0;        // Edit: the cell
     const char* stored;              // t's rows afterwards, in rowid order
-    const char* told = "";           // what says that nothing was written (a message for a row)
+    const char* told = "";           // what says that nothing was written (a message for a row, its lines)
     bool rowLeaves = false;          // Edit: the written row is no longer in t
   };
   const char* keyReplaces = "CREATE TABLE t (k INTEGER PRIMARY KEY ON CONFLICT REPLACE, v TEXT);"
@@ -134,6 +134,9 @@ TEST_F(DetailsWriteEffectsTest, TheGridHoldsTheFilesRowsAfterAnInsertOrACellEdit
                             "INSERT INTO t VALUES (1, 'one'), (2, 'two');";
   const std::string ignoredRow =
       "t ignored the row typed, as an ON CONFLICT IGNORE or a trigger's RAISE(IGNORE) of it says: nothing was written.";
+  const std::string refusedRow =
+      "The row typed in t was not written.\nt DB Error: 19: UNIQUE constraint failed: t.v\nThe row waits on its line as "
+      "typed.";
   const std::string ignoredEdit =
       "t ignored this change, as an ON CONFLICT IGNORE or a trigger's RAISE(IGNORE) of it says: nothing was written.";
   const Case cases[] = {
@@ -158,15 +161,15 @@ TEST_F(DetailsWriteEffectsTest, TheGridHoldsTheFilesRowsAfterAnInsertOrACellEdit
       {"a plain UNIQUE column", plainUnique, Write::Insert, {"3", "three"}, 0, 0, "1|one,2|two,3|three"},
       {"a plain UNIQUE column", plainUnique, Write::Edit, {"deux"}, 1, 1, "1|one,2|deux"},
       {"a plain UNIQUE column refuses", plainUnique, Write::Insert, {"3", "one"}, 0, 0, "1|one,2|two",
-       "t DB Error: UNIQUE constraint failed: t.v"},
+       refusedRow.c_str()},
       {"a plain UNIQUE column refuses", plainUnique, Write::Edit, {"one"}, 1, 1, "1|one,2|two",
        "19: UNIQUE constraint failed: t.v"},
       {"a UNIQUE column rolls back", uniqueRollsBack, Write::Insert, {"3", "one"}, 0, 0, "1|one,2|two",
-       "t DB Error: UNIQUE constraint failed: t.v"},
+       refusedRow.c_str()},
       {"a UNIQUE column rolls back", uniqueRollsBack, Write::Edit, {"one"}, 1, 1, "1|one,2|two",
        "19: UNIQUE constraint failed: t.v"},
       {"a UNIQUE column fails", uniqueFails, Write::Insert, {"3", "one"}, 0, 0, "1|one,2|two",
-       "t DB Error: UNIQUE constraint failed: t.v"},
+       refusedRow.c_str()},
       {"a UNIQUE column fails", uniqueFails, Write::Edit, {"one"}, 1, 1, "1|one,2|two",
        "19: UNIQUE constraint failed: t.v"},
       {"a UNIQUE column ignores", uniqueIgnores, Write::Insert, {"3", "one"}, 0, 0, "1|one,2|two", ignoredRow.c_str()},
@@ -212,7 +215,9 @@ TEST_F(DetailsWriteEffectsTest, TheGridHoldsTheFilesRowsAfterAnInsertOrACellEdit
         const bool rowWaits = told && c.write == Write::Insert;
         EXPECT_EQ(grid().ListCount(), int(Sorted(stored).size()) + (rowWaits ? 1 : 0)) << name;
         if (rowWaits) {
-          EXPECT_EQ(responder.Messages(), std::vector<std::string>{c.told}) << name;
+          ASSERT_EQ(responder.Shown().size(), 1u) << name;
+          const DialogRequest& shown = responder.Shown()[0];
+          EXPECT_EQ(shown.message + (shown.explanation.empty() ? "" : "\n" + shown.explanation), c.told) << name;
           EXPECT_EQ(grid().RowTag(grid().LastIndex()).Type(), Variant::TypeObject) << name << ": the typed row waits";
         } else if (told) {
           EXPECT_TRUE(StatusShows(c.told)) << name;
@@ -269,4 +274,97 @@ TEST_F(DetailsWriteEffectsTest, ARowWhoseInsertFailsAnywhereIsToldAndWaitsOnItsL
              }
            }});
   EXPECT_GT(points, 5);
+}
+
+// A trigger that adds rows to its own table, fired by a typed row or a cell edit: the grid shows
+// the rows the page's own query gives (its filter, its limit), as a second connection reads them
+// with that query, and the row written on its line; never a row the filter leaves out or one past
+// the limit.
+TEST_F(DetailsWriteEffectsTest, RowsATriggerAddsShowOnlyWhereThePagesQueryGivesThem) {
+  if (!PreferencesModule::Preferences) PreferencesModule::Initialize();
+  // Each fruit inserted adds a note, which no fruit filter matches, and a count, which it does; each
+  // rename adds a fruit and a log line.
+  const char* schema =
+      "CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT);"
+      "INSERT INTO t VALUES (1, 'fruit: apple'), (2, 'veg: kale'), (3, 'fruit: pear'), (4, 'veg: leek'),"
+      " (5, 'fruit: plum');"
+      "CREATE TRIGGER added AFTER INSERT ON t WHEN NEW.name LIKE 'fruit:%' BEGIN"
+      "  INSERT INTO t (name) VALUES ('note on ' || NEW.id), ('fruit count ' || NEW.id); END;"
+      "CREATE TRIGGER renamed AFTER UPDATE OF name ON t BEGIN"
+      "  INSERT INTO t (name) VALUES ('fruit renamed ' || NEW.id), ('log ' || NEW.id); END;";
+  enum class Write { Insert, Edit };
+  struct Case {
+    const char* what;
+    bool filter;            // on name, containing "fruit"
+    const char* limit;      // "" for none
+    Write write;
+    int line;               // Edit: the line whose name is typed over
+    const char* query;      // the page's query, as a second connection runs it
+    bool writtenBeyond = false;  // the row written is not among the query's rows, and keeps its line
+  } cases[] = {
+      {"a filter, a typed fruit", true, "", Write::Insert, 0,
+       "SELECT rowid, * FROM [main].[t] WHERE [name] LIKE '%fruit%'"},
+      {"a filter, a renamed fruit", true, "", Write::Edit, 1,
+       "SELECT rowid, * FROM [main].[t] WHERE [name] LIKE '%fruit%'"},
+      {"a limit reached, a renamed row", false, "3", Write::Edit, 1, "SELECT rowid, * FROM [main].[t] LIMIT 3"},
+      {"a limit reached, a typed fruit", false, "3", Write::Insert, 0, "SELECT rowid, * FROM [main].[t] LIMIT 3", true},
+      {"a limit with room for one more, a typed fruit", false, "7", Write::Insert, 0,
+       "SELECT rowid, * FROM [main].[t] LIMIT 7"},
+      {"a filter and a limit, a typed fruit", true, "4", Write::Insert, 0,
+       "SELECT rowid, * FROM [main].[t] WHERE [name] LIKE '%fruit%' LIMIT 4"},
+  };
+  // Each line's rowid and cells, in the grid's order.
+  auto lines = [&] {
+    std::vector<std::string> shown;
+    for (int row = 0; row < grid().ListCount(); ++row) {
+      std::string line = grid().RowTag(row).Type() == Variant::TypeInt64 ? std::to_string(grid().RowTag(row).Int64Value())
+                                                                          : "new";
+      for (int column = 0; column < grid().ColumnCount(); ++column) line += "|" + grid().Cell(row, column);
+      shown.push_back(line);
+    }
+    return shown;
+  };
+  auto queried = [&](const std::string& sql) {
+    std::vector<std::string> rows;
+    auto rs = Outside()->SQLSelect(sql);
+    for (; rs && !rs->EOF(); rs->MoveNext()) {
+      std::string line = rs->IdxField(1).StringValue();
+      for (int i = 2; i <= rs->FieldCount(); ++i) line += "|" + VariantExtensions::DisplayValue(rs->IdxField(i));
+      rows.push_back(line);
+    }
+    return rows;
+  };
+  for (const Case& c : cases)
+    for (bool autoCommit : {false, true}) {
+      const std::string name = std::string(c.what) + (autoCommit ? ", automatic commit" : ", no automatic commit");
+      SCOPED_TRACE(name);
+      PreferencesModule::Preferences->Set("AutoCommit", Variant(autoCommit));
+      OpenOwn(schema);
+      page().FilterCheck().Value(c.filter);
+      page().ColumnMenu().ListIndex(1);
+      page().FilterValueField().Text("fruit");
+      page().LimitRowsCheck().Value(*c.limit != 0);
+      page().RowLimitField().Text(c.limit);
+      page().LoadDataButton().Push();
+      ASSERT_EQ(lines(), queried(c.query)) << "the rows before the write";
+      DialogResponder responder;
+      std::string written;
+      if (c.write == Write::Insert) {
+        page().DataActionBar().AddButtonPressed();
+        TypeAndTab("");
+        TypeAndReturn("fruit: fig");
+        written = "6|6|fruit: fig";
+      } else {
+        DoubleClickCell(grid(), c.line, 1);
+        UiEvents::Process();
+        TypeAndReturn("fruit: quince");
+        written = grid().Cell(c.line, 0) + "|" + grid().Cell(c.line, 0) + "|fruit: quince";
+      }
+      if (!autoCommit) controller->Commit();
+      EXPECT_TRUE(responder.Shown().empty()) << name;
+
+      std::vector<std::string> expected = queried(c.query);
+      if (c.writtenBeyond) expected.push_back(written);
+      EXPECT_EQ(lines(), expected) << name;
+    }
 }

@@ -204,7 +204,9 @@ TEST_F(MainWindowClosingTest, ARowTypedIntoADetailsPageIsInsertedBeforeTheCloseO
   DialogResponder responder;
   w.Close();
   EXPECT_FALSE(w.IsClosed()) << "the row could not be inserted";
-  EXPECT_EQ(responder.Messages(), Texts{"stock DB Error: CHECK constraint failed: qty > 0"});
+  EXPECT_EQ(responder.Messages(), Texts{"The row typed in stock was not written."});
+  EXPECT_EQ(responder.Shown()[0].explanation,
+            "stock DB Error: 19: CHECK constraint failed: qty > 0\nThe row waits on its line as typed.");
   EXPECT_TRUE(Command("FileCloseTab"));
   EXPECT_EQ(w.Tabs().tabCount(), 2) << "nor is its tab closed";
 

@@ -249,7 +249,9 @@ TEST_F(DetailsFollowFileTest, ARefusedRowIsReportedOnceAtCommitAndStaysOnItsPage
 
       DialogResponder responder;
       EndTransaction(w, route, true);
-      EXPECT_EQ(responder.Messages(), std::vector<std::string>{"notes DB Error: NOT NULL constraint failed: notes.title"});
+      EXPECT_EQ(responder.Messages(), std::vector<std::string>{"The row typed in notes was not written."});
+      EXPECT_EQ(responder.Shown()[0].explanation,
+                "notes DB Error: 19: NOT NULL constraint failed: notes.title\nThe row waits on its line as typed.");
       EXPECT_FALSE(w.SqliteDB()->InTransaction());
       EXPECT_EQ(Stored("notes", "title || '|' || body"), "second|two");
       EXPECT_EQ(Shown(*notes), "second|two,|body only");

@@ -63,12 +63,22 @@ protected:
       EXPECT_EQ(TempFolder::Read(mPath), mOldBytes) << point << ": the old file changed";
     }
   }
-  // Whether the status line ends with the report, a note before it (the tables and views could not
-  // be read again) or none.
+  // Whether the status line ends with the report, a note before it or none.
   bool ShowsReport(MainWindow& w, const std::string& report) {
     const std::string shown = w.MainStatus().ShownText();
     return shown.size() >= report.size() && shown.compare(shown.size() - report.size(), report.size(), report) == 0 &&
            StatusShows(w, shown);
+  }
+  // Whether the status line tells, whole, that what followed the commit could not be read again
+  // (the tables and views, a page's rows), and what to do, last: said in place of the commit's
+  // success, never beside it, where no error of the commit follows.
+  bool TellsUnread(MainWindow& w) {
+    const std::string shown = w.MainStatus().ShownText();
+    auto endsWith = [&](const std::string& end) {
+      return shown.size() >= end.size() && shown.compare(shown.size() - end.size(), end.size(), end) == 0;
+    };
+    return shown.find(" could not be read: ") != std::string::npos &&
+           (endsWith(" to try again.") || endsWith(" when it is done.")) && StatusShows(w, shown);
   }
   bool Told(const std::string& start) const {
     for (const auto& message : mDialogs->Messages())
@@ -90,9 +100,9 @@ TEST_F(MainWindowFailuresTest, ACommitThatFailsAnywhereIsToldAndWhatItKeepsCanBe
       {.prepare = [&] { w = &WithOpenWork(); },
        .action = [&] { w->WinToolbar().CommitButton->Push(); },
        .promise = {.state = [&] { return Stored(); },
-                   // A note may stand before the report (the tables and views could not be read
-                   // again after the commit): the commit is still reported as done.
-                   .told = [&] { return !ShowsReport(*w, "Command completed successfully"); },
+                   // The commit reported as done, or what could not be read again after it (the
+                   // tables and views) told in place of that: neither tells of a failed commit.
+                   .told = [&] { return !ShowsReport(*w, "Command completed successfully") && !TellsUnread(*w); },
                    .allowed = {{"1,10", false}, {"1", true}}},
        .check =
            [&](const std::string& point) {

@@ -77,9 +77,13 @@ TEST_F(RebuiltTableTest, APageStaysOnItsRebuiltTableWithTheRowTypedWhereTheTable
       // A row still typed for a table without its column is refused at the Commit, and told.
       const bool refusedAtCommit = !followed && !c.rowKept;
       EXPECT_EQ(responder.Messages(),
-                refusedAtCommit ? std::vector<std::string>{"a DB Error: table main.a has no column named note"}
+                refusedAtCommit ? std::vector<std::string>{"The row typed in a was not written."}
                                 : std::vector<std::string>{})
           << name;
+      if (refusedAtCommit && !responder.Shown().empty()) {
+        EXPECT_EQ(responder.Shown()[0].explanation.rfind("a DB Error: 1: table main.a has no column named note\n", 0), 0u)
+            << name;
+      }
       EXPECT_EQ(Shown(*a), c.committed ? c.committed : c.shown) << name;
       EXPECT_EQ(InFile("SELECT group_concat(" + std::string(c.rowKept ? "name || '|' || note" : "name") +
                        ", ',') FROM (SELECT * FROM a ORDER BY rowid)"),

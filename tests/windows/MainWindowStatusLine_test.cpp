@@ -188,7 +188,7 @@ TEST_F(StatusLineTest, EveryStatementReportIsTheOutcomeAsTheDatabaseErrorRoutine
          ClickTab(w, 1);
          ClickMiddle(Details(w, 1).LoadDataButton());
        },
-       "1: no such table: main.Album"},
+       "The rows of Album could not be read: 1: no such table: main.Album. Choose Load to try again."},
   };
   for (const Case& c : cases) {
     c.act();

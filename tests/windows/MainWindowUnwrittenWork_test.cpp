@@ -150,7 +150,8 @@ TEST_F(UnwrittenWorkTest, ATypedRowGoesWithItsDroppedTableAndSaysSo) {
         EXPECT_EQ(TabCaptions(w), (std::vector<std::string>{"Database", "tags", "SQL Editor 1"}));
       }
       w.WinToolbar().CommitButton->Push();
-      EXPECT_EQ(responder.Messages().back(), "tags DB Error: no such table: main.tags");
+      EXPECT_EQ(responder.Messages().back(), "The row typed in tags was not written.");
+      EXPECT_EQ(responder.Shown().back().explanation.rfind("tags DB Error: 1: no such table: main.tags\n", 0), 0u);
       report = " Command completed successfully";
     }
     const std::vector<std::string> left = c.how == How::Menu ? std::vector<std::string>{"Database"}
@@ -406,14 +407,14 @@ TEST_F(UnwrittenWorkTest, AKeyTypedIntoANewRowIsWrittenAsTyped) {
   struct Case {
     const char* key;
     const char* stored;   // the file's rows afterwards
-    const char* refused;  // the message, "" when the row went in
+    const char* refused;  // why, as the message tells it; "" when the row went in
   };
   const Case cases[] = {
       {"6", "1|Rock,2|Jazz,6|Blues", ""},
       {"-5", "-5|Blues,1|Rock,2|Jazz", ""},
       {"", "1|Rock,2|Jazz,3|Blues", ""},
-      {"1", "1|Rock,2|Jazz", "Genre DB Error: UNIQUE constraint failed: Genre.GenreId"},
-      {"abc", "1|Rock,2|Jazz", "Genre DB Error: datatype mismatch"},
+      {"1", "1|Rock,2|Jazz", "Genre DB Error: 19: UNIQUE constraint failed: Genre.GenreId"},
+      {"abc", "1|Rock,2|Jazz", "Genre DB Error: 20: datatype mismatch"},
   };
   for (const Case& c : cases)
     for (bool autoCommit : {false, true}) {
@@ -430,7 +431,8 @@ TEST_F(UnwrittenWorkTest, AKeyTypedIntoANewRowIsWrittenAsTyped) {
       EXPECT_EQ(InFile("SELECT group_concat(GenreId || '|' || Name, ',') FROM (SELECT * FROM Genre ORDER BY GenreId)"),
                 c.stored);
       if (*c.refused) {
-        EXPECT_EQ(responder.Messages(), std::vector<std::string>{c.refused});
+        EXPECT_EQ(responder.Messages(), std::vector<std::string>{"The row typed in Genre was not written."});
+        EXPECT_EQ(responder.Shown()[0].explanation, std::string(c.refused) + "\nThe row waits on its line as typed.");
         EXPECT_EQ(Shown(*genre), std::string("1|Rock,2|Jazz,") + c.key + "|Blues") << "the row waits on its page";
         // The user gives it up: it leaves the grid unwritten.
         genre->TableDataList().ListIndex(genre->TableDataList().LastIndex());
