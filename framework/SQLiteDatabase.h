@@ -270,6 +270,9 @@ private:
   int64_t mChangesAtStart = 0;
   bool mMayAlterSchema = false;
   std::optional<std::string> mStampAtStart;
+  // The statement prepared last, and the one running, write what the engine counts nowhere.
+  bool mWritesUncounted = false;
+  bool mUncountedWrites = false;
   // The engine has begun a commit (its commit hook ran) not yet known to have succeeded.
   bool mCommitPending = false;
   // A commit failed and rolled back during the statement running.

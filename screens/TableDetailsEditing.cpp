@@ -321,7 +321,9 @@ std::string TableDetailsScreen::StandInRefusal(const DatabaseField& stored) cons
 
 void TableDetailsScreen::TableDataList_Change() {
   const int selected = mTableDataList.ListIndex();
-  if (mSaveRow >= 0 && selected != mLastRow && !mSaveFailed && !mWritesHeld) InsertWaitingRow();
+  // Leaving the waiting row inserts it; coming to it (after a reload put it back) does not.
+  if (mSaveRow >= 0 && selected != mLastRow && selected != mSaveRow && !mSaveFailed && !mWritesHeld)
+    InsertWaitingRow();
   mLastRow = mTableDataList.ListIndex();
   ORVANE_CHECK_INVARIANTS(CheckSaveRow("a change of the grid's selection"));
 }
@@ -419,6 +421,8 @@ bool TableDetailsScreen::InsertWaitingRow() {
       MarkNewRow(row);
       mSaveRow = row;
       mSaveFailed = true;
+      // It waits as typed already: a reload must not put it back a second time.
+      mLastInserted.reset();
       ORVANE_CHECK_INVARIANTS(CheckSaveRow("an insert undone by its failed commit"));
       return false;
     }

@@ -176,8 +176,9 @@ private:
   void Rollback();
   // The commit's or rollback's outcome on the status line, after the tree and the tabs have
   // followed a schema it changed (so it lands on the tab then in front), with what the commit left
-  // unwritten (the cell edits it refused).
-  void ReportTransactionEnd(bool rolledBack, UnwrittenWork work = {});
+  // unwritten (the cell edits it refused). `succeeded` says what the command did where a note of
+  // what failed beside it would otherwise stand beside the bare success report.
+  void ReportTransactionEnd(bool rolledBack, const std::string& succeeded, UnwrittenWork work = {});
   // Another program replaced or deleted the file after it was opened: said in a message and on the
   // status line, with what was not done ("Nothing was committed"); true then.
   bool TellFileMoved(const std::string& notDone);
@@ -192,10 +193,11 @@ private:
   // what could not be read (the tree or the pages then show what they showed).
   std::string FollowFileChange(FileChange change, UnwrittenWork work = {});
   std::string FollowTransactionEnd(bool rolledBack);
-  // The note, what was lost and where first, then the report. A report of success beside a note of
-  // what failed is said as what succeeded ("Committed; the cell edit in t was refused ..."), never
-  // as a bare success.
-  static std::string WithNote(const std::string& report, const std::string& note, const std::string& succeeded = "Done");
+  // The note, what was lost and where first, then the report. Beside a note of what failed, a
+  // report of success is said as what the command did ("... never written. The changes were
+  // committed."), never as the bare success report.
+  static std::string WithNote(const std::string& report, const std::string& note,
+                              const std::string& succeeded = "The command was carried out.");
   static std::string Note(const UnwrittenWork& work, FileChange change);
   // Ends the edits of every details page (FinishCellEdits) and inserts their waiting rows; false
   // when a page kept a row it could not insert (its error shown).

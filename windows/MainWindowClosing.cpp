@@ -123,7 +123,10 @@ void MainWindow::Commit() {
   // waits there. A cell edit it refuses is told by its page and noted with the commit's outcome.
   UnwrittenWork work;
   SaveWaitingRows(&work.refused);
+  auto db = SqliteDB();
+  const int64_t commits = db ? db->CommitCount() : 0;
   mDBController->Commit();
+  const bool committed = db && db->CommitCount() != commits;
   // A commit that failed on the disk undid the work: said before the report.
   TellWorkUndone();
   // One the file refused left the work waiting: said, with what the refusal holds up.
@@ -133,13 +136,16 @@ void MainWindow::Commit() {
     told.Explanation = refused + EndOfLine + "They still wait: choose Commit to try again, or Rollback to discard them.";
     told.ShowModalWithin(*this);
   }
-  ReportTransactionEnd(false, std::move(work));
+  ReportTransactionEnd(false, committed ? "The changes were committed." : "Nothing waited to be committed.",
+                       std::move(work));
 }
 
 void MainWindow::Rollback() {
   if (!mDBController) return;
+  auto db = SqliteDB();
+  const bool open = db && db->InTransaction();
   mDBController->Rollback();
-  ReportTransactionEnd(true);
+  ReportTransactionEnd(true, open ? "The changes were rolled back." : "Nothing waited to be rolled back.");
 }
 
 bool MainWindow::TellFileMoved(const std::string& notDone) {
@@ -151,7 +157,7 @@ std::string MainWindow::CommitRefusedText() const {
   return db ? DatabaseExtensions::CommitRefusedText(*db) : "";
 }
 
-void MainWindow::ReportTransactionEnd(bool rolledBack, UnwrittenWork work) {
+void MainWindow::ReportTransactionEnd(bool rolledBack, const std::string& succeeded, UnwrittenWork work) {
   // Read before the schema is, which resets the connection's error state, and shown once the tabs
   // have followed, on the lane of the tab then in front.
   class HeldReport : public StatusLine {
@@ -174,7 +180,7 @@ void MainWindow::ReportTransactionEnd(bool rolledBack, UnwrittenWork work) {
   // Rolled back, the pages show the file the window still holds, which no longer has the name.
   if (db && rolledBack && db->FileMoved())
     note = WithNote(note, FileMovedNotice::Moved(*db) + " Close this window and open the file again to see what it holds now.");
-  MainStatus().Text(WithNote(report.shown, note, rolledBack ? "Rolled back" : "Committed"));
+  MainStatus().Text(WithNote(report.shown, note, succeeded));
 }
 
 namespace {
@@ -201,12 +207,7 @@ std::string Sentence(const std::vector<std::string>& items, const char* one, con
 std::string MainWindow::WithNote(const std::string& report, const std::string& note, const std::string& succeeded) {
   if (note.empty()) return report;
   if (report.empty()) return note;
-  if (report == DatabaseExtensions::SuccessText) {
-    std::string rest = note;
-    rest[0] = char(std::tolower(static_cast<unsigned char>(rest[0])));
-    return succeeded + "; " + rest;
-  }
-  return note + " " + report;
+  return note + " " + (report == DatabaseExtensions::SuccessText ? succeeded : report);
 }
 
 // What was lost and where comes first, so that it is read however little of the line shows.

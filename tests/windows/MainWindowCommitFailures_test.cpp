@@ -220,8 +220,9 @@ TEST_F(CommitFailuresTest, AFailedCommitIsToldHoweverItWasAskedAndThePagesShowTh
             ask.ask == Ask::CommitTyped || ask.ask == Ask::EndTyped || ask.ask == Ask::ReleaseTyped;
         if (committed) {
           EXPECT_EQ(toldFailure, 0) << name;
-        } else if (failure.failure == Failure::Reading && typedInPage) {
-          // A COMMIT typed and refused is said on its page's line, as any statement's error is.
+        } else if (failure.failure == Failure::Reading && (typedInPage || autoCommit)) {
+          // A COMMIT typed, or the automatic commit of a page's write, refused with the work
+          // waiting is said on the page's line, as any statement's error is.
           EXPECT_EQ(toldFailure, 0) << name;
         } else {
           EXPECT_EQ(toldFailure, 1) << name << ": told " << toldFailure << " times";
@@ -292,18 +293,6 @@ TEST_F(CommitFailuresTest, AFailedCommitIsToldHoweverItWasAskedAndThePagesShowTh
           }
         }
 
-        // The file of the name is as the other program left it, and other programs can use it.
-        if (failure.failure == Failure::Replaced) {
-          EXPECT_EQ(TempFolder::Read(mPath), freshBytes) << name << ": the replacing file was written to";
-          EXPECT_EQ(FileRows(), "7|new") << name;
-        }
-        if (failure.failure == Failure::Deleted) {
-          EXPECT_FALSE(std::filesystem::exists(mPath)) << name << ": a file was made under the name";
-        } else {
-          OtherProgram after(mPath);
-          EXPECT_TRUE(after.CanRead()) << name;
-          EXPECT_TRUE(after.CanWrite()) << name;
-        }
         if (!w.IsClosed()) {
           // A typed row the file refuses would keep the window open: it goes first.
           if (!TypedLine(*page).empty()) {
@@ -312,6 +301,23 @@ TEST_F(CommitFailuresTest, AFailedCommitIsToldHoweverItWasAskedAndThePagesShowTh
             page->DataActionBar().RemoveButtonPressed();
           }
           CloseWindow(w);
+        }
+
+        // The file of the name is as the other program left it, and other programs can use it. (A
+        // write-ahead log that the replaced file kept beside the name, with what was committed to it
+        // before, the engine leaves where it is: it cannot tell whose it is once the file moved.)
+        if (failure.failure == Failure::Replaced) {
+          EXPECT_EQ(TempFolder::Read(mPath), freshBytes) << name << ": the replacing file was written to";
+          if (!wal) {
+            EXPECT_EQ(FileRows(), "7|new") << name;
+          }
+        }
+        if (failure.failure == Failure::Deleted) {
+          EXPECT_FALSE(std::filesystem::exists(mPath)) << name << ": a file was made under the name";
+        } else {
+          OtherProgram after(mPath);
+          EXPECT_TRUE(after.CanRead()) << name;
+          EXPECT_TRUE(after.CanWrite()) << name;
         }
       }
 }
