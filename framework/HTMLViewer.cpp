@@ -1,11 +1,13 @@
 #include "framework/HTMLViewer.h"
 
 #include "framework/HTMLNesting.h"
+#include "framework/HTMLResources.h"
 #include "framework/HTTPSocket.h"
 
-#include <QImage>
 #include <QScrollBar>
+#include <QSet>
 #include <QStringDecoder>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QUrl>
 #include <algorithm>
@@ -18,16 +20,12 @@ constexpr size_t kHistoryLimit = 50;
 
 class Browser : public QTextBrowser {
 public:
-  // Pictures and style sheets a page names are not fetched, and nothing local is ever read: an
-  // answer of nothing would make the document read local files itself. A picture is left blank
-  // rather than drawn as a broken one.
-  QVariant loadResource(int type, const QUrl&) override {
-    if (type == QTextDocument::ImageResource) {
-      QImage blank(1, 1, QImage::Format_ARGB32);
-      blank.fill(Qt::transparent);
-      return blank;
-    }
-    return QVariant(QByteArray());
+  // Every resource the document asks for is answered here, never left to the document, which
+  // would read local files itself. The widget outlives its viewer for a moment (it is deleted
+  // later), so the viewer takes the resources away when it goes.
+  HTMLResources* resources = nullptr;
+  QVariant loadResource(int type, const QUrl& name) override {
+    return resources ? resources->Resource(type, name) : HTMLResources::Blank(type);
   }
 };
 
@@ -85,6 +83,7 @@ struct HTMLViewer::State {
   HTTPSocket socket;
   std::shared_ptr<const QString> shown;  // what the browser holds now
   bool loading = false;
+  HTMLResources resources;
 
   State(HTMLViewer& o, Browser* b) : owner(o), browser(b) {}
 
@@ -113,7 +112,7 @@ struct HTMLViewer::State {
       Show(entry.page, entry.url);
       return;
     }
-    if (!shown) SetPage(nullptr, LoadingPage(entry.url));
+    if (!shown) SetPage(nullptr, LoadingPage(entry.url), "");
     loading = true;
     socket.Timeout = owner.Timeout;
     socket.Deadline = owner.Deadline;
@@ -121,13 +120,71 @@ struct HTMLViewer::State {
     socket.Get(WithoutFragment(entry.url));
   }
 
-  void SetPage(std::shared_ptr<const QString> page, const QString& html) {
+  // A page of the viewer's own (html) names no resources.
+  void SetPage(std::shared_ptr<const QString> page, const QString& html, const std::string& url) {
+    resources.Timeout = owner.Timeout;
+    resources.Deadline = owner.Deadline;
+    resources.ShowPage(page ? url : "");
+    browser->document()->clear();  // with it the pictures given to the page before
     browser->setHtml(page ? *page : html);
     shown = std::move(page);
   }
 
+  // Pictures drawn in the text take their place when their lines are laid out again. Style sheets,
+  // and pictures the markup gives as backgrounds, are read only while the page is built from its
+  // markup, so it is built again, the reader kept at the same place in it.
+  void Arrived(const std::vector<HTMLResources::Arrival>& arrivals) {
+    QTextDocument* document = browser->document();
+    QSet<QUrl> pictures;
+    bool rebuild = false;
+    for (const HTMLResources::Arrival& a : arrivals) {
+      document->addResource(a.type, a.name, a.value);
+      if (a.type == QTextDocument::ImageResource)
+        pictures.insert(a.name);
+      else
+        rebuild = true;
+    }
+    if (!rebuild) {
+      std::vector<std::pair<int, int>> places;
+      QSet<QUrl> drawn;
+      for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+          QTextFragment fragment = it.fragment();
+          QTextCharFormat format = fragment.charFormat();
+          if (!format.isImageFormat()) continue;
+          QUrl name = QUrl::fromEncoded(format.toImageFormat().name().toUtf8());
+          if (!pictures.contains(name)) continue;
+          places.emplace_back(fragment.position(), fragment.length());
+          drawn.insert(name);
+        }
+      rebuild = drawn.size() != pictures.size();
+      if (!rebuild)
+        for (auto [position, length] : places) document->markContentsDirty(position, length);
+    }
+    if (rebuild) Rebuild();
+  }
+
+  void Rebuild() {
+    if (!shown) return;
+    QScrollBar* bar = browser->verticalScrollBar();
+    QTextCursor selection = browser->textCursor();
+    int anchor = selection.anchor(), position = selection.position();
+    int top = bar->value() > 0 ? browser->cursorForPosition(QPoint(0, 0)).position() : -1;
+    browser->setHtml(*shown);
+    int last = std::max(0, browser->document()->characterCount() - 1);
+    QTextCursor cursor(browser->document());
+    cursor.setPosition(std::min(anchor, last));
+    cursor.setPosition(std::min(position, last), QTextCursor::KeepAnchor);
+    browser->setTextCursor(cursor);
+    bar->setValue(0);
+    if (top < 0) return;
+    QTextCursor place(browser->document());
+    place.setPosition(std::min(top, last));
+    bar->setValue(browser->cursorRect(place).top());
+  }
+
   void Show(const std::shared_ptr<const QString>& page, const std::string& url) {
-    if (page != shown) SetPage(page, {});
+    if (page != shown) SetPage(page, {}, url);
     QString fragment = QUrl(QString::fromStdString(url)).fragment();
     if (fragment.isEmpty())
       browser->verticalScrollBar()->setValue(0);
@@ -138,7 +195,7 @@ struct HTMLViewer::State {
   void ShowError(const std::string& reason) {
     loading = false;
     Entry& entry = history[current];
-    SetPage(nullptr, ErrorPage(entry.url, reason));
+    SetPage(nullptr, ErrorPage(entry.url, reason), "");
   }
 
   void Received(int status, const HTTPHeaders& headers, const std::string& body) {
@@ -189,6 +246,8 @@ HTMLViewer::HTMLViewer(ControlHost host) : Control(host, new Browser) {
   browser->setReadOnly(true);
   mState = std::make_unique<State>(*this, browser);
   State* state = mState.get();
+  browser->resources = &state->resources;
+  state->resources.Arrived = [state](const std::vector<HTMLResources::Arrival>& arrivals) { state->Arrived(arrivals); };
   QObject::connect(browser, &QTextBrowser::anchorClicked, [state](const QUrl& link) {
     Unhandled::RunGuarded([&] { state->Open(link); });
   });
@@ -202,7 +261,10 @@ HTMLViewer::HTMLViewer(ControlHost host) : Control(host, new Browser) {
   };
 }
 
-HTMLViewer::~HTMLViewer() { mState->socket.Disconnect(); }
+HTMLViewer::~HTMLViewer() {
+  mState->socket.Disconnect();
+  static_cast<Browser*>(NativeWidget())->resources = nullptr;
+}
 
 void HTMLViewer::LoadURL(const std::string& url) { mState->Open(QUrl(QString::fromStdString(url))); }
 

@@ -1,8 +1,9 @@
 // HTMLViewer: the framework's web view, a read-only rich-text browser over QTextBrowser that
 // fetches its pages itself with HTTPSocket, never blocking the event loop. It keeps its own
 // back-and-forward history, follows links relative to the page shown, and shows a short error
-// page with the reason when a page cannot be had. It loads https addresses only, shows no pictures
-// and runs no scripts, and it never reads a local file on a page's behalf. A page longer than
+// page with the reason when a page cannot be had. It loads https addresses only and runs no
+// scripts. A page shows at once; the pictures and style sheets it names on its own site come after
+// it (HTMLResources.h), and it never reads a local file on a page's behalf. A page longer than
 // MaximumSize is not read, and one whose markup nests too deeply is shown as plain text, so that no
 // page holds the event loop for long. Used by the help window.
 #pragma once
@@ -37,7 +38,8 @@ public:
   void Copy();
   void SelectAll();
 
-  // Seconds without data after which a load fails, and the longest a load may take (0: no limit).
+  // Seconds without data after which a load fails, and the longest a load may take (0: no limit);
+  // each picture and style sheet a page names is fetched within the same.
   int Timeout = 30;
   double Deadline = 120;
   // The longest page that is read, in bytes.

@@ -16,12 +16,11 @@ namespace {
 
 constexpr double kSynchronousDeadline = 10;
 
-// The same host and port, so a redirect cannot take a transfer elsewhere.
-bool SameServer(const QUrl& a, const QUrl& b) {
+}  // namespace
+
+bool HTTPSocket::SameServer(const QUrl& a, const QUrl& b) {
   return a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(443) == b.port(443);
 }
-
-}  // namespace
 
 // One transfer: its limits and timers here, the connection itself in the network module.
 struct HTTPSocket::Transfer : NetworkModule::Listener {

@@ -107,6 +107,10 @@ public:
   static void TrustCertificateForTesting(const std::string& pem);
   static void ForgetTrustedCertificatesForTesting();
 
+  // The same host and port (443 when the address gives none): where a redirect that must stay on
+  // its host may lead.
+  static bool SameServer(const QUrl& a, const QUrl& b);
+
   // A byte count as messages give it: "4 MB", "16 KB", "1 GB", or "300 bytes" when it is no
   // whole number of those.
   static std::string SizeText(int64_t bytes);

@@ -202,6 +202,13 @@ int LocalHttpsServer::RequestCount(const std::string& path) const {
   return it == mCounts.end() ? 0 : it->second;
 }
 
+std::vector<std::string> LocalHttpsServer::RequestedPaths() const {
+  std::lock_guard lock(mMutex);
+  std::vector<std::string> paths;
+  for (const auto& [path, count] : mCounts) paths.push_back(path);
+  return paths;
+}
+
 HttpReply LocalHttpsServer::ReplyFor(const std::string& path) {
   std::lock_guard lock(mMutex);
   ++mCounts[path];

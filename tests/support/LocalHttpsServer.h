@@ -56,8 +56,9 @@ public:
   std::string Origin() const;
   std::string Url(const std::string& path) const { return Origin() + path; }
   int Port() const { return mPort; }
-  // How often path was requested so far.
+  // How often path was requested so far, and every path requested so far, each once, sorted.
   int RequestCount(const std::string& path) const;
+  std::vector<std::string> RequestedPaths() const;
   // The connections the server holds open now.
   int OpenConnections() const { return mOpenConnections; }
 
