@@ -321,9 +321,7 @@ std::string TableDetailsScreen::StandInRefusal(const DatabaseField& stored) cons
 
 void TableDetailsScreen::TableDataList_Change() {
   const int selected = mTableDataList.ListIndex();
-  // Leaving the waiting row inserts it; coming to it (after a reload put it back) does not.
-  if (mSaveRow >= 0 && selected != mLastRow && selected != mSaveRow && !mSaveFailed && !mWritesHeld)
-    InsertWaitingRow();
+  if (mSaveRow >= 0 && selected != mLastRow && !mSaveFailed && !mWritesHeld) InsertWaitingRow();
   mLastRow = mTableDataList.ListIndex();
   ORVANE_CHECK_INVARIANTS(CheckSaveRow("a change of the grid's selection"));
 }

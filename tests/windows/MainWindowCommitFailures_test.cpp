@@ -266,8 +266,11 @@ TEST_F(CommitFailuresTest, AFailedCommitIsToldHoweverItWasAskedAndThePagesShowTh
 
         // The next Commit says what it did.
         if (!w.IsClosed()) {
-          if (disk) {
-            // The row typed again goes; then nothing waits to be committed.
+          // The row that waits again as typed after an automatic commit failed is not tried again by
+          // itself: the user takes it away, and nothing is left to commit. Elsewhere the next
+          // Commit writes it.
+          const bool removed = disk && autoCommit;
+          if (removed) {
             page->TableDataList().ListIndex(page->TableDataList().LastIndex());
             page->DataActionBar().RemoveButtonPressed();
           }
@@ -275,9 +278,14 @@ TEST_F(CommitFailuresTest, AFailedCommitIsToldHoweverItWasAskedAndThePagesShowTh
           w.WinToolbar().CommitButton->Push();
           UiEvents::Process();
           const std::string line = w.MainStatus().ShownText();
-          if (disk) {
+          if (removed) {
             EXPECT_EQ(line.rfind("Nothing was committed: the changes that waited were undone by the file (", 0), 0u)
                 << name << ": " << line;
+            EXPECT_EQ(TypedLine(*page), "") << name << ": the row taken away came back";
+            EXPECT_EQ(FileRows(), afterEdit) << name;
+          } else if (disk) {
+            EXPECT_EQ(line, kSuccess) << name;
+            EXPECT_EQ(FileRows(), afterEdit + ",4|lid") << name;
           } else if (moved) {
             EXPECT_EQ(line, "Nothing was committed: \"" + file +
                                 "\" was replaced or deleted by another program after it was opened.")
