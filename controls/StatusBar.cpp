@@ -1,17 +1,30 @@
 #include "controls/StatusBar.h"
 
 #include "framework/Graphics.h"
+#include "framework/Invariants.h"
 #include "framework/Numbers.h"
 #include "framework/SystemColors.h"
 #include "framework/Window.h"
 
 #include <algorithm>
 
+namespace {
+
+// A line that tells a failure never also reports success: the success report stands alone.
+void CheckReport(const std::string& text) {
+  static const std::string kSuccess = "Command completed successfully";
+  if (text != kSuccess && text.find(kSuccess) != std::string::npos)
+    Invariants::Fail("a status line reports success only on its own", "a status line's text", text);
+}
+
+}  // namespace
+
 // One owner's messages: kept while the owner is behind, shown while it is in front.
 class StatusBar::OwnerLane : public StatusLine {
 public:
   explicit OwnerLane(StatusBar& bar) : mBar(bar) {}
   void Text(const std::string& text) override {
+    ORVANE_CHECK_INVARIANTS(CheckReport(text));
     mText = text;
     if (mBar.mFrontLane == this) mBar.Show(text);
   }
@@ -28,6 +41,7 @@ StatusBar::StatusBar(ControlHost host) : Canvas(host) {}
 StatusBar::~StatusBar() = default;
 
 void StatusBar::Text(const std::string& text) {
+  ORVANE_CHECK_INVARIANTS(CheckReport(text));
   if (mFrontLane) mFrontLane->Keep(text);
   Show(text);
 }

@@ -106,9 +106,11 @@ std::string ErrorText(const Database& db) {
   return Numbers::IntegerText(db.ErrorCode()) + ": " + db.ErrorMessage();
 }
 
+const char* const SuccessText = "Command completed successfully";
+
 std::string OutcomeText(const std::shared_ptr<Database>& db) {
   Ref<Database> database(db);
-  return database->Error() ? ErrorText(*database) : "Command completed successfully";
+  return database->Error() ? ErrorText(*database) : SuccessText;
 }
 
 }  // namespace DatabaseExtensions

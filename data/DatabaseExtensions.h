@@ -44,8 +44,10 @@ void Vacuum(const std::shared_ptr<Database>& db);
 // designer and the view editor (the message alone, or after the step that failed). Empty when the
 // database reports none.
 std::string ErrorText(const Database& db);
-// What a status line shows after a statement: ErrorText after an error, otherwise "Command
-// completed successfully". Callers show it where they like and read the error state themselves.
+// What a status line shows after a statement: ErrorText after an error, otherwise SuccessText.
+// Callers show it where they like and read the error state themselves.
 std::string OutcomeText(const std::shared_ptr<Database>& db);
+// The report of a statement that went well, alone: never beside a failure on the same line.
+extern const char* const SuccessText;
 
 }  // namespace DatabaseExtensions

@@ -217,6 +217,8 @@ void RecordSet::MoveNext() {
   mEOF = true;
   if (rc != SQLITE_DONE) mDB->SetEngineError(rc);
   sqlite3_reset(mStmt);  // releases the statement's locks at once
+  // A write that answered rows commits at its end when no transaction holds it.
+  mDB->SettleCommit();
 }
 
 int RecordSet::FieldCount() const { return mStmt ? sqlite3_column_count(mStmt) : 0; }
@@ -427,7 +429,7 @@ bool RecordSet::WriteBack(const std::string& sql, const std::vector<Variant>& va
     rowid = sqlite3_column_int64(stmt, 0);
     wrote = true;
   }
-  const bool ran = mDB->Ended(stmt, rc, wrote);
+  const bool ran = mDB->Ended(stmt, rc);
   sqlite3_finalize(stmt);
   if (!ran) return false;
   if (!wrote) {
@@ -437,8 +439,6 @@ bool RecordSet::WriteBack(const std::string& sql, const std::vector<Variant>& va
     FailEdit(mUpdateIgnored ? "the change was ignored, as an ON CONFLICT IGNORE or a trigger's RAISE(IGNORE) of "
                               "the table says: nothing was written"
                             : "the row of the record set is no longer there");
-    // Nothing was written: a transaction begun for the write goes, with its lock.
-    mDB->EndTransactionHoldingNothing(nullptr);
     return false;
   }
   mUpdatedRowID = rowid;

@@ -252,14 +252,12 @@ bool SQLiteDatabase::Open(int flags, bool unchanging) {
   }
   mHandle = handle;
   // The engine calls these as a transaction ends, however it was ended (the program's Commit, SQL
-  // the user typed, an error); a commit only when the transaction wrote.
+  // the user typed, an error); a commit only when the transaction wrote, and before it writes: the
+  // commit may still fail on the disk, so it is counted once the statement is over.
   sqlite3_commit_hook(
       handle,
       [](void* self) {
-        auto& db = *static_cast<SQLiteDatabase*>(self);
-        ++db.mCommits;
-        db.mWorkUndone.reset();
-        db.EndWorkBeforeScript();
+        static_cast<SQLiteDatabase*>(self)->mCommitPending = true;
         return 0;
       },
       this);
@@ -268,18 +266,22 @@ bool SQLiteDatabase::Open(int flags, bool unchanging) {
       [](void* self) {
         auto& db = *static_cast<SQLiteDatabase*>(self);
         ++db.mRollbacks;
+        // A commit begun and rolled back failed: nothing of it reached the file.
+        const bool commitFailed = std::exchange(db.mCommitPending, false);
+        if (commitFailed) db.mCommitFailed = true;
         // Any statement but a ROLLBACK that ends a transaction holding work ends it by the engine's
         // own rule, as it fails: the work is gone without anyone having asked.
         if (db.mWorkBeforeScript.value_or(db.mHoldsWork)) {
-          if (db.mRollbackAsked) {
+          if (db.mRollbackAsked && !commitFailed) {
             db.mWorkUndone.reset();
           } else {
             ++db.mUndoneCount;
             db.mUndonePending = true;
-            db.mUndoneAtCommit = db.mCommitting;
+            db.mUndoneAtCommit = commitFailed || db.mCommitting;
           }
         }
         db.EndWorkBeforeScript();
+        db.mHoldsWork = false;
         // The transaction's renames are undone: the list goes back along them, the latest first.
         db.UndoRenamesAfter(db.mRenamesBeforeTransaction);
         db.mRenamesBeforeTransaction = db.mRenames.size();
@@ -294,6 +296,29 @@ bool SQLiteDatabase::Open(int flags, bool unchanging) {
         auto& db = *static_cast<SQLiteDatabase*>(self);
         if (action == SQLITE_ALTER_TABLE && first && second) db.mAltering = Altering{first, second, 0};
         if (action == SQLITE_SAVEPOINT && first && second) db.mSavepointStep = SavepointStep{first, second};
+        // Whether rows changed the engine counts; whether the schema (or a header value a PRAGMA
+        // sets) did is read before and after the statements that may change it.
+        switch (action) {
+          case SQLITE_CREATE_INDEX: case SQLITE_CREATE_TABLE: case SQLITE_CREATE_TEMP_INDEX:
+          case SQLITE_CREATE_TEMP_TABLE: case SQLITE_CREATE_TEMP_TRIGGER: case SQLITE_CREATE_TEMP_VIEW:
+          case SQLITE_CREATE_TRIGGER: case SQLITE_CREATE_VIEW: case SQLITE_DROP_INDEX: case SQLITE_DROP_TABLE:
+          case SQLITE_DROP_TEMP_INDEX: case SQLITE_DROP_TEMP_TABLE: case SQLITE_DROP_TEMP_TRIGGER:
+          case SQLITE_DROP_TEMP_VIEW: case SQLITE_DROP_TRIGGER: case SQLITE_DROP_VIEW: case SQLITE_ALTER_TABLE:
+          case SQLITE_CREATE_VTABLE: case SQLITE_DROP_VTABLE:
+            db.mMayAlterSchema = true;
+            break;
+          case SQLITE_PRAGMA:
+            if (second) db.mMayAlterSchema = true;
+            break;
+          // Statements whose writes the engine counts nowhere (the statistics ANALYZE keeps, the
+          // indexes REINDEX builds again) hold work whenever they run.
+          case SQLITE_ANALYZE:
+          case SQLITE_REINDEX:
+            db.mWritesUncounted = true;
+            break;
+          default:
+            break;
+        }
         return SQLITE_OK;
       },
       this);
@@ -328,6 +353,9 @@ void SQLiteDatabase::CloseLeavingLog() {
 }
 
 bool SQLiteDatabase::RequireConnection() {
+  // A record set let go of can have ended a commit.
+  SettleCommit();
+  mCommitRefused = false;
   // Work undone under a call that keeps no error state (a read of the connection's own) is told
   // with the engine's last word.
   if (mUndonePending && mHandle) NoteWorkUndone(sqlite3_errcode(mHandle), sqlite3_errmsg(mHandle));
@@ -338,6 +366,9 @@ bool SQLiteDatabase::RequireConnection() {
 }
 
 void SQLiteDatabase::SetEngineError(int resultCode) {
+  // The engine's own words for a write to a file that moved name a read-only file.
+  if (mHandle && sqlite3_extended_errcode(mHandle) == SQLITE_READONLY_DBMOVED)
+    return SetEngineError(SQLITE_READONLY, FileMovedMessage);
   SetEngineError(resultCode, mHandle ? sqlite3_errmsg(mHandle) : sqlite3_errstr(resultCode));
 }
 
@@ -360,9 +391,57 @@ void SQLiteDatabase::NoteWorkUndone(int code, const std::string& message) {
 
 bool SQLiteDatabase::InTransaction() const { return mHandle && !sqlite3_get_autocommit(mHandle); }
 
+const char* const SQLiteDatabase::FileMovedMessage =
+    "the file was replaced or deleted by another program after it was opened: nothing was written to it";
+
+bool SQLiteDatabase::FileMoved() const {
+  int moved = 0;
+  return mHandle && sqlite3_file_control(mHandle, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved;
+}
+
+bool SQLiteDatabase::InWriteAheadLogMode() const {
+  return mHandle && FirstValue(mHandle, "PRAGMA main.journal_mode", {}) == "wal";
+}
+
 void SQLiteDatabase::Commit() {
   if (!RequireConnection()) return;
-  if (InTransaction()) ExecuteInternal("COMMIT");
+  if (!InTransaction()) return;
+  // The commit would write into the file this connection still holds, which no longer has the name:
+  // what waits stays, for a rollback to discard.
+  if (sqlite3_txn_state(mHandle, nullptr) == SQLITE_TXN_WRITE && FileMoved()) {
+    SetError(SQLITE_READONLY, FileMovedMessage);
+    mCommitRefused = true;
+    return;
+  }
+  ExecuteInternal("COMMIT");
+}
+
+void SQLiteDatabase::SettleCommit() {
+  if (!mCommitPending) return;
+  mCommitPending = false;
+  // Still open: the commit was refused before it wrote (another program's lock).
+  if (InTransaction()) return;
+  ++mCommits;
+  mWorkUndone.reset();
+  EndWorkBeforeScript();
+}
+
+bool SQLiteDatabase::WritesToFile(sqlite3_stmt* stmt) const {
+  if (!sqlite3_stmt_readonly(stmt)) return true;
+  if (!InTransaction() || sqlite3_txn_state(mHandle, nullptr) != SQLITE_TXN_WRITE) return false;
+  // A RELEASE of the outermost savepoint commits as COMMIT does.
+  const std::string keyword = LeadingKeyword(sqlite3_sql(stmt));
+  return keyword == "COMMIT" || keyword == "END" || keyword == "RELEASE";
+}
+
+std::string SQLiteDatabase::SchemaStamp() const {
+  std::string stamp;
+  for (int i = 0; const char* name = sqlite3_db_name(mHandle, i); ++i) {
+    const std::string schema = QuoteIdentifier(name);
+    for (const char* value : {".schema_version", ".user_version", ".application_id"})
+      stamp += FirstValue(mHandle, "PRAGMA " + schema + value, {}) + ",";
+  }
+  return stamp;
 }
 
 void SQLiteDatabase::Rollback() {
@@ -395,6 +474,8 @@ bool SQLiteDatabase::ExecuteInternal(const char* sql) {
 }
 
 bool SQLiteDatabase::Start(sqlite3_stmt* stmt) {
+  const bool mayAlterSchema = std::exchange(mMayAlterSchema, false);
+  mUncountedWrites = std::exchange(mWritesUncounted, false);
   if (!InTransaction()) {
     mRenamesBeforeTransaction = mRenames.size();
     // A transaction that ended (however it ended) took its savepoints with it.
@@ -402,44 +483,73 @@ bool SQLiteDatabase::Start(sqlite3_stmt* stmt) {
     mBegunForWrite = false;
     mHoldsWork = false;
   }
+  // Another program replaced or deleted the file: a write would go into the one this connection
+  // still holds, out of everyone's sight (and a commit would report it as written).
+  if (WritesToFile(stmt) && FileMoved()) {
+    mCommitRefused = sqlite3_stmt_readonly(stmt);  // a COMMIT, END or RELEASE
+    sqlite3_finalize(stmt);
+    SetError(SQLITE_READONLY, FileMovedMessage);
+    return false;
+  }
   if (NeedsTransaction(stmt)) {
     if (!ExecuteInternal("BEGIN")) {
       sqlite3_finalize(stmt);
       return false;
     }
     mBegunForWrite = true;
-    mChangesAtBegin = sqlite3_total_changes64(mHandle);
   }
+  mStampAtStart.reset();
+  if (mayAlterSchema) mStampAtStart = SchemaStamp();
   Starting(stmt);
   return true;
 }
 
-bool SQLiteDatabase::Ended(sqlite3_stmt* stmt, int rc, bool changed) {
+bool SQLiteDatabase::Ended(sqlite3_stmt* stmt, int rc) {
   mRollbackAsked = false;
-  mCommitting = false;
-  const bool writes = !sqlite3_stmt_readonly(stmt);
-  if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
-    if (writes && changed) mHoldsWork = true;
-    return true;
+  const bool committing = std::exchange(mCommitting, false);
+  const bool ran = rc == SQLITE_DONE || rc == SQLITE_ROW;
+  if (!ran) SetEngineError(rc);
+  SettleCommit();
+  // A RELEASE whose commit failed leaves the engine as after a bare BEGIN: the work is gone, the
+  // savepoint that began the transaction too, and nothing of the caller's is left to keep open.
+  if (std::exchange(mCommitFailed, false) && InTransaction() &&
+      sqlite3_txn_state(mHandle, nullptr) == SQLITE_TXN_NONE && mSavepoints.empty()) {
+    const int code = ErrorCode();
+    const std::string message = ErrorMessage();
+    ExecuteInternal("ROLLBACK");
+    SetError(code, message);
   }
-  SetEngineError(rc);
-  if (writes) EndTransactionHoldingNothing(stmt);
-  return false;
+  // A RELEASE fails with a plain error only for a savepoint that is not there; any other failure
+  // of it is its commit's.
+  mCommitRefused = !ran && InTransaction() &&
+                   (committing || (LeadingKeyword(sqlite3_sql(stmt)) == "RELEASE" && ErrorCode() != SQLITE_ERROR));
+  const bool writes = !sqlite3_stmt_readonly(stmt);
+  const std::optional<std::string> stampAtStart = std::exchange(mStampAtStart, std::nullopt);
+  // A statement that failed half way can keep what it changed before (OR FAIL, a trigger's
+  // RAISE(FAIL)), and a skipped one what its triggers wrote: the count of changed rows tells. A
+  // write that answers rows (RETURNING) has changed them; its count comes only at its end.
+  const bool uncounted = std::exchange(mUncountedWrites, false);
+  if (InTransaction() && !mHoldsWork &&
+      ((writes && rc == SQLITE_ROW) || (ran && uncounted) || sqlite3_total_changes64(mHandle) != mChangesAtStart ||
+       (stampAtStart && SchemaStamp() != *stampAtStart)))
+    mHoldsWork = true;
+  if (writes || stampAtStart) EndTransactionHoldingNothing(stmt);
+  return ran;
 }
 
 void SQLiteDatabase::EndTransactionHoldingNothing(sqlite3_stmt* stmt) {
-  // A statement that failed half way can keep what it changed before (OR FAIL, a trigger's
-  // RAISE(FAIL)), and a skipped one what its triggers wrote: the count of changed rows tells.
-  if (!mBegunForWrite || mHoldsWork || !mSavepoints.empty() || !InTransaction() ||
-      sqlite3_total_changes64(mHandle) != mChangesAtBegin)
-    return;
+  if (!mBegunForWrite || mHoldsWork || !mSavepoints.empty() || !InTransaction()) return;
   // The transaction still holds the locks the write took (a shared one at least, the write lock
   // where a value was refused or skipped): nothing of the user's is in it, and other programs wait on it.
+  const bool failed = Error();
   const int code = ErrorCode();
   const std::string message = ErrorMessage();
   if (stmt) sqlite3_reset(stmt);
   ExecuteInternal("ROLLBACK");
-  SetError(code, message);
+  if (failed)
+    SetError(code, message);
+  else
+    ClearError();
 }
 
 void SQLiteDatabase::Observe(sqlite3_stmt* stmt) {
@@ -447,6 +557,8 @@ void SQLiteDatabase::Observe(sqlite3_stmt* stmt) {
 }
 
 void SQLiteDatabase::Starting(sqlite3_stmt* stmt) {
+  mChangesAtStart = sqlite3_total_changes64(mHandle);
+  mCommitFailed = false;
   const std::string keyword = LeadingKeyword(sqlite3_sql(stmt));
   mRollbackAsked = keyword == "ROLLBACK";
   mCommitting = keyword == "COMMIT" || keyword == "END";
@@ -498,6 +610,8 @@ std::shared_ptr<RecordSet> SQLiteDatabase::Run(const std::string& text, bool scr
     const char* tail = nullptr;
     mAltering.reset();
     mSavepointStep.reset();
+    mMayAlterSchema = false;
+    mWritesUncounted = false;
     int rc = sqlite3_prepare_v2(mHandle, p, static_cast<int>(end - p), &stmt, &tail);
     if (rc != SQLITE_OK) {
       SetEngineError(rc);
@@ -557,7 +671,7 @@ void SQLiteDatabase::NoteRename(const Altering& altered) {
 
 void SQLiteDatabase::NoteSavepoint(const SavepointStep& step) {
   if (step.operation == "BEGIN") {
-    mSavepoints.push_back({step.name, mRenames.size()});
+    mSavepoints.push_back({step.name, mRenames.size(), mHoldsWork});
     return;
   }
   // The engine takes the innermost savepoint of the name, its letters compared as it compares them.
@@ -568,9 +682,11 @@ void SQLiteDatabase::NoteSavepoint(const SavepointStep& step) {
   if (step.operation == "RELEASE") {
     mSavepoints.erase(at, mSavepoints.end());
   } else if (step.operation == "ROLLBACK") {
-    // The savepoint stays, with every rename since it began undone; those inside it are gone.
+    // The savepoint stays, with every rename since it began undone; those inside it are gone. The
+    // transaction holds again only what it held then.
     UndoRenamesAfter(at->renames);
     at->renames = mRenames.size();
+    mHoldsWork = at->heldWork;
     mSavepoints.erase(at + 1, mSavepoints.end());
   }
 }
@@ -643,6 +759,8 @@ std::shared_ptr<RecordSet> SQLiteDatabase::SQLSelectScript(const std::string& te
 sqlite3_stmt* SQLiteDatabase::PrepareBound(const std::string& sql, const std::vector<Variant>& values) {
   if (!RequireConnection()) return nullptr;
   sqlite3_stmt* stmt = nullptr;
+  mMayAlterSchema = false;
+  mWritesUncounted = false;
   int rc = sqlite3_prepare_v2(mHandle, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr);
   for (size_t i = 0; rc == SQLITE_OK && i < values.size(); ++i) rc = Bind(stmt, static_cast<int>(i + 1), values[i]);
   if (rc != SQLITE_OK) {

@@ -5,10 +5,14 @@
 // Transactions: with AutoCommit off, the connection begins a transaction just before the first
 // statement that writes (never before a read, EXPLAIN, VACUUM, ATTACH, DETACH, a PRAGMA or the
 // caller's own BEGIN) and keeps it open until Commit or Rollback; both do nothing when nothing is open.
-// A transaction it began for a write the file then refused (or a record set's write the table
-// skipped), and that holds no change (no writing statement ran through in it, no row changed), it
-// ends at once, so that its locks do not stop other programs; one that holds work, or that the
-// caller began or took a savepoint in, stays.
+// A transaction holds work only once rows or the schema changed in it (the engine's count of
+// changed rows, the schema's version): an UPDATE or DELETE of no row, a row the table ignored and a
+// ROLLBACK TO back to where the work began leave none. A transaction it began for a write that then
+// holds no work (the write refused, skipped or changing nothing) it ends at once, so that its locks
+// do not stop other programs; one that holds work, or that the caller began or took a savepoint in,
+// stays. A commit is counted only once it has succeeded: one that fails on the disk undoes the work.
+// Once another program has replaced or deleted the file, nothing is written or committed: the
+// writes would reach only the file this connection still has open, which no longer has the name.
 // Work the engine itself undoes as a statement fails (a conflict clause's ROLLBACK, a trigger's
 // RAISE(ROLLBACK), a failing disk) is counted, and its reason kept, for the caller to tell.
 // Statements: SQLExecute and SQLSelect run exactly one statement (a trailing ";" or comment is
@@ -89,6 +93,18 @@ public:
   void Rollback() override;
   // True while a transaction is open on the connection.
   bool InTransaction() const;
+  // True once the file opened is no longer the one at its path: another program replaced it (a
+  // rename over it) or deleted it. Writes and commits then fail (FileMovedMessage), a rollback
+  // still discards what waits.
+  bool FileMoved() const;
+  // The error message of a write or commit refused because the file moved.
+  static const char* const FileMovedMessage;
+  // True when the file is in write-ahead-log mode. Leaves the error state alone.
+  bool InWriteAheadLogMode() const;
+  // True when the last call was a commit (Commit, or a COMMIT, END or committing RELEASE run) that
+  // failed and left the transaction open, its work still waiting: another program's lock, a
+  // deferred constraint, a file that moved. Its error is the call's error.
+  bool CommitRefused() const { return mCommitRefused; }
   // How many transactions that changed the file this connection has committed, and how many it has
   // rolled back (a ROLLBACK, or the engine's own after an error), since it connected. Compared
   // before and after some work, they tell whether the work ended a transaction, and how.
@@ -192,10 +208,16 @@ private:
   bool Start(sqlite3_stmt* stmt);
   // Every statement begun with Start comes here before it is finalized: rc SQLITE_DONE (or
   // SQLITE_ROW for a record set's first row) when it ran, else its error, which becomes the error
-  // state. A writing statement that ran marks the transaction as holding work, unless the caller
-  // knows it changed nothing; one that failed ends a transaction begun for it that holds none.
-  // Answers whether it ran.
-  bool Ended(sqlite3_stmt* stmt, int rc, bool changed = true);
+  // state. A commit it made is counted; rows or a schema it changed mark the transaction as holding
+  // work; a transaction begun for it that holds none ends. Answers whether it ran.
+  bool Ended(sqlite3_stmt* stmt, int rc);
+  // A commit the engine began (its commit hook ran) is counted once the transaction is over: one
+  // that failed rolled back (the rollback hook says so) or, refused, left the transaction open.
+  void SettleCommit();
+  // The file's schema versions and header values, to tell whether a statement changed them.
+  std::string SchemaStamp() const;
+  // Whether the statement would write to the file or end a transaction that wrote to it.
+  bool WritesToFile(sqlite3_stmt* stmt) const;
   // Ends the transaction the connection began for the write just run (stmt, when not finalized
   // yet), refused or skipped, where it holds no change; the error state stays.
   void EndTransactionHoldingNothing(sqlite3_stmt* stmt);
@@ -239,11 +261,23 @@ private:
   std::function<void(const std::string&)> mObserver;
   int64_t mCommits = 0;
   int64_t mRollbacks = 0;
-  // The open transaction was begun by the connection before a writing statement; the engine's
-  // count of changed rows then, and whether a writing statement has run through since.
+  // The open transaction was begun by the connection before a writing statement; whether rows or
+  // the schema changed in it since (or since the savepoint rolled back to last).
   bool mBegunForWrite = false;
-  int64_t mChangesAtBegin = 0;
   bool mHoldsWork = false;
+  // The engine's count of changed rows as the statement running started, and the schema's stamp
+  // then when the statement may change the schema (the engine's authorizer tells as it prepares).
+  int64_t mChangesAtStart = 0;
+  bool mMayAlterSchema = false;
+  std::optional<std::string> mStampAtStart;
+  // The statement prepared last, and the one running, write what the engine counts nowhere.
+  bool mWritesUncounted = false;
+  bool mUncountedWrites = false;
+  // The engine has begun a commit (its commit hook ran) not yet known to have succeeded.
+  bool mCommitPending = false;
+  // A commit failed and rolled back during the statement running.
+  bool mCommitFailed = false;
+  bool mCommitRefused = false;
   // The statement running is a ROLLBACK (of the whole transaction, or to a savepoint), a COMMIT.
   bool mRollbackAsked = false;
   bool mCommitting = false;
@@ -281,10 +315,11 @@ private:
   struct Savepoint {
     std::string name;
     size_t renames = 0;
+    bool heldWork = false;  // whether the transaction held work when it began
   };
   std::vector<Savepoint> mSavepoints;
   // After a savepoint statement ran: the stack follows it, and a ROLLBACK TO lists the reverse of
-  // the renames it undid.
+  // the renames it undid and holds the work the transaction held when the savepoint began.
   void NoteSavepoint(const SavepointStep& step);
   // Lists the reverse of every rename after the first `kept`, the latest first.
   void UndoRenamesAfter(size_t kept);

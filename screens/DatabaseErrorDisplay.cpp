@@ -7,8 +7,20 @@
 
 namespace DatabaseExtensions {
 
+std::string CommitRefusedText(const Database& db) {
+  auto* sqlite = dynamic_cast<const SQLiteDatabase*>(&db);
+  if (!sqlite || !sqlite->CommitRefused()) return "";
+  std::string text = ErrorText(db);
+  // The engine keeps its claim on a rollback-journal file after a commit that another program's
+  // read refused: new readers are kept out too, until the commit goes through or the work goes.
+  if (db.ErrorCode() == SQLiteResult::Busy && !sqlite->InWriteAheadLogMode())
+    text += ". Other programs cannot read the file until Commit succeeds or Rollback discards the changes.";
+  return text;
+}
+
 bool ShowDatabaseError(const std::shared_ptr<Database>& db, StatusLine* statusLine) {
-  const std::string outcome = OutcomeText(db);
+  const std::string refused = CommitRefusedText(*db);
+  const std::string outcome = refused.empty() ? OutcomeText(db) : refused;
   if (statusLine) statusLine->Text(outcome);
   return db->Error();
 }

@@ -15,8 +15,13 @@ class StatusLine;
 namespace DatabaseExtensions {
 
 // Shows the engine's "<code>: <message>" after an error, otherwise "Command completed successfully",
-// on the status line when one is given; answers whether the database reports an error.
+// on the status line when one is given; answers whether the database reports an error. A commit
+// refused with its work still waiting is shown as CommitRefusedText says it.
 bool ShowDatabaseError(const std::shared_ptr<Database>& db, StatusLine* statusLine);
+// After a commit the file refused, its work still waiting (another program's lock, a file that
+// moved): why, and what the refusal holds up (a rollback-journal file's readers are kept out until
+// the commit succeeds or the work is rolled back); "" when the last call was no such commit.
+std::string CommitRefusedText(const Database& db);
 
 // What could not be read, why, and what to do: "<What> could not be read: <code>: <message>."
 // then, while another program holds the file, "Another program holds the file; choose <command>

@@ -419,6 +419,8 @@ bool TableDetailsScreen::InsertWaitingRow() {
       MarkNewRow(row);
       mSaveRow = row;
       mSaveFailed = true;
+      // It waits as typed already: a reload must not put it back a second time.
+      mLastInserted.reset();
       ORVANE_CHECK_INVARIANTS(CheckSaveRow("an insert undone by its failed commit"));
       return false;
     }

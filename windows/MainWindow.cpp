@@ -227,6 +227,13 @@ void MainWindow::Reload() {
   UpdateStatus(Note(std::exchange(mUnwritten, {}), FileChange::SchemaChanged));
 }
 
+void MainWindow::Refresh() {
+  if (!mDBController) return;
+  // What the window would read is the file it still holds, no longer the one of the name.
+  if (TellFileMoved("The tables and views were not read again")) return;
+  Reload();
+}
+
 bool MainWindow::ReloadSchema() {
   std::string name;
   bool isView = false;

@@ -91,6 +91,8 @@ private:
   void LoadProperties();
   void SetWindowTitle();
   void Reload();
+  // The Refresh command: Reload, unless another program replaced or deleted the file (then said).
+  void Refresh();
   // Reload without clearing the status line; false, with nothing changed (tree, pages, tabs, the
   // current object), when the schema cannot be read.
   bool ReloadSchema();
@@ -174,18 +176,28 @@ private:
   void Rollback();
   // The commit's or rollback's outcome on the status line, after the tree and the tabs have
   // followed a schema it changed (so it lands on the tab then in front), with what the commit left
-  // unwritten (the cell edits it refused).
-  void ReportTransactionEnd(bool rolledBack, UnwrittenWork work = {});
+  // unwritten (the cell edits it refused). `succeeded` says what the command did where a note of
+  // what failed beside it would otherwise stand beside the bare success report.
+  void ReportTransactionEnd(bool rolledBack, const std::string& succeeded, UnwrittenWork work = {});
+  // Another program replaced or deleted the file after it was opened: said in a message and on the
+  // status line, with what was not done ("Nothing was committed"); true then.
+  bool TellFileMoved(const std::string& notDone);
+  // A commit the file refused, its changes still waiting, as DatabaseExtensions::CommitRefusedText
+  // says it; "" when the connection's last call was no such commit.
+  std::string CommitRefusedText() const;
   // The one way the window follows the end of its transaction, however it ended (its Commit and
   // Rollback, SQL run in a page), and a schema changed by SQL run in a page inside it: the tree
   // follows a schema that changed and every details page reads its rows again, writing nothing.
   // What the pages held typed and unwritten goes with a rollback and with its table, and waits on
   // its page otherwise; answers the note that says what did not reach the file ("" for none), and
-  // what could not be read (the tree or the pages then show what they showed), setting `unread`.
-  std::string FollowFileChange(FileChange change, UnwrittenWork work = {}, bool* unread = nullptr);
+  // what could not be read (the tree or the pages then show what they showed).
+  std::string FollowFileChange(FileChange change, UnwrittenWork work = {});
   std::string FollowTransactionEnd(bool rolledBack);
-  // The note, what was lost and where first, then the report.
-  static std::string WithNote(const std::string& report, const std::string& note);
+  // The note, what was lost and where first, then the report. Beside a note of what failed, a
+  // report of success is said as what the command did ("... never written. The changes were
+  // committed."), never as the bare success report.
+  static std::string WithNote(const std::string& report, const std::string& note,
+                              const std::string& succeeded = "The command was carried out.");
   static std::string Note(const UnwrittenWork& work, FileChange change);
   // Ends the edits of every details page (FinishCellEdits) and inserts their waiting rows; false
   // when a page kept a row it could not insert (its error shown).

@@ -23,6 +23,7 @@
 #include "framework/TextCompare.h"
 #include "framework/Thread.h"
 #include "screens/DatabaseErrorDisplay.h"
+#include "screens/FileMovedNotice.h"
 #include "screens/SQLEditorScreen.h"
 #include "screens/TableDetailsScreen.h"
 #include "store/SettingsDatabase.h"
@@ -116,23 +117,47 @@ void MainWindow::FinishCellEdits(std::vector<std::string>* refused) {
 
 void MainWindow::Commit() {
   if (!mDBController) return;
+  // Nothing can reach a file another program replaced or deleted: nothing is reported as written.
+  if (TellFileMoved("Nothing was committed")) return;
   // Rows typed into the pages go into the commit; one the file refuses is reported by its page and
   // waits there. A cell edit it refuses is told by its page and noted with the commit's outcome.
   UnwrittenWork work;
   SaveWaitingRows(&work.refused);
+  auto db = SqliteDB();
+  const int64_t commits = db ? db->CommitCount() : 0;
   mDBController->Commit();
+  const bool committed = db && db->CommitCount() != commits;
   // A commit that failed on the disk undid the work: said before the report.
   TellWorkUndone();
-  ReportTransactionEnd(false, std::move(work));
+  // One the file refused left the work waiting: said, with what the refusal holds up.
+  if (const std::string refused = CommitRefusedText(); !refused.empty()) {
+    MessageDialog told;
+    told.Message = "The changes to \"" + FileName() + "\" could not be committed.";
+    told.Explanation = refused + EndOfLine + "They still wait: choose Commit to try again, or Rollback to discard them.";
+    told.ShowModalWithin(*this);
+  }
+  ReportTransactionEnd(false, committed ? "The changes were committed." : "Nothing waited to be committed.",
+                       std::move(work));
 }
 
 void MainWindow::Rollback() {
   if (!mDBController) return;
+  auto db = SqliteDB();
+  const bool open = db && db->InTransaction();
   mDBController->Rollback();
-  ReportTransactionEnd(true);
+  ReportTransactionEnd(true, open ? "The changes were rolled back." : "Nothing waited to be rolled back.");
 }
 
-void MainWindow::ReportTransactionEnd(bool rolledBack, UnwrittenWork work) {
+bool MainWindow::TellFileMoved(const std::string& notDone) {
+  return FileMovedNotice::Tell(SqliteDB(), notDone, &MainStatus(), this);
+}
+
+std::string MainWindow::CommitRefusedText() const {
+  auto db = SqliteDB();
+  return db ? DatabaseExtensions::CommitRefusedText(*db) : "";
+}
+
+void MainWindow::ReportTransactionEnd(bool rolledBack, const std::string& succeeded, UnwrittenWork work) {
   // Read before the schema is, which resets the connection's error state, and shown once the tabs
   // have followed, on the lane of the tab then in front.
   class HeldReport : public StatusLine {
@@ -140,13 +165,10 @@ void MainWindow::ReportTransactionEnd(bool rolledBack, UnwrittenWork work) {
     void Text(const std::string& text) override { shown = text; }
     std::string shown;
   } report;
-  bool succeeded = !DatabaseExtensions::ShowDatabaseError(SqliteDB(), &report);
+  DatabaseExtensions::ShowDatabaseError(SqliteDB(), &report);
   auto db = SqliteDB();
   // A commit with nothing in it since the file undid the work that waited is no success.
-  if (const std::string nothing = rolledBack ? "" : NothingCommittedText(); !nothing.empty()) {
-    report.shown = nothing;
-    succeeded = false;
-  }
+  if (const std::string nothing = rolledBack ? "" : NothingCommittedText(); !nothing.empty()) report.shown = nothing;
   // SQL run in an editor and now committed, or changes undone: the tree and the tabs follow (an
   // undone table's tab closes, an undone drop comes back in the tree). A refused commit that kept
   // its transaction changed nothing, and its error stays readable.
@@ -154,12 +176,11 @@ void MainWindow::ReportTransactionEnd(bool rolledBack, UnwrittenWork work) {
   const FileChange change = rolledBack                                            ? FileChange::RolledBack
                             : db && db->UndoneCount() != mUndoneFollowed ? FileChange::Undone
                                                                                   : FileChange::Committed;
-  bool unread = false;
-  const std::string note =
-      transactionKept ? Note(work, FileChange::Committed) : FollowFileChange(change, std::move(work), &unread);
-  // The tables or rows that could not be read after it are told in place of a success.
-  if (unread && succeeded) report.shown.clear();
-  MainStatus().Text(WithNote(report.shown, note));
+  std::string note = transactionKept ? Note(work, FileChange::Committed) : FollowFileChange(change, std::move(work));
+  // Rolled back, the pages show the file the window still holds, which no longer has the name.
+  if (db && rolledBack && db->FileMoved())
+    note = WithNote(note, FileMovedNotice::Moved(*db) + " Close this window and open the file again to see what it holds now.");
+  MainStatus().Text(WithNote(report.shown, note, succeeded));
 }
 
 namespace {
@@ -183,10 +204,10 @@ std::string Sentence(const std::vector<std::string>& items, const char* one, con
 
 }  // namespace
 
-std::string MainWindow::WithNote(const std::string& report, const std::string& note) {
+std::string MainWindow::WithNote(const std::string& report, const std::string& note, const std::string& succeeded) {
   if (note.empty()) return report;
   if (report.empty()) return note;
-  return note + " " + report;
+  return note + " " + (report == DatabaseExtensions::SuccessText ? succeeded : report);
 }
 
 // What was lost and where comes first, so that it is read however little of the line shows.
@@ -217,7 +238,7 @@ std::string MainWindow::FollowTransactionEnd(bool rolledBack) {
   return FollowFileChange(rolledBack ? FileChange::RolledBack : FileChange::Committed);
 }
 
-std::string MainWindow::FollowFileChange(FileChange change, UnwrittenWork work, bool* unread) {
+std::string MainWindow::FollowFileChange(FileChange change, UnwrittenWork work) {
   // Every page is read again from the file, whatever the engine undid before.
   if (auto db = SqliteDB()) mUndoneFollowed = db->UndoneCount();
   // A schema that cannot be read (another program holds the file) leaves the tree and every page
@@ -228,7 +249,6 @@ std::string MainWindow::FollowFileChange(FileChange change, UnwrittenWork work, 
     FlagScope following(mFollowingTransactionEnd);
     read = ReloadSchema();
   }
-  if (unread) *unread = !read;
   if (!read) return WithNote(SchemaUnreadText(), Note(work, change));
   // What the tabs' following left unwritten (a table gone) is told with the rest.
   const UnwrittenWork followed = std::exchange(mUnwritten, {});
@@ -257,7 +277,6 @@ std::string MainWindow::FollowFileChange(FileChange change, UnwrittenWork work, 
     }
     Thread::YieldPoint();
   }
-  if (unread) *unread = !rowsUnread.empty();
   return WithNote(rowsUnread, Note(work, change));
 }
 
@@ -285,8 +304,12 @@ bool MainWindow::CommitBeforeClose() {
   if (!db->InTransaction()) return true;
   MessageDialog ask;
   ask.Message = "The changes to \"" + FileName() + "\" could not be committed.";
-  ask.Explanation = DatabaseErrorText() + EndOfLine +
-                    "Keep the window open to commit them later, or close it and discard the changes.";
+  // Changes for a file that another program replaced or deleted can never reach it.
+  const std::string refused = CommitRefusedText();
+  ask.Explanation = (refused.empty() ? DatabaseErrorText() : refused) + EndOfLine +
+                    (db->FileMoved() ? "They cannot reach the file. Keep the window open to see them, or close it and "
+                                       "discard the changes."
+                                     : "Keep the window open to commit them later, or close it and discard the changes.");
   ask.ActionButton.Caption = "Keep Open";
   ask.AlternateActionButton.Caption = "Discard Changes";
   ask.AlternateActionButton.Visible = true;

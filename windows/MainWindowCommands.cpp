@@ -43,9 +43,7 @@ void MainWindow::AddMenuHandlers() {
   AddCommand("TablesRenameTable", [this] { RenameTable(); });
   AddCommand("TablesAlterTable", [this] { AlterCurrentObject(); });
   AddCommand("TablesDropTable", [this] { DropTable(); });
-  AddCommand("DatabaseRefresh", [this] {
-    if (mDBController) Reload();
-  });
+  AddCommand("DatabaseRefresh", [this] { Refresh(); });
   AddCommand("SQLCommit", [this] { Commit(); });
   AddCommand("SQLRollback", [this] { Rollback(); });
   AddCommand("TablesLoadData", [this] {
@@ -93,7 +91,7 @@ void MainWindow::WinToolbar_Action(ToolButton& item) {
   else if (TextEquals(name, "RunSQLButton"))
     ProcessSQLEditorCommand("RunSQL");
   else if (TextEquals(name, "RefreshButton"))
-    Reload();
+    Refresh();
   else if (TextEquals(name, "CommitButton"))
     Commit();
   else if (TextEquals(name, "RollbackButton"))

@@ -13,6 +13,7 @@
 #include "framework/Thread.h"
 #include "prefs/ProjectPictures.h"
 #include "screens/DatabaseInfoScreen.h"
+#include "screens/FileMovedNotice.h"
 #include "screens/SQLEditorScreen.h"
 #include "screens/TableDetailsScreen.h"
 #include "windows/MainToolbar.h"
@@ -61,10 +62,17 @@ void MainWindow::Tabs_PanelPageAdded(PagePanel& panel, int index) {
       // Inside the transaction the tree and the tabs wait for its end, but a table renamed there
       // is followed at once: a row typed for it must go to it under its new name.
       if (ending == SQLEditorScreen::Ending::StillOpen) {
+        // A statement (a COMMIT among them) refused because another program replaced or deleted the
+        // file: what waits cannot reach it, said as Commit says it.
+        if (auto db = SqliteDB(); db && report.find(SQLiteDatabase::FileMovedMessage) != std::string::npos &&
+                                  FileMovedNotice::Tell(db, "Nothing was written", nullptr, this))
+          return "Nothing was written: " + FileMovedNotice::Moved(*db);
         if (!RenamesToFollow()) return report;
         return WithNote(report, FollowFileChange(FileChange::SchemaChanged));
       }
-      return WithNote(report, FollowTransactionEnd(ending == SQLEditorScreen::Ending::RolledBack));
+      const bool rolledBack = ending == SQLEditorScreen::Ending::RolledBack;
+      return WithNote(report, FollowTransactionEnd(rolledBack),
+                      rolledBack ? "The changes were rolled back." : "The changes were committed.");
     };
     screen->SetBounds(0, 0, panel.Width(), panel.Height());
     Tabs().Screen(index, screen);

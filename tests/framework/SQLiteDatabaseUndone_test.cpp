@@ -100,6 +100,21 @@ TEST_F(SQLiteDatabaseUndoneTest, WorkTheEngineUndoesAsAStatementFailsIsCountedWi
          faults.Fail(SqliteFaults::Call::Write, 2, SQLITE_IOERR_WRITE);  // past the journal's header
          d.Commit();
        }, true, true, "disk I/O error"},
+      // However the commit is asked, it is counted only once it went through.
+      {"a COMMIT typed, failing on a full disk", true, [](SQLiteDatabase& d, SqliteFaults& faults) {
+         faults.Fail(SqliteFaults::Call::Write, 2, SQLITE_FULL);
+         d.SQLExecuteScript("COMMIT");
+       }, true, true, "database or disk is full"},
+      {"an END typed, failing on the disk", true, [](SQLiteDatabase& d, SqliteFaults& faults) {
+         faults.Fail(SqliteFaults::Call::Write, 2, SQLITE_IOERR_WRITE);
+         d.SQLExecuteScript("END");
+       }, true, true, "disk I/O error"},
+      {"the outermost RELEASE typed, failing on the disk", false, [](SQLiteDatabase& d, SqliteFaults& faults) {
+         d.SQLExecuteScript("SAVEPOINT s");
+         d.SQLExecuteScript("DELETE FROM t WHERE id = 1");
+         faults.Fail(SqliteFaults::Call::Write, 2, SQLITE_IOERR_WRITE);
+         d.SQLExecuteScript("RELEASE s");
+       }, true, true, "disk I/O error"},
       // No such undoing.
       {"a conflict with nothing waiting", false, [](SQLiteDatabase& d, SqliteFaults&) {
          d.SQLExecute("INSERT INTO u VALUES (1)");
@@ -140,9 +155,13 @@ TEST_F(SQLiteDatabaseUndoneTest, WorkTheEngineUndoesAsAStatementFailsIsCountedWi
       codeHeard = db->ErrorCode();
     };
     const int64_t before = db->UndoneCount();
+    const int64_t commits = db->CommitCount();
 
     c.write(*db, faults);
     faults.Disarm();
+    if (c.atCommit) {
+      EXPECT_EQ(db->CommitCount(), commits) << c.name << ": a commit that failed was counted";
+    }
 
     EXPECT_EQ(db->UndoneCount() - before, c.undone ? 1 : 0) << c.name;
     EXPECT_EQ(heard, c.undone ? 1 : 0) << c.name;

@@ -139,7 +139,9 @@ TEST_F(SQLEditorTest, ARefusedAutomaticCommitIsReportedAndTheWorkStaysOpen) {
   ASSERT_TRUE(reading && !reading->EOF());
 
   Run("INSERT INTO t VALUES (4, 'w')");
-  EXPECT_TRUE(StatusReads("5: database is locked"));
+  // What the refused commit holds up is said with it.
+  EXPECT_TRUE(StatusReads("5: database is locked. Other programs cannot read the file until Commit succeeds or "
+                          "Rollback discards the changes."));
   EXPECT_FALSE(StatusReads("No rows found"));
   EXPECT_EQ(Committed("SELECT count(*) FROM t"), Texts{"3"});  // read under the reader's own lock
   reading.reset();

@@ -2,6 +2,7 @@
 // status line tells of every failure, and what the grid shows is what the file holds (read from
 // outside) or what still waits in the open transaction for the window's Commit.
 #include "prefs/Preferences.h"
+#include "screens/DatabaseErrorDisplay.h"
 #include "screens/DetailsFixture.h"
 #include "support/FailureWalk.h"
 
@@ -44,7 +45,9 @@ TEST_F(DetailsFailuresTest, ACellEditThatFailsAnywhereIsToldAndTheGridNeverShows
        .promise = {.state = stored,
                    .told =
                        [&] {
-                         const std::string error = DatabaseExtensions::ErrorText(*db);
+                         // A commit refused with its work waiting says what the refusal holds up.
+                         const std::string refused = DatabaseExtensions::CommitRefusedText(*db);
+                         const std::string error = refused.empty() ? DatabaseExtensions::ErrorText(*db) : refused;
                          return !error.empty() && StatusShows(error);
                        },
                    .allowed = {{"new", false}, {"old", true}}},

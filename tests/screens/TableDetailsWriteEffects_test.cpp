@@ -7,6 +7,7 @@
 
 #include "data/VariantExtensions.h"
 #include "prefs/Preferences.h"
+#include "screens/DatabaseErrorDisplay.h"
 #include "screens/DetailsFixture.h"
 #include "support/FailureWalk.h"
 
@@ -253,7 +254,8 @@ TEST_F(DetailsWriteEffectsTest, ARowWhoseInsertFailsAnywhereIsToldAndWaitsOnItsL
        .promise = {.state = [&] { return FileRows(); },
                    .told =
                        [&] {
-                         const std::string error = DatabaseExtensions::ErrorText(*db);
+                         const std::string refused = DatabaseExtensions::CommitRefusedText(*db);
+                         const std::string error = refused.empty() ? DatabaseExtensions::ErrorText(*db) : refused;
                          return !responder->Messages().empty() || (!error.empty() && StatusShows(error));
                        },
                    .allowed = {{"1|typed|-,2|two|y", false}, {"1|one|x,2|two|y", true}}},

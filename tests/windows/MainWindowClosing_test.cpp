@@ -132,14 +132,16 @@ TEST_F(MainWindowClosingTest, ClosingCommitsAndARefusedCommitLetsTheUserKeepTheW
     const DialogRequest& ask = responder.Shown()[0];
     EXPECT_EQ(ask.parent, &w);
     EXPECT_EQ(ask.message, "The changes to \"sample.db\" could not be committed.");
-    EXPECT_EQ(ask.explanation, "5: database is locked\nKeep the window open to commit them later, or close it and "
-                               "discard the changes.");
+    EXPECT_EQ(ask.explanation,
+              "5: database is locked. Other programs cannot read the file until Commit succeeds or Rollback discards "
+              "the changes.\nKeep the window open to commit them later, or close it and discard the changes.");
     EXPECT_EQ(ask.actionCaption, "Keep Open");
     EXPECT_EQ(ask.alternateCaption, "Discard Changes");
     EXPECT_FALSE(w.IsClosed());
     for (auto* chooser : WindowsOf<StartupWindow>())
       EXPECT_FALSE(chooser->Visible()) << "a kept window does not bring the chooser";
-    EXPECT_TRUE(StatusShows(w, "5: database is locked"));
+    EXPECT_TRUE(StatusShows(w, "5: database is locked. Other programs cannot read the file until Commit succeeds or "
+                               "Rollback discards the changes."));
     EXPECT_EQ(Scalar(*w.SqliteDB(), "SELECT count(*) FROM A"), "3") << "the change is still there";
 
     // Once the other program lets go, the close commits.
@@ -273,6 +275,8 @@ TEST_P(QuitUnderCloseTest, AnotherCloseThatClosesTheWindowUnderAClosesQuestionEn
     editor->SQLCommand("SELECT 'typed'");
   }
 
+  // The connection as the closes find it: once one close has closed it, no other reaches it.
+  const std::shared_ptr<SQLiteDatabase> db = w.SqliteDB();
   DialogResponder responder;
   bool under = false;
   responder.Respond = [&](const DialogRequest& asked) {
@@ -304,6 +308,11 @@ TEST_P(QuitUnderCloseTest, AnotherCloseThatClosesTheWindowUnderAClosesQuestionEn
     EXPECT_EQ(shown.explanation.find("not connected"), std::string::npos) << c.name << ": " << shown.explanation;
   }
   EXPECT_EQ(responder.Shown().size(), 1u) << c.name << ": only the question that waited";
+  EXPECT_NE(db->ErrorMessage(), "the database is not connected")
+      << c.name << ": the close that waited went on to the connection the other close had closed";
+  // Nor does it go on to bring the chooser back while the program quits.
+  for (auto* chooser : WindowsOf<StartupWindow>())
+    EXPECT_FALSE(chooser->Visible()) << c.name << ": the close that waited showed the chooser during the quit";
   EXPECT_EQ(Scalar(Outside(path), "SELECT group_concat(code) FROM items"), "A1,B2,C3")
       << c.name << ": the other close committed the work";
 }

@@ -186,13 +186,24 @@ TEST_F(MainWindowCommandsTest, CommitAndRollbackReachTheFileAndReportOnTheStatus
   EXPECT_TRUE(StatusShows(w, "Command completed successfully"));
   EXPECT_EQ(Scalar(*w.SqliteDB(), "SELECT count(*) FROM A"), "2");
 
-  // Another program reading inside its own transaction keeps the commit from finishing: the
-  // status line says so and the change waits for a later commit.
+  // Another program reading inside its own transaction keeps the commit from finishing: a message
+  // and the status line say so, and what the engine's claim on the file holds up meanwhile; the
+  // change waits for a later commit.
   w.SqliteDB()->SQLExecute("INSERT INTO A VALUES (30, 40)");
   outside.SQLExecute("BEGIN");
   EXPECT_EQ(Scalar(outside, "SELECT count(*) FROM A"), "2");
-  EXPECT_TRUE(Command("SQLCommit"));
-  EXPECT_TRUE(StatusShows(w, "5: database is locked"));
+  const std::string refused =
+      "5: database is locked. Other programs cannot read the file until Commit succeeds or Rollback discards the "
+      "changes.";
+  {
+    DialogResponder responder;
+    EXPECT_TRUE(Command("SQLCommit"));
+    ASSERT_EQ(responder.Shown().size(), 1u);
+    EXPECT_EQ(responder.Shown()[0].message, "The changes to \"sample.db\" could not be committed.");
+    EXPECT_EQ(responder.Shown()[0].explanation,
+              refused + "\nThey still wait: choose Commit to try again, or Rollback to discard them.");
+  }
+  EXPECT_TRUE(StatusShows(w, refused));
   outside.SQLExecute("COMMIT");
   w.WinToolbar().CommitButton->Push();
   EXPECT_TRUE(StatusShows(w, "Command completed successfully"));

@@ -138,9 +138,11 @@ TEST_F(DetailsFollowFileTest, ARollbackDiscardsWhatWasTypedAndNeverWritesIt) {
     EXPECT_EQ(Stored("tags", "name || '|' || note"), "a|old,b|kept,c|third");
     EXPECT_EQ(Stored("counts", "added"), "0");
     EXPECT_EQ(Shown(*tags), "a|old,b|kept,c|third");
-    EXPECT_TRUE(StatusShows(w, std::string(c.newRow ? "The row typed in tags" : "The cell edit in tags") +
-                                   " was discarded by the rollback, never written. " +
-                                   (c.route == Route::SqlPage ? "No rows found" : "Command completed successfully")));
+    // The rollback's own success is said in words that cannot be read as all having gone well.
+    const std::string discarded = std::string(c.newRow ? "The row typed in tags" : "The cell edit in tags") +
+                                  " was discarded by the rollback, never written.";
+    EXPECT_TRUE(StatusShows(w, discarded + (c.route == Route::SqlPage ? " No rows found"
+                                                                      : " The changes were rolled back.")));
 
     CloseWindow(w);
     EXPECT_EQ(Stored("tags", "name || '|' || note"), "a|old,b|kept,c|third") << "closing commits none of it";

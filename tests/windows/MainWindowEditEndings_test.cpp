@@ -36,6 +36,9 @@ constexpr const char* kRefusedNote = "The cell edit in items was refused by the 
 constexpr const char* kDiscardedNote = "The cell edit in items was discarded by the rollback, never written.";
 constexpr const char* kSuccess = "Command completed successfully";
 
+// Whether the line opens with the note, so that it is read however little of the line shows.
+bool HoldsNote(const std::string& status, const std::string& note) { return status.rfind(note, 0) == 0; }
+
 enum class Kind {
   MenuItem,
   Key,
@@ -337,7 +340,7 @@ protected:
     const bool open = PageShown(w, page);
     const bool stillTyping = open && CellEditor(*page) && CellEditor(*page)->text() == kTyped;
     const std::string status = w.IsClosed() ? "" : w.MainStatus().ShownText();
-    const bool discarded = Contains(status, kDiscardedNote);
+    const bool discarded = HoldsNote(status, kDiscardedNote);
     if (discarded || stillTyping) {
       // Discarded by a rollback, which says so; or not ended at all, the typed code still there.
       EXPECT_EQ(told, 0) << "told before the edit ended";
@@ -345,12 +348,11 @@ protected:
       EXPECT_EQ(told, 1) << "told as soon as the event that ended the edit is done";
       // The page's line says why; any other line in front notes it, before anything the event reports.
       if (open && !w.IsClosed()) {
-        EXPECT_TRUE(status == kWhy || status.rfind(kRefusedNote, 0) == 0) << "the status line shows: " << status;
+        EXPECT_TRUE(status == kWhy || HoldsNote(status, kRefusedNote)) << "the status line shows: " << status;
       }
     }
     if (Contains(status, kSuccess)) {
-      EXPECT_TRUE(stillTyping || discarded || status.rfind(kRefusedNote, 0) == 0)
-          << "success beside a refusal it does not tell: " << status;
+      EXPECT_TRUE(stillTyping) << "success beside a refusal: " << status;
     }
     EXPECT_EQ(Stored(), kStored) << "nothing of the edit was written";
 

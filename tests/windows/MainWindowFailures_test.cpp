@@ -5,6 +5,7 @@
 #include "WindowCommandTesting.h"
 
 #include "data/DatabaseExtensions.h"
+#include "screens/DatabaseErrorDisplay.h"
 #include "screens/SQLEditorScreen.h"
 #include "support/FailureWalk.h"
 
@@ -70,15 +71,19 @@ protected:
            StatusShows(w, shown);
   }
   // Whether the status line tells, whole, that what followed the commit could not be read again
-  // (the tables and views, a page's rows), and what to do, last: said in place of the commit's
-  // success, never beside it, where no error of the commit follows.
+  // (the tables and views, a page's rows), and what to do, then that the changes were committed:
+  // never beside the bare success report, where no error of the commit follows.
   bool TellsUnread(MainWindow& w) {
-    const std::string shown = w.MainStatus().ShownText();
+    std::string shown = w.MainStatus().ShownText();
+    const std::string committed = " The changes were committed.";
+    if (shown.size() < committed.size() || shown.compare(shown.size() - committed.size(), committed.size(), committed))
+      return false;
+    shown.resize(shown.size() - committed.size());
     auto endsWith = [&](const std::string& end) {
       return shown.size() >= end.size() && shown.compare(shown.size() - end.size(), end.size(), end) == 0;
     };
     return shown.find(" could not be read: ") != std::string::npos &&
-           (endsWith(" to try again.") || endsWith(" when it is done.")) && StatusShows(w, shown);
+           (endsWith(" to try again.") || endsWith(" when it is done.")) && StatusShows(w, w.MainStatus().ShownText());
   }
   bool Told(const std::string& start) const {
     for (const auto& message : mDialogs->Messages())
@@ -110,7 +115,9 @@ TEST_F(MainWindowFailuresTest, ACommitThatFailsAnywhereIsToldAndWhatItKeepsCanBe
              if (Stored() == "1") {
                // When the engine undid the work, the window reloads the schema (which clears the
                // error state) after telling the user; the message box carries the error then.
-               std::string error = DatabaseExtensions::ErrorText(*db);
+               // A commit refused with its work waiting says what the refusal holds up.
+               std::string error = DatabaseExtensions::CommitRefusedText(*db);
+               if (error.empty()) error = DatabaseExtensions::ErrorText(*db);
                if (error.empty() && !mDialogs->Shown().empty()) error = mDialogs->Shown().back().explanation;
                EXPECT_FALSE(error.empty()) << point;
                EXPECT_TRUE(ShowsReport(*w, error)) << point << ": the status line does not show " << error;

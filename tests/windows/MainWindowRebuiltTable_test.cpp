@@ -90,7 +90,8 @@ TEST_F(RebuiltTableTest, APageStaysOnItsRebuiltTableWithTheRowTypedWhereTheTable
                 c.stored)
           << name;
       EXPECT_EQ(InFile("SELECT count(*) FROM sqlite_master WHERE name IN ('old_a', 'new_a')"), "0") << name;
-      EXPECT_TRUE(StatusShows(w, (refusedAtCommit ? discarded : "") + "Command completed successfully")) << name;
+      EXPECT_TRUE(StatusShows(w, refusedAtCommit ? discarded + "The changes were committed." : "Command completed successfully"))
+          << name << ": " << w.MainStatus().ShownText();
       CloseWindow(w);
     }
 }

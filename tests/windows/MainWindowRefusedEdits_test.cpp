@@ -172,8 +172,8 @@ void RefusedEditsTest::LeaveWithARefusedEdit(const Refusal& r, Leave leave, bool
   if (leave == Leave::Rollback) {
     EXPECT_EQ(responder.Messages(), std::vector<std::string>{});
     EXPECT_TRUE(StatusShows(w, "The cell edit in " + std::string(r.table) +
-                                   " was discarded by the rollback, never written. Command completed "
-                                   "successfully"));
+                                   " was discarded by the rollback, never written. Nothing waited to be rolled back."))
+        << w.MainStatus().ShownText();
   } else {
     // The close's question about the SQL comes after, on the SQL page it brought to the front.
     std::vector<std::string> messages{told};
@@ -190,7 +190,8 @@ void RefusedEditsTest::LeaveWithARefusedEdit(const Refusal& r, Leave leave, bool
     EXPECT_TRUE(StatusShows(w, refused));
   }
   if (leave == Leave::Commit) {
-    EXPECT_TRUE(StatusShows(w, refused + " Command completed successfully"));
+    // Nothing else waited: the commit had nothing of its own to write.
+    EXPECT_TRUE(StatusShows(w, refused + " Nothing waited to be committed.")) << w.MainStatus().ShownText();
   }
   EXPECT_EQ(Stored(r.table), stored) << "nothing was written";
 

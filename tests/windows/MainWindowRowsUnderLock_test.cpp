@@ -72,7 +72,7 @@ TEST_F(RowsUnderLockTest, ARowsReadUnderAnotherProgramsLockKeepsTheGridAndSaysWh
        [](MainWindow& w, TableDetailsScreen&) { w.WinToolbar().CommitButton->Push(); }, Taken::Before, false, false,
        true},
       {"Database > Rollback with nothing waiting",
-       [](MainWindow&, TableDetailsScreen&) { EXPECT_TRUE(Command("SQLRollback")); }, Taken::Before, false, false,
+       [](MainWindow&, TableDetailsScreen&) { EXPECT_TRUE(Command("SQLRollback")); }, Taken::Before, false, true,
        true},
   };
   for (const Way& way : ways) {
@@ -107,7 +107,14 @@ TEST_F(RowsUnderLockTest, ARowsReadUnderAnotherProgramsLockKeepsTheGridAndSaysWh
     w.SqliteDB()->ObserveStatements({});
     EXPECT_TRUE(other.InTransaction()) << "the other program never held the file";
     EXPECT_EQ(Showing(*page), before);
-    EXPECT_TRUE(StatusShows(w, way.schemaUnread ? schemaLocked : rowsLocked)) << w.MainStatus().ShownText();
+    // A commit or rollback says what it did after what could not be read, never as a bare success.
+    const bool ended = way.taken == Taken::AsRowsAreRead || way.schemaUnread;
+    const std::string did = !ended            ? ""
+                            : way.deleteWaits ? (way.rolledBack ? " The changes were rolled back."
+                                                                : " The changes were committed.")
+                            : way.rolledBack  ? " Nothing waited to be rolled back."
+                                              : " Nothing waited to be committed.";
+    EXPECT_TRUE(StatusShows(w, (way.schemaUnread ? schemaLocked : rowsLocked) + did)) << w.MainStatus().ShownText();
     other.SQLExecute("ROLLBACK");
 
     // The commit or rollback itself reached the file.

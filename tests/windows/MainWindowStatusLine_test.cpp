@@ -171,9 +171,11 @@ TEST_F(StatusLineTest, EveryStatementReportIsTheOutcomeAsTheDatabaseErrorRoutine
          insert();
          outside.SQLExecute("BEGIN");
          Scalar(outside, "SELECT count(*) FROM Genre");
+         DialogResponder told;  // the refusal's message
          Command("SQLCommit");
        },
-       "5: database is locked"},
+       "5: database is locked. Other programs cannot read the file until Commit succeeds or Rollback discards the "
+       "changes."},
       {"commit", [&] { outside.SQLExecute("COMMIT"), Command("SQLCommit"); }, ok},
       {"an SQL editor's run",
        [&] {

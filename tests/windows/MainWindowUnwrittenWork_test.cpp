@@ -72,8 +72,9 @@ TEST_F(UnwrittenWorkTest, ATypedRowFollowsItsTableToItsNewName) {
           EXPECT_EQ(tags->Table()->Name, name);
           EXPECT_EQ(Stored(name, "name || '|' || note"), "a|old,b|kept,c|third");
           EXPECT_EQ(Shown(*tags), "a|old,b|kept,c|third");
-          EXPECT_TRUE(StatusShows(w, "The row typed in " + name +
-                                         " was discarded by the rollback, never written. Command completed successfully"));
+          EXPECT_TRUE(StatusShows(w, "The row typed in " + name + " was discarded by the rollback, never written. " +
+                                         (committed ? "Nothing waited to be rolled back." : "The changes were rolled back.")))
+              << w.MainStatus().ShownText();
         }
         CloseWindow(w);
         EXPECT_EQ(Stored("counts", "added"), commit ? "1" : "0") << "closing wrote nothing more";
@@ -152,7 +153,7 @@ TEST_F(UnwrittenWorkTest, ATypedRowGoesWithItsDroppedTableAndSaysSo) {
       w.WinToolbar().CommitButton->Push();
       EXPECT_EQ(responder.Messages().back(), "The row typed in tags was not written.");
       EXPECT_EQ(responder.Shown().back().explanation.rfind("tags DB Error: 1: no such table: main.tags\n", 0), 0u);
-      report = " Command completed successfully";
+      report = " The changes were committed.";
     }
     const std::vector<std::string> left = c.how == How::Menu ? std::vector<std::string>{"Database"}
                                                               : std::vector<std::string>{"Database", "SQL Editor 1"};
@@ -217,8 +218,10 @@ TEST_F(UnwrittenWorkTest, ACellEditRefusedAtCommitOrCloseIsToldWhatAndWhy) {
           continue;
         }
         EXPECT_EQ(Shown(*items), r.stored);
-        EXPECT_TRUE(StatusShows(w, "The cell edit in items was refused by the file, never written. Command completed "
-                                   "successfully"));
+        // What the Commit did comes after the refusal, never as a bare success beside it.
+        EXPECT_TRUE(StatusShows(w, "The cell edit in items was refused by the file, never written. Nothing waited to "
+                                   "be committed."))
+            << w.MainStatus().ShownText();
         CloseWindow(w);
         EXPECT_EQ(Stored("items", "name || '|' || qty"), r.stored);
       }
@@ -275,12 +278,13 @@ TEST_F(UnwrittenWorkTest, TheNotesFitTheStatusLineAtTheDefaultSizeOrAreShownWhol
     }
 
     EXPECT_TRUE(Command("SQLRollback"));
-    const std::string shown = c.note + " Command completed successfully";
+    // Nothing was written before the rollback: it says so after the note, never the bare success.
+    const std::string shown = c.note + " Nothing waited to be rolled back.";
     EXPECT_EQ(w.MainStatus().ShownText(), shown);
     EXPECT_TRUE(StatusDrawnAs(w, shown));
     EXPECT_EQ(w.MainStatus().HelpTag(), c.fits ? "" : shown);
     if (c.fits) {
-      EXPECT_FALSE(StatusDrawnAs(w, c.note + " Command completed successfully!")) << "the pixels show the end";
+      EXPECT_FALSE(StatusDrawnAs(w, c.note + " Nothing waited to be rolled back!")) << "the pixels show the end";
     }
     w.Close();
   }

@@ -1,0 +1,24 @@
+// FileMovedNotice: the one telling of a file that another program replaced or deleted after a
+// database window opened it. The window's connection still holds the old file, which no longer has
+// the name: what it reads is not what the file holds, and nothing it writes reaches the file. The
+// window (Commit, Refresh, Rollback) and the details page (Load) ask before they act.
+#pragma once
+
+#include <memory>
+#include <string>
+
+class SQLiteDatabase;
+class StatusLine;
+class Window;
+
+namespace FileMovedNotice {
+
+// "\"del.db\" was replaced or deleted by another program after it was opened."
+std::string Moved(const SQLiteDatabase& db);
+// When the file moved: tells it in a message over the window (the application's when nil), with
+// what was not done (a sentence, "Nothing was committed"), what waits and what to do, puts
+// "<not done>: <moved>" on the status line, and answers true. False, showing nothing, otherwise.
+bool Tell(const std::shared_ptr<SQLiteDatabase>& db, const std::string& notDone, StatusLine* line,
+          Window* over = nullptr);
+
+}  // namespace FileMovedNotice

@@ -1,0 +1,463 @@
+// A commit that fails, however the user asked for it (the toolbar's Commit, COMMIT, END or the
+// outermost RELEASE typed in an SQL page, the close of the window, the automatic commit of a new
+// row), and however it fails (a full disk, an I/O error, another program reading, the file replaced
+// or deleted by another program), in a rollback-journal and a write-ahead-log file: it is told, and
+// nothing says it went well; the pages show what the file holds (read back through a second
+// connection); a row typed and inserted that the file undid waits again as typed; the next Commit
+// says what it did; and afterwards other programs can lock and read the file. Real windows, real
+// keys and commands, disk failures through the test VFS, another program as a second connection.
+#include "DetailsPageTesting.h"
+
+#include "support/SqliteFaults.h"
+
+#include <QTest>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
+namespace {
+
+constexpr const char* kShelf =
+    "CREATE TABLE shelf (id INTEGER PRIMARY KEY, item TEXT);"
+    "INSERT INTO shelf VALUES (1, 'cup'), (2, 'jar'), (3, 'pan');";
+constexpr const char* kSuccess = "Command completed successfully";
+
+enum class Ask { Toolbar, CommitTyped, EndTyped, ReleaseTyped, Close, AutoCommit };
+enum class Failure { DiskFull, IOError, Reading, Replaced, Deleted };
+
+struct AskWay {
+  const char* name;
+  Ask ask;
+};
+struct FailWay {
+  const char* name;
+  Failure failure;
+};
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Another program with a connection of its own to the file.
+class OtherProgram {
+public:
+  explicit OtherProgram(const std::string& path) {
+    sqlite3_open_v2(path.c_str(), &mDb, SQLITE_OPEN_READWRITE, nullptr);
+  }
+  ~OtherProgram() { sqlite3_close_v2(mDb); }
+  int Run(const char* sql) { return sqlite3_exec(mDb, sql, nullptr, nullptr, nullptr); }
+  // A read transaction that holds the file's shared lock until Done.
+  bool StartReading() { return Run("BEGIN") == SQLITE_OK && Run("SELECT count(*) FROM shelf") == SQLITE_OK; }
+  void Done() { Run("ROLLBACK"); }
+  // Whether it can take the write lock, and read, now.
+  bool CanWrite() {
+    const bool taken = Run("BEGIN IMMEDIATE") == SQLITE_OK;
+    Run("ROLLBACK");
+    return taken;
+  }
+  bool CanRead() { return Run("SELECT count(*) FROM shelf") == SQLITE_OK; }
+
+private:
+  sqlite3* mDb = nullptr;
+};
+
+class CommitFailuresTest : public DetailsPageTest {
+protected:
+  // The rows of shelf as the file at the path holds them, "id|item" joined by ",".
+  std::string FileRows() {
+    return Scalar(Outside(mPath), "SELECT group_concat(id || '|' || item, ',') FROM (SELECT * FROM shelf ORDER BY id)");
+  }
+  // The grid's lines of stored rows, and the line typed and not inserted.
+  static std::string StoredLines(TableDetailsScreen& page) {
+    std::string rows;
+    Listbox& grid = page.TableDataList();
+    for (int row = 0; row < grid.ListCount(); ++row)
+      if (grid.RowTag(row).Type() == Variant::TypeInt64)
+        rows += (rows.empty() ? "" : ",") + grid.Cell(row, 0) + "|" + grid.Cell(row, 1);
+    return rows;
+  }
+  static std::string TypedLine(TableDetailsScreen& page) {
+    Listbox& grid = page.TableDataList();
+    const int last = grid.ListCount() - 1;
+    if (last < 0 || grid.RowTag(last).Type() == Variant::TypeInt64) return "";
+    return grid.Cell(last, 0) + "|" + grid.Cell(last, 1);
+  }
+  static void EditCell(TableDetailsScreen& page, int row, int column, const std::string& text) {
+    DoubleClickCell(page, row, column);
+    if (!CellEditor(page)) return;
+    CellEditor(page)->selectAll();
+    CellEditor(page)->setText(QString::fromStdString(text));
+    QTest::keyClick(CellEditor(page), Qt::Key_Return);
+    UiEvents::Process();
+  }
+  std::shared_ptr<TableDetailsScreen> Front(MainWindow& w, const std::shared_ptr<TableDetailsScreen>& page) {
+    for (int i = 1; i < w.Tabs().tabCount(); ++i)
+      if (w.Tabs().Screen(i) == page) w.Tabs().value(i);
+    return page;
+  }
+};
+
+}  // namespace
+
+TEST_F(CommitFailuresTest, AFailedCommitIsToldHoweverItWasAskedAndThePagesShowTheFile) {
+  const AskWay asks[] = {
+      {"the toolbar's Commit", Ask::Toolbar}, {"COMMIT typed", Ask::CommitTyped}, {"END typed", Ask::EndTyped},
+      {"the outermost RELEASE typed", Ask::ReleaseTyped}, {"the window's close", Ask::Close},
+      {"the automatic commit of a new row", Ask::AutoCommit},
+  };
+  const FailWay failures[] = {
+      {"a full disk", Failure::DiskFull}, {"an I/O error", Failure::IOError},
+      {"another program reading", Failure::Reading}, {"the file replaced", Failure::Replaced},
+      {"the file deleted", Failure::Deleted},
+  };
+  for (const bool wal : {false, true})
+    for (const AskWay& ask : asks)
+      for (const FailWay& failure : failures) {
+        const std::string name =
+            std::string(ask.name) + ", " + failure.name + (wal ? ", write-ahead log" : ", rollback journal");
+        const bool autoCommit = ask.ask == Ask::AutoCommit;
+        OwnFile(std::string(kShelf) + (wal ? "PRAGMA journal_mode = WAL;" : ""), autoCommit);
+        const std::string file = mPath.substr(mPath.rfind('/') + 1);
+        const std::string fresh =
+            MakeFile("fresh-" + std::to_string(mFiles) + ".db", "CREATE TABLE shelf (id INTEGER PRIMARY KEY, item TEXT);"
+                                                                 "INSERT INTO shelf VALUES (7, 'new');");
+        std::optional<SqliteFaults> faults;
+        faults.emplace();
+        faults->OnlyFilesNamed(file);
+        MainWindow& w = Open(mPath);
+        auto page = OpenPage(w, "shelf");
+        if (!page) {
+          ADD_FAILURE() << name << ": the page did not open";
+          continue;
+        }
+        page->DetailsTab().Value(1);
+        if (ask.ask == Ask::ReleaseTyped) {
+          RunInSqlPage(w, "SAVEPOINT s");
+          Front(w, page);
+        }
+
+        // The work: jar becomes mug, and a new row lid is typed and inserted (leaving its line).
+        // With automatic commit on, the cell edit is committed at once and the row's commit fails.
+        EditCell(*page, 1, 1, "mug");
+        const std::string afterEdit = autoCommit ? "1|cup,2|mug,3|pan" : "1|cup,2|jar,3|pan";
+        ASSERT_EQ(StoredLines(*page), "1|cup,2|mug,3|pan") << name;
+        auto type = [&] { TypeNewRow(*page, {"", "lid"}); };
+        auto leave = [&] {
+          page->TableDataList().ListIndex(0);
+          UiEvents::Process();
+        };
+        if (!autoCommit) {
+          type();
+          leave();
+          ASSERT_EQ(StoredLines(*page), "1|cup,2|mug,3|pan,4|lid") << name;
+        }
+
+        // The failure.
+        std::optional<OtherProgram> reader;
+        std::string freshBytes;
+        const bool disk = failure.failure == Failure::DiskFull || failure.failure == Failure::IOError;
+        // The disk fails under the commit itself (past a journal's header), however it was asked.
+        bool armed = false;
+        if (disk)
+          w.SqliteDB()->ObserveStatements([&](const std::string& sql) {
+            const std::string keyword = sql.substr(0, sql.find_first_of(" ;"));
+            if (armed || (keyword != "COMMIT" && keyword != "END" && keyword != "RELEASE")) return;
+            armed = true;
+            faults->Fail(SqliteFaults::Call::Write, wal ? 1 : 2,
+                         failure.failure == Failure::DiskFull ? SQLITE_FULL : SQLITE_IOERR_WRITE);
+          });
+        if (failure.failure == Failure::Reading) {
+          reader.emplace(mPath);
+          ASSERT_TRUE(reader->StartReading()) << name;
+        }
+        if (failure.failure == Failure::Replaced) {
+          freshBytes = TempFolder::Read(fresh);
+          ASSERT_EQ(std::rename(fresh.c_str(), mPath.c_str()), 0) << name;
+        }
+        if (failure.failure == Failure::Deleted) {
+          ASSERT_EQ(std::remove(mPath.c_str()), 0) << name;
+        }
+
+        // The commit, as asked; a question at the close keeps the window open.
+        DialogResponder told;
+        if (autoCommit) type();
+        switch (ask.ask) {
+          case Ask::Toolbar: w.WinToolbar().CommitButton->Push(); break;
+          case Ask::CommitTyped: RunInSqlPage(w, "COMMIT"); break;
+          case Ask::EndTyped: RunInSqlPage(w, "END"); break;
+          case Ask::ReleaseTyped: RunInSqlPage(w, "RELEASE s"); break;
+          case Ask::Close: w.Close(); break;
+          case Ask::AutoCommit:
+            Front(w, page);
+            leave();
+            break;
+        }
+        UiEvents::Process(200);
+        const bool fired = disk && faults->Fired();
+        faults->Disarm();
+        if (!w.IsClosed()) w.SqliteDB()->ObserveStatements({});
+        if (disk) {
+          EXPECT_TRUE(fired) << name << ": the disk never failed";
+        }
+
+        const bool moved = failure.failure == Failure::Replaced || failure.failure == Failure::Deleted;
+        // In a write-ahead log a reader does not stop a commit.
+        const bool committed = failure.failure == Failure::Reading && wal;
+        // What waits in the transaction: all the work, but where automatic commit is on and the file
+        // moved, the row was refused before it was written and waits on its line as typed.
+        const bool waits = !committed && (failure.failure == Failure::Reading || (moved && !autoCommit));
+
+        // Told, never beside a success.
+        int toldFailure = 0;
+        for (const DialogRequest& shown : told.Shown()) {
+          const std::string both = shown.message + "\n" + shown.explanation;
+          EXPECT_FALSE(Contains(both, kSuccess)) << name << ": " << both;
+          if (Contains(both, "could not be committed") || Contains(both, "replaced or deleted by another program") ||
+              Contains(both, "was not written"))
+            ++toldFailure;
+        }
+        const bool typedInPage =
+            ask.ask == Ask::CommitTyped || ask.ask == Ask::EndTyped || ask.ask == Ask::ReleaseTyped;
+        if (committed) {
+          EXPECT_EQ(toldFailure, 0) << name;
+        } else if (failure.failure == Failure::Reading && (typedInPage || autoCommit)) {
+          // A COMMIT typed, or the automatic commit of a page's write, refused with the work
+          // waiting is said on the page's line, as any statement's error is.
+          EXPECT_EQ(toldFailure, 0) << name;
+        } else {
+          EXPECT_EQ(toldFailure, 1) << name << ": told " << toldFailure << " times";
+        }
+        if (!w.IsClosed() && !committed) {
+          const std::string line = w.MainStatus().ShownText();
+          EXPECT_FALSE(Contains(line, kSuccess)) << name << ": the line says " << line;
+          if (failure.failure == Failure::Reading && !wal) {
+            EXPECT_TRUE(Contains(line, "Other programs cannot read the file until Commit succeeds")) << name << ": " << line;
+          }
+        }
+        if (ask.ask == Ask::Close) {
+          EXPECT_EQ(w.IsClosed(), disk || committed) << name << ": the window closes only where nothing waits";
+        }
+
+        // What the pages show, against the file.
+        if (reader) {
+          reader->Done();
+          if (!wal && !committed) {
+            EXPECT_FALSE(reader->CanRead()) << name << ": the refused commit's claim keeps readers out, as told";
+          }
+        }
+        if (disk) {
+          EXPECT_EQ(FileRows(), afterEdit) << name;
+          if (!w.IsClosed()) {
+            EXPECT_EQ(StoredLines(*page), FileRows()) << name;
+            EXPECT_EQ(TypedLine(*page), "|lid") << name << ": the row inserted and undone waits again as typed";
+          }
+        }
+        if (waits && !w.IsClosed()) {
+          EXPECT_EQ(StoredLines(*page), "1|cup,2|mug,3|pan,4|lid") << name << ": the work still waits";
+          EXPECT_TRUE(w.SqliteDB()->InTransaction()) << name;
+        }
+        if (moved && autoCommit) {
+          EXPECT_EQ(StoredLines(*page), "1|cup,2|mug,3|pan") << name;
+          EXPECT_EQ(TypedLine(*page), "|lid") << name << ": the row refused waits as typed";
+        }
+        if (committed) {
+          EXPECT_EQ(FileRows(), "1|cup,2|mug,3|pan,4|lid") << name;
+        }
+
+        // The next Commit says what it did.
+        if (!w.IsClosed()) {
+          // The row that waits again as typed after an automatic commit failed is not tried again by
+          // itself: the user takes it away, and nothing is left to commit. Elsewhere the next
+          // Commit writes it.
+          const bool removed = disk && autoCommit;
+          if (removed) {
+            page->TableDataList().ListIndex(page->TableDataList().LastIndex());
+            page->DataActionBar().RemoveButtonPressed();
+          }
+          DialogResponder later;
+          w.WinToolbar().CommitButton->Push();
+          UiEvents::Process();
+          const std::string line = w.MainStatus().ShownText();
+          if (removed) {
+            EXPECT_EQ(line.rfind("Nothing was committed: the changes that waited were undone by the file (", 0), 0u)
+                << name << ": " << line;
+            EXPECT_EQ(TypedLine(*page), "") << name << ": the row taken away came back";
+            EXPECT_EQ(FileRows(), afterEdit) << name;
+          } else if (disk) {
+            EXPECT_EQ(line, kSuccess) << name;
+            EXPECT_EQ(FileRows(), afterEdit + ",4|lid") << name;
+          } else if (moved) {
+            EXPECT_EQ(line, "Nothing was committed: \"" + file +
+                                "\" was replaced or deleted by another program after it was opened.")
+                << name;
+            EXPECT_EQ(later.Shown().size(), 1u) << name;
+            // Rollback discards what waits; nothing reaches the file of the name.
+            w.WinToolbar().RollbackButton->Push();
+            UiEvents::Process();
+            EXPECT_FALSE(w.SqliteDB()->InTransaction()) << name;
+          } else if (!committed) {
+            EXPECT_EQ(line, kSuccess) << name << ": the work waited and is committed now";
+            EXPECT_EQ(FileRows(), "1|cup,2|mug,3|pan,4|lid") << name;
+          }
+        }
+
+        if (!w.IsClosed()) {
+          // A typed row the file refuses would keep the window open: it goes first.
+          if (!TypedLine(*page).empty()) {
+            DialogResponder removing;
+            page->TableDataList().ListIndex(page->TableDataList().LastIndex());
+            page->DataActionBar().RemoveButtonPressed();
+          }
+          CloseWindow(w);
+        }
+
+        // The file of the name is as the other program left it, and other programs can use it. (A
+        // write-ahead log that the replaced file kept beside the name, with what was committed to it
+        // before, the engine leaves where it is: it cannot tell whose it is once the file moved.)
+        if (failure.failure == Failure::Replaced) {
+          EXPECT_EQ(TempFolder::Read(mPath), freshBytes) << name << ": the replacing file was written to";
+          if (!wal) {
+            EXPECT_EQ(FileRows(), "7|new") << name;
+          }
+        }
+        if (failure.failure == Failure::Deleted) {
+          EXPECT_FALSE(std::filesystem::exists(mPath)) << name << ": a file was made under the name";
+        } else {
+          OtherProgram after(mPath);
+          EXPECT_TRUE(after.CanRead()) << name;
+          EXPECT_TRUE(after.CanWrite()) << name;
+        }
+      }
+}
+
+// Statements that change nothing (an UPDATE or DELETE of no row, a savepoint rolled back to where
+// it began, a row the table ignores) leave no work waiting: a refusal after which the file ends
+// the transaction claims no loss, and a later Commit no "Nothing was committed".
+TEST_F(CommitFailuresTest, ARefusalAfterWorkThatChangedNothingClaimsNoLoss) {
+  struct Nothing {
+    const char* name;
+    const char* sql;            // run in an SQL page, or
+    std::vector<std::string> typed;  // a row typed into the quiet table
+  };
+  const Nothing nothings[] = {
+      {"an UPDATE of no row", "UPDATE shelf SET item = 'bowl' WHERE id = 99", {}},
+      {"a DELETE of no row", "DELETE FROM shelf WHERE id = 99", {}},
+      {"a savepoint rolled back to where it began", "SAVEPOINT s; DELETE FROM shelf; ROLLBACK TO s", {}},
+      {"a row the table ignored", "", {"1"}},
+  };
+  for (const Nothing& nothing : nothings) {
+    MainWindow& w = OpenOwnFile(std::string(kShelf) +
+                                    "CREATE TABLE codes (code TEXT UNIQUE ON CONFLICT ROLLBACK);"
+                                    "INSERT INTO codes VALUES ('A1'), ('B2');"
+                                    "CREATE TABLE quiet (k UNIQUE ON CONFLICT IGNORE);"
+                                    "INSERT INTO quiet VALUES (1);",
+                                false);
+    DialogResponder told;
+    if (!nothing.typed.empty()) {
+      auto quiet = OpenPage(w, "quiet");
+      ASSERT_TRUE(quiet) << nothing.name;
+      quiet->DetailsTab().Value(1);
+      TypeNewRow(*quiet, nothing.typed);
+      quiet->TableDataList().ListIndex(0);
+      UiEvents::Process();
+      // The table's own refusal to take the row stays on its line.
+      quiet->TableDataList().ListIndex(quiet->TableDataList().LastIndex());
+      quiet->DataActionBar().RemoveButtonPressed();
+    } else {
+      RunInSqlPage(w, nothing.sql);
+    }
+    UiEvents::Process();
+    const size_t before = told.Shown().size();
+
+    auto codes = OpenPage(w, "codes");
+    ASSERT_TRUE(codes) << nothing.name;
+    codes->DetailsTab().Value(1);
+    EditCell(*codes, 0, 0, "B2");
+    UiEvents::Process(200);
+    for (size_t i = before; i < told.Shown().size(); ++i) {
+      const std::string both = told.Shown()[i].message + "\n" + told.Shown()[i].explanation;
+      EXPECT_FALSE(Contains(both, "undid")) << nothing.name << ": " << both;
+      EXPECT_FALSE(Contains(both, "were undone")) << nothing.name << ": " << both;
+    }
+    w.WinToolbar().CommitButton->Push();
+    UiEvents::Process();
+    EXPECT_FALSE(Contains(w.MainStatus().ShownText(), "Nothing was committed")) << nothing.name;
+    EXPECT_EQ(Scalar(Outside(mPath), "SELECT group_concat(code) FROM codes"), "A1,B2") << nothing.name;
+    CloseWindow(w);
+  }
+}
+
+// A file another program replaced or deleted after the window opened it: Commit, Refresh, the
+// page's Load and a cell edit report nothing as written, say what happened and what to do, and the
+// file that now has the name is left byte for byte as the other program wrote it.
+TEST_F(CommitFailuresTest, AFileReplacedOrDeletedUnderTheWindowIsToldAndNeverWritten) {
+  enum class Command { Commit, Refresh, Load, CellEdit };
+  struct Step {
+    const char* name;
+    Command command;
+    const char* toldLine;  // what the line begins with ("" for a cell edit's own refusal)
+  };
+  const Step steps[] = {
+      {"Commit", Command::Commit, "Nothing was committed: "},
+      {"Refresh", Command::Refresh, "The tables and views were not read again: "},
+      {"Load", Command::Load, "The rows were not read again: "},
+      {"a cell edit", Command::CellEdit, ""},
+  };
+  for (const bool replaced : {true, false})
+    for (const Step& step : steps) {
+      const std::string name = std::string(step.name) + (replaced ? ", the file replaced" : ", the file deleted");
+      MainWindow& w = OpenOwnFile(kShelf, false);
+      const std::string file = mPath.substr(mPath.rfind('/') + 1);
+      auto page = OpenPage(w, "shelf");
+      ASSERT_TRUE(page) << name;
+      page->DetailsTab().Value(1);
+      DeleteRow(*page, 2);  // waits for the commit
+      const std::string fresh = MakeFile("fresh-" + std::to_string(mFiles) + ".db",
+                                         "CREATE TABLE shelf (id INTEGER PRIMARY KEY, item TEXT);"
+                                         "INSERT INTO shelf VALUES (7, 'new');");
+      const std::string freshBytes = TempFolder::Read(fresh);
+      if (replaced) {
+        ASSERT_EQ(std::rename(fresh.c_str(), mPath.c_str()), 0);
+      } else {
+        ASSERT_EQ(std::remove(mPath.c_str()), 0);
+      }
+
+      DialogResponder told;
+      switch (step.command) {
+        case Command::Commit: w.WinToolbar().CommitButton->Push(); break;
+        case Command::Refresh: w.WinToolbar().RefreshButton->Push(); break;
+        case Command::Load: page->ProcessCommand("Load"); break;
+        case Command::CellEdit: EditCell(*page, 0, 1, "mug"); break;
+      }
+      UiEvents::Process(200);
+
+      ASSERT_EQ(told.Shown().size(), 1u) << name;
+      const DialogRequest& shown = told.Shown()[0];
+      const std::string both = shown.message + "\n" + shown.explanation;
+      EXPECT_TRUE(Contains(both, "replaced or deleted by another program after it was opened")) << name << ": " << both;
+      EXPECT_FALSE(Contains(both, kSuccess)) << name;
+      if (step.command != Command::CellEdit) {
+        EXPECT_EQ(shown.message, "\"" + file + "\" was replaced or deleted by another program after it was opened.")
+            << name;
+        EXPECT_TRUE(Contains(shown.explanation, "Rollback discards them")) << name << ": " << shown.explanation;
+        EXPECT_TRUE(Contains(shown.explanation, "close this window and open the file again")) << name;
+        EXPECT_EQ(w.MainStatus().ShownText().rfind(step.toldLine, 0), 0u) << name << ": " << w.MainStatus().ShownText();
+      } else {
+        EXPECT_TRUE(Contains(shown.message, "was not written")) << name << ": " << shown.message;
+      }
+      EXPECT_EQ(StoredLines(*page), "1|cup,2|jar") << name << ": what the window held stays";
+      EXPECT_TRUE(w.SqliteDB()->InTransaction()) << name << ": the deletion still waits";
+
+      // Rollback discards it; the file of the name is as the other program left it.
+      w.WinToolbar().RollbackButton->Push();
+      UiEvents::Process();
+      EXPECT_FALSE(w.SqliteDB()->InTransaction()) << name;
+      EXPECT_FALSE(Contains(w.MainStatus().ShownText(), kSuccess)) << name << ": " << w.MainStatus().ShownText();
+      CloseWindow(w);
+      if (replaced) {
+        EXPECT_EQ(TempFolder::Read(mPath), freshBytes) << name;
+      } else {
+        EXPECT_FALSE(std::filesystem::exists(mPath)) << name;
+      }
+    }
+}
