@@ -5,6 +5,8 @@
 #include "framework/Database.h"
 #include "framework/SQLiteDatabase.h"
 
+#include <utility>
+
 namespace DatabaseExtensions {
 
 std::string CommitRefusedText(const Database& db) {
@@ -19,8 +21,9 @@ std::string CommitRefusedText(const Database& db) {
 }
 
 bool ShowDatabaseError(const std::shared_ptr<Database>& db, StatusLine* statusLine) {
-  const std::string refused = CommitRefusedText(*db);
-  const std::string outcome = refused.empty() ? OutcomeText(db) : refused;
+  // OutcomeText raises NilObjectException for a nil database, before anything reads it.
+  std::string outcome = OutcomeText(db);
+  if (std::string refused = CommitRefusedText(*db); !refused.empty()) outcome = std::move(refused);
   if (statusLine) statusLine->Text(outcome);
   return db->Error();
 }
