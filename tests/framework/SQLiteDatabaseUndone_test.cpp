@@ -3,8 +3,11 @@
 // COMMIT failing on the disk) is counted and its reason kept, by whatever call the statement came
 // (a statement, a script, a record set's write, an inserted record, Commit); the handler hears of
 // it once, with the error state already set. A rollback asked for, a failure that undoes nothing
-// that waited, and a script's own writes before its failing statement are no such undoing. Real
-// files; disk failures through the test VFS.
+// that waited, and a script's own writes before its failing statement are no such undoing.
+// Work waits only where rows or the schema changed: a statement that changes nothing leaves none,
+// and a transaction the connection began for it ends at once, its locks with it. A file whose name
+// another program took from it (replaced, deleted, renamed away) takes no write and no commit.
+// Real files; disk failures through the test VFS; another program as a second connection.
 #include "framework/DatabaseRecord.h"
 #include "framework/FolderItem.h"
 #include "framework/RecordSet.h"
@@ -15,9 +18,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -27,7 +33,11 @@ constexpr const char* kScript =
     "CREATE TABLE u (k UNIQUE ON CONFLICT ROLLBACK);"
     "INSERT INTO u VALUES (1), (2);"
     "CREATE TABLE v (word TEXT);"
-    "CREATE TRIGGER veto BEFORE INSERT ON v WHEN new.word = 'veto' BEGIN SELECT RAISE(ROLLBACK, 'vetoed'); END;";
+    "CREATE TRIGGER veto BEFORE INSERT ON v WHEN new.word = 'veto' BEGIN SELECT RAISE(ROLLBACK, 'vetoed'); END;"
+    "CREATE TABLE quiet (k UNIQUE ON CONFLICT IGNORE);"
+    "INSERT INTO quiet VALUES (1);"
+    "CREATE TABLE skipped (word TEXT);"
+    "CREATE TRIGGER skip BEFORE INSERT ON skipped BEGIN SELECT RAISE(IGNORE); END;";
 
 struct Case {
   const char* name;
@@ -40,18 +50,32 @@ struct Case {
 
 class SQLiteDatabaseUndoneTest : public ::testing::Test {
 protected:
+  // The file made by the script, not opened.
+  std::string Make(const std::string& name) {
+    SQLiteDatabase made;
+    made.DatabaseFile(FolderItem::Create(folder / name));
+    EXPECT_TRUE(made.CreateDatabaseFile());
+    made.SQLExecuteScript(kScript);
+    EXPECT_FALSE(made.Error()) << made.ErrorMessage();
+    made.Close();
+    return folder / name;
+  }
+  // A new file, opened with automatic commit off as a window opens it.
   std::shared_ptr<SQLiteDatabase> Fresh(const std::string& name) {
-    auto made = std::make_shared<SQLiteDatabase>();
-    made->DatabaseFile(FolderItem::Create(folder / name));
-    EXPECT_TRUE(made->CreateDatabaseFile());
-    made->SQLExecuteScript(kScript);
-    EXPECT_FALSE(made->Error()) << made->ErrorMessage();
-    made->Close();
     auto db = std::make_shared<SQLiteDatabase>();
-    db->DatabaseFile(FolderItem::Create(folder / name));
+    db->DatabaseFile(FolderItem::Create(Make(name)));
     EXPECT_TRUE(db->Connect()) << db->ErrorMessage();
     db->AutoCommit(false);
     return db;
+  }
+  // Whether another program can take the file's write lock now.
+  bool OthersCanWrite(const std::string& name) {
+    sqlite3* other = nullptr;
+    sqlite3_open_v2((folder / name).c_str(), &other, SQLITE_OPEN_READWRITE, nullptr);
+    const bool taken = sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    return taken;
   }
   std::string Names(const std::string& name) {
     SQLiteDatabase outside;
@@ -209,5 +233,188 @@ TEST_F(SQLiteDatabaseUndoneTest, TheLastUndoingLastsUntilOtherWorkIsCommittedOrR
     then.run(*db);
     EXPECT_EQ(db->LastWorkUndone().has_value(), then.stays) << then.name;
     db->Close();
+  }
+}
+
+TEST_F(SQLiteDatabaseUndoneTest, OnlyRowsOrASchemaChangedMakeWorkThatARefusalCanUndo) {
+  struct Work {
+    const char* name;
+    std::function<void(SQLiteDatabase&)> write;
+    bool changes;
+    bool keepsTransaction;  // holding work, or the caller's own savepoint or BEGIN, kept whatever it holds
+    bool fails = false;     // the write itself is refused
+  };
+  const Work works[] = {
+      {"an UPDATE of no row", [](SQLiteDatabase& d) { d.SQLExecute("UPDATE t SET name = 'x' WHERE id = 99"); },
+       false, false},
+      {"a DELETE of no row", [](SQLiteDatabase& d) { d.SQLExecuteScript("DELETE FROM t WHERE id = 99"); }, false,
+       false},
+      {"a row the table ignores", [](SQLiteDatabase& d) {
+         DatabaseRecord record;
+         record.ColumnValue("k", Variant(int64_t(1)));
+         d.InsertRecord("quiet", record);
+       }, false, false},
+      {"a row a trigger's RAISE(IGNORE) skips", [](SQLiteDatabase& d) {
+         DatabaseRecord record;
+         record.ColumnValue("word", Variant(std::string("w")));
+         d.InsertRecord("skipped", record);
+       }, false, false},
+      {"a change the table ignores", [](SQLiteDatabase& d) {
+         d.SQLExecute("INSERT INTO quiet VALUES (2)");
+         d.Commit();
+         d.SQLExecute("UPDATE OR IGNORE quiet SET k = 1 WHERE k = 2");
+       }, false, false},
+      {"a record set's change of a row that is gone", [](SQLiteDatabase& d) {
+         auto rs = d.SQLSelect("SELECT k FROM quiet");
+         d.SQLExecute("DELETE FROM quiet");
+         d.Commit();
+         rs->Edit();
+         rs->IdxField(1).Value(Variant(int64_t(5)));
+         rs->Update();
+       }, false, false, true},
+      {"a refused insert", [](SQLiteDatabase& d) { d.SQLExecute("INSERT INTO t (id) VALUES (1)"); }, false, false,
+       true},
+      {"CREATE TABLE IF NOT EXISTS of a table that is there",
+       [](SQLiteDatabase& d) { d.SQLExecute("CREATE TABLE IF NOT EXISTS t (x)"); }, false, false},
+      {"DROP TABLE IF EXISTS of a table that is not there",
+       [](SQLiteDatabase& d) { d.SQLExecute("DROP TABLE IF EXISTS nowhere"); }, false, false},
+      {"a savepoint rolled back to where it began", [](SQLiteDatabase& d) {
+         d.SQLExecuteScript("SAVEPOINT s; DELETE FROM t WHERE id = 1; ROLLBACK TO s");
+       }, false, true},
+      {"the caller's BEGIN and an UPDATE of no row", [](SQLiteDatabase& d) {
+         d.SQLExecuteScript("BEGIN; UPDATE t SET name = 'x' WHERE id = 99");
+       }, false, true},
+      // Work: rows, the schema, the header values a PRAGMA sets, and what the engine counts nowhere.
+      {"an UPDATE of a row", [](SQLiteDatabase& d) { d.SQLExecute("UPDATE t SET name = 'x' WHERE id = 1"); }, true,
+       true},
+      {"a row inserted and answered (RETURNING)", [](SQLiteDatabase& d) {
+         auto rs = d.SQLSelect("INSERT INTO t (name) VALUES ('c') RETURNING id");
+         EXPECT_TRUE(rs && !rs->EOF());
+       }, true, true},
+      {"an OR FAIL insert that stops part way", [](SQLiteDatabase& d) {
+         d.SQLExecute("INSERT OR FAIL INTO quiet SELECT 7 UNION ALL SELECT 1");
+       }, true, true, true},
+      {"a CREATE TABLE", [](SQLiteDatabase& d) { d.SQLExecute("CREATE TABLE n (x)"); }, true, true},
+      {"a CREATE TEMP TABLE", [](SQLiteDatabase& d) { d.SQLExecute("CREATE TEMP TABLE n (x)"); }, true, true},
+      {"a DROP of an empty table", [](SQLiteDatabase& d) { d.SQLExecute("DROP TABLE skipped"); }, true, true},
+      {"an ALTER TABLE", [](SQLiteDatabase& d) { d.SQLExecute("ALTER TABLE v ADD COLUMN note"); }, true, true},
+      {"the caller's BEGIN and a PRAGMA user_version set",
+       [](SQLiteDatabase& d) { d.SQLExecuteScript("BEGIN; PRAGMA user_version = 7"); }, true, true},
+      {"an ANALYZE over statistics already kept", [](SQLiteDatabase& d) {
+         d.SQLExecute("ANALYZE");
+         d.Commit();
+         d.SQLExecute("ANALYZE");
+       }, true, true},
+      {"a REINDEX", [](SQLiteDatabase& d) { d.SQLExecute("REINDEX"); }, true, true},
+      {"a savepoint rolled back to after a delete", [](SQLiteDatabase& d) {
+         d.SQLExecuteScript("DELETE FROM t WHERE id = 2; SAVEPOINT s; DELETE FROM t WHERE id = 1; ROLLBACK TO s");
+       }, true, true},
+  };
+  int files = 0;
+  for (const Work& c : works) {
+    const std::string file = "work-" + std::to_string(++files) + ".sqlite";
+    auto db = Fresh(file);
+    c.write(*db);
+    EXPECT_EQ(db->Error(), c.fails) << c.name << ": " << db->ErrorMessage();
+    EXPECT_EQ(db->InTransaction(), c.keepsTransaction) << c.name;
+    if (!c.keepsTransaction) {
+      EXPECT_TRUE(OthersCanWrite(file)) << c.name << ": the file stays locked for nothing";
+    }
+
+    // A refusal after which the engine ends the whole transaction.
+    const int64_t undone = db->UndoneCount();
+    db->SQLExecute("INSERT INTO u VALUES (1)");
+    EXPECT_TRUE(db->Error()) << c.name;
+    EXPECT_EQ(db->UndoneCount() - undone, c.changes ? 1 : 0) << c.name;
+    EXPECT_EQ(db->LastWorkUndone().has_value(), c.changes) << c.name;
+    EXPECT_EQ(Names(file), "a,b") << c.name;
+    db->Close();
+  }
+}
+
+// Every way another program can take the file's name from it while the connection holds work: the
+// file replaced (a rename over it, as sync tools and regenerating scripts save), deleted, or renamed
+// away. A second name given to the file takes nothing from it.
+TEST_F(SQLiteDatabaseUndoneTest, AFileWhoseNameAnotherProgramTookTakesNoWriteAndNoCommit) {
+  enum class Way { Replaced, Deleted, RenamedAway, LinkedElsewhere };
+  const std::pair<const char*, Way> ways[] = {{"replaced", Way::Replaced},
+                                              {"deleted", Way::Deleted},
+                                              {"renamed away", Way::RenamedAway},
+                                              {"given a second name", Way::LinkedElsewhere}};
+  int files = 0;
+  for (const auto& [name, way] : ways) {
+    const std::string file = "moved-" + std::to_string(++files) + ".sqlite";
+    const std::string path = folder / file;
+    const std::string elsewhere = path + ".elsewhere";
+    auto db = Fresh(file);
+    db->SQLExecute("DELETE FROM t WHERE id = 1");
+    ASSERT_FALSE(db->Error()) << name;
+    EXPECT_FALSE(db->FileMoved()) << name;
+
+    const std::string fresh = Make("fresh-" + std::to_string(files) + ".sqlite");
+    {
+      SQLiteDatabase other;  // the replacing file holds rows of its own
+      other.DatabaseFile(FolderItem::Create(fresh));
+      ASSERT_TRUE(other.Connect());
+      other.SQLExecute("UPDATE t SET name = 'fresh'");
+    }
+    const std::string freshBytes = TempFolder::Read(fresh);
+    const std::string oldBytes = TempFolder::Read(path);
+    switch (way) {
+      case Way::Replaced: ASSERT_EQ(std::rename(fresh.c_str(), path.c_str()), 0); break;
+      case Way::Deleted: ASSERT_EQ(std::remove(path.c_str()), 0); break;
+      case Way::RenamedAway: ASSERT_EQ(std::rename(path.c_str(), elsewhere.c_str()), 0); break;
+      case Way::LinkedElsewhere: ASSERT_EQ(::link(path.c_str(), elsewhere.c_str()), 0); break;
+    }
+    const bool moved = way != Way::LinkedElsewhere;
+    EXPECT_EQ(db->FileMoved(), moved) << name;
+
+    const int64_t commits = db->CommitCount();
+    if (moved) {
+      db->Commit();
+      EXPECT_TRUE(db->Error()) << name << ": a commit into the file that lost its name";
+      EXPECT_EQ(db->ErrorCode(), 8) << name;
+      EXPECT_EQ(db->ErrorMessage(), SQLiteDatabase::FileMovedMessage) << name;
+      EXPECT_TRUE(db->CommitRefused()) << name;
+      EXPECT_TRUE(db->InTransaction()) << name << ": what waits stays, for a rollback";
+      EXPECT_EQ(db->CommitCount(), commits) << name;
+      // Typed as SQL, and a write inside the transaction, the same.
+      for (const char* sql : {"COMMIT", "END", "UPDATE t SET name = 'x'", "INSERT INTO t (name) VALUES ('c')"}) {
+        db->SQLExecuteScript(sql);
+        EXPECT_EQ(db->ErrorMessage(), SQLiteDatabase::FileMovedMessage) << name << ": " << sql;
+        EXPECT_TRUE(db->InTransaction()) << name << ": " << sql;
+      }
+      db->Rollback();
+      EXPECT_FALSE(db->Error()) << name << ": " << db->ErrorMessage();
+      EXPECT_FALSE(db->InTransaction()) << name;
+      // A write begun afresh: the engine refuses it, in words that name the cause.
+      db->SQLExecute("DELETE FROM t WHERE id = 2");
+      EXPECT_EQ(db->ErrorCode(), 8) << name;
+      EXPECT_EQ(db->ErrorMessage(), SQLiteDatabase::FileMovedMessage) << name;
+    } else {
+      db->Commit();
+      EXPECT_FALSE(db->Error()) << name << ": " << db->ErrorMessage();
+      EXPECT_EQ(db->CommitCount(), commits + 1) << name;
+    }
+    db->Close();
+
+    switch (way) {
+      case Way::Replaced:
+        EXPECT_EQ(TempFolder::Read(path), freshBytes) << name << ": the file the other program wrote was changed";
+        EXPECT_EQ(Names(file), "fresh,fresh") << name;
+        break;
+      case Way::Deleted: EXPECT_FALSE(std::filesystem::exists(path)) << name << ": a file was made under the name"; break;
+      case Way::RenamedAway:
+        EXPECT_FALSE(std::filesystem::exists(path)) << name << ": a file was made under the name";
+        EXPECT_EQ(TempFolder::Read(elsewhere), oldBytes) << name << ": the file under its new name was written to";
+        break;
+      case Way::LinkedElsewhere:
+        EXPECT_EQ(Names(file), "b") << name << ": the commit reached the file";
+        EXPECT_EQ(TempFolder::Read(elsewhere), TempFolder::Read(path)) << name;
+        break;
+    }
+    for (const char* beside : {"-journal", "-wal", "-shm"}) {
+      EXPECT_FALSE(std::filesystem::exists(path + beside)) << name << ": " << beside << " left beside it";
+    }
   }
 }

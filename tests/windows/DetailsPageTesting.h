@@ -1,5 +1,6 @@
 // What the tests of a database window's details pages share: a page opened from the tree, its grid
-// read as text, rows typed, cells double-clicked and rows deleted as the user does, SQL run in a
+// read as text (its stored lines and its typed line apart, as a table's rows read through a second
+// connection are joined), rows typed, cells edited and rows deleted as the user does, SQL run in a
 // new SQL page, the window closed without saving that SQL, and a file of its own for each window;
 // and a file whose inserts run a trigger and replace rows of the same name, read back through a
 // second connection, with the ways the user ends the window's transaction. Tests only.
@@ -12,6 +13,7 @@
 
 #include <QAbstractScrollArea>
 #include <QLineEdit>
+#include <QTest>
 
 class DetailsPageTest : public WindowCommandTest {
 protected:
@@ -93,6 +95,53 @@ protected:
   MainWindow& OpenOwnFile(const std::string& script, bool autoCommit) { return Open(OwnFile(script, autoCommit)); }
   // What the query reads in that file through a second connection.
   std::string InFile(const std::string& sql) { return Scalar(Outside(mPath), sql); }
+  // The rows of the table as the file holds them, by rowid, cells joined by "|", rows by ",".
+  std::string FileRows(const std::string& table) {
+    auto rs = Outside(mPath).SQLSelect("SELECT * FROM " + SQLiteDatabase::QuoteIdentifier(table) + " ORDER BY rowid");
+    if (!rs) return "<error>";
+    std::string rows;
+    for (bool first = true; !rs->EOF(); rs->MoveNext(), first = false) {
+      rows += first ? "" : ",";
+      for (int i = 1; i <= rs->FieldCount(); ++i) rows += (i > 1 ? "|" : "") + rs->IdxField(i).StringValue();
+    }
+    return rows;
+  }
+  // The grid's lines of stored rows (a line typed and not yet inserted left out), as FileRows joins
+  // them; and the typed line's cells.
+  static std::string StoredLines(TableDetailsScreen& page) {
+    std::string rows;
+    Listbox& grid = page.TableDataList();
+    for (int row = 0; row < grid.ListCount(); ++row)
+      if (grid.RowTag(row).Type() == Variant::TypeInt64) rows += (rows.empty() ? "" : ",") + Line(grid, row);
+    return rows;
+  }
+  static std::string TypedLine(TableDetailsScreen& page) {
+    Listbox& grid = page.TableDataList();
+    const int last = grid.ListCount() - 1;
+    return last < 0 || grid.RowTag(last).Type() == Variant::TypeInt64 ? "" : Line(grid, last);
+  }
+  static std::string Line(Listbox& grid, int row) {
+    std::string cells;
+    for (int column = 0; column < grid.ColumnCount(); ++column) cells += (column ? "|" : "") + grid.Cell(row, column);
+    return cells;
+  }
+  std::shared_ptr<TableDetailsScreen> PageOf(MainWindow& w, const std::string& caption) {
+    for (int i = 1; i < w.Tabs().tabCount(); ++i)
+      if (w.Tabs().caption(i) == caption) {
+        w.Tabs().value(i);
+        return std::dynamic_pointer_cast<TableDetailsScreen>(w.Tabs().Screen(i));
+      }
+    return nullptr;
+  }
+  // Types the text over the cell and presses Return.
+  static void EditCell(TableDetailsScreen& page, int row, int column, const std::string& text) {
+    DoubleClickCell(page, row, column);
+    if (!CellEditor(page)) return;
+    CellEditor(page)->selectAll();
+    CellEditor(page)->setText(QString::fromStdString(text));
+    QTest::keyClick(CellEditor(page), Qt::Key_Return);
+    UiEvents::Process();
+  }
 
   std::string mPath;
   // Files made so far, which name the next one.

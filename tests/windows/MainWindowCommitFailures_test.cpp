@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -61,41 +62,7 @@ private:
   sqlite3* mDb = nullptr;
 };
 
-class CommitFailuresTest : public DetailsPageTest {
-protected:
-  // The rows of shelf as the file at the path holds them, "id|item" joined by ",".
-  std::string FileRows() {
-    return Scalar(Outside(mPath), "SELECT group_concat(id || '|' || item, ',') FROM (SELECT * FROM shelf ORDER BY id)");
-  }
-  // The grid's lines of stored rows, and the line typed and not inserted.
-  static std::string StoredLines(TableDetailsScreen& page) {
-    std::string rows;
-    Listbox& grid = page.TableDataList();
-    for (int row = 0; row < grid.ListCount(); ++row)
-      if (grid.RowTag(row).Type() == Variant::TypeInt64)
-        rows += (rows.empty() ? "" : ",") + grid.Cell(row, 0) + "|" + grid.Cell(row, 1);
-    return rows;
-  }
-  static std::string TypedLine(TableDetailsScreen& page) {
-    Listbox& grid = page.TableDataList();
-    const int last = grid.ListCount() - 1;
-    if (last < 0 || grid.RowTag(last).Type() == Variant::TypeInt64) return "";
-    return grid.Cell(last, 0) + "|" + grid.Cell(last, 1);
-  }
-  static void EditCell(TableDetailsScreen& page, int row, int column, const std::string& text) {
-    DoubleClickCell(page, row, column);
-    if (!CellEditor(page)) return;
-    CellEditor(page)->selectAll();
-    CellEditor(page)->setText(QString::fromStdString(text));
-    QTest::keyClick(CellEditor(page), Qt::Key_Return);
-    UiEvents::Process();
-  }
-  std::shared_ptr<TableDetailsScreen> Front(MainWindow& w, const std::shared_ptr<TableDetailsScreen>& page) {
-    for (int i = 1; i < w.Tabs().tabCount(); ++i)
-      if (w.Tabs().Screen(i) == page) w.Tabs().value(i);
-    return page;
-  }
-};
+class CommitFailuresTest : public DetailsPageTest {};
 
 }  // namespace
 
@@ -133,7 +100,7 @@ TEST_F(CommitFailuresTest, AFailedCommitIsToldHoweverItWasAskedAndThePagesShowTh
         page->DetailsTab().Value(1);
         if (ask.ask == Ask::ReleaseTyped) {
           RunInSqlPage(w, "SAVEPOINT s");
-          Front(w, page);
+          PageOf(w, "shelf");
         }
 
         // The work: jar becomes mug, and a new row lid is typed and inserted (leaving its line).
@@ -188,7 +155,7 @@ TEST_F(CommitFailuresTest, AFailedCommitIsToldHoweverItWasAskedAndThePagesShowTh
           case Ask::ReleaseTyped: RunInSqlPage(w, "RELEASE s"); break;
           case Ask::Close: w.Close(); break;
           case Ask::AutoCommit:
-            Front(w, page);
+            PageOf(w, "shelf");
             leave();
             break;
         }
@@ -246,9 +213,9 @@ TEST_F(CommitFailuresTest, AFailedCommitIsToldHoweverItWasAskedAndThePagesShowTh
           }
         }
         if (disk) {
-          EXPECT_EQ(FileRows(), afterEdit) << name;
+          EXPECT_EQ(FileRows("shelf"), afterEdit) << name;
           if (!w.IsClosed()) {
-            EXPECT_EQ(StoredLines(*page), FileRows()) << name;
+            EXPECT_EQ(StoredLines(*page), FileRows("shelf")) << name;
             EXPECT_EQ(TypedLine(*page), "|lid") << name << ": the row inserted and undone waits again as typed";
           }
         }
@@ -261,7 +228,7 @@ TEST_F(CommitFailuresTest, AFailedCommitIsToldHoweverItWasAskedAndThePagesShowTh
           EXPECT_EQ(TypedLine(*page), "|lid") << name << ": the row refused waits as typed";
         }
         if (committed) {
-          EXPECT_EQ(FileRows(), "1|cup,2|mug,3|pan,4|lid") << name;
+          EXPECT_EQ(FileRows("shelf"), "1|cup,2|mug,3|pan,4|lid") << name;
         }
 
         // The next Commit says what it did.
@@ -282,10 +249,10 @@ TEST_F(CommitFailuresTest, AFailedCommitIsToldHoweverItWasAskedAndThePagesShowTh
             EXPECT_EQ(line.rfind("Nothing was committed: the changes that waited were undone by the file (", 0), 0u)
                 << name << ": " << line;
             EXPECT_EQ(TypedLine(*page), "") << name << ": the row taken away came back";
-            EXPECT_EQ(FileRows(), afterEdit) << name;
+            EXPECT_EQ(FileRows("shelf"), afterEdit) << name;
           } else if (disk) {
             EXPECT_EQ(line, kSuccess) << name;
-            EXPECT_EQ(FileRows(), afterEdit + ",4|lid") << name;
+            EXPECT_EQ(FileRows("shelf"), afterEdit + ",4|lid") << name;
           } else if (moved) {
             EXPECT_EQ(line, "Nothing was committed: \"" + file +
                                 "\" was replaced or deleted by another program after it was opened.")
@@ -297,7 +264,7 @@ TEST_F(CommitFailuresTest, AFailedCommitIsToldHoweverItWasAskedAndThePagesShowTh
             EXPECT_FALSE(w.SqliteDB()->InTransaction()) << name;
           } else if (!committed) {
             EXPECT_EQ(line, kSuccess) << name << ": the work waited and is committed now";
-            EXPECT_EQ(FileRows(), "1|cup,2|mug,3|pan,4|lid") << name;
+            EXPECT_EQ(FileRows("shelf"), "1|cup,2|mug,3|pan,4|lid") << name;
           }
         }
 
@@ -317,7 +284,7 @@ TEST_F(CommitFailuresTest, AFailedCommitIsToldHoweverItWasAskedAndThePagesShowTh
         if (failure.failure == Failure::Replaced) {
           EXPECT_EQ(TempFolder::Read(mPath), freshBytes) << name << ": the replacing file was written to";
           if (!wal) {
-            EXPECT_EQ(FileRows(), "7|new") << name;
+            EXPECT_EQ(FileRows("shelf"), "7|new") << name;
           }
         }
         if (failure.failure == Failure::Deleted) {
@@ -387,27 +354,45 @@ TEST_F(CommitFailuresTest, ARefusalAfterWorkThatChangedNothingClaimsNoLoss) {
   }
 }
 
-// A file another program replaced or deleted after the window opened it: Commit, Refresh, the
-// page's Load and a cell edit report nothing as written, say what happened and what to do, and the
-// file that now has the name is left byte for byte as the other program wrote it.
+// A file whose name another program took after the window opened it (replaced, deleted, renamed
+// away): every command that would report the file as written or read again (Commit and Refresh from
+// the toolbar and the menu, the page's Load from its button and the menu) and every write of the
+// page (a cell edit, a new row) reports nothing as written, says what happened and what to do, and
+// the file that now has the name is left byte for byte as the other program wrote it.
 TEST_F(CommitFailuresTest, AFileReplacedOrDeletedUnderTheWindowIsToldAndNeverWritten) {
-  enum class Command { Commit, Refresh, Load, CellEdit };
   struct Step {
     const char* name;
-    Command command;
-    const char* toldLine;  // what the line begins with ("" for a cell edit's own refusal)
+    std::function<void(MainWindow&, TableDetailsScreen&)> run;
+    const char* toldLine;  // what the window's line begins with; "" for a write's own refusal
   };
   const Step steps[] = {
-      {"Commit", Command::Commit, "Nothing was committed: "},
-      {"Refresh", Command::Refresh, "The tables and views were not read again: "},
-      {"Load", Command::Load, "The rows were not read again: "},
-      {"a cell edit", Command::CellEdit, ""},
+      {"the toolbar's Commit", [](MainWindow& w, TableDetailsScreen&) { w.WinToolbar().CommitButton->Push(); },
+       "Nothing was committed: "},
+      {"Database > Commit", [](MainWindow&, TableDetailsScreen&) { EXPECT_TRUE(Command("SQLCommit")); },
+       "Nothing was committed: "},
+      {"the toolbar's Refresh", [](MainWindow& w, TableDetailsScreen&) { w.WinToolbar().RefreshButton->Push(); },
+       "The tables and views were not read again: "},
+      {"Database > Refresh", [](MainWindow&, TableDetailsScreen&) { EXPECT_TRUE(Command("DatabaseRefresh")); },
+       "The tables and views were not read again: "},
+      {"the page's Load button", [](MainWindow&, TableDetailsScreen& page) { page.LoadDataButton().Push(); },
+       "The rows were not read again: "},
+      {"Data > Load Data", [](MainWindow&, TableDetailsScreen&) { EXPECT_TRUE(Command("TablesLoadData")); },
+       "The rows were not read again: "},
+      {"a cell edit", [](MainWindow&, TableDetailsScreen& page) { EditCell(page, 0, 1, "mug"); }, ""},
+      {"a new row", [](MainWindow&, TableDetailsScreen& page) {
+         TypeNewRow(page, {"", "lid"});
+         page.TableDataList().ListIndex(0);
+       }, ""},
   };
-  for (const bool replaced : {true, false})
+  enum class Way { Replaced, Deleted, RenamedAway };
+  const std::pair<const char*, Way> ways[] = {
+      {"the file replaced", Way::Replaced}, {"the file deleted", Way::Deleted}, {"the file renamed away", Way::RenamedAway}};
+  for (const auto& [wayName, way] : ways)
     for (const Step& step : steps) {
-      const std::string name = std::string(step.name) + (replaced ? ", the file replaced" : ", the file deleted");
+      const std::string name = std::string(step.name) + ", " + wayName;
       MainWindow& w = OpenOwnFile(kShelf, false);
       const std::string file = mPath.substr(mPath.rfind('/') + 1);
+      const std::string elsewhere = mPath + ".elsewhere";
       auto page = OpenPage(w, "shelf");
       ASSERT_TRUE(page) << name;
       page->DetailsTab().Value(1);
@@ -416,19 +401,15 @@ TEST_F(CommitFailuresTest, AFileReplacedOrDeletedUnderTheWindowIsToldAndNeverWri
                                          "CREATE TABLE shelf (id INTEGER PRIMARY KEY, item TEXT);"
                                          "INSERT INTO shelf VALUES (7, 'new');");
       const std::string freshBytes = TempFolder::Read(fresh);
-      if (replaced) {
-        ASSERT_EQ(std::rename(fresh.c_str(), mPath.c_str()), 0);
-      } else {
-        ASSERT_EQ(std::remove(mPath.c_str()), 0);
+      const std::string oldBytes = TempFolder::Read(mPath);
+      switch (way) {
+        case Way::Replaced: ASSERT_EQ(std::rename(fresh.c_str(), mPath.c_str()), 0); break;
+        case Way::Deleted: ASSERT_EQ(std::remove(mPath.c_str()), 0); break;
+        case Way::RenamedAway: ASSERT_EQ(std::rename(mPath.c_str(), elsewhere.c_str()), 0); break;
       }
 
       DialogResponder told;
-      switch (step.command) {
-        case Command::Commit: w.WinToolbar().CommitButton->Push(); break;
-        case Command::Refresh: w.WinToolbar().RefreshButton->Push(); break;
-        case Command::Load: page->ProcessCommand("Load"); break;
-        case Command::CellEdit: EditCell(*page, 0, 1, "mug"); break;
-      }
+      step.run(w, *page);
       UiEvents::Process(200);
 
       ASSERT_EQ(told.Shown().size(), 1u) << name;
@@ -436,7 +417,7 @@ TEST_F(CommitFailuresTest, AFileReplacedOrDeletedUnderTheWindowIsToldAndNeverWri
       const std::string both = shown.message + "\n" + shown.explanation;
       EXPECT_TRUE(Contains(both, "replaced or deleted by another program after it was opened")) << name << ": " << both;
       EXPECT_FALSE(Contains(both, kSuccess)) << name;
-      if (step.command != Command::CellEdit) {
+      if (*step.toldLine) {
         EXPECT_EQ(shown.message, "\"" + file + "\" was replaced or deleted by another program after it was opened.")
             << name;
         EXPECT_TRUE(Contains(shown.explanation, "Rollback discards them")) << name << ": " << shown.explanation;
@@ -453,11 +434,19 @@ TEST_F(CommitFailuresTest, AFileReplacedOrDeletedUnderTheWindowIsToldAndNeverWri
       UiEvents::Process();
       EXPECT_FALSE(w.SqliteDB()->InTransaction()) << name;
       EXPECT_FALSE(Contains(w.MainStatus().ShownText(), kSuccess)) << name << ": " << w.MainStatus().ShownText();
+      // A row the file refused would keep the window open: it goes first.
+      if (!TypedLine(*page).empty()) {
+        page->TableDataList().ListIndex(page->TableDataList().LastIndex());
+        page->DataActionBar().RemoveButtonPressed();
+      }
       CloseWindow(w);
-      if (replaced) {
-        EXPECT_EQ(TempFolder::Read(mPath), freshBytes) << name;
-      } else {
-        EXPECT_FALSE(std::filesystem::exists(mPath)) << name;
+      switch (way) {
+        case Way::Replaced: EXPECT_EQ(TempFolder::Read(mPath), freshBytes) << name; break;
+        case Way::Deleted: EXPECT_FALSE(std::filesystem::exists(mPath)) << name; break;
+        case Way::RenamedAway:
+          EXPECT_FALSE(std::filesystem::exists(mPath)) << name;
+          EXPECT_EQ(TempFolder::Read(elsewhere), oldBytes) << name << ": the file under its new name was written to";
+          break;
       }
     }
 }

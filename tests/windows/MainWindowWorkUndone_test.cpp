@@ -66,56 +66,9 @@ protected:
     PreferencesModule::Preferences->Set("AutoCommit", false);
   }
 
-  // The rows of the table as the file holds them, by rowid, cells joined by "|", rows by ",".
-  std::string FileRows(const std::string& table) {
-    auto rs = Outside(mPath).SQLSelect("SELECT * FROM " + SQLiteDatabase::QuoteIdentifier(table) + " ORDER BY rowid");
-    if (!rs) return "<error>";
-    std::string rows;
-    for (bool first = true; !rs->EOF(); rs->MoveNext(), first = false) {
-      rows += first ? "" : ",";
-      for (int i = 1; i <= rs->FieldCount(); ++i) rows += (i > 1 ? "|" : "") + rs->IdxField(i).StringValue();
-    }
-    return rows;
-  }
   std::string FileTables() {
     return Scalar(Outside(mPath), "SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master"
                                   " WHERE type = 'table' ORDER BY name)");
-  }
-  // The grid's lines of stored rows (a line typed and not yet inserted left out), as FileRows joins
-  // them; and the typed line's cells.
-  static std::string StoredLines(TableDetailsScreen& page) {
-    std::string rows;
-    Listbox& grid = page.TableDataList();
-    for (int row = 0; row < grid.ListCount(); ++row)
-      if (grid.RowTag(row).Type() == Variant::TypeInt64) rows += (rows.empty() ? "" : ",") + Line(grid, row);
-    return rows;
-  }
-  static std::string TypedLine(TableDetailsScreen& page) {
-    Listbox& grid = page.TableDataList();
-    const int last = grid.ListCount() - 1;
-    return last < 0 || grid.RowTag(last).Type() == Variant::TypeInt64 ? "" : Line(grid, last);
-  }
-  static std::string Line(Listbox& grid, int row) {
-    std::string cells;
-    for (int column = 0; column < grid.ColumnCount(); ++column) cells += (column ? "|" : "") + grid.Cell(row, column);
-    return cells;
-  }
-  std::shared_ptr<TableDetailsScreen> PageOf(MainWindow& w, const std::string& caption) {
-    for (int i = 1; i < w.Tabs().tabCount(); ++i)
-      if (w.Tabs().caption(i) == caption) {
-        w.Tabs().value(i);
-        return std::dynamic_pointer_cast<TableDetailsScreen>(w.Tabs().Screen(i));
-      }
-    return nullptr;
-  }
-  // Types the text over the cell and presses Return.
-  static void EditCell(TableDetailsScreen& page, int row, int column, const std::string& text) {
-    DoubleClickCell(page, row, column);
-    if (!CellEditor(page)) return;
-    CellEditor(page)->selectAll();
-    CellEditor(page)->setText(QString::fromStdString(text));
-    QTest::keyClick(CellEditor(page), Qt::Key_Return);
-    UiEvents::Process();
   }
 };
 
