@@ -314,7 +314,7 @@ bool SQLiteDatabase::Open(int flags, bool unchanging) {
           // indexes REINDEX builds again) hold work whenever they run.
           case SQLITE_ANALYZE:
           case SQLITE_REINDEX:
-            db.mWritesUncounted = true;
+            db.mPreparedWritesUncounted = true;
             break;
           default:
             break;
@@ -475,7 +475,7 @@ bool SQLiteDatabase::ExecuteInternal(const char* sql) {
 
 bool SQLiteDatabase::Start(sqlite3_stmt* stmt) {
   const bool mayAlterSchema = std::exchange(mMayAlterSchema, false);
-  mUncountedWrites = std::exchange(mWritesUncounted, false);
+  mRunningWritesUncounted = std::exchange(mPreparedWritesUncounted, false);
   if (!InTransaction()) {
     mRenamesBeforeTransaction = mRenames.size();
     // A transaction that ended (however it ended) took its savepoints with it.
@@ -528,7 +528,7 @@ bool SQLiteDatabase::Ended(sqlite3_stmt* stmt, int rc) {
   // A statement that failed half way can keep what it changed before (OR FAIL, a trigger's
   // RAISE(FAIL)), and a skipped one what its triggers wrote: the count of changed rows tells. A
   // write that answers rows (RETURNING) has changed them; its count comes only at its end.
-  const bool uncounted = std::exchange(mUncountedWrites, false);
+  const bool uncounted = std::exchange(mRunningWritesUncounted, false);
   if (InTransaction() && !mHoldsWork &&
       ((writes && rc == SQLITE_ROW) || (ran && uncounted) || sqlite3_total_changes64(mHandle) != mChangesAtStart ||
        (stampAtStart && SchemaStamp() != *stampAtStart)))
@@ -611,7 +611,7 @@ std::shared_ptr<RecordSet> SQLiteDatabase::Run(const std::string& text, bool scr
     mAltering.reset();
     mSavepointStep.reset();
     mMayAlterSchema = false;
-    mWritesUncounted = false;
+    mPreparedWritesUncounted = false;
     int rc = sqlite3_prepare_v2(mHandle, p, static_cast<int>(end - p), &stmt, &tail);
     if (rc != SQLITE_OK) {
       SetEngineError(rc);
@@ -760,7 +760,7 @@ sqlite3_stmt* SQLiteDatabase::PrepareBound(const std::string& sql, const std::ve
   if (!RequireConnection()) return nullptr;
   sqlite3_stmt* stmt = nullptr;
   mMayAlterSchema = false;
-  mWritesUncounted = false;
+  mPreparedWritesUncounted = false;
   int rc = sqlite3_prepare_v2(mHandle, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr);
   for (size_t i = 0; rc == SQLITE_OK && i < values.size(); ++i) rc = Bind(stmt, static_cast<int>(i + 1), values[i]);
   if (rc != SQLITE_OK) {

@@ -271,8 +271,8 @@ private:
   bool mMayAlterSchema = false;
   std::optional<std::string> mStampAtStart;
   // The statement prepared last, and the one running, write what the engine counts nowhere.
-  bool mWritesUncounted = false;
-  bool mUncountedWrites = false;
+  bool mPreparedWritesUncounted = false;
+  bool mRunningWritesUncounted = false;
   // The engine has begun a commit (its commit hook ran) not yet known to have succeeded.
   bool mCommitPending = false;
   // A commit failed and rolled back during the statement running.

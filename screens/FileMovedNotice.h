@@ -1,7 +1,8 @@
 // FileMovedNotice: the one telling of a file that another program replaced or deleted after a
 // database window opened it. The window's connection still holds the old file, which no longer has
 // the name: what it reads is not what the file holds, and nothing it writes reaches the file. The
-// window (Commit, Refresh, Rollback) and the details page (Load) ask before they act.
+// window (Commit, Refresh) and the details page (Load) ask before they act; the window also tells a
+// statement typed in an SQL page that the connection refused for it while work waits.
 #pragma once
 
 #include <memory>

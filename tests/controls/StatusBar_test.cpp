@@ -5,6 +5,7 @@
 
 #include "controls/StatusBar.h"
 #include "framework/Graphics.h"
+#include "framework/Invariants.h"
 #include "framework/Numbers.h"
 #include "framework/Picture.h"
 #include "framework/Window.h"
@@ -207,4 +208,33 @@ TEST_F(StatusBarTest, EachLaneKeepsItsLastTextAndTheBarShowsTheFrontOne) {
   bar.ForgetLanesExcept({&one});
   bar.ShowLane(&two);
   EXPECT_TRUE(shows(""));
+}
+
+// The success report stands alone: a line that puts it beside anything else (a failure told with it)
+// stops the test that wrote it, on the bar and on a lane alike. Alone, it is shown as any text.
+TEST(StatusBarDeathTest, TheSuccessReportBesideAnythingElseStopsTheTest) {
+  if (!Invariants::Active()) GTEST_SKIP() << "the checks are off in this run";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string beside[] = {"5: database is locked Command completed successfully",
+                                "The cell edit in t was refused by the file, never written. Command completed "
+                                "successfully"};
+  auto onTheBar = [](const std::string& text) {
+    Window window(773, 500);
+    StatusBar bar(window);
+    bar.Text(text);
+  };
+  auto onALane = [](const std::string& text) {
+    Window window(773, 500);
+    StatusBar bar(window);
+    int owner = 0;
+    bar.Lane(&owner)->Text(text);
+  };
+  for (const std::string& text : beside) {
+    EXPECT_DEATH(onTheBar(text), "a status line reports success only on its own") << text;
+    EXPECT_DEATH(onALane(text), "a status line reports success only on its own") << text << ", on a lane";
+  }
+  Window window{773, 500};
+  StatusBar bar{window};
+  bar.Text("Command completed successfully");
+  EXPECT_EQ(bar.ShownText(), "Command completed successfully");
 }

@@ -277,3 +277,56 @@ TEST_F(HelpPicturesTest, LeavingAPageEndsWhatItWasStillFetching) {
     ASSERT_TRUE(WaitUntil([&] { return server.RequestCount("/slow.png") == 2; }));
   });
 }
+
+// A page as a whole is bounded too: no more than its count of pictures and sheets is fetched, the
+// ones it names beyond staying blank and never asked for.
+TEST_F(HelpPicturesTest, APageFetchesNoMorePicturesThanItsCount) {
+  std::string body;
+  for (int i = 0; i <= HTMLResources::kPageLimit; ++i) {
+    const std::string path = "/many/" + std::to_string(i) + ".png";
+    server.Serve(path, HttpReply::Body(Png(4, 4, kGreen)));
+    body += "<img src=\"" + path + "\">";
+  }
+  server.Serve("/many.html", HttpReply::Body("<html><body><p>" + body + "</p></body></html>"));
+  RunProgram({}, [&](OrvaneApp& app) {
+    UseServer();
+    app.ShowSQLiteReference("/many.html");
+    ASSERT_TRUE(Loaded());
+    ASSERT_TRUE(WaitForColour(kGreen, HTMLResources::kPageLimit * 4 * 4));
+    Settle();
+    EXPECT_EQ(Count(Screen(), kGreen), HTMLResources::kPageLimit * 4 * 4);
+    int asked = 0;
+    for (int i = 0; i <= HTMLResources::kPageLimit; ++i)
+      asked += server.RequestCount("/many/" + std::to_string(i) + ".png");
+    EXPECT_EQ(asked, HTMLResources::kPageLimit);
+    EXPECT_EQ(server.RequestCount("/many/" + std::to_string(HTMLResources::kPageLimit) + ".png"), 0);
+  });
+}
+
+// The pictures of one page, decoded, take no more memory than its budget: each as large as a
+// picture may be, drawn small, and the one that would pass the budget stays blank.
+TEST_F(HelpPicturesTest, APagesPicturesStayWithinItsBudgetOfMemory) {
+  const int side = HTMLResources::kPictureMaximumSide;
+  const int height = int(HTMLResources::kPictureMaximumPixels / side);
+  const int64_t each = int64_t(side) * height * 4;
+  const int fit = int(HTMLResources::kPagePictureBytes / each);
+  const std::string large = Png(side, height, kGreen);
+  ASSERT_LE(int64_t(large.size()), HTMLResources::kPictureMaximumSize);
+  std::string body;
+  for (int i = 0; i <= fit; ++i) {
+    const std::string path = "/large/" + std::to_string(i) + ".png";
+    server.Serve(path, HttpReply::Body(large));
+    body += "<img width=\"8\" height=\"8\" src=\"" + path + "\"> ";
+  }
+  server.Serve("/large.html", HttpReply::Body("<html><body><p>" + body + "</p></body></html>"));
+  RunProgram({}, [&](OrvaneApp& app) {
+    UseServer();
+    app.ShowSQLiteReference("/large.html");
+    ASSERT_TRUE(Loaded());
+    for (int i = 0; i <= fit; ++i)
+      ASSERT_TRUE(WaitUntil([&] { return server.RequestCount("/large/" + std::to_string(i) + ".png") == 1; })) << i;
+    ASSERT_TRUE(WaitForColour(kGreen, fit * 8 * 8));
+    Settle();
+    EXPECT_EQ(Count(Screen(), kGreen), fit * 8 * 8) << "one picture past the budget was drawn";
+  });
+}
