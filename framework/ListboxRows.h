@@ -1,7 +1,7 @@
 // ListboxRows: rows of a list box filled apart from it and then put in place of all its rows at
-// once (Listbox::ReplaceAllRows), so that a fill that stops part way (a read that fails) leaves the
-// list as it was. The texts lie as the list keeps them: putting them in place copies nothing. Used
-// by the data grid's load; only the list's model reads what it holds.
+// once (Listbox::ReplaceAllRows): the views take them in with one reset, whether the fill ran to
+// its end or stopped part way. The texts lie as the list keeps them: putting them in place copies
+// nothing. Used by the data grid's load; only the list's model reads what it holds.
 #pragma once
 
 #include <cstdint>

@@ -28,11 +28,23 @@ bool ShowDatabaseError(const std::shared_ptr<Database>& db, StatusLine* statusLi
   return db->Error();
 }
 
-std::string UnreadText(const Database& db, const std::string& what, const std::string& command) {
-  const std::string unread = what + " could not be read: " + ErrorText(db) + ".";
+namespace {
+
+std::string WhatToDo(const Database& db, const std::string& command) {
   if (db.ErrorCode() == SQLiteResult::Busy)
-    return unread + " Another program holds the file; choose " + command + " when it is done.";
-  return unread + " Choose " + command + " to try again.";
+    return "Another program holds the file; choose " + command + " when it is done.";
+  return "Choose " + command + " to try again.";
+}
+
+}  // namespace
+
+std::string UnreadText(const Database& db, const std::string& what, const std::string& command) {
+  return what + " could not be read: " + ErrorText(db) + ". " + WhatToDo(db, command);
+}
+
+std::string PartlyReadText(const Database& db, const std::string& what, const std::string& shown,
+                           const std::string& command) {
+  return what + " could not all be read: " + ErrorText(db) + ". " + shown + " " + WhatToDo(db, command);
 }
 
 }  // namespace DatabaseExtensions

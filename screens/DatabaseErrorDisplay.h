@@ -1,9 +1,9 @@
 // DatabaseExtensions::ShowDatabaseError: the one routine that puts the last statement's outcome on
 // a status line, used by the database window (vacuum, commit, rollback) and its pages (an SQL run,
 // a details page's edits); and UnreadText, the one wording of a read that failed and left what is
-// shown as it was (the window's tree, a details page's rows). It sits above data/ and controls/,
-// so neither depends on the other; it only reads the connection's error state and never changes
-// the database.
+// shown as it was (the window's tree, a details page's rows), with PartlyReadText for one that
+// failed part way. It sits above data/ and controls/, so neither depends on the other; it only
+// reads the connection's error state and never changes the database.
 #pragma once
 
 #include <memory>
@@ -28,5 +28,9 @@ std::string CommitRefusedText(const Database& db);
 // when it is done.", otherwise "Choose <command> to try again.". Short enough to be read whole on
 // the status line of a window of the first size.
 std::string UnreadText(const Database& db, const std::string& what, const std::string& command);
+// A read that failed part way, what it read shown: "<What> could not all be read: <code>: <message>."
+// then `shown` (which part is shown) and what to do, as UnreadText says it.
+std::string PartlyReadText(const Database& db, const std::string& what, const std::string& shown,
+                           const std::string& command);
 
 }  // namespace DatabaseExtensions

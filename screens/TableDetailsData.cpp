@@ -1,6 +1,8 @@
 // TableDetailsScreen: the Data tab's grid, filled from the table or view with the row limit and
-// the filter above it. A read that fails, at once or part way, leaves the grid as it was (its
-// rows, its typed row, its selection) and says why on the status line, and what to do.
+// the filter above it. The grid holds one read's rows at a time: those shown go once the next read
+// holds the file and its first row. A read refused at once leaves the grid as it was (its rows,
+// its typed row, its selection); one that fails part way leaves the rows read before the error,
+// and the page says so wherever it would count them, never as the whole table.
 #include "screens/TableDetailsScreen.h"
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include "controls/StatusLine.h"
 #include "data/StringExtensions.h"
 #include "data/VariantExtensions.h"
+#include "framework/Dialogs.h"
 #include "framework/FlagScope.h"
 #include "framework/Format.h"
 #include "framework/Invariants.h"
@@ -36,13 +39,14 @@ void TableDetailsScreen::LoadData() {
   if (!SaveWaitingRow()) return;
   // A new load starts at its first row, wherever the grid stood before; one that fails leaves it
   // where it stood.
-  if (ReadRows()) mTableDataList.ScrollPosition(0);
+  if (ReadRows() != RowsRead::None) mTableDataList.ScrollPosition(0);
 }
 
-bool TableDetailsScreen::ReadRows() {
+TableDetailsScreen::RowsRead TableDetailsScreen::ReadRows() {
   if (!mSqliteDB || !mTable) {
     ForgetRows();
-    return true;
+    mRowsCutText.clear();
+    return RowsRead::All;
   }
   int limit = 0;
   if (mLimitRowsCheck.Value()) limit = std::max(0, Numbers::RealToInt32(Val(mRowLimitField.Text())));
@@ -59,13 +63,10 @@ bool TableDetailsScreen::ReadRows() {
                          : "the grid writes rows by their rowid, and a table WITHOUT ROWID has none";
   auto rs = mSqliteDB->SQLSelect(RowsQuery(rowIDName.empty() ? "NULL" : rowIDName, filter, limit));
   if (mSqliteDB->Error() || !rs) return RowsUnread();
-  const int fields = std::min(rs->FieldCount(), kMaxFields);
-  ListboxRows rows(fields - 1);
-  FillRows(*rs, fields, rows);
-  // A damaged table can fail part way through its rows: those read are not the table.
-  if (mSqliteDB->Error()) return RowsUnread();
 
+  // The read holds the file and its first row: the rows shown go now, before the new ones come.
   ForgetRows();
+  const int fields = std::min(rs->FieldCount(), kMaxFields);
   mTableDataList.ColumnCount(fields - 1);
   for (int i = 2; i <= fields; ++i) {
     mTableDataList.Heading(i - 2, rs->IdxField(i).Name());
@@ -73,6 +74,16 @@ bool TableDetailsScreen::ReadRows() {
     if (width.empty() || width == "1*") mTableDataList.ColumnWidthExpression(i - 2, "100");
     Thread::YieldPoint();
   }
+  ListboxRows rows(fields - 1);
+  FillRows(*rs, fields, rows);
+  // A damaged table can fail part way through its rows: the grid keeps those read, and says so.
+  const int read = rows.Rows();
+  mRowsCutText = mSqliteDB->Error()
+                     ? DatabaseExtensions::PartlyReadText(
+                           *mSqliteDB, "The rows of " + mTable->Name,
+                           "The grid shows only the first " + (read == 1 ? "row" : std::to_string(read)) + ".",
+                           "Load")
+                     : "";
   mTableDataList.ReplaceAllRows(rows);
   mRowIDName = rowIDName;
   mReadOnlyReason = readOnlyReason;
@@ -80,7 +91,7 @@ bool TableDetailsScreen::ReadRows() {
   mShownLimit = limit;
   ORVANE_CHECK_INVARIANTS(CheckSaveRow("LoadData"));
   ShowRowCount();
-  return true;
+  return mRowsCutText.empty() ? RowsRead::All : RowsRead::Part;
 }
 
 void TableDetailsScreen::ForgetRows() {
@@ -96,13 +107,26 @@ std::string TableDetailsScreen::RowsQuery(const std::string& rowid, const std::s
          (filter.empty() ? "" : " WHERE " + filter) + (limit > 0 ? " LIMIT " + std::to_string(limit) : "");
 }
 
-bool TableDetailsScreen::RowsUnread() {
+TableDetailsScreen::RowsRead TableDetailsScreen::RowsUnread() {
   ShowStatus(RowsUnreadText());
-  return false;
+  return RowsRead::None;
 }
 
 std::string TableDetailsScreen::RowsUnreadText() const {
   return DatabaseExtensions::UnreadText(*mSqliteDB, "The rows of " + mTable->Name, "Load");
+}
+
+// A file of the rows read before an error may be all that can be saved of a damaged table, but it
+// is never written as if it held the whole table unasked.
+bool TableDetailsScreen::ExportOfCutRowsConfirmed() {
+  if (mRowsCutText.empty()) return true;
+  MessageDialog ask;
+  ask.Message = "The grid holds only some of the rows of " + mTable->Name + ". Export them alone?";
+  ask.Explanation = mRowsCutText;
+  ask.ActionButton.Caption = "Export";
+  ask.CancelButton.Visible = true;
+  MessageDialogButton* pressed = Window() ? ask.ShowModalWithin(*Window()) : ask.ShowModal();
+  return pressed == &ask.ActionButton;
 }
 
 TableDetailsScreen::Unwritten TableDetailsScreen::ReloadData(const std::shared_ptr<DBObject>& object,
@@ -127,7 +151,8 @@ TableDetailsScreen::Unwritten TableDetailsScreen::ReloadData(const std::shared_p
     if (!IsView()) LoadIndexes();
     LoadTriggers();
   }
-  if (!ReadRows()) {
+  const RowsRead read = ReadRows();
+  if (read == RowsRead::None) {
     // The grid stays as it was, and the typed row on it, unless the end discards it.
     unwritten.unread = RowsUnreadText();
     if (held && typed == TypedRow::Keep) {
@@ -140,6 +165,8 @@ TableDetailsScreen::Unwritten TableDetailsScreen::ReloadData(const std::shared_p
     ORVANE_CHECK_INVARIANTS(CheckSaveRow("a reload after a transaction's end that could not read the rows"));
     return unwritten;
   }
+  // Rows read only part way are in the grid: the typed row and the selection follow as after any read.
+  if (read == RowsRead::Part) unwritten.unread = mRowsCutText;
   if (held) {
     if (typed == TypedRow::Keep && PutBackTypedRow(*held))
       unwritten.rowWaits = true;
@@ -259,6 +286,8 @@ void TableDetailsScreen::ShowStatus(const std::string& text) {
 }
 
 void TableDetailsScreen::ShowRowCount() {
+  // A grid that holds only the rows read before an error is never counted as if it were all.
+  if (!mRowsCutText.empty()) return ShowStatus(mRowsCutText);
   const int rows = mTableDataList.ListCount();
   ShowStatus(std::to_string(rows) + " row" + (rows == 1 ? "" : "s") +
              (mReadOnlyReason.empty() ? "" : ", read-only here: " + mReadOnlyReason));

@@ -230,6 +230,7 @@ void TableDetailsScreen::ProcessCommand(const std::string& cmd) {
     mDetailsTab.Value(kDataTab);
     EditData();
   } else if (TextEquals(cmd, "ExportData")) {
+    if (!ExportOfCutRowsConfirmed()) return;
     if (auto file = GetSaveFolderItem("", "data.txt")) mTableDataList.ExportData(file);
   }
 }

@@ -88,7 +88,8 @@ public:
     bool editDropped = false;  // a changed cell's open edit was closed
     bool rowTypedAgain = false;  // the row typed and inserted last, undone by the file, waits again as typed
     // Why the rows could not be read, and what to do; the grid then shows what it showed (its
-    // typed row with it, unless discarded). "" when they were read.
+    // typed row with it, unless discarded). When they failed part way, why and which rows the grid
+    // now shows (the first, read before the error). "" when they were all read.
     std::string unread;
   };
   // Once the window's transaction has ended, or the schema changed under the page: the rows as
@@ -99,7 +100,8 @@ public:
   // written: a cell edit still open is closed without its change, and the typed row stays, with
   // its text (Keep), or goes (Discard). With Keep, the row typed and inserted last, which the file
   // undid since (a transaction the engine ended, never committed), waits again as it was typed
-  // where no other typed row waits. Rows that cannot be read leave the grid as it was.
+  // where no other typed row waits. Rows that cannot be read leave the grid as it was; rows that
+  // fail part way leave it with those read before the error.
   Unwritten ReloadData(const std::shared_ptr<DBObject>& object, const DBObjectList& objects, TypedRow typed);
   // The page's table or view is gone from the file (the page goes with it): a cell edit still open
   // is closed without its change, and nothing is written. Answers what was typed and went.
@@ -151,17 +153,22 @@ private:
   // The load of the Load button and command, and of the page's Load: a typed row goes in first;
   // the rows show from the first.
   void LoadData();
-  // Reads the rows with the current limit and filter into the grid, in place of those it shows;
-  // false when they could not be read, at once or part way: the grid is then as it was and the
-  // status line says why, and what to do.
-  bool ReadRows();
+  // Reads the rows with the current limit and filter into the grid, in place of those it shows.
+  // The rows shown go only once the read holds the file and its first row, so the grid is held
+  // once, never twice. A read refused at once leaves the grid as it was (None); one that fails
+  // part way leaves the rows read before the error (Part). Either way the status line says why,
+  // and what to do.
+  enum class RowsRead { All, Part, None };
+  RowsRead ReadRows();
   // The grid without rows, nothing selected and no row waiting.
   void ForgetRows();
   // The page's query of its rows: the rowid (its name, or NULL), the columns shown, the filter's
   // condition ("" for none), the limit (0 for none).
   std::string RowsQuery(const std::string& rowid, const std::string& filter, int limit) const;
-  bool RowsUnread();
+  RowsRead RowsUnread();
   std::string RowsUnreadText() const;
+  // Asks before the rows of a grid that holds only part of its read are exported; true to export.
+  bool ExportOfCutRowsConfirmed();
   // The cells of the typed row by column name, and whether its insert failed; nothing without one.
   struct HeldRow {
     std::vector<std::pair<std::string, std::string>> cells;
@@ -282,6 +289,9 @@ private:
   // whatever the controls say since.
   std::string mShownFilter;
   int mShownLimit = 0;
+  // While the grid holds only the rows its last read gave before an error: why, which rows, and
+  // what to do, said wherever the row count would be; "" while it holds all its read asked for.
+  std::string mRowsCutText;
   int mColumn = 0;
   int mRow = 0;
   int mLastRow = -1;

@@ -136,9 +136,11 @@ TEST_F(DetailsDataTest, ALoadThatFailsSaysWhyInsteadOfAStaleCount) {
   EXPECT_EQ(grid().ListCount(), 0);
 }
 
-// A read that fails part way through the rows shows none of those it read as the table: a first
-// load leaves the grid empty, a later one leaves it as it was.
-TEST_F(DetailsDataTest, ADamagedTableShowsTheEnginesErrorAndNoPartOfItsRows) {
+// A read that fails part way through the rows keeps those read before the error and says which
+// they are wherever the page would count its rows: the grid is never shown as the whole table, and
+// is exported only when the user says so. The rows shown before go once the read has its first
+// row; the selected row and a typed row follow as after any read.
+TEST_F(DetailsDataTest, ADamagedTableShowsTheRowsReadBeforeTheErrorAndSaysWhich) {
   Open(R"(PRAGMA page_size = 4096; CREATE TABLE big (id INTEGER PRIMARY KEY, text TEXT);
           WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)
           INSERT INTO big SELECT i, printf('%.200c', 'x') FROM n;)");
@@ -157,23 +159,108 @@ TEST_F(DetailsDataTest, ADamagedTableShowsTheEnginesErrorAndNoPartOfItsRows) {
   window->Show();
   page().LimitRowsCheck().Value(false);
   Show("big");
-  const std::string unread =
-      "The rows of big could not be read: 11: database disk image is malformed. Choose Load to try again.";
-  EXPECT_TRUE(StatusShows(unread));
-  EXPECT_EQ(grid().ListCount(), 0);
+  const int read = grid().ListCount();
+  ASSERT_GT(read, 1);
+  ASSERT_LT(read, 2000);
+  EXPECT_EQ(grid().RowTag(0).Int64Value(), 1);
+  EXPECT_EQ(grid().RowTag(read - 1).Int64Value(), read);
+  const std::string cut = "The rows of big could not all be read: 11: database disk image is malformed. The grid "
+                          "shows only the first " +
+                          std::to_string(read) + ". Choose Load to try again.";
+  EXPECT_TRUE(StatusShows(cut));
 
-  // The rows before the damage read, then the damaged read: the grid keeps the first.
-  page().LimitRowsCheck().Value(true);
-  page().RowLimitField().Text("10");
-  page().LoadDataButton().Push();
-  ASSERT_TRUE(StatusShows("10 rows"));
-  grid().ListIndex(4);
-  page().LimitRowsCheck().Value(false);
-  page().LoadDataButton().Push();
-  EXPECT_TRUE(StatusShows(unread));
-  EXPECT_EQ(grid().ListCount(), 10);
-  EXPECT_EQ(grid().RowTag(9).Int64Value(), 10);
-  EXPECT_EQ(grid().ListIndex(), 4);
+  // A row added, and taken away again, is counted in the same words.
+  page().DataActionBar().AddButtonPressed();
+  EXPECT_EQ(grid().ListCount(), read + 1);
+  EXPECT_TRUE(StatusShows(cut));
+  UiEvents::Key(Editor(), Qt::Key_Escape, {}, "\x1b");
+  grid().ListIndex(read);
+  page().DataActionBar().RemoveButtonPressed();
+  EXPECT_EQ(grid().ListCount(), read);
+  EXPECT_TRUE(StatusShows(cut));
+
+  // Exported only when the user says so.
+  {
+    DialogResponder responder;
+    responder.PressCancel();
+    page().ProcessCommand("ExportData");
+    ASSERT_EQ(responder.Shown().size(), 1u) << "asked, and no file chosen";
+    EXPECT_EQ(responder.Shown()[0].message, "The grid holds only some of the rows of big. Export them alone?");
+    EXPECT_EQ(responder.Shown()[0].explanation, cut);
+    EXPECT_EQ(responder.Shown()[0].actionCaption, "Export");
+    EXPECT_EQ(responder.Shown()[0].cancelCaption, "Cancel");
+    const std::string path = file->NativePath() + ".txt";
+    responder.PressAction();
+    responder.ChooseFile(FolderItem::Create(path));
+    page().ProcessCommand("ExportData");
+    EXPECT_EQ(responder.Shown().size(), 3u);
+    const std::string text = TempFolder::Read(path);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), read + 1) << "the heading and the rows read";
+  }
+
+  // The reads after a limit inside the rows read (all ten of them, counted, and exported unasked):
+  // the Load button, and the reloads after a commit and a rollback.
+  using TypedRow = TableDetailsScreen::TypedRow;
+  auto objects = DatabaseExtensions::GetObjects(db, controller->DBEncoding()).value_or(DBObjectList());
+  struct Case {
+    const char* way;
+    std::function<TableDetailsScreen::Unwritten()> read;
+    bool reload;  // after a transaction's end: the selected row stays selected (a load forgets it)
+    bool typed;   // a row typed on the grid, its edit still open
+    bool waits;   // the typed row waits, the last line
+  } cases[] = {
+      {"the Load button, a row selected",
+       [&] {
+         page().LoadDataButton().Push();
+         return TableDetailsScreen::Unwritten();
+       },
+       false, false, false},
+      {"the reload after a commit, a row selected",
+       [&] { return page().ReloadData(page().Table(), objects, TypedRow::Keep); }, true, false, false},
+      {"the reload after a commit, a row typed",
+       [&] { return page().ReloadData(page().Table(), objects, TypedRow::Keep); }, true, true, true},
+      {"the reload after a rollback, a row typed",
+       [&] { return page().ReloadData(page().Table(), objects, TypedRow::Discard); }, true, true, false},
+  };
+  auto outside = Outside();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    page().LimitRowsCheck().Value(true);
+    page().RowLimitField().Text("10");
+    page().LoadDataButton().Push();
+    ASSERT_TRUE(StatusShows("10 rows"));
+    {
+      DialogResponder responder;
+      page().ProcessCommand("ExportData");
+      ASSERT_EQ(responder.Shown().size(), 1u);
+      EXPECT_EQ(responder.Shown()[0].kind, DialogRequest::Kind::SaveFile);
+    }
+    grid().ListIndex(4);
+    if (c.typed) {
+      page().DataActionBar().AddButtonPressed();
+      TypeAndTab("");
+      ASSERT_NE(Editor(), nullptr);
+      Editor()->setText("kiwi");
+    }
+    page().LimitRowsCheck().Value(false);
+    const TableDetailsScreen::Unwritten unwritten = c.read();
+    UiEvents::Process();
+    EXPECT_EQ(grid().ListCount(), read + (c.waits ? 1 : 0));
+    EXPECT_EQ(grid().RowTag(read - 1).Int64Value(), read);
+    if (c.waits) {
+      EXPECT_EQ(grid().Cell(read, 1), "kiwi");
+    }
+    EXPECT_EQ(grid().ListIndex(), c.reload ? 4 : -1);
+    EXPECT_TRUE(StatusShows(cut));
+    EXPECT_EQ(unwritten.unread, c.reload ? cut : "");
+    if (c.typed) {
+      EXPECT_EQ(unwritten.rowWaits, c.waits);
+      EXPECT_EQ(unwritten.rowDropped, !c.waits);
+      page().ReloadData(page().Table(), objects, TypedRow::Discard);
+    }
+    // Nothing was written: the typed row is not in the file.
+    EXPECT_EQ(Scalar(outside, "SELECT max(id) FROM big"), "2000");
+  }
 }
 
 // Another program holds the file (BEGIN EXCLUSIVE on a second connection): each way the page reads
