@@ -1,15 +1,37 @@
-// Another program holding the file (BEGIN EXCLUSIVE on a second connection) while a details page
-// reads its rows again, by every way the user asks for it: the Load button, Ctrl+L, Data > Load
-// Data, a filter ticked and Load, and the reload after Commit or Rollback (the other program taking
-// the file as the rows are read, after the commit and the schema's read). The grid keeps its rows
-// and its selection, no message is shown, and the status line says why and what to do, never
-// "Command completed successfully". Taken before a Commit or Rollback, the file's tables and views
-// are what is told unread. Once the other program lets go, Load shows the rows the file holds.
+// A details page reading its rows again, by every way the user asks for it: the Load button, Ctrl+L,
+// Data > Load Data, a filter ticked and Load, a new limit and Load, a click on the table in the
+// tree, a row deleted, and the reload after Commit or Rollback. Two things stop the read: another
+// program holding the file (BEGIN EXCLUSIVE on a second connection), and a damaged table (garbage
+// over one of its pages). A read refused at once keeps the grid and its selection; one that fails
+// part way shows the rows read before the error and says which, never as the whole table. No
+// message is shown, the status line says why and what to do, never "Command completed
+// successfully", and what the user does next reaches the file as it would have, nothing else.
 #include "DetailsPageTesting.h"
 
+#include <fstream>
 #include <functional>
 
 namespace {
+
+// A way the user reads the page's rows again.
+struct Way {
+  const char* name;
+  std::function<void(MainWindow&, TableDetailsScreen&)> run;
+  bool deleteWaits = false;  // a row deleted on the page before waits in the transaction
+  bool rolledBack = false;
+  bool endsTransaction = false;  // Commit or Rollback, whose report follows what was read
+  bool deletes = false;          // the way itself deletes the last line's row
+};
+
+// The last line, whose row a delete takes.
+constexpr int kLastLine = 299;
+
+// What a Commit or Rollback says after what could not be read; "" for the other ways.
+std::string Did(const Way& way) {
+  if (!way.endsTransaction) return "";
+  if (way.deleteWaits) return way.rolledBack ? " The changes were rolled back." : " The changes were committed.";
+  return way.rolledBack ? " Nothing waited to be rolled back." : " Nothing waited to be committed.";
+}
 
 class RowsUnderLockTest : public DetailsPageTest {
 protected:
@@ -17,7 +39,54 @@ protected:
   static std::string Showing(TableDetailsScreen& page) {
     return Shown(page) + " selected " + std::to_string(page.TableDataList().ListIndex());
   }
+  std::vector<Way> Ways();
 };
+
+std::vector<Way> RowsUnderLockTest::Ways() {
+  // Commit or Rollback, by the toolbar's button or the Database menu.
+  auto end = [](bool commit, bool toolbar) {
+    return [commit, toolbar](MainWindow& w, TableDetailsScreen&) {
+      if (toolbar)
+        (commit ? w.WinToolbar().CommitButton : w.WinToolbar().RollbackButton)->Push();
+      else
+        EXPECT_TRUE(Command(commit ? "SQLCommit" : "SQLRollback"));
+    };
+  };
+  return {
+      {"the page's Load button", [](MainWindow&, TableDetailsScreen& page) { page.LoadDataButton().Push(); }},
+      {"the key Ctrl+L",
+       [](MainWindow&, TableDetailsScreen& page) {
+         page.TableDataList().SetFocus();
+         UiEvents::Process();
+         QWidget* focus = QApplication::focusWidget();
+         ASSERT_TRUE(focus);
+         QTest::keySequence(focus, QKeySequence("Ctrl+L"));
+       }},
+      {"Data > Load Data", [](MainWindow&, TableDetailsScreen&) { EXPECT_TRUE(Command("TablesLoadData")); }},
+      {"a filter ticked, then Load",
+       [](MainWindow&, TableDetailsScreen& page) {
+         page.FilterCheck().Value(true);
+         page.ColumnMenu().ListIndex(1);
+         page.FilterValueField().Text("p");
+         page.LoadDataButton().Push();
+       }},
+      {"a limit, then Load",
+       [](MainWindow&, TableDetailsScreen& page) {
+         page.LimitRowsCheck().Value(true);
+         page.RowLimitField().Text("250");
+         page.LoadDataButton().Push();
+       }},
+      {"a click on the table in the tree", [this](MainWindow& w, TableDetailsScreen&) { Click(w, "fruit"); }},
+      {"a row deleted", [](MainWindow&, TableDetailsScreen& page) { DeleteRow(page, kLastLine); }, false, false, false,
+       true},
+      {"the toolbar's Commit", end(true, true), true, false, true},
+      {"Database > Commit", end(true, false), true, false, true},
+      {"the toolbar's Rollback", end(false, true), true, true, true},
+      {"Database > Rollback", end(false, false), true, true, true},
+      {"the toolbar's Commit with nothing waiting", end(true, true), false, false, true},
+      {"Database > Rollback with nothing waiting", end(false, false), false, true, true},
+  };
+}
 
 }  // namespace
 
@@ -28,55 +97,15 @@ TEST_F(RowsUnderLockTest, ARowsReadUnderAnotherProgramsLockKeepsTheGridAndSaysWh
   const std::string schemaLocked =
       "The tables and views could not be read: 5: database is locked. Another program holds the file; choose "
       "Refresh when it is done.";
-  // When the other program takes the file: before the command, or as the page reads its rows.
-  enum class Taken { Before, AsRowsAreRead };
-  struct Way {
-    const char* name;
-    std::function<void(MainWindow&, TableDetailsScreen&)> run;
-    Taken taken;
-    bool deleteWaits;  // a row deleted on the page waits in the transaction
-    bool rolledBack;
-    bool schemaUnread = false;  // the tables and views are told unread, the pages not read again
-  };
-  const Way ways[] = {
-      {"the page's Load button", [](MainWindow&, TableDetailsScreen& page) { page.LoadDataButton().Push(); },
-       Taken::Before, false, false},
-      {"the key Ctrl+L",
-       [](MainWindow&, TableDetailsScreen& page) {
-         page.TableDataList().SetFocus();
-         UiEvents::Process();
-         QWidget* focus = QApplication::focusWidget();
-         ASSERT_TRUE(focus);
-         QTest::keySequence(focus, QKeySequence("Ctrl+L"));
-       },
-       Taken::Before, false, false},
-      {"Data > Load Data", [](MainWindow&, TableDetailsScreen&) { EXPECT_TRUE(Command("TablesLoadData")); },
-       Taken::Before, false, false},
-      {"a filter ticked, then Load",
-       [](MainWindow&, TableDetailsScreen& page) {
-         page.FilterCheck().Value(true);
-         page.ColumnMenu().ListIndex(1);
-         page.FilterValueField().Text("p");
-         page.LoadDataButton().Push();
-       },
-       Taken::Before, false, false},
-      {"the toolbar's Commit", [](MainWindow& w, TableDetailsScreen&) { w.WinToolbar().CommitButton->Push(); },
-       Taken::AsRowsAreRead, true, false},
-      {"Database > Commit", [](MainWindow&, TableDetailsScreen&) { EXPECT_TRUE(Command("SQLCommit")); },
-       Taken::AsRowsAreRead, true, false},
-      {"the toolbar's Rollback", [](MainWindow& w, TableDetailsScreen&) { w.WinToolbar().RollbackButton->Push(); },
-       Taken::AsRowsAreRead, true, true},
-      {"Database > Rollback", [](MainWindow&, TableDetailsScreen&) { EXPECT_TRUE(Command("SQLRollback")); },
-       Taken::AsRowsAreRead, true, true},
-      {"the toolbar's Commit with nothing waiting",
-       [](MainWindow& w, TableDetailsScreen&) { w.WinToolbar().CommitButton->Push(); }, Taken::Before, false, false,
-       true},
-      {"Database > Rollback with nothing waiting",
-       [](MainWindow&, TableDetailsScreen&) { EXPECT_TRUE(Command("SQLRollback")); }, Taken::Before, false, true,
-       true},
-  };
-  for (const Way& way : ways) {
+  for (const Way& way : Ways()) {
+    // The page's own delete holds the file until Commit or Rollback: no other program can take it.
+    if (way.deletes) continue;
     SCOPED_TRACE(way.name);
+    // The other program takes the file before the command, or, where the command ends the
+    // transaction the page's delete opened, as the page reads its rows; taken before a Commit or
+    // Rollback, the file's tables and views are what is told unread.
+    const bool asRowsAreRead = way.deleteWaits;
+    const bool schemaUnread = way.endsTransaction && !way.deleteWaits;
     MainWindow& w = OpenOwnFile("CREATE TABLE fruit (id INTEGER PRIMARY KEY, name TEXT);"
                                 "INSERT INTO fruit VALUES (1, 'apple'), (2, 'pear'), (3, 'plum'), (4, 'fig');",
                                 false);
@@ -88,7 +117,7 @@ TEST_F(RowsUnderLockTest, ARowsReadUnderAnotherProgramsLockKeepsTheGridAndSaysWh
     const std::string before = Showing(*page);
 
     SQLiteDatabase& other = Outside(mPath);
-    if (way.taken == Taken::Before) {
+    if (!asRowsAreRead) {
       other.SQLExecute("BEGIN EXCLUSIVE");
       ASSERT_FALSE(other.Error()) << other.ErrorMessage();
     } else {
@@ -107,24 +136,123 @@ TEST_F(RowsUnderLockTest, ARowsReadUnderAnotherProgramsLockKeepsTheGridAndSaysWh
     w.SqliteDB()->ObserveStatements({});
     EXPECT_TRUE(other.InTransaction()) << "the other program never held the file";
     EXPECT_EQ(Showing(*page), before);
-    // A commit or rollback says what it did after what could not be read, never as a bare success.
-    const bool ended = way.taken == Taken::AsRowsAreRead || way.schemaUnread;
-    const std::string did = !ended            ? ""
-                            : way.deleteWaits ? (way.rolledBack ? " The changes were rolled back."
-                                                                : " The changes were committed.")
-                            : way.rolledBack  ? " Nothing waited to be rolled back."
-                                              : " Nothing waited to be committed.";
-    EXPECT_TRUE(StatusShows(w, (way.schemaUnread ? schemaLocked : rowsLocked) + did)) << w.MainStatus().ShownText();
+    EXPECT_TRUE(StatusShows(w, (schemaUnread ? schemaLocked : rowsLocked) + Did(way))) << w.MainStatus().ShownText();
     other.SQLExecute("ROLLBACK");
 
     // The commit or rollback itself reached the file.
     EXPECT_EQ(InFile("SELECT group_concat(name) FROM fruit"),
               way.deleteWaits && !way.rolledBack ? "apple,pear,plum" : "apple,pear,plum,fig");
     page->FilterCheck().Value(false);
+    page->LimitRowsCheck().Value(false);
     page->LoadDataButton().Push();
     EXPECT_EQ(Shown(*page), way.deleteWaits && !way.rolledBack ? "1|apple,2|pear,3|plum"
                                                                : "1|apple,2|pear,3|plum,4|fig");
     EXPECT_TRUE(StatusShows(w, way.deleteWaits && !way.rolledBack ? "3 rows" : "4 rows"));
     CloseWindow(w);
   }
+}
+
+// Garbage over the page of the table's first row fails every read of its rows at once; over a page
+// further on, part way: the grid then holds the rows read before it, the first of the table's
+// (of the filter's) in their order, and the status line says how many. The damage is written while
+// the window is open, with the file's change counter moved on, as another program's write would
+// leave it; the rows the window read before are no longer taken from its cache. Damage that a read
+// meets inside the window's transaction (the reload after the page's own delete) makes the engine
+// refuse to commit that transaction: the changes are undone and the user told, nothing written.
+TEST_F(RowsUnderLockTest, ADamagedTableReadAgainShowsTheRowsReadBeforeItsErrorAndSaysWhich) {
+  const std::string script =
+      "PRAGMA page_size = 4096;"
+      "CREATE TABLE fruit (id INTEGER PRIMARY KEY, name TEXT);"
+      "INSERT INTO fruit VALUES (1, 'apple'), (2, 'pear'), (3, 'plum'), (4, 'fig');"
+      "WITH RECURSIVE n(i) AS (SELECT 5 UNION ALL SELECT i + 1 FROM n WHERE i < 300)"
+      " INSERT INTO fruit SELECT i, 'row ' || i || ' ' || printf('%.150c', '.') FROM n;";
+  // Garbage over the page that holds the text, and the change counter moved on.
+  auto damage = [](const std::string& path, const std::string& text) {
+    std::string bytes = TempFolder::Read(path);
+    const size_t at = bytes.find(text);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_GT(at / 4096, 1u) << "a page of rows, not the schema's";
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(std::streamoff(at / 4096 * 4096));
+    file << std::string(4096, '\xA5');
+    const unsigned counter = (unsigned char)bytes[24] << 24 | (unsigned char)bytes[25] << 16 |
+                             (unsigned char)bytes[26] << 8 | (unsigned char)bytes[27];
+    const unsigned next = counter + 1;
+    const char moved[4] = {char(next >> 24), char(next >> 16), char(next >> 8), char(next)};
+    file.seekp(24);
+    file.write(moved, 4);
+  };
+  const std::string malformed = "11: database disk image is malformed";
+  for (const bool atOnce : {true, false})
+    for (const Way& way : Ways()) {
+      // The delete waiting for Commit or Rollback is read again (its 50 rows) inside the
+      // transaction: the lock shows these ways refused at once.
+      if (atOnce && way.deleteWaits) continue;
+      SCOPED_TRACE(std::string(way.name) + (atOnce ? ", damage at the first row" : ", damage part way"));
+      MainWindow& w = OpenOwnFile(script, false);
+      auto page = OpenPage(w, "fruit");
+      ASSERT_TRUE(page);
+      page->DetailsTab().Value(1);
+      page->LimitRowsCheck().Value(false);
+      page->LoadDataButton().Push();
+      ASSERT_EQ(page->TableDataList().ListCount(), 300);
+      const std::string lastRows = InFile("SELECT group_concat(id || name) FROM fruit WHERE id >= 280");
+
+      damage(mPath, atOnce ? "apple" : "row 200 ");
+      if (way.deleteWaits) {
+        // Its reload clear of the damage, so that the transaction can be committed.
+        page->LimitRowsCheck().Value(true);
+        DeleteRow(*page, kLastLine);
+        page->LimitRowsCheck().Value(false);
+      }
+      page->TableDataList().ListIndex(1);
+      const std::string lines = Shown(*page);
+      {
+        DialogResponder responder;
+        way.run(w, *page);
+        UiEvents::Process();
+        EXPECT_TRUE(responder.Shown().empty()) << "told on the status line, no message";
+      }
+      const int shown = page->TableDataList().ListCount();
+      if (atOnce) {
+        // A delete selects the row it takes, which stays on the grid as it was.
+        EXPECT_EQ(Showing(*page), lines + " selected " + std::to_string(way.deletes ? kLastLine : 1));
+        EXPECT_TRUE(StatusShows(w, "The rows of fruit could not be read: " + malformed + ". Choose Load to try again." +
+                                       Did(way)))
+            << w.MainStatus().ShownText();
+      } else {
+        // The rows before the damaged page, as a second connection reads them by their rowids.
+        ASSERT_GE(shown, 2);
+        const std::string last = page->TableDataList().Cell(shown - 1, 0);
+        EXPECT_LT(std::stoi(last), 200);
+        const bool filtered = std::string(way.name) == "a filter ticked, then Load";
+        EXPECT_EQ(Shown(*page), InFile("SELECT group_concat(id || '|' || name) FROM (SELECT * FROM fruit WHERE id < " +
+                                       last + (filtered ? " AND name LIKE '%p%'" : "") +
+                                       " UNION ALL SELECT * FROM fruit WHERE id = " + last + " ORDER BY 1)"));
+        // A load forgets the selection; the reload after a transaction's end keeps it.
+        EXPECT_EQ(page->TableDataList().ListIndex(), way.endsTransaction ? 1 : -1);
+        EXPECT_TRUE(StatusShows(w, "The rows of fruit could not all be read: " + malformed +
+                                       ". The grid shows only the first " + std::to_string(shown) +
+                                       ". Choose Load to try again." + Did(way)))
+            << w.MainStatus().ShownText();
+      }
+      // What the user changes on the rows shown is written, and the rows not shown are left alone;
+      // where the transaction met the damage, the change is refused and the commit undone, each
+      // told in a message.
+      const bool undone = way.deletes;
+      {
+        DialogResponder responder;
+        if (!atOnce) EditCell(*page, 2, 1, "PLUM");
+        EXPECT_TRUE(Command("SQLCommit"));
+        UiEvents::Process();
+        EXPECT_EQ(responder.Shown().size(), undone ? (atOnce ? 1u : 2u) : 0u);
+      }
+      const bool deleted = !undone && way.deleteWaits && !way.rolledBack;
+      EXPECT_EQ(InFile("SELECT group_concat(id || name) FROM fruit WHERE id >= 280"),
+                deleted ? lastRows.substr(0, lastRows.rfind(',')) : lastRows);
+      if (!atOnce) {
+        EXPECT_EQ(InFile("SELECT name FROM fruit WHERE id = 3"), undone ? "plum" : "PLUM");
+      }
+      CloseWindow(w);
+    }
 }
