@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/screens/DetailsPageWindow.h"
 #include "bench/screens/OrderRows.h"
 #include "controls/ListboxBase.h"
 #include "controls/StatusBar.h"
@@ -191,16 +192,6 @@ Figures SQLPage(const std::string& path) {
   return f;
 }
 
-class DetailsWindow : public Window {
-public:
-  explicit DetailsWindow(std::shared_ptr<SQLiteDatabase> db) : Window(577, 352), Page(*this, std::move(db)), Status(*this) {
-    Page.StatusText = &Status;
-    Status.LockTop(false);
-  }
-  TableDetailsScreen Page;
-  StatusBar Status;
-};
-
 // Columns, indexes, triggers, then every row into the grid; then the rows reach the view.
 [[gnu::noinline]] Clock::time_point MeasuredDetailsPage(DetailsWindow& window, const std::shared_ptr<DBObject>& table,
                                                         const DBObjectList& objects) {
@@ -211,25 +202,15 @@ public:
 }
 
 Figures DetailsPage(const std::string& path) {
-  auto controller = std::make_shared<DatabaseController>();
-  controller->ConnectToSQLite(FolderItem::Create(path));
-  auto objects = DatabaseExtensions::GetObjects(controller->SQLiteDB(), controller->DBEncoding()).value_or(DBObjectList());
-  std::shared_ptr<DBObject> table;
-  for (const auto& o : objects)
-    if (o->Name == "t") table = o;
-  DetailsWindow window(controller->SQLiteDB());
-  window.Page.LimitRowsCheck().Value(false);
-  window.Page.FilterCheck().Value(false);
-  window.Show();
-  QApplication::processEvents();
+  DetailsPageOnFile opened(path, "t");
+  DetailsWindow& window = *opened.window;
   const Meter meter;
-  const auto filled = MeasuredDetailsPage(window, table, objects);
+  const auto filled = MeasuredDetailsPage(window, opened.table, opened.objects);
   Figures f;
   meter.Stop(f);
   f.viewMs = Millis(filled);
   f.rows = window.Page.TableDataList().ListCount();
   f.textMB = TextMegabytes(window.Page.TableDataList());
-  controller->Close();
   return f;
 }
 

@@ -11,28 +11,16 @@
 #include <memory>
 #include <string>
 
-#include "controls/StatusBar.h"
+#include "bench/screens/DetailsPageWindow.h"
 #include "data/DatabaseController.h"
 #include "data/DatabaseExtensions.h"
 #include "framework/Application.h"
 #include "framework/FolderItem.h"
 #include "framework/SQLiteDatabase.h"
-#include "framework/Window.h"
-#include "screens/TableDetailsScreen.h"
 
 namespace {
 
 constexpr int kRows = 500000;
-
-class PageWindow : public Window {
-public:
-  explicit PageWindow(std::shared_ptr<SQLiteDatabase> db) : Window(577, 352), Page(*this, std::move(db)), Status(*this) {
-    Page.StatusText = &Status;
-    Status.LockTop(false);
-  }
-  TableDetailsScreen Page;
-  StatusBar Status;
-};
 
 struct Fixture {
   Fixture() {
@@ -65,8 +53,8 @@ struct Fixture {
       if (o->Name == name) return o;
     return nullptr;
   }
-  std::unique_ptr<PageWindow> Page(const std::string& name) {
-    auto window = std::make_unique<PageWindow>(controller->SQLiteDB());
+  std::unique_ptr<DetailsWindow> Page(const std::string& name) {
+    auto window = std::make_unique<DetailsWindow>(controller->SQLiteDB());
     window->Page.LimitRowsCheck().Value(false);
     window->Show();
     window->Page.Load(Object(name), objects);
@@ -99,7 +87,7 @@ void BM_TwentyAlternatingTreeClicks(benchmark::State& state) {
   auto second = Data().Page("second");
   for (auto _ : state) {
     for (int click = 0; click < 20; ++click) {
-      PageWindow& window = click % 2 ? *second : *first;
+      DetailsWindow& window = click % 2 ? *second : *first;
       window.Page.Load(Data().Object(click % 2 ? "second" : "first"), Data().objects);
       QApplication::processEvents();
     }
