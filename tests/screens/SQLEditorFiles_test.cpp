@@ -551,6 +551,20 @@ TEST_F(SQLEditorTest, SaveWritesTheChosenFileAsTheUserHasIt) {
   notRun.Report(std::size(cases));
 }
 
+// Saves the page's text to file in a child process that dies at the step, as the program killed
+// there: "killed", "unarmed" where this build cannot stop a write at a step, or what happened.
+std::string SaveKilledAt(SQLEditorScreen& page, const std::string& file, AtomicWrite::Step step) {
+  const std::optional<std::string> result = ChildRun::Run([] { return true; }, [&] {
+    if (!KillAtStep::Arm(step)) return std::string("unarmed");
+    DialogResponder responder;
+    responder.ChooseFile(FolderItem::Create(file));
+    page.ProcessCommand("SaveSQL");
+    return std::string("saved");
+  });
+  if (!result) return "no child";
+  return *result == "the child ended abnormally: " ? "killed" : *result;
+}
+
 // A save of a file with a second name (so written in place) killed once its first new bytes are
 // in: opening the torn file says a save of it was interrupted and where the whole old text lies,
 // and clears the new text's leftover, never the copy of the old text, which stays for the user to
@@ -566,16 +580,9 @@ TEST_F(SQLEditorTest, ASaveKilledHalfWayIsToldAndItsOldTextKept) {
   TempFolder::Write(file, oldText);
   std::filesystem::create_hard_link(file, folder / "other name.sql");
   page->SQLCommand(newText);
-  const std::optional<std::string> killed = ChildRun::Run([] { return true; }, [&] {
-    if (!KillAtStep::Arm(AtomicWrite::Step::Overwrite)) return std::string("unarmed");
-    DialogResponder responder;
-    responder.ChooseFile(FolderItem::Create(file));
-    page->ProcessCommand("SaveSQL");
-    return std::string("saved");
-  });
-  ASSERT_TRUE(killed);
-  if (*killed == "unarmed") return CasesNotRun::Only("a save killed half way", "this build cannot stop a write at a step");
-  ASSERT_EQ(*killed, "the child ended abnormally: ");
+  const std::string killed = SaveKilledAt(*page, file, AtomicWrite::Step::Overwrite);
+  if (killed == "unarmed") return CasesNotRun::Only("a save killed half way", "this build cannot stop a write at a step");
+  ASSERT_EQ(killed, "killed");
   const std::string torn = TempFolder::Read(file);
   ASSERT_NE(torn, oldText);
   ASSERT_NE(torn, newText + "\n");
@@ -758,15 +765,9 @@ TEST_F(SQLEditorTest, AnUnfinishedFileThatCannotBeRemovedIsTold) {
   const std::string file = folder / "dump.sql";
   TempFolder::Write(file, "SELECT 1;\n");
   page->SQLCommand("SELECT 2;\n");
-  const std::optional<std::string> killed = ChildRun::Run([] { return true; }, [&] {
-    if (!KillAtStep::Arm(AtomicWrite::Step::Sync)) return std::string("unarmed");
-    DialogResponder responder;
-    responder.ChooseFile(FolderItem::Create(file));
-    page->ProcessCommand("SaveSQL");
-    return std::string("saved");
-  });
-  ASSERT_TRUE(killed);
-  if (*killed == "unarmed") return CasesNotRun::Only("a save killed", "this build cannot stop a write at a step");
+  const std::string killed = SaveKilledAt(*page, file, AtomicWrite::Step::Sync);
+  if (killed == "unarmed") return CasesNotRun::Only("a save killed", "this build cannot stop a write at a step");
+  ASSERT_EQ(killed, "killed");
   const std::vector<std::string> left = UnfinishedFiles(folder, "dump.sql");
   ASSERT_EQ(left.size(), 1u);
   const std::optional<std::string> told = ConfinedFolder::Run(folder.Path(), ConfinedFolder::Kind::ReadOnly, [&] {
