@@ -57,6 +57,7 @@ public:
   void LineEnding(std::string form) { mLineEnding = std::move(form); }
   // The text with its line ends in the owner's chosen form; as it is where it chose none.
   std::string InLineEndForm(std::string_view text) const;
+  bool HasLineEndForm() const { return !mLineEnding.empty(); }
 
   // Marks a line for the next paint (-1: all lines); never draws from the highlighter.
   virtual void InvalidateLine(int32_t line) = 0;

@@ -20,4 +20,10 @@ std::string InForm(std::string_view text, std::string_view form) {
   }
 }
 
+std::string KeptApart(std::string text, bool crBefore, bool lfAfter) {
+  if (lfAfter && text.ends_with('\r')) text += '\n';
+  if (crBefore && text.starts_with('\n')) text.insert(text.begin(), '\r');
+  return text;
+}
+
 }  // namespace LineEnds

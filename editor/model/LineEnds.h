@@ -12,5 +12,9 @@ namespace LineEnds {
 std::string FirstOf(std::string_view text);
 // The text with each of its line ends (CR LF, CR or LF) written as form.
 std::string InForm(std::string_view text, std::string_view form);
+// The text to go between a CR (crBefore) and an LF (lfAfter), or either, written so that none of
+// its line ends pairs with them: a lone CR at its end before an LF, or a lone LF at its start after
+// a CR, becomes CR LF, which pairs with nothing.
+std::string KeptApart(std::string text, bool crBefore, bool lfAfter);
 
 }  // namespace LineEnds

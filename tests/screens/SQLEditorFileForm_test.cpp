@@ -212,6 +212,58 @@ TEST_F(SQLEditorFileFormTest, AnEditedFileKeepsItsLineEndsAndItsMark) {
   for (const DialogRequest& r : responder.Shown()) EXPECT_NE(r.kind, DialogRequest::Kind::MessageBox) << r.message;
 }
 
+// In a file of mixed line ends, a line end typed or pasted beside one of another form never pairs
+// with it into a CR LF, which would swallow the new line: it is written as CR LF itself there. A
+// Return at the end of a line that ends in LF, in a file whose form is CR, and at the start of a
+// line after a lone CR, in a file whose form is LF; the line count grows by one each time.
+TEST_F(SQLEditorFileFormTest, ALineEndBesideOneOfAnotherFormDoesNotPairWithIt) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int line;         // 0-based line of the edit
+    bool atLineEnd;   // else at the line's start
+    std::string keys; // "\n" a Return; "^" a paste of the clipboard
+    std::string clipboard;
+    std::string saved;
+  } cases[] = {
+      {"CR file, Return before an LF", "SELECT 1;\rSELECT 2;\nSELECT 3;\r", 1, true, "\n", "",
+       "SELECT 1;\rSELECT 2;\r\n\nSELECT 3;\r"},
+      {"LF file, Return after a CR", "SELECT 1;\nSELECT 2;\rSELECT 3;\n", 2, false, "\n", "",
+       "SELECT 1;\nSELECT 2;\r\r\nSELECT 3;\n"},
+      {"CR file, a paste ending in a line end before an LF", "SELECT 1;\rSELECT 2;\nSELECT 3;\r", 1, true, "^",
+       "-- x\n", "SELECT 1;\rSELECT 2;-- x\r\n\nSELECT 3;\r"},
+      {"LF file, a paste starting with a line end after a CR", "SELECT 1;\nSELECT 2;\rSELECT 3;\n", 2, false, "^",
+       "\r-- x ", "SELECT 1;\nSELECT 2;\r\r\n-- x SELECT 3;\n"},
+  };
+  const std::string path = folder / "mixed.sql";
+  DialogResponder responder;
+  responder.Respond = [&](const DialogRequest& r) {
+    if (r.kind == DialogRequest::Kind::MessageDialog) return DialogAnswer{DialogAnswer::Button::Alternate, nullptr};
+    return DialogAnswer{DialogAnswer::Button::Action,
+                        r.kind == DialogRequest::Kind::MessageBox ? nullptr : FolderItem::Create(path)};
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder::Write(path, c.bytes);
+    page->ProcessCommand("OpenSQL");
+    CodeEditField& field = page->SQLField();
+    field.SetFocus();
+    const int32_t lines = field.LineCount();
+    field.CaretPos(field.CharPosAtLineNum(c.line));
+    if (c.atLineEnd) Press(Qt::Key_End);
+    Clipboard::Text(c.clipboard);
+    for (char k : c.keys) {
+      if (k == '^')
+        page->RunMenuHandler("EditPaste");
+      else
+        Type(std::string(1, k));
+    }
+    EXPECT_EQ(field.LineCount(), lines + 1);
+    page->ProcessCommand("SaveSQL");
+    EXPECT_EQ(TempFolder::Read(path), c.saved);
+  }
+}
+
 // A new page's line end is LF: a Return, a paste of CR LF or CR text and a drop all put in LF, and
 // the save writes no mark.
 TEST_F(SQLEditorFileFormTest, ANewPagesLineEndsAreLF) {
