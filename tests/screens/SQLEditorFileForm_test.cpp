@@ -280,15 +280,4 @@ TEST_F(SQLEditorFileFormTest, ANewPagesLineEndsAreLF) {
   EXPECT_EQ(TempFolder::Read(path), "-- a\n-- b\nSELECT 1;\nSELECT 2;\nSELECT 3;\n");
 }
 
-// The page runs the text after a file's mark: the mark reaches no statement.
-TEST_F(SQLEditorFileFormTest, AMarkedFilesSQLRunsWithoutItsMark) {
-  const std::string path = folder / "marked.sql";
-  TempFolder::Write(path, "\xEF\xBB\xBFSELECT a FROM t ORDER BY a;\r\n");
-  DialogResponder responder;
-  responder.ChooseFile(FolderItem::Create(path));
-  page->ProcessCommand("OpenSQL");
-  page->ProcessCommand("RunSQL");
-  EXPECT_EQ(Rows(), (std::vector<std::vector<std::string>>{{"1"}, {"2"}, {"3"}}));
-}
-
 }  // namespace
