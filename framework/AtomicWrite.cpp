@@ -23,6 +23,7 @@
 #ifdef ORVANE_TEST_HOOKS
 std::function<int(AtomicWrite::Step)> AtomicWriteHook::FailStep;
 bool AtomicWriteHook::NoUnnamedFiles = false;
+bool AtomicWriteHook::LocksNotShared = false;
 #endif
 
 using namespace AtomicWriteFiles;
@@ -38,6 +39,37 @@ std::optional<std::string> AttributeOf(int fd, const char* attribute) {
 }
 
 std::optional<std::string> MarkOf(int fd) { return AttributeOf(fd, kOwnerAttribute); }
+
+std::string OwnSuffix(ino_t number, const std::string& name) {
+  // FNV-1a over the number and the name, then mixed so that every letter depends on all of them.
+  uint64_t h = 14695981039346656037ull;
+  auto add = [&h](unsigned char c) {
+    h ^= c;
+    h *= 1099511628211ull;
+  };
+  for (char c : std::to_string(number)) add(static_cast<unsigned char>(c));
+  add('/');
+  for (char c : name) add(static_cast<unsigned char>(c));
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ull;
+  h ^= h >> 33;
+  std::string letters(kTempSuffixLength, 'A');
+  for (char& letter : letters) {
+    letter = kTempLetters[h % (sizeof kTempLetters - 1)];
+    h /= sizeof kTempLetters - 1;
+  }
+  return letters;
+}
+
+bool LocksNotSharedForTests() {
+#ifdef ORVANE_TEST_HOOKS
+  return AtomicWriteHook::LocksNotShared;
+#else
+  return false;
+#endif
+}
 
 }  // namespace AtomicWriteFiles
 
@@ -58,49 +90,33 @@ bool UnnamedFilesRefused() {
 #endif
 }
 
-constexpr const char* kTempMark = ".tmp-";
-// A leftover untouched for less than this may still belong to a write in progress (on a file system
-// whose locks do not reach other machines), so it stays.
-constexpr time_t kLeftoverAge = 60 * 60;
-
-std::string TempPrefix(const std::string& name) { return "." + name.substr(0, kNameKept) + kTempMark; }
-
-bool IsMarkedFor(int fd, const std::string& name) { return MarkOf(fd) == name; }
-
-// Whether an entry's name is prefix and six letters.
-bool IsNamed(std::string_view entryName, std::string_view prefix) {
-  return entryName.size() == prefix.size() + kTempSuffixLength && entryName.starts_with(prefix) &&
-         IsTempSuffix(entryName.substr(prefix.size()));
-}
-
-// Removes the temporary files that earlier writes of this target left behind when they were
-// killed: only files marked as this target's, untouched for a while, and unlocked (a write still
-// running holds its lock, and marks its file only once it holds it). A kept copy of old bytes is
-// never among them: it bears another name.
-void RemoveLeftovers(const fs::path& folder, const std::string& name) {
-  if (name.size() > kNameKept) return;
-  const time_t now = std::time(nullptr);
-  const std::string prefix = TempPrefix(name);
-  auto matches = [&](std::string_view entryName) { return IsNamed(entryName, prefix); };
-  ForEachNamed(folder, matches, [&](int dirFd, const char* entryName, int fd, const struct stat& opened) {
-    if (opened.st_mtime > now - kLeftoverAge || !IsMarkedFor(fd, name) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) return;
-    // The name must still be the file that was checked, not a new write's that took it since.
-    struct stat named {};
-    if (::fstatat(dirFd, entryName, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&
-        named.st_ino == opened.st_ino)
-      ::unlinkat(dirFd, entryName, 0);
-  });
-}
-
 // Holds the temporary file's lock on a second descriptor (answered, -1 when it cannot be made)
 // until the file is renamed or removed. The file is marked only once locked, so no other write's
 // clean-up can take it at any moment; a file that cannot be locked or marked stays unmarked, and is
-// never taken by a clean-up either.
-int LockAndMark(int fd, const std::string& name) {
+// never taken by a clean-up either. locked says whether the lock is held.
+int LockAndMark(int fd, const std::string& name, bool& locked) {
   const int lockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (lockFd >= 0 && ::flock(lockFd, LOCK_EX | LOCK_NB) == 0)
-    ::fsetxattr(fd, kOwnerAttribute, name.data(), name.size(), 0);
+  locked = lockFd >= 0 && ::flock(lockFd, LOCK_EX | LOCK_NB) == 0;
+  if (locked) ::fsetxattr(fd, kOwnerAttribute, name.data(), name.size(), 0);
   return lockFd;
+}
+
+// The pattern (ending in XXXXXX) with the letters the file fd's own number gives for the target.
+std::string OwnName(const std::string& pattern, int fd, const std::string& name) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return {};
+  return pattern.substr(0, pattern.size() - kTempSuffixLength) + OwnSuffix(st.st_ino, name);
+}
+
+// Moves the file at path to the name to, never over another file. False, with errno, where it
+// stays where it was.
+bool MoveWithoutReplacing(const std::string& path, const std::string& to) {
+  if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system that cannot rename without replacing: a second name, then the first one gone.
+  if (::link(path.c_str(), to.c_str()) != 0) return false;
+  ::unlink(path.c_str());
+  return true;
 }
 
 // Fills in the XXXXXX at the end of named at random until take(named) succeeds; answers false, named
@@ -108,13 +124,12 @@ int LockAndMark(int fd, const std::string& name) {
 // mean a crowded folder: the caller's other way then tries harder.
 template <typename Take>
 bool TakeFreeName(std::string& named, Take take) {
-  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::string candidate = named;
   for (int attempt = 0; attempt < 100; ++attempt) {
     unsigned char random[kTempSuffixLength];
     if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) return false;
     for (size_t i = 0; i < kTempSuffixLength; ++i)
-      candidate[candidate.size() - kTempSuffixLength + i] = kLetters[random[i] % (sizeof kLetters - 1)];
+      candidate[candidate.size() - kTempSuffixLength + i] = kTempLetters[random[i] % (sizeof kTempLetters - 1)];
     if (take(candidate)) {
       named = candidate;
       return true;
@@ -126,23 +141,30 @@ bool TakeFreeName(std::string& named, Take take) {
 }
 
 // Makes the temporary file without a name, locks and marks it, and only then gives it a free name
-// of the pattern temp (its XXXXXX filled in as mkstemp would), so that no file of ours ever has a
-// name without the mark: a write killed at any moment leaves nothing a later clean-up cannot take.
-// Answers the file, with temp its name and lockFd its lock; or -1, leaving nothing behind and temp
-// as it was, where the file system makes no unnamed files (older kernels, some file systems) or the
-// name cannot be given (no /proc). Whatever the cause, the named way then tries again and reports
-// its own failure.
+// of the pattern temp: the letters its own number gives where that name is free, else letters at
+// random as mkstemp would. So no file of ours ever has a name without the mark, nor, on a file
+// system that keeps none, (but where that name was taken) without those letters: a write killed
+// at any moment leaves nothing a later clean-up cannot take. Answers the file, with temp its name
+// and lockFd its lock; or -1, leaving nothing behind and temp as it was, where the file system
+// makes no unnamed files (older kernels, some file systems) or the name cannot be given (no
+// /proc). Whatever the cause, the named way then tries again and reports its own failure.
 int CreateUnnamedThenName(const std::string& folder, std::string& temp, const std::string& name, int& lockFd) {
   if (UnnamedFilesRefused()) return -1;
   const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd < 0) return -1;
-  lockFd = LockAndMark(fd, name);
+  bool locked = false;
+  lockFd = LockAndMark(fd, name, locked);
   const std::string unnamed = "/proc/self/fd/" + std::to_string(fd);
   // A link never replaces an existing name: a user's file that happens to bear it stays.
-  if (TakeFreeName(temp, [&](const std::string& named) {
-        return ::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0;
-      }))
+  auto link = [&](const std::string& named) {
+    return ::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  };
+  // Unlocked, the file must not bear the letters that would let a clean-up take it.
+  if (const std::string own = locked ? OwnName(temp, fd, name) : std::string(); !own.empty() && link(own)) {
+    temp = own;
     return fd;
+  }
+  if (TakeFreeName(temp, link)) return fd;
   if (lockFd >= 0) ::close(lockFd);
   lockFd = -1;
   ::close(fd);
@@ -153,14 +175,7 @@ int CreateUnnamedThenName(const std::string& folder, std::string& temp, const st
 // file; path is then its name. Answers false, with errno, leaving it where it was.
 bool MoveToFreeName(std::string& path, const std::string& pattern) {
   std::string named = pattern;
-  const bool moved = TakeFreeName(named, [&](const std::string& candidate) {
-    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    // A file system that cannot rename without replacing: a second name, then the first one gone.
-    if (::link(path.c_str(), candidate.c_str()) != 0) return false;
-    ::unlink(path.c_str());
-    return true;
-  });
+  const bool moved = TakeFreeName(named, [&](const std::string& candidate) { return MoveWithoutReplacing(path, candidate); });
   if (moved) path = named;
   return moved;
 }
@@ -170,10 +185,16 @@ bool MoveToFreeName(std::string& path, const std::string& pattern) {
 int MakeMarkedFile(const std::string& folder, std::string& path, const std::string& name, int& lockFd) {
   int fd = CreateUnnamedThenName(folder, path, name, lockFd);
   if (fd < 0) {
-    // Made by name, a write killed before the mark leaves an empty unmarked file that stays.
-    fd = ::mkstemp(path.data());
+    // Made by name, a write killed before the mark (and, where the file system keeps no marks,
+    // before the file takes its own letters) leaves an empty file that is not known as ours: it stays.
+    const std::string pattern = path;
+    fd = ::mkostemp(path.data(), O_CLOEXEC);
     if (fd < 0) return -1;
-    lockFd = LockAndMark(fd, name);
+    bool locked = false;
+    lockFd = LockAndMark(fd, name, locked);
+    if (const std::string own = locked ? OwnName(pattern, fd, name) : std::string();
+        !own.empty() && MoveWithoutReplacing(path, own))
+      path = own;
   }
   if (lockFd < 0) {
     const int error = errno;
@@ -268,6 +289,17 @@ fs::path FolderOf(const std::string& path) {
   return folder.empty() ? fs::path(".") : folder;
 }
 
+std::optional<Placed> PlaceOf(const std::string& path) {
+  try {
+    std::string target = FollowLinks(path);
+    fs::path folder = FolderOf(target);
+    std::string name = fs::path(target).filename().string();
+    return Placed{std::move(target), std::move(folder), std::move(name)};
+  } catch (const IOException&) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace AtomicWriteFiles
 
 AtomicWrite::AtomicWrite(std::string targetPath, bool copyExisting) : mTarget(FollowLinks(std::move(targetPath))) {
@@ -356,7 +388,7 @@ void AtomicWrite::Commit() {
   ReleaseLock();
   // The rename itself is only durable once the folder is synced.
   SyncFolder(FolderOf(mTarget));
-  RemoveLeftovers(FolderOf(mTarget), fs::path(mTarget).filename().string());
+  RemoveLeftovers(mTarget);
 }
 
 int AtomicWrite::WriteInPlace() {

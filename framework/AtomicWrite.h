@@ -2,8 +2,9 @@
 // target, flushed to disk, and renamed over the target only when the whole write succeeded. A
 // failed or abandoned write leaves the old file exactly as it was and removes the temporary file;
 // a successful one also removes what killed writes of the same target left behind (hidden
-// ".<name>.tmp-XXXXXX" files beside it that carry the program's mark and have lain untouched for an
-// hour, never any other file).
+// ".<name>.tmp-XXXXXX" files beside it that carry the program's mark, or where the file system
+// keeps none the letters the file's number gives, and that no write still running holds locked;
+// never any other file).
 // The replacement is the file the user had, but for its bytes: it takes the old file's owner,
 // group, mode and extended attributes (access list included); a symbolic link is kept, and the file
 // it names is written (made, where it does not exist yet). A file the user may not write is
@@ -52,6 +53,19 @@ public:
   // names the file had when the copy was made still names it. Oldest first; empty for a file whose
   // writes all finished. Only the user removes them.
   static std::vector<std::string> InterruptedCopies(const std::string& path);
+
+  // A temporary file a killed write left that stays, and why, as the user is told it.
+  struct Leftover {
+    std::string path;
+    std::string reason;
+  };
+  // Removes the temporary files that writes of the file at path (under any of its names) left when
+  // they were killed, as a successful Commit does: a file marked as that target's temporary file
+  // (where the file system keeps no marks: named with the letters its own number gives) that no
+  // process holds locked. Never another file, nor that of a write still running. Where locks may
+  // not reach every computer that writes there (a network file system), one untouched for less
+  // than an hour may be a write running elsewhere and stays. Answers those it found but left.
+  static std::vector<Leftover> RemoveLeftovers(const std::string& path);
 
   // Replaces the file at path with bytes; raises IOException, leaving the old file, on failure.
   static void WriteAll(const std::string& path, std::string_view bytes);

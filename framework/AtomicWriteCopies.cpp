@@ -148,14 +148,11 @@ bool RecordKeptFor(int fd, const struct stat& st, const std::string& name, const
 }  // namespace AtomicWriteFiles
 
 std::vector<std::string> AtomicWrite::InterruptedCopies(const std::string& path) {
-  std::string target;
-  try {
-    target = FollowLinks(path);
-  } catch (const IOException&) {
-    return {};
-  }
-  const fs::path folder = FolderOf(target);
-  const std::string name = fs::path(target).filename().string();
+  const std::optional<Placed> placed = PlaceOf(path);
+  if (!placed) return {};
+  const std::string& target = placed->target;
+  const fs::path& folder = placed->folder;
+  const std::string& name = placed->name;
   struct stat st {};
   const bool exists = ::stat(target.c_str(), &st) == 0;
   // One copy may lie under several names in the folder: each of them is read, the file once.

@@ -15,5 +15,8 @@ extern std::function<int(AtomicWrite::Step)> FailStep;
 // Set, the file system is taken to make no unnamed files, as older kernels and some file systems
 // do: each write makes its temporary file by name from the start. Unset unless a test sets it.
 extern bool NoUnnamedFiles;
+// Set, every file system is taken as one whose locks may not reach the other computers that write
+// there (as a network file system's may not). Unset unless a test sets it.
+extern bool LocksNotShared;
 }  // namespace AtomicWriteHook
 #endif

@@ -69,6 +69,7 @@ void SQLEditorScreen::BuildControls() {
   field.EnableAutocomplete = true;
   field.AutocompleteAppliesStandardCase = true;
   field.AutoIndentNewLines = true;
+  field.LineEnding(mLineEnd);  // LF until a file is opened, then that file's own form
   field.AutoCloseBrackets = false;
   field.HighlightMatchingBrackets = true;
   field.HighlightMatchingBracketsMode = 1;

@@ -137,8 +137,12 @@ private:
   // False while that file is one kept byte for byte whose mark says UTF-16 or UTF-32: a save then
   // adds no line end.
   bool mLineEndAdded = true;
-  // The line end a save adds after a text that ends without one: the first one of the file last
-  // opened, LF when it had none (and for a page never given a file).
+  // True while that file begins with a byte-order mark: the file's, written first by a save, never
+  // a character of the editor's text.
+  bool mByteOrderMark = false;
+  // The line end a save adds after a text that ends without one, and the form of every line end
+  // typed or pasted: the first one of the file last opened, LF when it had none (and for a page
+  // never given a file).
   std::string mLineEnd = "\n";
   // True while the file last opened or saved holds the kept text with nothing added after it: saved
   // untouched, the text is written so again (a file that ends without a line end stays so).

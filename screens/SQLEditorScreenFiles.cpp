@@ -2,15 +2,19 @@
 // dropped, and the export of the result grid. A file is saved in the encoding it was read in:
 // UTF-32 or UTF-16 (little- or big-endian) for a file that starts with its byte-order mark, UTF-8,
 // bytes unchanged, or Latin-1 for a file that is neither, so that no byte is lost; a character
-// Latin-1 cannot hold is written only as UTF-8, once the user agrees. The editor holds a file's line
-// ends as they are, its last one too, so a save adds one only to a text that ends without one, in
-// the file's own form, and none to a file saved as it was opened. Every write replaces the file
-// only once it is whole; a file an in-place write was stopped in is named with its kept old text.
+// Latin-1 cannot hold is written only as UTF-8, once the user agrees. A byte-order mark is the
+// file's, never a character of the editor's text: a save writes it first, once. The editor holds a
+// file's line ends as they are, its last one too, and every line end typed or pasted takes the
+// file's own form (its first line end's), so a save adds one only to a text that ends without one,
+// in that form, and none to a file saved as it was opened. Every write replaces the file only once
+// it is whole; a file an in-place write was stopped in is named with its kept old text, and what
+// killed saves of it left beside it goes at its next open or save, or is named.
 #include "screens/SQLEditorScreen.h"
 
 #include "controls/ListboxBase.h"
 #include "controls/StatusLine.h"
 #include "editor/control/CodeEditField.h"
+#include "editor/model/LineEnds.h"
 #include "framework/AtomicWrite.h"
 #include "framework/Crypto.h"
 #include "framework/Dialogs.h"
@@ -33,41 +37,35 @@ struct FileText {
   // False for a file kept byte for byte though its mark says UTF-16 or UTF-32: a line end of one
   // byte would leave it ending in part of a character of that width, so a save adds none.
   bool lineEndAdded = true;
+  // The file began with the byte-order mark of its encoding (for Latin-1: of UTF-8), kept apart.
+  bool marked = false;
 };
 
 constexpr std::string_view kUTF32LEMark("\xFF\xFE\0\0", 4), kUTF32BEMark("\0\0\xFE\xFF", 4),
-    kUTF16LEMark("\xFF\xFE", 2), kUTF16BEMark("\xFE\xFF", 2);
+    kUTF16LEMark("\xFF\xFE", 2), kUTF16BEMark("\xFE\xFF", 2), kUTF8Mark("\xEF\xBB\xBF", 3);
 
 FileText Decode(const std::string& bytes) {
   const std::string_view all(bytes);
   std::string text;
   if (all.starts_with(kUTF32LEMark) && FromUTF32(all.substr(4), false, text))
-    return {Encodings::UTF32LE, std::move(text)};
+    return {Encodings::UTF32LE, std::move(text), true, true};
   if (all.starts_with(kUTF32BEMark) && FromUTF32(all.substr(4), true, text))
-    return {Encodings::UTF32BE, std::move(text)};
+    return {Encodings::UTF32BE, std::move(text), true, true};
   if (all.starts_with(kUTF16LEMark) && FromUTF16(all.substr(2), false, text))
-    return {Encodings::UTF16LE, std::move(text)};
+    return {Encodings::UTF16LE, std::move(text), true, true};
   if (all.starts_with(kUTF16BEMark) && FromUTF16(all.substr(2), true, text))
-    return {Encodings::UTF16BE, std::move(text)};
+    return {Encodings::UTF16BE, std::move(text), true, true};
   // Read as UTF-8, a file that is not would have its other bytes replaced: as Latin-1, every byte
-  // is a character of its own and is written back as it was. (No mark above is UTF-8.)
-  if (Utf8::IsValid(bytes)) return {Encodings::UTF8, bytes};
+  // is a character of its own and is written back as it was. A UTF-8 mark stays the file's either way.
+  const bool utf8Mark = all.starts_with(kUTF8Mark);
+  const std::string_view rest = all.substr(utf8Mark ? kUTF8Mark.size() : 0);
+  if (Utf8::IsValid(rest)) return {Encodings::UTF8, std::string(rest), true, utf8Mark};
+  if (utf8Mark) return {Encodings::ISOLatin1, FromISOLatin1(rest), true, true};
   const bool marked = all.starts_with(kUTF32BEMark) || all.starts_with(kUTF16LEMark) || all.starts_with(kUTF16BEMark);
   return {Encodings::ISOLatin1, FromISOLatin1(bytes), !marked};
 }
 
 bool EndsWithLineEnd(std::string_view text) { return text.ends_with('\n') || text.ends_with('\r'); }
-
-// The form of the text's first line end (CR LF, CR or LF); LF, the platform's, when it has none.
-std::string LineEndOf(std::string_view text) {
-  const size_t at = text.find_first_of("\r\n");
-  if (at == std::string_view::npos || text[at] == '\n') return "\n";
-  return text.substr(at, 2) == "\r\n" ? "\r\n" : "\r";
-}
-
-bool IsUTF16(const TextEncoding& encoding) {
-  return encoding == Encodings::UTF16LE || encoding == Encodings::UTF16BE;
-}
 
 bool IsUTF32(const TextEncoding& encoding) {
   return encoding == Encodings::UTF32LE || encoding == Encodings::UTF32BE;
@@ -102,6 +100,32 @@ std::string InterruptedNotice(const std::string& name, const std::vector<std::st
   if (copies.size() == 1) return notice + " The whole old text is kept in " + QuotedList(copies) + ".";
   return notice + " The whole old text of each interrupted save is kept in " + QuotedList(copies) +
          ", the oldest first.";
+}
+
+// What the user is told of the temporary files killed saves of a file left beside it that stay.
+std::string LeftoversNotice(const std::string& name, const std::vector<AtomicWrite::Leftover>& left) {
+  std::string files;
+  for (const AtomicWrite::Leftover& file : left)
+    files += (files.empty() ? "\"" : ", \"") + file.path + "\" (" + file.reason + ")";
+  if (left.size() == 1)
+    return "An unfinished file of a save of " + name + " was left beside it and could not be removed: " + files +
+           ". It holds no part of " + name + " as it is now.";
+  return "Unfinished files of saves of " + name + " were left beside it and could not be removed: " + files +
+         ". They hold no part of " + name + " as it is now.";
+}
+
+// Clears what killed saves of the file left beside it, and tells what stays.
+void ClearLeftovers(const FolderItem& file) {
+  if (const auto left = AtomicWrite::RemoveLeftovers(file.NativePath()); !left.empty())
+    MsgBox(LeftoversNotice(file.Name(), left));
+}
+
+// The byte-order mark as the file in that encoding begins with it: a file read as Latin-1 kept
+// the UTF-8 one, the same bytes as it is written in UTF-8.
+void WriteMark(TextOutputStream& stream, const TextEncoding& encoding) {
+  stream.Encoding = encoding == Encodings::ISOLatin1 ? Encodings::UTF8 : encoding;
+  stream.Write("\uFEFF");
+  stream.Encoding = encoding;
 }
 
 // Whether a text Latin-1 cannot hold whole may be saved as UTF-8 instead.
@@ -153,9 +177,11 @@ void SQLEditorScreen::OpenSQL() {
   const bool noticeShown = mFileEncoding != Encodings::UTF8;
   mFileEncoding = read.encoding;
   mLineEndAdded = read.lineEndAdded;
-  mLineEnd = LineEndOf(read.text);
+  mByteOrderMark = read.marked;
+  mLineEnd = LineEnds::FirstOf(read.text);
   mFileHoldsKeptText = true;
   mSQLField->Text(read.text);
+  mSQLField->LineEnding(mLineEnd);
   MarkSQLKept();
   if (StatusText) {
     if (mFileEncoding != Encodings::UTF8)
@@ -165,6 +191,7 @@ void SQLEditorScreen::OpenSQL() {
   }
   if (auto copies = AtomicWrite::InterruptedCopies(file->NativePath()); !copies.empty())
     MsgBox(InterruptedNotice(file->Name(), copies, false));
+  ClearLeftovers(*file);
 }
 
 bool SQLEditorScreen::SaveSQL() {
@@ -187,7 +214,7 @@ bool SQLEditorScreen::SaveSQL() {
   try {
     auto stream = TextOutputStream::Create(*file);
     stream->Encoding = encoding;
-    if (IsUTF16(encoding) || IsUTF32(encoding)) stream->Write("\uFEFF");  // the mark the file was read with
+    if (mByteOrderMark) WriteMark(*stream, encoding);
     stream->Delimiter = mLineEnd;
     if (lineEnd)
       stream->WriteLine(text);
@@ -198,9 +225,11 @@ bool SQLEditorScreen::SaveSQL() {
     // The old file, if any, is as it was.
     MsgBox("There was an error saving the SQL file.");
     if (!interrupted.empty()) MsgBox(InterruptedNotice(file->Name(), interrupted, false));
+    ClearLeftovers(*file);
     return false;
   }
   if (!interrupted.empty()) MsgBox(InterruptedNotice(file->Name(), interrupted, true));
+  ClearLeftovers(*file);
   mFileEncoding = encoding;
   mLineEndAdded = mayAddLineEnd;
   mFileHoldsKeptText = !lineEnd;

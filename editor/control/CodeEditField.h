@@ -180,6 +180,8 @@ public:
   int32_t SelStart() const { return mSelStart; }
   void SelStart(int32_t value) override;
   std::string SelText();
+  // Replaces the selection as typing or a paste does: the text's line ends take LineEnding's form
+  // where the owner chose one.
   void SelText(const std::string& value);
   std::string Stats();
   // The font's text height plus one: the row pitch. Setting v fixes it at v + 1; 0 measures again.

@@ -130,8 +130,11 @@ void CodeEditField::AutocompleteManual() {
 
 void CodeEditField::AutocompleteOptionSelected(const std::string& option) {
   if (!option.empty()) {
+    // A completion word is a name: it goes in as it is, a line end in it too (SelText would put
+    // that in the text's line-end form and so name something else).
     if (mSelLength >= 1) {
-      SelText(option);
+      mCurrentEventID = 0;
+      Replace(mSelStart, mSelLength, option, -1);
     } else {
       auto options = CurrentAutocompleteOptions();
       const std::string typed = options ? options->CurrentPathComponent : std::string();

@@ -72,11 +72,12 @@ bool CodeEditField::OnDragOver(int x, int y, DragItem&, int) {
 
 void CodeEditField::OnDropObject(DragItem& item, int) {
   if (!item.TextAvailable()) return;
-  const std::string text = item.Text();
+  const bool own = DragSource == this && DragTextSelection;
+  // Text moved within the control keeps its line ends; text from elsewhere takes the text's form.
+  const std::string text = own ? item.Text() : InLineEndForm(item.Text());
   const auto length = static_cast<int32_t>(TextUnits::CountChars(text));
   // The removal and the insertion of a move are one undo step.
   mCurrentEventID = std::max<int32_t>(1, static_cast<int32_t>(Ticks()));
-  const bool own = DragSource == this && DragTextSelection;
   {
     FlagScope holding(mIgnorerepaint, FlagScope::Then::Clear);
     const std::shared_ptr<DataRange> range = own ? DragTextSelection : nullptr;

@@ -5,6 +5,7 @@
 
 #include "editor/highlight/LineHighlighter.h"
 #include "editor/model/GapBuffer.h"
+#include "editor/model/LineEnds.h"
 #include "editor/model/LineManager.h"
 #include "editor/model/TextUnits.h"
 #include "editor/model/UndoManager.h"
@@ -26,9 +27,14 @@ void CodeEditField::Replace(int32_t offset, int32_t length, const std::string& t
     return;
   }
   // A typed Return or Enter becomes the line end; what an undo or redo puts back goes in as recorded.
-  const std::string inserted = TextToInsert(text);
+  std::string inserted = TextToInsert(text);
   if (eventID < 0) eventID = mCurrentEventID;
   auto buffer = TextStorage();
+  // In a text of a chosen line-end form, a line end put in beside one of another form must not pair
+  // with it (a CR typed before an LF), or the line it makes would not be there.
+  if (HasLineEndForm() && !UndoMgr()->isUndoing())
+    inserted = LineEnds::KeptApart(std::move(inserted), buffer->UnitAt(offset - 1) == U'\r',
+                                   buffer->UnitAt(offset + length) == U'\n');
   UndoMgr()->Push(std::make_shared<UndoableReplace>(*this, offset, buffer->getText(offset, length), inserted,
                                                     mCaretPos, eventID));
   buffer->replace(offset, length, inserted);

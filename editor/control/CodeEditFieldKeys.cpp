@@ -150,14 +150,14 @@ void CodeEditField::TypeKey(const std::string& key) {
   if (!typing || GroupExpired(mCurrentEventID)) mCurrentEventID = GroupStart();
   typing = true;
   if (mSelLength < 1) {
-    std::string text = key;
+    std::string text = InLineEndForm(key);  // composed text may hold line ends
     const auto bracket = key.size() == 1 ? kOpening.find(key[0]) : std::string_view::npos;
     const bool closed = AutoCloseBrackets && bracket != std::string_view::npos;
     if (closed) text += kClosing[bracket];
     Insert(mSelStart, text);
     if (closed && !mReadOnly) CaretPos(mCaretPos - 1);
   } else {
-    Replace(mSelStart, mSelLength, key, -1);
+    Replace(mSelStart, mSelLength, InLineEndForm(key), -1);
   }
   if (AutoIndentNewLines) {
     if (key.size() == 1 && (key[0] == Keyboard::Return || key[0] == Keyboard::Enter)) {

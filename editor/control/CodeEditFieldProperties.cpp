@@ -296,7 +296,7 @@ std::string CodeEditField::SelText() {
 
 void CodeEditField::SelText(const std::string& value) {
   mCurrentEventID = 0;
-  Replace(mSelStart, mSelLength, value, -1);
+  Replace(mSelStart, mSelLength, InLineEndForm(value), -1);
 }
 
 void CodeEditField::ScrollPosition(int32_t value) {

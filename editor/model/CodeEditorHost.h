@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class GapBuffer;
 class LineManager;
@@ -45,9 +46,18 @@ public:
   virtual int32_t CurrentEventID() const = 0;
 
   // The text Replace puts in for the text it is given: typed or pasted text that is exactly a
-  // carriage return (or the character of code 3) becomes the line table's line end; while an undo
-  // or redo runs, the text goes in exactly as it was recorded (a lone CR stays a CR).
+  // carriage return (or the character of code 3) becomes LineEnding(); while an undo or redo runs,
+  // the text goes in exactly as it was recorded (a lone CR stays a CR).
   std::string TextToInsert(const std::string& text);
+
+  // The line end a typed Return becomes: the form the owner chose (an opened file's own), or,
+  // where it chose none, the line table's lineEnding.
+  std::string LineEnding();
+  // "\n", "\r\n" or "\r"; empty gives the choice back to the line table.
+  void LineEnding(std::string form) { mLineEnding = std::move(form); }
+  // The text with its line ends in the owner's chosen form; as it is where it chose none.
+  std::string InLineEndForm(std::string_view text) const;
+  bool HasLineEndForm() const { return !mLineEnding.empty(); }
 
   // Marks a line for the next paint (-1: all lines); never draws from the highlighter.
   virtual void InvalidateLine(int32_t line) = 0;
@@ -61,5 +71,6 @@ protected:
   void ReleaseWeakHandle() { mHandle.reset(); }
 
 private:
+  std::string mLineEnding;
   std::shared_ptr<CodeEditorHost> mHandle;  // owns nothing: only tells weak holders we are alive
 };

@@ -2,6 +2,7 @@
 #include "support/KillAtStep.h"
 #include "support/NamedTempFiles.h"
 #include "support/CasesNotRun.h"
+#include "support/FolderEntries.h"
 #include "support/TempFolder.h"
 #include "framework/AtomicWrite.h"
 #include "framework/BinaryStream.h"
@@ -167,22 +168,6 @@ TEST(AtomicWrite, ReplacesTheFileKeepingItsModeAndSymlink) {
   EXPECT_THROW(AtomicWrite::WriteAll(tmp / "missing/x", "y"), IOException);
 }
 
-// Every entry of the folder with its bytes ("->" and the link's target for a symbolic link, "/"
-// for a folder).
-std::map<std::string, std::string> Entries(const TempFolder& folder) {
-  std::map<std::string, std::string> entries;
-  for (const auto& e : std::filesystem::directory_iterator(folder.Path())) {
-    const std::string name = e.path().filename().string();
-    if (e.is_symlink())
-      entries[name] = "->" + std::filesystem::read_symlink(e.path()).string();
-    else if (e.is_directory())
-      entries[name] = "/";
-    else
-      entries[name] = TempFolder::Read(e.path().string());
-  }
-  return entries;
-}
-
 // Leaves behind what a write of target killed half-way leaves: its temporary file, as it was.
 void KillAWriteHalfWay(const std::string& target) {
   pid_t child = ::fork();
@@ -199,30 +184,20 @@ void KillAWriteHalfWay(const std::string& target) {
   ASSERT_TRUE(WIFSIGNALED(status));
 }
 
-// Sets every entry's modification time two hours back, older than any write still running.
-void AgeEntries(const TempFolder& folder) {
-  const timespec times[2] = {{::time(nullptr) - 2 * 60 * 60, 0}, {::time(nullptr) - 2 * 60 * 60, 0}};
-  for (const auto& e : std::filesystem::directory_iterator(folder.Path()))
-    ::utimensat(AT_FDCWD, e.path().c_str(), times, AT_SYMLINK_NOFOLLOW);
-}
-
-TEST(AtomicWrite, AWriteKilledHalfWayLeavesTheTargetWholeAndALaterWriteClearsItsLeftover) {
+// On a local disk a lock that no process holds is proof that no write runs: the very next write
+// clears the leftovers, however fresh.
+TEST(AtomicWrite, AWriteKilledHalfWayLeavesTheTargetWholeAndTheNextWriteClearsItsLeftover) {
   TempFolder tmp;
   const std::string target = tmp / "prefs.plist";
   TempFolder::Write(target, "old");
   KillAWriteHalfWay(target);
   KillAWriteHalfWay(target);
-  auto before = Entries(tmp);
+  auto before = FolderEntries::Of(tmp.Path());
   ASSERT_EQ(before.size(), 3u) << "two killed writes left their temporary files";
   EXPECT_EQ(before["prefs.plist"], "old");
 
-  // Fresh leftovers may still be writes in progress elsewhere: they stay for a while.
-  AtomicWrite::WriteAll(target, "newer");
-  EXPECT_EQ(Entries(tmp).size(), 3u);
-
-  AgeEntries(tmp);
   AtomicWrite::WriteAll(target, "new");
-  EXPECT_EQ(Entries(tmp), (std::map<std::string, std::string>{{"prefs.plist", "new"}}));
+  EXPECT_EQ(FolderEntries::Of(tmp.Path()), (std::map<std::string, std::string>{{"prefs.plist", "new"}}));
 }
 
 // A write killed at any step leaves a file a later write recognises as its own: above all one
@@ -253,9 +228,9 @@ TEST(AtomicWrite, AWriteKilledAtAnyStepLeavesOnlyWhatALaterWriteClears) {
   ASSERT_EQ(tmp.EntryCount(), 4u) << "each killed write left its temporary file";
   EXPECT_EQ(TempFolder::Read(target), "old");
 
-  AgeEntries(tmp);
+  FolderEntries::Age(tmp.Path());
   AtomicWrite::WriteAll(target, "new");
-  EXPECT_EQ(Entries(tmp), (std::map<std::string, std::string>{{"prefs.plist", "new"}}));
+  EXPECT_EQ(FolderEntries::Of(tmp.Path()), (std::map<std::string, std::string>{{"prefs.plist", "new"}}));
 }
 
 // Whether the folder's file system makes unnamed files that can then be given a name, as
@@ -299,9 +274,9 @@ TEST(AtomicWrite, SavesKilledAtRandomMomentsLeaveNothingALaterSaveKeeps) {
     const std::string now = TempFolder::Read(target);
     ASSERT_TRUE(now == first || now == second) << "kill " << kill << ": " << now.size() << " bytes";
   }
-  AgeEntries(tmp);
+  FolderEntries::Age(tmp.Path());
   AtomicWrite::WriteAll(target, "last");
-  auto entries = Entries(tmp);
+  auto entries = FolderEntries::Of(tmp.Path());
   EXPECT_EQ(entries["dump.sql"], "last");
   const bool unnamed = UnnamedFilesWork(tmp);
   for (const auto& [name, bytes] : entries) {
@@ -330,6 +305,7 @@ TEST(AtomicWrite, ASaveKilledWhileMakingItsTemporaryFileLeavesNoFileUnmarkedWher
       {false, __NR_fchmod, "giving it the target's mode", "a marked file"},
       {true, __NR_flock, "locking", "an unmarked file"},
       {true, __NR_fsetxattr, "marking", "an unmarked file"},
+      {true, __NR_renameat2, "giving it its own letters", "a marked file"},
       {true, __NR_fchmod, "giving it the target's mode", "a marked file"},
   };
   CasesNotRun notRun;
@@ -359,7 +335,7 @@ TEST(AtomicWrite, ASaveKilledWhileMakingItsTemporaryFileLeavesNoFileUnmarkedWher
     }
     ASSERT_TRUE(WIFSIGNALED(status)) << what;
 
-    auto leftovers = Entries(tmp);
+    auto leftovers = FolderEntries::Of(tmp.Path());
     EXPECT_EQ(leftovers["prefs.plist"], "old") << what;
     leftovers.erase("prefs.plist");
     ASSERT_LE(leftovers.size(), 1u) << what;
@@ -372,7 +348,7 @@ TEST(AtomicWrite, ASaveKilledWhileMakingItsTemporaryFileLeavesNoFileUnmarkedWher
     }
     EXPECT_EQ(left, c.left) << what;
 
-    AgeEntries(tmp);
+    FolderEntries::Age(tmp.Path());
     AtomicWrite::WriteAll(target, "new");
     EXPECT_EQ(TempFolder::Read(target), "new") << what;
     EXPECT_EQ(tmp.EntryCount(), std::string(c.left) == "an unmarked file" ? 2u : 1u) << what;
@@ -455,20 +431,20 @@ TEST(AtomicWrite, OnlyTheTargetsOwnLeftoversGoAndNeverAWriteStillRunning) {
   // A write of the same target still running, by this program or another, however old.
   AtomicWrite running(target, false);
   std::fputs("running", running.File());
-  auto expected = Entries(tmp);
+  auto expected = FolderEntries::Of(tmp.Path());
   std::erase_if(expected, [](const auto& entry) {
     return entry.first.starts_with(".prefs.plist.tmp-") && entry.second == "half of the new";
   });
-  ASSERT_EQ(Entries(tmp).size(), expected.size() + 1);
-  AgeEntries(tmp);
+  ASSERT_EQ(FolderEntries::Of(tmp.Path()).size(), expected.size() + 1);
+  FolderEntries::Age(tmp.Path());
 
   AtomicWrite::WriteAll(target, "new");
   expected["prefs.plist"] = "new";
-  EXPECT_EQ(Entries(tmp), expected);
+  EXPECT_EQ(FolderEntries::Of(tmp.Path()), expected);
 
   running.Commit();
   EXPECT_EQ(TempFolder::Read(target), "running");
-  EXPECT_EQ(Entries(tmp).size(), expected.size() - 1) << "the running write's file became the target";
+  EXPECT_EQ(FolderEntries::Of(tmp.Path()).size(), expected.size() - 1) << "the running write's file became the target";
 }
 
 // The copies of old bytes named for a file are those its own in-place writes left when stopped:
@@ -520,7 +496,7 @@ TEST(AtomicWrite, OnlyAFilesOwnStoppedWritesAreNamedAsItsInterruptedCopies) {
   std::filesystem::create_symlink(tmp / ".a.sql.old-Oldest", tmp / ".a.sql.old-Linked");
   const int running = ::open((tmp / ".a.sql.old-Runnin").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_EQ(::flock(running, LOCK_EX), 0);
-  const auto before = Entries(tmp);
+  const auto before = FolderEntries::Of(tmp.Path());
 
   const std::string recorded = tmp / (".gone.sql.old-" + number + "-Gh78Ij"),
                     numbered = tmp / (".second name.sql.old-" + number + "-Ef56Gh");
@@ -536,13 +512,13 @@ TEST(AtomicWrite, OnlyAFilesOwnStoppedWritesAreNamedAsItsInterruptedCopies) {
   EXPECT_TRUE(AtomicWrite::InterruptedCopies(tmp / "c.sql").empty());
   ::close(running);
   EXPECT_EQ(AtomicWrite::InterruptedCopies(target).size(), 7u) << "the write holding the lock ended";
-  EXPECT_EQ(Entries(tmp), before);
+  EXPECT_EQ(FolderEntries::Of(tmp.Path()), before);
 
   AtomicWrite::WriteAll(target, "new");  // its clean-up takes the aged temporary file only
   auto expected = before;
   expected.erase(".a.sql.tmp-Ab12Cd");
   expected["a.sql"] = expected["second name.sql"] = "new";
-  EXPECT_EQ(Entries(tmp), expected);
+  EXPECT_EQ(FolderEntries::Of(tmp.Path()), expected);
 }
 
 TEST(AtomicWrite, SavesOfOneFileByProcessesRunningTogetherAllSucceed) {

@@ -8,14 +8,22 @@
 #include "support/AsUser.h"
 #include "support/CasesNotRun.h"
 #include "support/ChildRun.h"
+#include "support/ConfinedFolder.h"
+#include "support/FolderEntries.h"
 #include "support/KillAtStep.h"
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <random>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -85,7 +93,7 @@ TEST_F(SQLEditorTest, AFileOpenedAndSavedComesBackByteForByte) {
       {"cr.sql", "SELECT 1;\rSELECT 2;", ""},
       {"nul.sql", std::string("SELECT 'a\0b';", 13), ""},
       {"separator.sql", "SELECT 'a\u2028b';", ""},
-      {"bom.sql", "\xEF\xBB\xBFSELECT 1;", ""},
+      {"bom.sql", "\xEF\xBB\xBFSELECT 1;", "SELECT 1;"},  // the mark the file's, not the text's
       {"long.sql", "SELECT '" + std::string(300000, 'x') + "';", ""},
       {"latin1.sql", "SELECT 'caf\xE9';", "SELECT 'café';"},
       {"invalid.sql", "SELECT '\xC0\xAF', '\xFF';", "SELECT 'À¯', 'ÿ';"},
@@ -104,7 +112,8 @@ TEST_F(SQLEditorTest, AFileOpenedAndSavedComesBackByteForByte) {
     if (!std::string(c.shown).empty()) {
       EXPECT_EQ(page->SQLCommand(), c.shown);
     }
-    EXPECT_EQ(Utf8::CharCount(page->SQLCommand()), latin1 ? int(c.bytes.size()) : Utf8::CharCount(c.bytes));
+    EXPECT_EQ(Utf8::CharCount(page->SQLCommand()),
+              latin1 ? int(c.bytes.size()) : Utf8::CharCount(c.shown.empty() ? c.bytes : c.shown));
     EXPECT_TRUE(StatusReads(latin1 ? c.name + notice : ""));
 
     responder.ChooseFile(FolderItem::Create(saved));
@@ -137,8 +146,8 @@ std::string Bytes(std::u32string_view text, int form) {
 
 // Every encoding and line-end form, saved untouched and saved again after a character typed at the
 // end: the file's own bytes in its encoding, its mark kept, and the one line end a save adds after
-// the character written in the file's own form and encoding too. UTF-16 and UTF-32 are read as such, without their mark in the editor, and
-// the status line says so.
+// the character written in the file's own form and encoding too. No mark is in the editor's text;
+// UTF-16 and UTF-32 are read as such, and the status line says so.
 // Every encoding the page reads a file in: its mark, its form for Bytes, and what the status line
 // says after the file's name.
 struct FileEncoding {
@@ -180,7 +189,7 @@ TEST_F(SQLEditorTest, EveryEncodingAndLineEndIsSavedInTheFilesOwnEncoding) {
       TempFolder::Write(path, bytes);
       responder.ChooseFile(FolderItem::Create(path));
       page->ProcessCommand("OpenSQL");
-      EXPECT_EQ(page->SQLCommand(), (e.form == 0 ? e.mark : "") + Bytes(text, 0));
+      EXPECT_EQ(page->SQLCommand(), Bytes(text, 0));  // a mark is the file's, never the text's
       EXPECT_TRUE(StatusReads(e.notice.empty() ? "" : name + e.notice));
 
       responder.ChooseFile(FolderItem::Create(path));
@@ -215,7 +224,7 @@ TEST_F(SQLEditorTest, AFileOpenedInANewPageAndSavedUntouchedKeepsItsBytes) {
       for (const bool atTheEnd : {true, false}) {
         const std::u32string text = U"SELECT 'café';" + end + U"SELECT 2;" + (atTheEnd ? end : U"");
         cases.push_back({std::string(e.name) + ", " + lineEndName + (atTheEnd ? ", at the end" : ", not at the end"),
-                         e.mark + Bytes(text, e.form), (e.form == 0 ? e.mark : "") + Bytes(text, 0)});
+                         e.mark + Bytes(text, e.form), Bytes(text, 0)});
       }
   const std::string path = folder / "q1.sql";
   DialogResponder responder;
@@ -542,11 +551,25 @@ TEST_F(SQLEditorTest, SaveWritesTheChosenFileAsTheUserHasIt) {
   notRun.Report(std::size(cases));
 }
 
+// Saves the page's text to file in a child process that dies at the step, as the program killed
+// there: "killed", "unarmed" where this build cannot stop a write at a step, or what happened.
+std::string SaveKilledAt(SQLEditorScreen& page, const std::string& file, AtomicWrite::Step step) {
+  const std::optional<std::string> result = ChildRun::Run([] { return true; }, [&] {
+    if (!KillAtStep::Arm(step)) return std::string("unarmed");
+    DialogResponder responder;
+    responder.ChooseFile(FolderItem::Create(file));
+    page.ProcessCommand("SaveSQL");
+    return std::string("saved");
+  });
+  if (!result) return "no child";
+  return *result == "the child ended abnormally: " ? "killed" : *result;
+}
+
 // A save of a file with a second name (so written in place) killed once its first new bytes are
-// in: opening the torn file says a save of it was interrupted and where the whole old text lies;
-// hours later, saving over it says so again and clears the new text's leftover, never the copy of
-// the old text, which stays for the user to remove. The kill is real: the saving process ends by
-// SIGKILL as its first new bytes are written.
+// in: opening the torn file says a save of it was interrupted and where the whole old text lies,
+// and clears the new text's leftover, never the copy of the old text, which stays for the user to
+// remove; saving over it says so again. The kill is real: the saving process ends by SIGKILL as
+// its first new bytes are written.
 TEST_F(SQLEditorTest, ASaveKilledHalfWayIsToldAndItsOldTextKept) {
   std::string oldText, newText;
   for (int i = 0; i < 20000; ++i) {
@@ -557,16 +580,9 @@ TEST_F(SQLEditorTest, ASaveKilledHalfWayIsToldAndItsOldTextKept) {
   TempFolder::Write(file, oldText);
   std::filesystem::create_hard_link(file, folder / "other name.sql");
   page->SQLCommand(newText);
-  const std::optional<std::string> killed = ChildRun::Run([] { return true; }, [&] {
-    if (!KillAtStep::Arm(AtomicWrite::Step::Overwrite)) return std::string("unarmed");
-    DialogResponder responder;
-    responder.ChooseFile(FolderItem::Create(file));
-    page->ProcessCommand("SaveSQL");
-    return std::string("saved");
-  });
-  ASSERT_TRUE(killed);
-  if (*killed == "unarmed") return CasesNotRun::Only("a save killed half way", "this build cannot stop a write at a step");
-  ASSERT_EQ(*killed, "the child ended abnormally: ");
+  const std::string killed = SaveKilledAt(*page, file, AtomicWrite::Step::Overwrite);
+  if (killed == "unarmed") return CasesNotRun::Only("a save killed half way", "this build cannot stop a write at a step");
+  ASSERT_EQ(killed, "killed");
   const std::string torn = TempFolder::Read(file);
   ASSERT_NE(torn, oldText);
   ASSERT_NE(torn, newText + "\n");
@@ -579,27 +595,27 @@ TEST_F(SQLEditorTest, ASaveKilledHalfWayIsToldAndItsOldTextKept) {
   const std::string opened =
       "A save of dump.sql was interrupted: the file may hold part of the new text and part of the old." + where;
 
+  auto namesOfTheFile = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder.Path()))
+      if (e.path().filename().string().starts_with(".dump.sql.")) names.push_back(e.path().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  ASSERT_EQ(namesOfTheFile().size(), 2u) << "the copy of the old text and the new text's leftover";
+
   DialogResponder responder;
   responder.PressAlternate();  // the text typed before is not to be saved
   responder.ChooseFile(FolderItem::Create(file));
   page->ProcessCommand("OpenSQL");
   EXPECT_EQ(page->SQLCommand(), torn);
   EXPECT_EQ(Boxes(responder), std::vector<std::string>{opened});
+  EXPECT_EQ(namesOfTheFile(), copies) << "the new text's leftover went as the file was opened";
   responder.ChooseFile(FolderItem::Create(folder / "other name.sql"));  // the same file by its other name
   page->ProcessCommand("OpenSQL");
   EXPECT_EQ(Boxes(responder).back(), "A save of other name.sql was interrupted: the file may hold part of the new "
                                      "text and part of the old." + where);
 
-  // Hours later: the new text's leftover goes with the save's clean-up; the old text's copy stays.
-  const timespec hoursAgo[2] = {{::time(nullptr) - 2 * 60 * 60, 0}, {::time(nullptr) - 2 * 60 * 60, 0}};
-  auto namesOfTheFile = [&] {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(folder.Path()))
-      if (e.path().filename().string().starts_with(".dump.sql.")) names.push_back(e.path().string());
-    return names;
-  };
-  ASSERT_EQ(namesOfTheFile().size(), 2u) << "the copy of the old text and the new text's leftover";
-  for (const std::string& name : namesOfTheFile()) ::utimensat(AT_FDCWD, name.c_str(), hoursAgo, 0);
   page->SQLCommand("SELECT 'mended';");
   responder.ChooseFile(FolderItem::Create(file));
   page->ProcessCommand("SaveSQL");
@@ -628,6 +644,148 @@ TEST_F(SQLEditorTest, ASaveKilledHalfWayIsToldAndItsOldTextKept) {
   responder.ChooseFile(FolderItem::Create(file));
   page->ProcessCommand("OpenSQL");
   EXPECT_EQ(Boxes(responder).size(), 5u) << "no word once the copies are gone";
+}
+
+// The unfinished files beside the folder's file of that name (".<name>.tmp-" and six letters).
+std::vector<std::string> UnfinishedFiles(const TempFolder& folder, const std::string& name) {
+  std::vector<std::string> found;
+  for (const auto& e : std::filesystem::directory_iterator(folder.Path())) {
+    const std::string entry = e.path().filename().string();
+    if (entry.starts_with("." + name + ".tmp-") && entry.size() == name.size() + 12) found.push_back(entry);
+  }
+  return found;
+}
+
+// Saves of a few megabytes killed at random (at a step of the write, or at a moment, most of them
+// while the file is synced), each in a child process that stands for the program killed: the file
+// is always one whole text, and the page's next open or save of it, in turn, leaves none of their
+// unfinished files and says nothing. The other files beside it stay byte for byte: the user's, another file's leftover, and
+// the file of a save of the same file by another process that still runs, which that save then
+// puts in place.
+TEST_F(SQLEditorTest, SavesKilledAtRandomMomentsLeaveNothingAfterTheNextOpenOrSave) {
+  std::string oldText, newText;
+  for (int i = 0; i < 60000; ++i) {
+    oldText += "INSERT INTO t VALUES (" + std::to_string(i) + ", 'old');\n";
+    newText += "INSERT INTO t VALUES (" + std::to_string(i) + ", 'the new text');\n";
+  }
+  const std::string file = folder / "big.sql";
+  TempFolder::Write(file, oldText);
+  TempFolder::Write(folder / ".big.sql.tmp-backup", "the user's");
+  TempFolder::Write(folder / "other.sql", "SELECT 'other';\n");
+  TempFolder::Write(folder / ".other.sql.tmp-Ab12Cd", "another file's leftover");
+  ::setxattr((folder / ".other.sql.tmp-Ab12Cd").c_str(), "user.orvane.write", "other.sql", 9, 0);
+
+  int ready[2], go[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  const pid_t other = ::fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    AtomicWrite running(file, false);
+    running.Write("SELECT 'saved by another process';\n");
+    std::fflush(running.File());
+    char c = 0;
+    if (::write(ready[1], "r", 1) != 1 || ::read(go[0], &c, 1) != 1) ::_exit(1);
+    running.Commit();
+    ::_exit(0);
+  }
+  char signal = 0;
+  ASSERT_EQ(::read(ready[0], &signal, 1), 1);
+  const std::vector<std::string> runningFiles = UnfinishedFiles(folder, "big.sql");
+  const auto beside = [&] {
+    auto entries = FolderEntries::Of(folder.Path());
+    entries.erase("big.sql");
+    entries.erase("page.sqlite");
+    for (const std::string& name : UnfinishedFiles(folder, "big.sql"))
+      if (std::find(runningFiles.begin(), runningFiles.end(), name) == runningFiles.end()) entries.erase(name);
+    return entries;
+  };
+  const auto kept = beside();
+
+  // Text typed before an open is not to be saved; every chooser takes the file.
+  DialogResponder responder;
+  responder.Respond = [&](const DialogRequest& r) {
+    if (r.kind == Kind::MessageDialog) return DialogAnswer{DialogAnswer::Button::Alternate, nullptr};
+    return DialogAnswer{DialogAnswer::Button::Action, r.kind == Kind::MessageBox ? nullptr : FolderItem::Create(file)};
+  };
+  // A save of the page's text in a child, killed at the step (when given) or left to run.
+  auto startSave = [&](std::optional<AtomicWrite::Step> step) {
+    const pid_t saver = ::fork();
+    if (saver == 0) {
+      if (step) KillAtStep::Arm(*step);
+      page->ProcessCommand("SaveSQL");
+      ::_exit(0);
+    }
+    return saver;
+  };
+  page->SQLCommand(newText);
+  const auto start = std::chrono::steady_clock::now();
+  int status = 0;
+  ::waitpid(startSave(std::nullopt), &status, 0);
+  const auto save = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int64_t> moment(0, save.count() * 6 / 5);
+  std::uniform_int_distribution<int> step(0, 2);
+  const AtomicWrite::Step steps[] = {AtomicWrite::Step::Write, AtomicWrite::Step::Sync, AtomicWrite::Step::Rename};
+  int leftBehind = 0;
+  // Every other save is killed at a step chosen at random, the rest at a moment chosen at random;
+  // each is followed in turn by two opens and two saves.
+  for (int kill = 0; kill < 16; ++kill) {
+    SCOPED_TRACE("kill " + std::to_string(kill));
+    page->SQLCommand(kill % 2 ? oldText : newText);
+    const bool atStep = kill % 2 == 0;
+    const pid_t saver = startSave(atStep ? std::optional(steps[step(random)]) : std::nullopt);
+    ASSERT_GE(saver, 0);
+    if (!atStep) {
+      std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+      ::kill(saver, SIGKILL);
+    }
+    ::waitpid(saver, &status, 0);
+    const std::string now = TempFolder::Read(file);
+    ASSERT_TRUE(now == oldText || now == newText) << now.size() << " bytes";
+    leftBehind += UnfinishedFiles(folder, "big.sql").size() > runningFiles.size();
+    page->ProcessCommand(kill % 4 < 2 ? "OpenSQL" : "SaveSQL");
+    EXPECT_EQ(UnfinishedFiles(folder, "big.sql"), runningFiles);
+    EXPECT_EQ(beside(), kept);
+  }
+  EXPECT_GT(leftBehind, 0) << "no kill came while a save was under way";
+  EXPECT_TRUE(Boxes(responder).empty()) << Boxes(responder).front();
+
+  ASSERT_EQ(::write(go[1], "g", 1), 1);
+  ::waitpid(other, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(TempFolder::Read(file), "SELECT 'saved by another process';\n");
+  EXPECT_EQ(UnfinishedFiles(folder, "big.sql"), std::vector<std::string>{".big.sql.tmp-backup"}) << "the user's own";
+  for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+}
+
+// An unfinished file of a killed save that cannot be removed (its folder a read-only file system
+// here) is told when the file is opened, and when a save of it fails, with the reason.
+TEST_F(SQLEditorTest, AnUnfinishedFileThatCannotBeRemovedIsTold) {
+  const std::string file = folder / "dump.sql";
+  TempFolder::Write(file, "SELECT 1;\n");
+  page->SQLCommand("SELECT 2;\n");
+  const std::string killed = SaveKilledAt(*page, file, AtomicWrite::Step::Sync);
+  if (killed == "unarmed") return CasesNotRun::Only("a save killed", "this build cannot stop a write at a step");
+  ASSERT_EQ(killed, "killed");
+  const std::vector<std::string> left = UnfinishedFiles(folder, "dump.sql");
+  ASSERT_EQ(left.size(), 1u);
+  const std::optional<std::string> told = ConfinedFolder::Run(folder.Path(), ConfinedFolder::Kind::ReadOnly, [&] {
+    DialogResponder responder;
+    responder.PressAlternate();
+    responder.ChooseFile(FolderItem::Create(file));
+    page->ProcessCommand("OpenSQL");
+    responder.ChooseFile(FolderItem::Create(file));
+    page->ProcessCommand("SaveSQL");
+    std::string boxes;
+    for (const std::string& box : Boxes(responder)) boxes += box + "\n";
+    return boxes;
+  });
+  if (!told) return CasesNotRun::Only("a read-only folder", "no mounts can be made here");
+  const std::string notice = "An unfinished file of a save of dump.sql was left beside it and could not be removed: \"" +
+                             folder / left[0] + "\" (Read-only file system). It holds no part of dump.sql as it is now.";
+  EXPECT_EQ(*told, notice + "\nThere was an error saving the SQL file.\n" + notice + "\n");
+  EXPECT_EQ(UnfinishedFiles(folder, "dump.sql"), left);
 }
 
 TEST_F(SQLEditorTest, TheExportWritesTheGridAsTabSeparatedLines) {

@@ -311,6 +311,25 @@ TEST_F(CompletionTest, CompletingInsideAWordReplacesExactlyThatWord) {
   }
 }
 
+// Where the owner chose a line-end form for the text, a completion word still goes in as it is,
+// with the typed word or the selection it replaces: a line end in a name is the name's own.
+TEST_F(CompletionTest, ACompletionWordKeepsItsOwnLineEnds) {
+  words = {"two\nlines", "two\nthings"};
+  field.LineEnding("\r\n");
+  for (const bool selected : {false, true}) {
+    SCOPED_TRACE(selected ? "the word selected" : "the word typed");
+    Type("SELECT * FROM ", "tw");
+    auto popup = OpenPopup();
+    ASSERT_TRUE(popup);
+    if (selected) {
+      field.SelStart(14);
+      field.SelLength(2);
+    }
+    Key(*popup, Qt::Key_Return);
+    EXPECT_EQ(field.Text(), "SELECT * FROM two\nlines");
+  }
+}
+
 TEST_F(CompletionTest, OpeningASecondPopupClosesTheFirstAndOnlyTheNewOneIsHeard) {
   Type("", "s");
   auto first = OpenPopup();
