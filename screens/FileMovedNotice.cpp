@@ -29,4 +29,22 @@ bool Tell(const std::shared_ptr<SQLiteDatabase>& db, const std::string& notDone,
   return true;
 }
 
+std::string Kept(const std::string& database, const std::string& kept) {
+  const auto name = [](const std::string& path) { return path.substr(path.rfind('/') + 1); };
+  return "The write-ahead log of \"" + name(database) + "\" was kept as \"" + name(kept) + "\" beside it.";
+}
+
+void TellKept(const SQLiteDatabase& db) {
+  if (db.KeptFiles().empty()) return;
+  MessageDialog told;
+  for (const SQLiteDatabase::KeptFile& kept : db.KeptFiles())
+    told.Message += (told.Message.empty() ? "" : " ") + Kept(kept.database, kept.kept);
+  const bool one = db.KeptFiles().size() == 1;
+  told.Explanation = std::string(one ? "It holds" : "They hold") +
+                     " changes committed in this window to a file that no longer has its name: left under " +
+                     (one ? "its own name, it" : "their own names, they") +
+                     " would be read as part of the file that has the name now.";
+  told.ShowModal();
+}
+
 }  // namespace FileMovedNotice
