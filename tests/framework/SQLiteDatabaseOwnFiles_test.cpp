@@ -66,14 +66,15 @@ std::string Rows(sqlite3* db, const std::string& sql) {
   return rows;
 }
 
-// Another program opens the file the ordinary way and reads the shelf and the integrity check.
-std::string OtherProgramReads(const std::string& path) {
+// Another program opens the file the ordinary way and reads the shelf (or the query's rows) and the
+// integrity check.
+std::string OtherProgramReads(const std::string& path, const std::string& query = "SELECT * FROM shelf ORDER BY id") {
   return ChildRun::Run([] { return true; },
                        [&] {
                          sqlite3* db = nullptr;
                          if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
                            return std::string("<cannot open>");
-                         const std::string read = Rows(db, "SELECT * FROM shelf ORDER BY id") + " / " +
+                         const std::string read = Rows(db, query) + " / " +
                                                   Rows(db, "PRAGMA integrity_check");
                          sqlite3_close(db);
                          return read;
@@ -167,7 +168,7 @@ TEST(SQLiteDatabaseOwnFilesTest, AFileNoLongerAtItsNameLeavesNothingOfItsOwnBesi
         if (keeps) {
           EXPECT_EQ(db->KeptFiles()[0].database, path) << name;
           EXPECT_EQ(db->KeptFiles()[0].kept, kept) << name;
-          EXPECT_EQ(TempFolder::Read(kept), logBytes) << name << ": the log was not kept whole";
+          EXPECT_TRUE(TempFolder::Read(kept) == logBytes) << name << ": the log was not kept whole";
           EXPECT_GT(logBytes.size(), 32u) << name << ": the log held no pages";
         }
         if (way == Way::RenamedAway) {
@@ -182,11 +183,11 @@ TEST(SQLiteDatabaseOwnFilesTest, AFileNoLongerAtItsNameLeavesNothingOfItsOwnBesi
         // replacing file's rows, byte for byte.
         if (way == Way::Replaced) {
           EXPECT_EQ(OtherProgramReads(path), std::string(kFreshRows) + " / ok") << name;
-          EXPECT_EQ(TempFolder::Read(path), freshBytes) << name << ": the replacing file was written to";
+          EXPECT_TRUE(TempFolder::Read(path) == freshBytes) << name << ": the replacing file was written to";
           auto again = Connected(path);
           EXPECT_EQ(Shelf(*again), kFreshRows) << name;
           again->Close();
-          EXPECT_EQ(TempFolder::Read(path), freshBytes) << name;
+          EXPECT_TRUE(TempFolder::Read(path) == freshBytes) << name;
         } else {
           EXPECT_FALSE(std::filesystem::exists(path)) << name << ": a file was made under the name";
         }
@@ -207,9 +208,8 @@ public:
       ::close(ready[0]);
       sqlite3* db = nullptr;
       sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-      const bool spilled = Exec(db, "PRAGMA cache_size = 2; BEGIN;"
-                                    " INSERT INTO shelf SELECT id + 1000, 'x' || id FROM shelf;"
-                                    " UPDATE shelf SET item = printf('%.2000c', 'y');") == SQLITE_OK;
+      const bool spilled =
+          Exec(db, "PRAGMA cache_size = 2; BEGIN; UPDATE shelf SET item = printf('%.1000c', 'y') WHERE id > 10;") == SQLITE_OK;
       const char answer = spilled ? 'y' : 'n';
       [[maybe_unused]] const ssize_t n = ::write(ready[1], &answer, 1);
       ::pause();
@@ -237,26 +237,37 @@ private:
 }  // namespace
 
 // A file replaced while the connection holds it, and the other program writing the file that now
-// has the name, its live journal beside the name (the connection's own journal, taken by the other
-// program for its transaction, or one of its own): the connection reads, rolls back and closes, and
-// neither plays that journal back into its own file nor deletes it. The other program then crashes:
-// the next program to open the file restores it from its journal.
+// has the name, its live journal beside the name: one of its own, or the connection's own journal
+// taken for its transaction, or its own after it removed the connection's. The connection reads,
+// rolls back and closes, and neither plays that journal back (into its own file, or into what it
+// holds of it) nor deletes it. The other program then crashes: the next program to open the file
+// restores it from its journal.
 TEST(SQLiteDatabaseOwnFilesTest, AnotherProgramsJournalBesideTheNameIsNeitherPlayedBackNorDeleted) {
+  enum class Journal { Own, TakenFromTheConnection, OwnAfterRemovingTheConnections };
+  const std::pair<const char*, Journal> journals[] = {
+      {"nothing waiting, its own journal", Journal::Own},
+      {"a change waiting, its journal taken from the connection", Journal::TakenFromTheConnection},
+      {"a change waiting, its own journal after removing the connection's", Journal::OwnAfterRemovingTheConnections},
+  };
   TempFolder folder;
   int files = 0;
-  for (const bool changeWaits : {true, false}) {
-    const std::string name = changeWaits ? "a change waiting" : "nothing waiting";
+  for (const auto& [name, journal] : journals) {
     const std::string path = folder / ("f" + std::to_string(++files) + ".db");
     const std::string fresh = folder / ("fresh" + std::to_string(files) + ".db");
     MakeFile(path, kShelf, false);
     MakeFile(fresh, std::string(kFresh) + "WITH RECURSIVE n(i) AS (SELECT 11 UNION ALL SELECT i + 1 FROM n WHERE i < 400)"
                                           " INSERT INTO shelf SELECT i, printf('%.1000c', 'z') FROM n;",
              false);
-    const std::string freshRows = OtherProgramReads(fresh);
+    const std::string summary = "SELECT count(*), sum(length(item)), group_concat(substr(item, 1, 3)) FROM shelf";
+    const std::string freshRows = OtherProgramReads(fresh, summary);
 
     auto db = Connected(path);
+    const bool changeWaits = journal != Journal::Own;
     if (changeWaits) db->SQLExecute("UPDATE shelf SET item = 'mug' WHERE id = 2");
     ASSERT_EQ(std::rename(fresh.c_str(), path.c_str()), 0) << name;
+    if (journal == Journal::OwnAfterRemovingTheConnections) {
+      ASSERT_EQ(std::remove((path + "-journal").c_str()), 0) << name;
+    }
     WriterHoldingAJournal writer(path);
     ASSERT_TRUE(writer.Spilled()) << name;
     ASSERT_TRUE(StartsLive(path + "-journal")) << name;
@@ -270,7 +281,7 @@ TEST(SQLiteDatabaseOwnFilesTest, AnotherProgramsJournalBesideTheNameIsNeitherPla
     EXPECT_TRUE(StartsLive(path + "-journal")) << name << ": the other program's journal is gone";
 
     writer.Crash();
-    EXPECT_EQ(OtherProgramReads(path), freshRows) << name;
+    EXPECT_EQ(OtherProgramReads(path, summary), freshRows) << name;
   }
 }
 
@@ -289,7 +300,7 @@ TEST(SQLiteDatabaseOwnFilesTest, AChangeWaitsForItsCommitInMemoryWithinALimit) {
     db->SQLExecute("UPDATE big SET v = v || '!'");
     ASSERT_FALSE(db->Error()) << db->ErrorMessage();
     EXPECT_FALSE(StartsLive(path + "-journal"));
-    EXPECT_EQ(TempFolder::Read(path), before) << "pages of the change reached the file before the commit";
+    EXPECT_TRUE(TempFolder::Read(path) == before) << "pages of the change reached the file before the commit";
     db->Commit();
     EXPECT_FALSE(db->Error()) << db->ErrorMessage();
     db->Close();
@@ -380,6 +391,6 @@ TEST(SQLiteDatabaseOwnFilesTest, AnAttachedFileLeavesNothingBesideItsNameAsItIsD
       EXPECT_FALSE(std::filesystem::exists(attached + beside)) << name << ": " << beside << " left beside the name";
     }
     EXPECT_EQ(OtherProgramReads(attached), std::string(kFreshRows) + " / ok") << name;
-    EXPECT_EQ(TempFolder::Read(attached), freshBytes) << name;
+    EXPECT_TRUE(TempFolder::Read(attached) == freshBytes) << name;
   }
 }

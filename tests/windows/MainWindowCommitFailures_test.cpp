@@ -565,13 +565,13 @@ TEST_F(CommitFailuresTest, FollowingTheAdviceAfterTheFileWasReplacedLeavesTheRep
       }
 
       EXPECT_EQ(OtherProgramReads(mPath), freshRows + " / ok") << name;
-      EXPECT_EQ(TempFolder::Read(mPath), freshBytes) << name << ": the replacing file was written to";
+      EXPECT_TRUE(TempFolder::Read(mPath) == freshBytes) << name << ": the replacing file was written to";
       MainWindow& again = Open(mPath);
       auto reopened = OpenPage(again, "shelf");
       ASSERT_TRUE(reopened) << name;
       reopened->DetailsTab().Value(1);
       EXPECT_EQ(StoredLines(*reopened), "7|new,8|lid,9|pot,10|tin") << name;
       CloseWindow(again);
-      EXPECT_EQ(TempFolder::Read(mPath), freshBytes) << name;
+      EXPECT_TRUE(TempFolder::Read(mPath) == freshBytes) << name;
     }
 }
