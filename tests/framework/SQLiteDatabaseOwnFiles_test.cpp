@@ -196,11 +196,11 @@ TEST(SQLiteDatabaseOwnFilesTest, AFileNoLongerAtItsNameLeavesNothingOfItsOwnBesi
 
 namespace {
 
-// Another program writing the file at the path in a transaction of its own, spilled into the file
-// with its journal live beside the name, until it is killed as a crash would end it.
-class WriterHoldingAJournal {
+// Another program that runs the SQL on the file at the path and then holds its connection open
+// (and whatever transaction the SQL left open) until it is killed, as a crash would end it.
+class ProgramHolding {
 public:
-  explicit WriterHoldingAJournal(const std::string& path) {
+  ProgramHolding(const std::string& path, const std::string& sql) {
     int ready[2];
     if (::pipe(ready) != 0) return;
     mChild = ::fork();
@@ -208,20 +208,18 @@ public:
       ::close(ready[0]);
       sqlite3* db = nullptr;
       sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-      const bool spilled =
-          Exec(db, "PRAGMA cache_size = 2; BEGIN; UPDATE shelf SET item = printf('%.1000c', 'y') WHERE id > 10;") == SQLITE_OK;
-      const char answer = spilled ? 'y' : 'n';
+      const char answer = Exec(db, sql) == SQLITE_OK ? 'y' : 'n';
       [[maybe_unused]] const ssize_t n = ::write(ready[1], &answer, 1);
       ::pause();
       ::_exit(0);
     }
     ::close(ready[1]);
     char answer = 'n';
-    mSpilled = mChild > 0 && ::read(ready[0], &answer, 1) == 1 && answer == 'y';
+    mRan = mChild > 0 && ::read(ready[0], &answer, 1) == 1 && answer == 'y';
     ::close(ready[0]);
   }
-  ~WriterHoldingAJournal() { Crash(); }
-  bool Spilled() const { return mSpilled; }
+  ~ProgramHolding() { Crash(); }
+  bool Ran() const { return mRan; }
   void Crash() {
     if (mChild <= 0) return;
     ::kill(mChild, SIGKILL);
@@ -231,7 +229,7 @@ public:
 
 private:
   pid_t mChild = -1;
-  bool mSpilled = false;
+  bool mRan = false;
 };
 
 }  // namespace
@@ -268,8 +266,9 @@ TEST(SQLiteDatabaseOwnFilesTest, AnotherProgramsJournalBesideTheNameIsNeitherPla
     if (journal == Journal::OwnAfterRemovingTheConnections) {
       ASSERT_EQ(std::remove((path + "-journal").c_str()), 0) << name;
     }
-    WriterHoldingAJournal writer(path);
-    ASSERT_TRUE(writer.Spilled()) << name;
+    // Its change spills into the file, with its journal live beside the name.
+    ProgramHolding writer(path, "PRAGMA cache_size = 2; BEGIN; UPDATE shelf SET item = printf('%.1000c', 'y') WHERE id > 10;");
+    ASSERT_TRUE(writer.Ran()) << name;
     ASSERT_TRUE(StartsLive(path + "-journal")) << name;
 
     EXPECT_EQ(Shelf(*db), changeWaits ? "1|cup,2|mug,3|pan" : "1|cup,2|jar,3|pan") << name;
@@ -393,4 +392,32 @@ TEST(SQLiteDatabaseOwnFilesTest, AnAttachedFileLeavesNothingBesideItsNameAsItIsD
     EXPECT_EQ(OtherProgramReads(attached), std::string(kFreshRows) + " / ok") << name;
     EXPECT_TRUE(TempFolder::Read(attached) == freshBytes) << name;
   }
+}
+
+// A file renamed away while another program took its log for the file it put at the name (a copy
+// of the file, which it opened and wrote to, the log and its shared memory lying beside the name):
+// the log holds that program's pages too, and they may not reach the renamed file, which keeps
+// what it held; the log is kept aside.
+TEST(SQLiteDatabaseOwnFilesTest, ALogAnotherProgramTookForTheFileAtTheNameNeverReachesTheRenamedFile) {
+  TempFolder folder;
+  const std::string path = folder / "f.db";
+  const std::string elsewhere = folder / "g.db";
+  const std::string copy = folder / "copy.db";
+  MakeFile(path, kFresh, true);
+  auto db = Connected(path);
+  db->SQLExecute("UPDATE shelf SET item = 'can' WHERE id = 7");
+  db->Commit();
+  ASSERT_FALSE(db->Error()) << db->ErrorMessage();
+  ASSERT_EQ(std::rename(path.c_str(), elsewhere.c_str()), 0);
+  std::filesystem::copy_file(elsewhere, copy);
+  ASSERT_EQ(std::rename(copy.c_str(), path.c_str()), 0);
+  ProgramHolding other(path, "INSERT INTO shelf VALUES (50, 'box')");
+  ASSERT_TRUE(other.Ran());
+  db->Close();
+  other.Crash();
+
+  TempFolder alone;
+  std::filesystem::copy_file(elsewhere, alone / "g.db");
+  EXPECT_EQ(OtherProgramReads(alone / "g.db"), std::string(kFreshRows) + " / ok");
+  EXPECT_EQ(db->KeptFiles().size(), 1u);
 }
