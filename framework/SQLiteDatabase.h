@@ -76,10 +76,10 @@ public:
   // Creates the file when it is missing (an existing file is opened as Connect opens it).
   bool CreateDatabaseFile();
   // Closes the file; an open transaction is rolled back by the engine. Record sets still alive
-  // read as ended from then on. A file the connection no longer holds under its name (and so each
-  // attached one, and one detached) leaves nothing of its own beside that name, where the engine
-  // would take it for part of the file that has the name now: a write-ahead log that holds pages
-  // is kept under another name beside it (KeptFiles), after a file still named elsewhere took
+  // read as ended from then on. Each file of the connection (an attached one too, as it is
+  // detached) that no longer has its name leaves nothing of its own beside that name, where the
+  // engine would take it for part of the file that has the name now: a write-ahead log that holds
+  // pages is kept under another name beside it (KeptFiles), after a file still named elsewhere took
   // them in; its shared memory goes. What another program put there is never touched.
   void Close() override;
   // Closes the file without copying a write-ahead log beside it into the file: the file and its
