@@ -3,6 +3,7 @@
 #include "framework/DatabaseRecord.h"
 #include "framework/FolderItem.h"
 #include "framework/RecordSet.h"
+#include "framework/SQLiteOwnFiles.h"
 #include "framework/Utf8.h"
 #include "framework/Variant.h"
 
@@ -240,7 +241,8 @@ bool SQLiteDatabase::Open(int flags, bool unchanging) {
   sqlite3* handle = nullptr;
   // Connections live on the main thread only (cooperative threads are fibers on it), so the
   // engine's lock around every call is dropped: it doubled the cost of reading a big result.
-  int rc = sqlite3_open_v2(address.c_str(), &handle, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  // Through the layer that knows which files beside the name are the connection's own.
+  int rc = sqlite3_open_v2(address.c_str(), &handle, flags | SQLITE_OPEN_NOMUTEX, SQLiteOwnFiles::LayerName());
   if (rc == SQLITE_OK) sqlite3_busy_timeout(handle, WaitMilliseconds());
   // The engine opens lazily: reading the schema once makes a text or damaged file fail now.
   if (rc == SQLITE_OK) rc = ReadOnce(handle, "SELECT count(*) FROM sqlite_master");
@@ -251,6 +253,7 @@ bool SQLiteDatabase::Open(int flags, bool unchanging) {
     return false;
   }
   mHandle = handle;
+  HoldChangesUntilCommit();
   // The engine calls these as a transaction ends, however it was ended (the program's Commit, SQL
   // the user typed, an error); a commit only when the transaction wrote, and before it writes: the
   // commit may still fail on the disk, so it is counted once the statement is over.
@@ -296,6 +299,7 @@ bool SQLiteDatabase::Open(int flags, bool unchanging) {
         auto& db = *static_cast<SQLiteDatabase*>(self);
         if (action == SQLITE_ALTER_TABLE && first && second) db.mAltering = Altering{first, second, 0};
         if (action == SQLITE_SAVEPOINT && first && second) db.mSavepointStep = SavepointStep{first, second};
+        if (action == SQLITE_DETACH && first) db.mDetaching = first;
         // Whether rows changed the engine counts; whether the schema (or a header value a PRAGMA
         // sets) did is read before and after the statements that may change it.
         switch (action) {
@@ -342,6 +346,7 @@ bool SQLiteDatabase::CreateDatabaseFile() { return Open(SQLITE_OPEN_READWRITE | 
 
 void SQLiteDatabase::Close() {
   if (!mHandle) return;
+  for (int i = 0; const char* schema = sqlite3_db_name(mHandle, i); ++i) KeepOwnFilesAside(schema);
   // close_v2 lets statements of record sets still alive finalize later.
   sqlite3_close_v2(mHandle);
   mHandle = nullptr;
@@ -369,6 +374,11 @@ void SQLiteDatabase::SetEngineError(int resultCode) {
   // The engine's own words for a write to a file that moved name a read-only file.
   if (mHandle && sqlite3_extended_errcode(mHandle) == SQLITE_READONLY_DBMOVED)
     return SetEngineError(SQLITE_READONLY, FileMovedMessage);
+  // Stopped at the limit of changes waiting in memory, not by anyone's interrupt.
+  if ((resultCode & 0xff) == SQLITE_INTERRUPT && std::exchange(mChangeTooLarge, false))
+    return SetEngineError(resultCode, "the change needs more than " + std::to_string(mWaitingChangeLimit >> 20) +
+                                          " MB of memory to wait for Commit: it was stopped, and nothing of it "
+                                          "was written");
   SetEngineError(resultCode, mHandle ? sqlite3_errmsg(mHandle) : sqlite3_errstr(resultCode));
 }
 
@@ -500,6 +510,8 @@ bool SQLiteDatabase::Start(sqlite3_stmt* stmt) {
   }
   mStampAtStart.reset();
   if (mayAlterSchema) mStampAtStart = SchemaStamp();
+  // The file leaves the connection with the statement: nothing of it may stay beside its name.
+  if (const auto detaching = std::exchange(mDetaching, std::nullopt)) KeepOwnFilesAside(detaching->c_str());
   Starting(stmt);
   return true;
 }
@@ -558,10 +570,12 @@ void SQLiteDatabase::Observe(sqlite3_stmt* stmt) {
 
 void SQLiteDatabase::Starting(sqlite3_stmt* stmt) {
   mChangesAtStart = sqlite3_total_changes64(mHandle);
+  mChangeTooLarge = false;
   mCommitFailed = false;
   const std::string keyword = LeadingKeyword(sqlite3_sql(stmt));
   mRollbackAsked = keyword == "ROLLBACK";
   mCommitting = keyword == "COMMIT" || keyword == "END";
+  SpillFor(keyword);
   Observe(stmt);
 }
 
@@ -610,6 +624,7 @@ std::shared_ptr<RecordSet> SQLiteDatabase::Run(const std::string& text, bool scr
     const char* tail = nullptr;
     mAltering.reset();
     mSavepointStep.reset();
+    mDetaching.reset();
     mMayAlterSchema = false;
     mPreparedWritesUncounted = false;
     int rc = sqlite3_prepare_v2(mHandle, p, static_cast<int>(end - p), &stmt, &tail);
@@ -761,6 +776,7 @@ sqlite3_stmt* SQLiteDatabase::PrepareBound(const std::string& sql, const std::ve
   sqlite3_stmt* stmt = nullptr;
   mMayAlterSchema = false;
   mPreparedWritesUncounted = false;
+  mDetaching.reset();
   int rc = sqlite3_prepare_v2(mHandle, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr);
   for (size_t i = 0; rc == SQLITE_OK && i < values.size(); ++i) rc = Bind(stmt, static_cast<int>(i + 1), values[i]);
   if (rc != SQLITE_OK) {

@@ -76,7 +76,11 @@ public:
   // Creates the file when it is missing (an existing file is opened as Connect opens it).
   bool CreateDatabaseFile();
   // Closes the file; an open transaction is rolled back by the engine. Record sets still alive
-  // read as ended from then on.
+  // read as ended from then on. Each file of the connection (an attached one too, as it is
+  // detached) that no longer has its name leaves nothing of its own beside that name, where the
+  // engine would take it for part of the file that has the name now: a write-ahead log that holds
+  // pages is kept under another name beside it (KeptFiles), after a file still named elsewhere took
+  // them in; its shared memory goes. What another program put there is never touched.
   void Close() override;
   // Closes the file without copying a write-ahead log beside it into the file: the file and its
   // log stay exactly as they were found (for a file kept aside as damaged).
@@ -101,6 +105,24 @@ public:
   static const char* const FileMovedMessage;
   // True when the file is in write-ahead-log mode. Leaves the error state alone.
   bool InWriteAheadLogMode() const;
+  // A write-ahead log kept aside as its file was closed or detached: the file's path, and the
+  // path of the log now, "<file>-wal.orvane-kept-<yyyy-mm-dd>-<n>" in the same folder.
+  struct KeptFile {
+    std::string database;
+    std::string kept;
+  };
+  // Every log kept since the connection connected, in order.
+  const std::vector<KeptFile>& KeptFiles() const { return mKept; }
+  // Changes wait for their commit in memory, never in the file: the engine would otherwise write
+  // pages of a large change into the file ahead of its commit, with their old contents in a
+  // journal beside the name that the next program to open the file at that name (another file,
+  // once it has been replaced) would play back into it. A statement that would take the pages
+  // held in memory past this many bytes is stopped, and the engine undoes the transaction (told
+  // as work undone). A VACUUM, and a statement that commits as it ends, spill as the engine does.
+  int64_t WaitingChangeLimit() const { return mWaitingChangeLimit; }
+  void WaitingChangeLimit(int64_t bytes);
+  // The default, and the most: a quarter of the computer's memory, and 1 GB at most.
+  static int64_t DefaultWaitingChangeLimit();
   // True when the last call was a commit (Commit, or a COMMIT, END or committing RELEASE run) that
   // failed and left the transaction open, its work still waiting: another program's lock, a
   // deferred constraint, a file that moved. Its error is the call's error.
@@ -199,6 +221,12 @@ private:
 
   // unchanging: the file is read as a file nothing else changes (no lock, no log, no index).
   bool Open(int flags, bool unchanging = false);
+  // Keeps changes in memory until their commit, within WaitingChangeLimit (SQLiteDatabaseFiles.cpp).
+  void HoldChangesUntilCommit();
+  // As a statement starts: whether the engine may spill its pages into the file ahead of the commit.
+  void SpillFor(const std::string& keyword);
+  // Before the schema's file is closed or detached: what of it lies beside a name it no longer has.
+  void KeepOwnFilesAside(const char* schema);
   int WaitMilliseconds() const;
   std::shared_ptr<RecordSet> Run(const std::string& text, bool script, bool wantRows);
   // Sets the error for a NUL at byte `at` of the text, with its line and column; answers nil.
@@ -289,6 +317,13 @@ private:
   bool mUndonePending = false;
   bool mUndoneAtCommit = false;
   std::vector<TableRename> mRenames;
+  std::vector<KeptFile> mKept;
+  int64_t mWaitingChangeLimit = DefaultWaitingChangeLimit();
+  // Whether the engine may spill now; whether the statement running was stopped at the limit.
+  bool mSpilling = false;
+  bool mChangeTooLarge = false;
+  // The schema a DETACH prepared last takes away (the engine's authorizer tells).
+  std::optional<std::string> mDetaching;
   // How many of mRenames were made before the transaction now open began.
   size_t mRenamesBeforeTransaction = 0;
   // The table an ALTER TABLE statement prepared last works on: its schema and name (the engine's

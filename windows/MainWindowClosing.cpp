@@ -355,6 +355,8 @@ void MainWindow::Event_Close() {
   if (mDBController) mDBController->Commit();
   WriteTabs();
   if (mDBController) mDBController->Close();
+  // What the close kept aside of a file that another program took the name from is told, and where.
+  if (auto db = SqliteDB()) FileMovedNotice::TellKept(*db);
 }
 
 bool MainWindow::Tabs_CancelRemoveTab(int index) {

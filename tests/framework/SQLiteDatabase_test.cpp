@@ -88,7 +88,8 @@ struct CrashedFiles {
 };
 
 // schemaToo: the transaction changed the schema first, so the journal holds the first page, header
-// and all.
+// and all. Made by another program (the engine itself): the connection never spills a change that
+// waits into the file.
 CrashedFiles Crash(const TempFolder& folder, bool schemaToo = false) {
   const std::string path = folder / "crashing.sqlite";
   auto db = Open(path, true);
@@ -96,15 +97,16 @@ CrashedFiles Crash(const TempFolder& folder, bool schemaToo = false) {
                        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)"
                        " INSERT INTO big(v) SELECT zeroblob(300) FROM n;");
   EXPECT_FALSE(db->Error()) << db->ErrorMessage();
-  db->AutoCommit(false);
-  // A tiny cache spills changed pages into the file once the journal is on disk.
-  db->SQLExecute("PRAGMA cache_size = 2");
-  if (schemaToo) db->SQLExecute("CREATE TABLE other(x)");
-  db->SQLExecute("UPDATE big SET v = randomblob(300)");
-  EXPECT_FALSE(db->Error()) << db->ErrorMessage();
-  CrashedFiles files{TempFolder::Read(path), TempFolder::Read(path + "-journal")};
-  db->Rollback();
   db->Close();
+  sqlite3* other = nullptr;
+  sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr);
+  // A tiny cache spills changed pages into the file once the journal is on disk.
+  EXPECT_EQ(sqlite3_exec(other, "PRAGMA cache_size = 2; BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+  if (schemaToo) sqlite3_exec(other, "CREATE TABLE other(x)", nullptr, nullptr, nullptr);
+  EXPECT_EQ(sqlite3_exec(other, "UPDATE big SET v = randomblob(300)", nullptr, nullptr, nullptr), SQLITE_OK);
+  CrashedFiles files{TempFolder::Read(path), TempFolder::Read(path + "-journal")};
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
   EXPECT_GT(files.journal.size(), 1024u);
   return files;
 }

@@ -8,12 +8,14 @@
 // keys and commands, disk failures through the test VFS, another program as a second connection.
 #include "DetailsPageTesting.h"
 
+#include "support/ChildRun.h"
 #include "support/SqliteFaults.h"
 
 #include <QTest>
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -278,14 +280,11 @@ TEST_F(CommitFailuresTest, AFailedCommitIsToldHoweverItWasAskedAndThePagesShowTh
           CloseWindow(w);
         }
 
-        // The file of the name is as the other program left it, and other programs can use it. (A
-        // write-ahead log that the replaced file kept beside the name, with what was committed to it
-        // before, the engine leaves where it is: it cannot tell whose it is once the file moved.)
+        // The file of the name is as the other program left it, and other programs can use it:
+        // nothing of the window's file stayed beside the name to be read with it.
         if (failure.failure == Failure::Replaced) {
           EXPECT_EQ(TempFolder::Read(mPath), freshBytes) << name << ": the replacing file was written to";
-          if (!wal) {
-            EXPECT_EQ(FileRows("shelf"), "7|new") << name;
-          }
+          EXPECT_EQ(FileRows("shelf"), "7|new") << name;
         }
         if (failure.failure == Failure::Deleted) {
           EXPECT_FALSE(std::filesystem::exists(mPath)) << name << ": a file was made under the name";
@@ -448,5 +447,131 @@ TEST_F(CommitFailuresTest, AFileReplacedOrDeletedUnderTheWindowIsToldAndNeverWri
           EXPECT_EQ(TempFolder::Read(elsewhere), oldBytes) << name << ": the file under its new name was written to";
           break;
       }
+    }
+}
+
+namespace {
+
+// Another program, a process of its own, opens the file the ordinary way: the shelf's rows and the
+// integrity check.
+std::string OtherProgramReads(const std::string& path) {
+  return ChildRun::Run([] { return true; },
+                       [&] {
+                         sqlite3* db = nullptr;
+                         std::string read = "<cannot open>";
+                         if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+                           read.clear();
+                           for (const char* sql : {"SELECT group_concat(id || '|' || item) FROM shelf",
+                                                   "PRAGMA integrity_check"}) {
+                             sqlite3_stmt* stmt = nullptr;
+                             sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+                             const bool row = sqlite3_step(stmt) == SQLITE_ROW;
+                             read += (read.empty() ? "" : " / ") +
+                                     (row ? std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)))
+                                          : "<" + std::string(sqlite3_errmsg(db)) + ">");
+                             sqlite3_finalize(stmt);
+                           }
+                         }
+                         sqlite3_close(db);
+                         return read;
+                       })
+      .value_or("<no child>");
+}
+
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", std::localtime(&now));
+  return text;
+}
+
+}  // namespace
+
+// A file that another program replaces under the window, in each journal mode, with work committed
+// earlier in the session and with a large change waiting (more pages than the engine's cache
+// holds): the window tells it and advises closing and opening again. Following the advice loses
+// nothing of the other program's: the next program to open the file, before the window closes and
+// after, reads the replacing file's rows, byte for byte, and so does the window opened again. What
+// the window committed to its log is kept aside under another name, and told.
+TEST_F(CommitFailuresTest, FollowingTheAdviceAfterTheFileWasReplacedLeavesTheReplacingFileWhole) {
+  const std::string fresh = "CREATE TABLE shelf (id INTEGER PRIMARY KEY, item TEXT);"
+                            "INSERT INTO shelf VALUES (7, 'new'), (8, 'lid'), (9, 'pot'), (10, 'tin');";
+  const std::string freshRows = "7|new,8|lid,9|pot,10|tin";
+  for (const bool wal : {false, true})
+    for (const bool largeChangeWaits : {false, true}) {
+      const std::string name = std::string(wal ? "write-ahead log" : "rollback journal") +
+                               (largeChangeWaits ? ", a large change waiting" : ", work committed earlier");
+      const std::string mode = wal ? "PRAGMA journal_mode = WAL;" : "";
+      MainWindow& w = OpenOwnFile(mode + kShelf +
+                                      "CREATE TABLE big (id INTEGER PRIMARY KEY, v TEXT);"
+                                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000)"
+                                      " INSERT INTO big SELECT i, printf('%0100d', i) FROM n;",
+                                  false);
+      const std::string file = mPath.substr(mPath.rfind('/') + 1);
+      auto page = OpenPage(w, "shelf");
+      ASSERT_TRUE(page) << name;
+      page->DetailsTab().Value(1);
+      EditCell(*page, 1, 1, "mug");
+      {
+        DialogResponder committing;
+        w.WinToolbar().CommitButton->Push();
+        UiEvents::Process();
+      }
+      ASSERT_EQ(FileRows("shelf"), "1|cup,2|mug,3|pan") << name;
+      if (largeChangeWaits) {
+        RunInSqlPage(w, "UPDATE big SET v = v || '!'");
+        ASSERT_TRUE(w.SqliteDB()->InTransaction()) << name;
+      }
+
+      // Another program builds a file of its own and renames it over the name.
+      const std::string replacing = MakeFile("fresh-" + std::to_string(mFiles) + ".db", mode + fresh);
+      const std::string freshBytes = TempFolder::Read(replacing);
+      const std::string windowsBytes = TempFolder::Read(mPath);
+      ASSERT_EQ(std::rename(replacing.c_str(), mPath.c_str()), 0) << name;
+      // The next program to open it plays back nothing of the window's. (A log the window still holds
+      // open is read with the file until the window closes, as its advice says.)
+      if (!wal) {
+        EXPECT_EQ(OtherProgramReads(mPath), freshRows + " / ok") << name << ", before the window closes";
+      }
+
+      DialogResponder told;
+      w.WinToolbar().CommitButton->Push();
+      UiEvents::Process();
+      ASSERT_EQ(told.Shown().size(), 1u) << name;
+      EXPECT_TRUE(Contains(told.Shown()[0].explanation, "close this window and open the file again")) << name;
+
+      // Closed as advised: the changes waiting discarded, the SQL typed not saved.
+      told.Respond = [](const DialogRequest& asked) {
+        const bool discard = asked.alternateCaption == "Don't Save" || asked.alternateCaption == "Discard Changes";
+        return DialogAnswer{discard ? DialogAnswer::Button::Alternate : DialogAnswer::Button::Action, nullptr};
+      };
+      w.Close();
+      ASSERT_TRUE(w.IsClosed()) << name;
+      const std::string kept = mPath + "-wal.orvane-kept-" + Today() + "-1";
+      const std::string keptTold =
+          "The write-ahead log of \"" + file + "\" was kept as \"" + file + "-wal.orvane-kept-" + Today() + "-1\" beside it.";
+      EXPECT_EQ(told.Messages().back() == keptTold, wal) << name << ": " << told.Messages().back();
+      EXPECT_EQ(std::filesystem::exists(kept), wal) << name;
+      if (wal) {
+        // What was committed in the window is in the log kept aside, whole: beside a copy of the
+        // window's file from before, it reads as the window left it.
+        const std::string restored = mPath + ".restored";
+        TempFolder::Write(restored, windowsBytes);
+        TempFolder::Write(restored + "-wal", TempFolder::Read(kept));
+        EXPECT_EQ(OtherProgramReads(restored), "1|cup,2|mug,3|pan / ok") << name;
+      }
+      for (const char* beside : {"-journal", "-wal", "-shm"}) {
+        EXPECT_FALSE(std::filesystem::exists(mPath + beside)) << name << ": " << beside << " left beside the name";
+      }
+
+      EXPECT_EQ(OtherProgramReads(mPath), freshRows + " / ok") << name;
+      EXPECT_TRUE(TempFolder::Read(mPath) == freshBytes) << name << ": the replacing file was written to";
+      MainWindow& again = Open(mPath);
+      auto reopened = OpenPage(again, "shelf");
+      ASSERT_TRUE(reopened) << name;
+      reopened->DetailsTab().Value(1);
+      EXPECT_EQ(StoredLines(*reopened), "7|new,8|lid,9|pot,10|tin") << name;
+      CloseWindow(again);
+      EXPECT_TRUE(TempFolder::Read(mPath) == freshBytes) << name;
     }
 }
