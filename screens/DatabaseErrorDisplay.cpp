@@ -21,9 +21,7 @@ std::string CommitRefusedText(const Database& db) {
 }
 
 std::string CommitFailedText(bool stillWaiting, const std::string& why) {
-  const std::string text =
-      std::string("The changes were not committed and ") + (stillWaiting ? "still wait: " : "were undone: ") + why;
-  return text.back() == '.' ? text : text + ".";
+  return std::string("The changes were not committed and ") + (stillWaiting ? "still wait: " : "were undone: ") + why;
 }
 
 bool ShowDatabaseError(const std::shared_ptr<Database>& db, StatusLine* statusLine) {

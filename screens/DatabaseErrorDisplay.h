@@ -24,7 +24,7 @@ bool ShowDatabaseError(const std::shared_ptr<Database>& db, StatusLine* statusLi
 std::string CommitRefusedText(const Database& db);
 // After a commit that failed: whether its changes still wait (read from the connection once what
 // followed the commit is done) or are gone, and why ("The changes were not committed and were
-// undone: 13: database or disk is full."). `why` is the error, or CommitRefusedText, as the commit
+// undone: 13: database or disk is full"). `why` is the error, or CommitRefusedText, as the commit
 // left it.
 std::string CommitFailedText(bool stillWaiting, const std::string& why);
 
