@@ -50,16 +50,6 @@ struct Case {
 
 class SQLiteDatabaseUndoneTest : public ::testing::Test {
 protected:
-  // The next COMMIT, END or RELEASE the connection starts fails on the disk, past a journal's header.
-  static void FailAtCommit(SQLiteDatabase& db, SqliteFaults& faults, int error) {
-    db.ObserveStatements([&faults, error, armed = false](const std::string& sql) mutable {
-      const size_t start = sql.find_first_not_of(" \n");
-      const std::string keyword = start == std::string::npos ? "" : sql.substr(start, sql.find_first_of(" ;", start) - start);
-      if (armed || (keyword != "COMMIT" && keyword != "END" && keyword != "RELEASE")) return;
-      armed = true;
-      faults.Fail(SqliteFaults::Call::Write, 2, error);
-    });
-  }
   // The file made by the script, not opened.
   std::string Make(const std::string& name) {
     SQLiteDatabase made;
@@ -152,15 +142,15 @@ TEST_F(SQLiteDatabaseUndoneTest, WorkTheEngineUndoesAsAStatementFailsIsCountedWi
       // A script's own work that its own COMMIT, END or RELEASE was to write: the script asked for
       // it to reach the file, and it did not.
       {"a script's own work, its COMMIT failing on the disk", false, [](SQLiteDatabase& d, SqliteFaults& faults) {
-         FailAtCommit(d, faults, SQLITE_IOERR_WRITE);
+         d.ObserveStatements(faults.FailAtCommit(2, SQLITE_IOERR_WRITE));
          d.SQLExecuteScript("BEGIN; DELETE FROM t WHERE id = 1; COMMIT");
        }, true, true, "disk I/O error"},
       {"a script's own work, its END failing on a full disk", false, [](SQLiteDatabase& d, SqliteFaults& faults) {
-         FailAtCommit(d, faults, SQLITE_FULL);
+         d.ObserveStatements(faults.FailAtCommit(2, SQLITE_FULL));
          d.SQLExecuteScript("DELETE FROM t WHERE id = 1; END");
        }, true, true, "database or disk is full"},
       {"a script's own work, its RELEASE failing on the disk", false, [](SQLiteDatabase& d, SqliteFaults& faults) {
-         FailAtCommit(d, faults, SQLITE_IOERR_WRITE);
+         d.ObserveStatements(faults.FailAtCommit(2, SQLITE_IOERR_WRITE));
          d.SQLExecuteScript("SAVEPOINT a; DELETE FROM t WHERE id = 1; RELEASE a");
        }, true, true, "disk I/O error"},
       // No such undoing.

@@ -124,15 +124,9 @@ TEST_F(CommitFailuresTest, AFailedCommitIsToldHoweverItWasAskedAndThePagesShowTh
         std::string freshBytes;
         const bool disk = failure.failure == Failure::DiskFull || failure.failure == Failure::IOError;
         // The disk fails under the commit itself (past a journal's header), however it was asked.
-        bool armed = false;
         if (disk)
-          w.SqliteDB()->ObserveStatements([&](const std::string& sql) {
-            const std::string keyword = sql.substr(0, sql.find_first_of(" ;"));
-            if (armed || (keyword != "COMMIT" && keyword != "END" && keyword != "RELEASE")) return;
-            armed = true;
-            faults->Fail(SqliteFaults::Call::Write, wal ? 1 : 2,
-                         failure.failure == Failure::DiskFull ? SQLITE_FULL : SQLITE_IOERR_WRITE);
-          });
+          w.SqliteDB()->ObserveStatements(
+              faults->FailAtCommit(wal ? 1 : 2, failure.failure == Failure::DiskFull ? SQLITE_FULL : SQLITE_IOERR_WRITE));
         if (failure.failure == Failure::Reading) {
           reader.emplace(mPath);
           ASSERT_TRUE(reader->StartReading()) << name;

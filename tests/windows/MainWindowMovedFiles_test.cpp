@@ -187,18 +187,9 @@ TEST_F(MovedFilesTest, ATypedCommitThatFailsSaysAtOnceWhatBecameOfTheChanges) {
 
         sqlite3* reader = nullptr;
         const bool disk = failure != Failure::Reading;
-        bool armed = false;
         if (disk) {
-          w.SqliteDB()->ObserveStatements([&](const std::string& sql) {
-            const size_t start = sql.find_first_not_of(" \n");
-            const std::string keyword =
-                start == std::string::npos ? "" : sql.substr(start, sql.find_first_of(" ;", start) - start);
-            if (armed || (keyword != "COMMIT" && keyword != "END" && keyword != "RELEASE") ||
-                Contains(sql, "orvane"))
-              return;
-            armed = true;
-            faults->Fail(SqliteFaults::Call::Write, wal ? 1 : 2, failure == Failure::DiskFull ? SQLITE_FULL : SQLITE_IOERR_WRITE);
-          });
+          w.SqliteDB()->ObserveStatements(
+              faults->FailAtCommit(wal ? 1 : 2, failure == Failure::DiskFull ? SQLITE_FULL : SQLITE_IOERR_WRITE));
         } else {
           sqlite3_open_v2(mPath.c_str(), &reader, SQLITE_OPEN_READWRITE, nullptr);
           ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM shelf;", nullptr, nullptr, nullptr), SQLITE_OK);
