@@ -92,8 +92,7 @@ std::string WaitingAdvice(const SQLiteDatabase& db, Files files) { return Waitin
 std::string ReadNote(const SQLiteDatabase& db) {
   const std::vector<MovedFile> files = Of(db, Files::Any);
   if (files.empty()) return "";
-  return std::string(files.size() == 1 ? "The rows are those of the file the window opened: "
-                                       : "The rows are those of the files the window opened: ") +
+  return std::string(files.size() == 1 ? "from the file the window opened: " : "from the files the window opened: ") +
          Moved(files);
 }
 

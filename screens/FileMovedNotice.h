@@ -26,7 +26,8 @@ std::string Moved(const SQLiteDatabase& db, Files files);
 // What the changes that wait can still do: reach the files once they are back at their paths
 // (where every moved file still has a name), or be discarded by Rollback. "" when none moved.
 std::string WaitingAdvice(const SQLiteDatabase& db, Files files);
-// The note after a statement run while a file moved: the rows are those of the file as opened.
+// The note after a statement run while a file moved, to follow its report: the rows are those of
+// the file as the window opened it ("from the file the window opened: \"del.db\" was renamed, ...").
 std::string ReadNote(const SQLiteDatabase& db);
 // After a rollback, when the window's own file moved: the move, and how to see what it holds now.
 std::string RolledBackNote(const SQLiteDatabase& db);

@@ -102,7 +102,7 @@ void SQLEditorScreen::RunSQL(bool explain) {
   const std::string note = db ? FileMovedNotice::ReadNote(*db) : "";
   if (note.empty() || !StatusText || report.last.find(SQLiteDatabase::FileMovedMessage) != std::string::npos) return;
   const bool bare = report.last.empty() || report.last == DatabaseExtensions::SuccessText;
-  StatusText->Text(bare ? note : report.last + ". " + note);
+  StatusText->Text(bare ? "Read " + note : report.last + ", " + note);
 }
 
 void SQLEditorScreen::RunStatements(bool explain) {

@@ -143,7 +143,7 @@ TEST_F(MovedFilesTest, RowsReadAfterAMoveSayWhoseRowsTheyAre) {
     }
     DialogResponder told;
     RunInSqlPage(w, c.sql);
-    EXPECT_EQ(Line(w), std::string(c.found) + ". The rows are those of the file the window opened: " + moved +
+    EXPECT_EQ(Line(w), std::string(c.found) + ", from the file the window opened: " + moved +
                            " was renamed, moved, replaced or deleted since it was opened.")
         << c.name;
     EXPECT_TRUE(told.Shown().empty()) << c.name << ": " << AllTold(told);
