@@ -420,18 +420,23 @@ void ForEachFileSchema(sqlite3* handle, Each each) {
   }
 }
 
-// A name the open file of that identity has now, found among the program's open files; "" when it
-// has none left (deleted, or replaced by a rename over it).
-std::string NameNow(uint64_t device, uint64_t inode) {
+// Where the open file of that identity is now, found among the program's open files: nullopt when
+// it has no name left (deleted, or replaced by a rename over it); "" when it has one that cannot be
+// told (the name it was opened by went, another stays).
+std::optional<std::string> NameNow(uint64_t device, uint64_t inode) {
   std::error_code error;
   for (std::filesystem::directory_iterator it("/proc/self/fd", error), end; !error && it != end; it.increment(error)) {
     struct stat st {};
     if (::stat(it->path().c_str(), &st) != 0 || st.st_dev != device || st.st_ino != inode) continue;
-    if (st.st_nlink == 0) return "";
-    const std::filesystem::path now = std::filesystem::read_symlink(it->path(), error);
-    return error ? "" : now.string();
+    if (st.st_nlink == 0) return std::nullopt;
+    // The name it was opened by, followed through renames (once that name went, the link reads
+    // "... (deleted)").
+    const std::string now = std::filesystem::read_symlink(it->path(), error).string();
+    struct stat named {};
+    const bool same = !error && ::stat(now.c_str(), &named) == 0 && named.st_dev == device && named.st_ino == inode;
+    return same ? now : "";
   }
-  return "";
+  return std::nullopt;
 }
 
 }  // namespace
@@ -447,8 +452,12 @@ std::vector<SQLiteDatabase::MovedFile> SQLiteDatabase::MovedFiles() const {
     file.schema = schema;
     file.path = path;
     file.writing = sqlite3_txn_state(mHandle, schema) == SQLITE_TXN_WRITE;
-    for (const OpenedFile& opened : mOpenedFiles)
-      if (opened.schema == file.schema && opened.path == file.path) file.now = NameNow(opened.device, opened.inode);
+    for (const OpenedFile& opened : mOpenedFiles) {
+      if (opened.schema != file.schema || opened.path != file.path) continue;
+      const std::optional<std::string> now = NameNow(opened.device, opened.inode);
+      file.named = now.has_value();
+      file.now = now.value_or("");
+    }
     struct stat st {};
     file.pathTaken = ::stat(path, &st) == 0;
     moved.push_back(std::move(file));

@@ -103,8 +103,10 @@ public:
     std::string schema;  // "main" or the name it was attached as
     std::string path;    // where it was opened
     bool writing = false;  // it holds a write transaction: work for it waits
-    // A name the open file has now (moved, renamed, or its folder renamed), "" once it has none
-    // (deleted, or replaced by a rename over it): putting it back at its path lets a commit write it.
+    // The open file still has a name (its link count is above zero: it was moved, renamed, or its
+    // folder renamed), so putting it back at its path lets a commit write it; it has none once
+    // deleted, or replaced by a rename over it. `now` is that name, "" where it cannot be told.
+    bool named = false;
     std::string now;
     bool pathTaken = false;  // another file is at its path now
   };

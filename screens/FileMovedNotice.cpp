@@ -48,18 +48,21 @@ std::string Moved(const std::vector<MovedFile>& files) {
 // back. A file that now lies at a path is moved aside first, never replaced.
 std::string PutBack(const std::vector<MovedFile>& files, const std::string& thenOne, const std::string& thenAll) {
   for (const MovedFile& file : files)
-    if (file.now.empty()) return "";
+    if (!file.named) return "";
+  auto where = [](const MovedFile& file) {
+    return Named(file) + (file.now.empty() ? " still has another name" : " is now " + Quoted(file.now));
+  };
   if (files.size() == 1) {
     const MovedFile& file = files.front();
-    return Named(file) + " is now " + Quoted(file.now) + ": once " +
+    return where(file) + ": once " +
            (file.pathTaken ? "the file now at " + Quoted(file.path) + " is moved aside and this one is back there"
                            : "it is back at " + Quoted(file.path)) +
            ", " + thenOne;
   }
   std::string text;
   for (const MovedFile& file : files)
-    text += (text.empty() ? "" : "; ") + Named(file) + " is now " + Quoted(file.now) + " and belongs at " +
-            Quoted(file.path) + (file.pathTaken ? " (move aside the file now there first)" : "");
+    text += (text.empty() ? "" : "; ") + where(file) + " and belongs at " + Quoted(file.path) +
+            (file.pathTaken ? " (move aside the file now there first)" : "");
   return text + ": once all are back, " + thenAll;
 }
 

@@ -15,10 +15,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
-enum class Way { Replaced, Deleted, RenamedAway, FolderRenamed };
+enum class Way { Replaced, Deleted, RenamedAway, FolderRenamed, OtherNameKept };
 
 class SQLiteDatabaseMovedFilesTest : public ::testing::Test {
 protected:
@@ -53,7 +54,8 @@ TEST_F(SQLiteDatabaseMovedFilesTest, AMovedFileTakesNoWriteNorCommitAndTakesTheC
   const std::pair<const char*, Way> ways[] = {{"replaced", Way::Replaced},
                                               {"deleted", Way::Deleted},
                                               {"renamed away", Way::RenamedAway},
-                                              {"its folder renamed", Way::FolderRenamed}};
+                                              {"its folder renamed", Way::FolderRenamed},
+                                              {"deleted, a second name kept", Way::OtherNameKept}};
   int round = 0;
   for (const bool wal : {false, true})
     for (const bool attached : {false, true})
@@ -84,6 +86,7 @@ TEST_F(SQLiteDatabaseMovedFilesTest, AMovedFileTakesNoWriteNorCommitAndTakesTheC
         const std::string fresh = Make("fresh" + n, "fresh", false);
         const std::string freshBytes = TempFolder::Read(fresh);
         std::string now;
+        const bool named = way == Way::RenamedAway || way == Way::FolderRenamed || way == Way::OtherNameKept;
         switch (way) {
           case Way::Replaced: ASSERT_EQ(std::rename(fresh.c_str(), path.c_str()), 0); break;
           case Way::Deleted: ASSERT_EQ(std::remove(path.c_str()), 0); break;
@@ -95,6 +98,10 @@ TEST_F(SQLiteDatabaseMovedFilesTest, AMovedFileTakesNoWriteNorCommitAndTakesTheC
             ASSERT_EQ(std::rename(parent.c_str(), movedParent.c_str()), 0);
             now = movedParent + "/" + std::filesystem::path(path).filename().string();
             break;
+          case Way::OtherNameKept:  // the name it had is gone, so the one it keeps is not told
+            ASSERT_EQ(::link(path.c_str(), renamed.c_str()), 0);
+            ASSERT_EQ(std::remove(path.c_str()), 0);
+            break;
         }
 
         // Listed, with where it is now.
@@ -103,6 +110,7 @@ TEST_F(SQLiteDatabaseMovedFilesTest, AMovedFileTakesNoWriteNorCommitAndTakesTheC
         EXPECT_EQ(moved[0].schema, schema) << name;
         EXPECT_EQ(moved[0].path, path) << name;
         EXPECT_TRUE(moved[0].writing) << name;
+        EXPECT_EQ(moved[0].named, named) << name;
         EXPECT_EQ(moved[0].now, now) << name;
         EXPECT_EQ(moved[0].pathTaken, way == Way::Replaced) << name;
 
@@ -118,10 +126,11 @@ TEST_F(SQLiteDatabaseMovedFilesTest, AMovedFileTakesNoWriteNorCommitAndTakesTheC
         EXPECT_TRUE(db->InTransaction()) << name;
         EXPECT_EQ(db->CommitCount(), commits) << name;
 
-        if (!now.empty()) {
+        if (named) {
           // Put back, it takes the commit: both files hold the work.
-          const bool back = way == Way::RenamedAway ? std::rename(renamed.c_str(), path.c_str()) == 0
-                                                    : std::rename(movedParent.c_str(), parent.c_str()) == 0;
+          const bool back = way == Way::RenamedAway     ? std::rename(renamed.c_str(), path.c_str()) == 0
+                            : way == Way::OtherNameKept ? ::link(renamed.c_str(), path.c_str()) == 0
+                                                        : std::rename(movedParent.c_str(), parent.c_str()) == 0;
           ASSERT_TRUE(back) << name;
           EXPECT_TRUE(db->MovedFiles().empty()) << name;
           db->Commit();
