@@ -20,6 +20,8 @@
 #include <fstream>
 #include <utility>
 
+#include <sys/stat.h>
+
 static_assert(SQLiteDatabase::RowIDFieldType == 19, "the code in kFieldSchemaSQL");
 static_assert(SQLiteResult::OK == SQLITE_OK && SQLiteResult::Error == SQLITE_ERROR && SQLiteResult::Busy == SQLITE_BUSY &&
               SQLiteResult::Locked == SQLITE_LOCKED && SQLiteResult::IOError == SQLITE_IOERR &&
@@ -254,6 +256,8 @@ bool SQLiteDatabase::Open(int flags, bool unchanging) {
   }
   mHandle = handle;
   HoldChangesUntilCommit();
+  mOpenedFiles.clear();
+  NoteOpenedFiles();
   // The engine calls these as a transaction ends, however it was ended (the program's Commit, SQL
   // the user typed, an error); a commit only when the transaction wrote, and before it writes: the
   // commit may still fail on the disk, so it is counted once the statement is over.
@@ -273,14 +277,17 @@ bool SQLiteDatabase::Open(int flags, bool unchanging) {
         const bool commitFailed = std::exchange(db.mCommitPending, false);
         if (commitFailed) db.mCommitFailed = true;
         // Any statement but a ROLLBACK that ends a transaction holding work ends it by the engine's
-        // own rule, as it fails: the work is gone without anyone having asked.
-        if (db.mWorkBeforeScript.value_or(db.mHoldsWork)) {
+        // own rule, as it fails: the work is gone without anyone having asked. A commit that fails
+        // takes a script's own work too, which the script asked to be written.
+        const bool atCommit = commitFailed || db.mCommitting;
+        if (atCommit ? db.mHoldsWork || db.mWorkBeforeScript.value_or(false)
+                     : db.mWorkBeforeScript.value_or(db.mHoldsWork)) {
           if (db.mRollbackAsked && !commitFailed) {
             db.mWorkUndone.reset();
           } else {
             ++db.mUndoneCount;
             db.mUndonePending = true;
-            db.mUndoneAtCommit = commitFailed || db.mCommitting;
+            db.mUndoneAtCommit = atCommit;
           }
         }
         db.EndWorkBeforeScript();
@@ -300,6 +307,7 @@ bool SQLiteDatabase::Open(int flags, bool unchanging) {
         if (action == SQLITE_ALTER_TABLE && first && second) db.mAltering = Altering{first, second, 0};
         if (action == SQLITE_SAVEPOINT && first && second) db.mSavepointStep = SavepointStep{first, second};
         if (action == SQLITE_DETACH && first) db.mDetaching = first;
+        if (action == SQLITE_ATTACH || action == SQLITE_DETACH) db.mPreparedAttaches = true;
         // Whether rows changed the engine counts; whether the schema (or a header value a PRAGMA
         // sets) did is read before and after the statements that may change it.
         switch (action) {
@@ -402,11 +410,95 @@ void SQLiteDatabase::NoteWorkUndone(int code, const std::string& message) {
 bool SQLiteDatabase::InTransaction() const { return mHandle && !sqlite3_get_autocommit(mHandle); }
 
 const char* const SQLiteDatabase::FileMovedMessage =
-    "the file was replaced or deleted by another program after it was opened: nothing was written to it";
+    "the file was renamed, moved, replaced or deleted since it was opened: nothing was written to it";
 
-bool SQLiteDatabase::FileMoved() const {
+namespace {
+
+// Whether the file the engine holds for the schema is no longer the one at its path.
+bool HasMoved(sqlite3* handle, const char* schema) {
   int moved = 0;
-  return mHandle && sqlite3_file_control(mHandle, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved;
+  return sqlite3_file_control(handle, schema, SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved;
+}
+
+// The schemas of the connection that hold a file of their own: main and the attached ones (temp
+// has none of a name, and an attached in-memory database none at all).
+template <class Each>
+void ForEachFileSchema(sqlite3* handle, Each each) {
+  for (int i = 0; const char* name = sqlite3_db_name(handle, i); ++i) {
+    const char* path = i == 1 ? nullptr : sqlite3_db_filename(handle, name);
+    if (path && *path) each(name, path);
+  }
+}
+
+// Where the open file of that identity is now, found among the program's open files: nullopt when
+// it has no name left (deleted, or replaced by a rename over it); "" when it has one that cannot be
+// told (the name it was opened by went, another stays).
+std::optional<std::string> NameNow(uint64_t device, uint64_t inode) {
+  std::error_code error;
+  for (std::filesystem::directory_iterator it("/proc/self/fd", error), end; !error && it != end; it.increment(error)) {
+    struct stat st {};
+    if (::stat(it->path().c_str(), &st) != 0 || st.st_dev != device || st.st_ino != inode) continue;
+    if (st.st_nlink == 0) return std::nullopt;
+    // The name it was opened by, followed through renames (once that name went, the link reads
+    // "... (deleted)").
+    const std::string now = std::filesystem::read_symlink(it->path(), error).string();
+    struct stat named {};
+    const bool same = !error && ::stat(now.c_str(), &named) == 0 && named.st_dev == device && named.st_ino == inode;
+    return same ? now : "";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool SQLiteDatabase::FileMoved() const { return mHandle && HasMoved(mHandle, "main"); }
+
+std::vector<SQLiteDatabase::MovedFile> SQLiteDatabase::MovedFiles() const {
+  std::vector<MovedFile> moved;
+  if (!mHandle) return moved;
+  ForEachFileSchema(mHandle, [&](const char* schema, const char* path) {
+    if (!HasMoved(mHandle, schema)) return;
+    MovedFile file;
+    file.schema = schema;
+    file.path = path;
+    file.writing = sqlite3_txn_state(mHandle, schema) == SQLITE_TXN_WRITE;
+    for (const OpenedFile& opened : mOpenedFiles) {
+      if (opened.schema != file.schema || opened.path != file.path) continue;
+      const std::optional<std::string> now = NameNow(opened.device, opened.inode);
+      file.named = now.has_value();
+      file.now = now.value_or("");
+    }
+    struct stat st {};
+    file.pathTaken = ::stat(path, &st) == 0;
+    moved.push_back(std::move(file));
+  });
+  return moved;
+}
+
+bool SQLiteDatabase::WritingFileMoved(bool orMain) const {
+  bool moved = false;
+  if (mHandle)
+    ForEachFileSchema(mHandle, [&](const char* schema, const char*) {
+      const bool asked =
+          (orMain && std::strcmp(schema, "main") == 0) || sqlite3_txn_state(mHandle, schema) == SQLITE_TXN_WRITE;
+      moved = moved || (asked && HasMoved(mHandle, schema));
+    });
+  return moved;
+}
+
+void SQLiteDatabase::NoteOpenedFiles() {
+  std::vector<OpenedFile> noted;
+  ForEachFileSchema(mHandle, [&](const char* schema, const char* path) {
+    const auto known = std::find_if(mOpenedFiles.begin(), mOpenedFiles.end(), [&](const OpenedFile& opened) {
+      return opened.schema == schema && opened.path == path;
+    });
+    struct stat st {};
+    if (known != mOpenedFiles.end())
+      noted.push_back(*known);
+    else if (::stat(path, &st) == 0)
+      noted.push_back({schema, path, uint64_t(st.st_dev), uint64_t(st.st_ino)});
+  });
+  mOpenedFiles = std::move(noted);
 }
 
 bool SQLiteDatabase::InWriteAheadLogMode() const {
@@ -416,9 +508,9 @@ bool SQLiteDatabase::InWriteAheadLogMode() const {
 void SQLiteDatabase::Commit() {
   if (!RequireConnection()) return;
   if (!InTransaction()) return;
-  // The commit would write into the file this connection still holds, which no longer has the name:
-  // what waits stays, for a rollback to discard.
-  if (sqlite3_txn_state(mHandle, nullptr) == SQLITE_TXN_WRITE && FileMoved()) {
+  // The commit would write into a file this connection still holds, which no longer has the name:
+  // what waits stays, for a rollback to discard (or for a commit once the file is back).
+  if (WritingFileMoved()) {
     SetError(SQLITE_READONLY, FileMovedMessage);
     mCommitRefused = true;
     return;
@@ -493,10 +585,12 @@ bool SQLiteDatabase::Start(sqlite3_stmt* stmt) {
     mBegunForWrite = false;
     mHoldsWork = false;
   }
-  // Another program replaced or deleted the file: a write would go into the one this connection
-  // still holds, out of everyone's sight (and a commit would report it as written).
-  if (WritesToFile(stmt) && FileMoved()) {
-    mCommitRefused = sqlite3_stmt_readonly(stmt);  // a COMMIT, END or RELEASE
+  // A file was renamed, moved, replaced or deleted: a write would go into the one this connection
+  // still holds, out of everyone's sight (and a commit would report it as written). A COMMIT, END
+  // or RELEASE writes only the files holding a write transaction.
+  const bool commits = sqlite3_stmt_readonly(stmt);
+  if (WritesToFile(stmt) && WritingFileMoved(!commits)) {
+    mCommitRefused = commits;
     sqlite3_finalize(stmt);
     SetError(SQLITE_READONLY, FileMovedMessage);
     return false;
@@ -627,6 +721,7 @@ std::shared_ptr<RecordSet> SQLiteDatabase::Run(const std::string& text, bool scr
     mDetaching.reset();
     mMayAlterSchema = false;
     mPreparedWritesUncounted = false;
+    mPreparedAttaches = false;
     int rc = sqlite3_prepare_v2(mHandle, p, static_cast<int>(end - p), &stmt, &tail);
     if (rc != SQLITE_OK) {
       SetEngineError(rc);
@@ -657,16 +752,19 @@ std::shared_ptr<RecordSet> SQLiteDatabase::Run(const std::string& text, bool scr
                                             .c_str(),
                                         nullptr, 10);
     const std::optional<SavepointStep> savepoint = std::exchange(mSavepointStep, std::nullopt);
+    const bool attaches = std::exchange(mPreparedAttaches, false);
     if (!Start(stmt)) return nullptr;
     if (last && wantRows) {
       auto rs = OpenRecordSet(stmt);
       if (rs && altering) NoteRename(*altering);
       if (rs && savepoint) NoteSavepoint(*savepoint);
+      if (rs && attaches) NoteOpenedFiles();
       return rs;
     }
     if (!Finish(stmt)) return nullptr;
     if (altering) NoteRename(*altering);
     if (savepoint) NoteSavepoint(*savepoint);
+    if (attaches) NoteOpenedFiles();
   }
   if (nul != std::string::npos) return NulError(text, nul);
   // No statement at all, or the last one ran through Finish: an empty set for a select.

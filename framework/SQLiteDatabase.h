@@ -11,8 +11,9 @@
 // holds no work (the write refused, skipped or changing nothing) it ends at once, so that its locks
 // do not stop other programs; one that holds work, or that the caller began or took a savepoint in,
 // stays. A commit is counted only once it has succeeded: one that fails on the disk undoes the work.
-// Once another program has replaced or deleted the file, nothing is written or committed: the
-// writes would reach only the file this connection still has open, which no longer has the name.
+// Once a file of the connection (the main one or an attached one) was renamed, moved, replaced or
+// deleted, nothing is written to it or committed: the writes would reach only the file this
+// connection still has open, which no longer has the name.
 // Work the engine itself undoes as a statement fails (a conflict clause's ROLLBACK, a trigger's
 // RAISE(ROLLBACK), a failing disk) is counted, and its reason kept, for the caller to tell.
 // Statements: SQLExecute and SQLSelect run exactly one statement (a trailing ";" or comment is
@@ -97,11 +98,27 @@ public:
   void Rollback() override;
   // True while a transaction is open on the connection.
   bool InTransaction() const;
-  // True once the file opened is no longer the one at its path: another program replaced it (a
-  // rename over it) or deleted it. Writes and commits then fail (FileMovedMessage), a rollback
-  // still discards what waits.
+  // True once the main file opened is no longer the one at its path: it was renamed or moved (it or
+  // a folder above it), replaced (a rename over it) or deleted. Writes and commits then fail
+  // (FileMovedMessage), a rollback still discards what waits.
   bool FileMoved() const;
-  // The error message of a write or commit refused because the file moved.
+  // A file of the connection that is no longer the one at its path.
+  struct MovedFile {
+    std::string schema;  // "main" or the name it was attached as
+    std::string path;    // where it was opened
+    bool writing = false;  // it holds a write transaction: work for it waits
+    // The open file still has a name (its link count is above zero: it was moved, renamed, or its
+    // folder renamed), so putting it back at its path lets a commit write it; it has none once
+    // deleted, or replaced by a rename over it. `now` is that name, "" where it cannot be told.
+    bool named = false;
+    std::string now;
+    bool pathTaken = false;  // another file is at its path now
+  };
+  // Every file of the connection that moved, the main one first, then the attached ones in order.
+  // Writes are refused while the main file or one holding a write transaction moved; commits
+  // while one holding a write transaction moved. Leaves the error state alone.
+  std::vector<MovedFile> MovedFiles() const;
+  // The error message of a write or commit refused because a file moved.
   static const char* const FileMovedMessage;
   // True when the file is in write-ahead-log mode. Leaves the error state alone.
   bool InWriteAheadLogMode() const;
@@ -137,7 +154,8 @@ public:
   // ON CONFLICT ROLLBACK or an OR ROLLBACK met, a trigger's RAISE(ROLLBACK), a write or a COMMIT
   // failing on the disk. Nothing of it reached the file. Only a ROLLBACK asked for ends work on
   // purpose; and what a script wrote itself before its failing statement is the script's, not work
-  // that waited (the script's caller takes it back as it reports the failure).
+  // that waited (the script's caller takes it back as it reports the failure), unless the failing
+  // statement is the script's own COMMIT, END or RELEASE, which was to write it.
   struct WorkUndone {
     int code = 0;  // the failing statement's error, as ErrorCode and ErrorMessage answered it
     std::string message;
@@ -324,6 +342,21 @@ private:
   bool mChangeTooLarge = false;
   // The schema a DETACH prepared last takes away (the engine's authorizer tells).
   std::optional<std::string> mDetaching;
+  // The identity of each file of the connection as it was opened (the engine keeps the file open, so
+  // no other file takes it): the main one at the connect, the attached ones as ATTACH ran.
+  struct OpenedFile {
+    std::string schema;
+    std::string path;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+  };
+  std::vector<OpenedFile> mOpenedFiles;
+  // The statement prepared last attaches or detaches a file (the engine's authorizer tells).
+  bool mPreparedAttaches = false;
+  // Notes the identity of every file of the connection not noted yet, and forgets detached ones.
+  void NoteOpenedFiles();
+  // Whether a file holding a write transaction moved, or the main one when asked.
+  bool WritingFileMoved(bool orMain = false) const;
   // How many of mRenames were made before the transaction now open began.
   size_t mRenamesBeforeTransaction = 0;
   // The table an ALTER TABLE statement prepared last works on: its schema and name (the engine's

@@ -20,6 +20,10 @@ std::string CommitRefusedText(const Database& db) {
   return text;
 }
 
+std::string CommitFailedText(bool stillWaiting, const std::string& why) {
+  return std::string("The changes were not committed and ") + (stillWaiting ? "still wait: " : "were undone: ") + why;
+}
+
 bool ShowDatabaseError(const std::shared_ptr<Database>& db, StatusLine* statusLine) {
   // OutcomeText raises NilObjectException for a nil database, before anything reads it.
   std::string outcome = OutcomeText(db);

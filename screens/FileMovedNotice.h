@@ -1,9 +1,11 @@
-// FileMovedNotice: the one telling of a file that another program replaced or deleted after a
-// database window opened it. The window's connection still holds the old file, which no longer has
-// the name: what it reads is not what the file holds, and nothing it writes reaches the file. The
-// window (Commit, Refresh) and the details page (Load) ask before they act; the window also tells a
-// statement typed in an SQL page that the connection refused for it while work waits. A log the
-// connection kept aside as the window closed the file is told, and where it lies.
+// FileMovedNotice: the one telling of a file of a database window's connection (the window's own,
+// or one attached to it) that was renamed, moved, replaced or deleted after it was opened. The
+// connection still holds the old file, which no longer has the name: what it reads is not what the
+// name holds, and nothing it writes reaches it. The window (Commit, Refresh, the close's question),
+// the details page (Load) and the SQL page (a statement refused, rows read) tell it from here. Its
+// advice never leads to a loss: putting the file back is offered only where every file in question
+// still has a name, and only a choice the user makes discards. A log the connection kept aside as
+// the window closed the file is told, and where it lies.
 #pragma once
 
 #include <memory>
@@ -15,12 +17,26 @@ class Window;
 
 namespace FileMovedNotice {
 
-// "\"del.db\" was replaced or deleted by another program after it was opened."
-std::string Moved(const SQLiteDatabase& db);
-// When the file moved: tells it in a message over the window (the application's when nil), with
-// what was not done (a sentence, "Nothing was committed"), what waits and what to do, puts
-// "<not done>: <moved>" on the status line, and answers true. False, showing nothing, otherwise.
-bool Tell(const std::shared_ptr<SQLiteDatabase>& db, const std::string& notDone, StatusLine* line,
+// The files a step is about: the window's own (what the tree and the pages show), that one and
+// those holding the changes that wait (a commit, a write), or every file of the connection (a
+// statement typed).
+enum class Files { Shown, Written, Any };
+
+// "\"del.db\" was renamed, moved, replaced or deleted since it was opened."; "" when none moved.
+std::string Moved(const SQLiteDatabase& db, Files files);
+// What the changes that wait can still do: reach the files once they are back at their paths
+// (where every moved file still has a name), or be discarded by Rollback. "" when none moved.
+std::string WaitingAdvice(const SQLiteDatabase& db, Files files);
+// The note after a statement run while a file moved, to follow its report: the rows are those of
+// the file as the window opened it ("from the file the window opened: \"del.db\" was renamed, ...").
+std::string ReadNote(const SQLiteDatabase& db);
+// After a rollback, when the window's own file moved: the move, and how to see what it holds now.
+std::string RolledBackNote(const SQLiteDatabase& db);
+// When a file of the step moved: tells it in a message over the window (the application's when
+// nil), with what was not done (a sentence, "Nothing was committed"), what waits and what to do,
+// puts "<not done>: <moved>" on the status line, and answers true. False, showing nothing,
+// otherwise.
+bool Tell(const std::shared_ptr<SQLiteDatabase>& db, Files files, const std::string& notDone, StatusLine* line,
           Window* over = nullptr);
 // "The write-ahead log of \"f.db\" was kept as \"f.db-wal.orvane-kept-2026-12-15-1\" beside it."
 std::string Kept(const std::string& database, const std::string& kept);

@@ -108,7 +108,9 @@ private:
   // Running SQL (SQLEditorScreenRun.cpp).
   // Does the work, then calls TransactionEnded when the work ended a transaction or left one open.
   void FollowingTheTransaction(const std::function<void()>& work);
+  // Runs the text, then notes on the line a file of the connection that moved since it was opened.
   void RunSQL(bool explain);
+  void RunStatements(bool explain);
   // Fills the grid's columns and rows from the record set; answers the number of rows.
   int64_t FillResultList(RecordSet& rs);
   void CheckForDBError();

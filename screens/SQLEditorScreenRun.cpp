@@ -4,6 +4,7 @@
 
 #include "controls/ListboxBase.h"
 #include "controls/StatusLine.h"
+#include "data/DatabaseExtensions.h"
 #include "data/VariantExtensions.h"
 #include "framework/FlagScope.h"
 #include "framework/MouseCursor.h"
@@ -14,6 +15,7 @@
 #include "framework/Thread.h"
 #include "prefs/AutoCommitPreference.h"
 #include "screens/DatabaseErrorDisplay.h"
+#include "screens/FileMovedNotice.h"
 
 namespace {
 
@@ -90,6 +92,20 @@ std::string RowsFoundText(int64_t rows) {
 }  // namespace
 
 void SQLEditorScreen::RunSQL(bool explain) {
+  KeptReport report(StatusText);
+  {
+    FlagScope::Holding<StatusLine*> reporting(StatusText, &report);
+    RunStatements(explain);
+  }
+  // What was read, and written, is of the file the window holds open, no longer the one of its name.
+  auto db = SQliteDB();
+  const std::string note = db ? FileMovedNotice::ReadNote(*db) : "";
+  if (note.empty() || !StatusText || report.last.find(SQLiteDatabase::FileMovedMessage) != std::string::npos) return;
+  const bool bare = report.last.empty() || report.last == DatabaseExtensions::SuccessText;
+  StatusText->Text(bare ? "Read " + note : report.last + ", " + note);
+}
+
+void SQLEditorScreen::RunStatements(bool explain) {
   ListboxBase& list = *mResultList;
   list.Clear();
   auto db = SQliteDB();
@@ -101,6 +117,7 @@ void SQLEditorScreen::RunSQL(bool explain) {
   std::string text = SQLCommand();
   if (explain) text = "EXPLAIN " + text;
   RunScope scope(*db);
+  const int64_t undone = db->UndoneCount();
   auto select = [&] {
     scope.Begin();
     return explain ? db->SQLSelect(text) : db->SQLSelectScript(text);
@@ -116,8 +133,18 @@ void SQLEditorScreen::RunSQL(bool explain) {
   }
 
   if (DatabaseExtensions::ShowDatabaseError(db, StatusText) || !rs) {
+    // A COMMIT, END or RELEASE that failed: whether its changes still wait or are gone is told once
+    // the run is taken back.
+    const bool commitFailed = db->CommitRefused() || (db->UndoneCount() != undone && db->LastWorkUndone() &&
+                                                      db->LastWorkUndone()->atCommit);
+    const std::string error = DatabaseExtensions::ErrorText(*db);
+    const std::string refused = DatabaseExtensions::CommitRefusedText(*db);
     rs.reset();
     scope.Undo();
+    if (commitFailed && StatusText) {
+      const bool waits = db->InTransaction();
+      StatusText->Text(DatabaseExtensions::CommitFailedText(waits, waits && !refused.empty() ? refused : error));
+    }
     list.ColumnCount(1);
     list.Heading(0, "n/a");
     return;

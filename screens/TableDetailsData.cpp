@@ -33,7 +33,8 @@ constexpr int kMaxFields = 63;
 
 void TableDetailsScreen::LoadData() {
   // The rows read would be those of the file the window still holds, no longer the one of the name.
-  if (FileMovedNotice::Tell(mSqliteDB, "The rows were not read again", StatusText)) return;
+  if (FileMovedNotice::Tell(mSqliteDB, FileMovedNotice::Files::Shown, "The rows were not read again", StatusText))
+    return;
   // A row typed but not yet inserted goes in before the rows are read again; when it cannot,
   // the grid stays as it is, with the row.
   if (!SaveWaitingRow()) return;

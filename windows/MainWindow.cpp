@@ -230,7 +230,7 @@ void MainWindow::Reload() {
 void MainWindow::Refresh() {
   if (!mDBController) return;
   // What the window would read is the file it still holds, no longer the one of the name.
-  if (TellFileMoved("The tables and views were not read again")) return;
+  if (TellFileMoved(FileMovedNotice::Files::Shown, "The tables and views were not read again")) return;
   Reload();
 }
 

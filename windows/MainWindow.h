@@ -14,6 +14,7 @@
 #include "data/DBObject.h"
 #include "framework/FlagScope.h"
 #include "framework/SQLiteDatabase.h"
+#include "screens/FileMovedNotice.h"
 
 #include <cstdint>
 #include <functional>
@@ -179,9 +180,9 @@ private:
   // unwritten (the cell edits it refused). `succeeded` says what the command did where a note of
   // what failed beside it would otherwise stand beside the bare success report.
   void ReportTransactionEnd(bool rolledBack, const std::string& succeeded, UnwrittenWork work = {});
-  // Another program replaced or deleted the file after it was opened: said in a message and on the
-  // status line, with what was not done ("Nothing was committed"); true then.
-  bool TellFileMoved(const std::string& notDone);
+  // A file of the step was renamed, moved, replaced or deleted after it was opened: said in a
+  // message and on the status line, with what was not done ("Nothing was committed"); true then.
+  bool TellFileMoved(FileMovedNotice::Files files, const std::string& notDone);
   // A commit the file refused, its changes still waiting, as DatabaseExtensions::CommitRefusedText
   // says it; "" when the connection's last call was no such commit.
   std::string CommitRefusedText() const;

@@ -118,7 +118,7 @@ void MainWindow::FinishCellEdits(std::vector<std::string>* refused) {
 void MainWindow::Commit() {
   if (!mDBController) return;
   // Nothing can reach a file another program replaced or deleted: nothing is reported as written.
-  if (TellFileMoved("Nothing was committed")) return;
+  if (TellFileMoved(FileMovedNotice::Files::Written, "Nothing was committed")) return;
   // Rows typed into the pages go into the commit; one the file refuses is reported by its page and
   // waits there. A cell edit it refuses is told by its page and noted with the commit's outcome.
   UnwrittenWork work;
@@ -148,8 +148,8 @@ void MainWindow::Rollback() {
   ReportTransactionEnd(true, open ? "The changes were rolled back." : "Nothing waited to be rolled back.");
 }
 
-bool MainWindow::TellFileMoved(const std::string& notDone) {
-  return FileMovedNotice::Tell(SqliteDB(), notDone, &MainStatus(), this);
+bool MainWindow::TellFileMoved(FileMovedNotice::Files files, const std::string& notDone) {
+  return FileMovedNotice::Tell(SqliteDB(), files, notDone, &MainStatus(), this);
 }
 
 std::string MainWindow::CommitRefusedText() const {
@@ -169,6 +169,10 @@ void MainWindow::ReportTransactionEnd(bool rolledBack, const std::string& succee
   auto db = SqliteDB();
   // A commit with nothing in it since the file undid the work that waited is no success.
   if (const std::string nothing = rolledBack ? "" : NothingCommittedText(); !nothing.empty()) report.shown = nothing;
+  // A commit the file undid says so, as the message does.
+  if (!rolledBack && db && db->Error() && !db->InTransaction() && db->UndoneCount() != mUndoneFollowed && mUndone &&
+      mUndone->atCommit)
+    report.shown = UndoneText();
   // SQL run in an editor and now committed, or changes undone: the tree and the tabs follow (an
   // undone table's tab closes, an undone drop comes back in the tree). A refused commit that kept
   // its transaction changed nothing, and its error stays readable.
@@ -178,8 +182,7 @@ void MainWindow::ReportTransactionEnd(bool rolledBack, const std::string& succee
                                                                                   : FileChange::Committed;
   std::string note = transactionKept ? Note(work, FileChange::Committed) : FollowFileChange(change, std::move(work));
   // Rolled back, the pages show the file the window still holds, which no longer has the name.
-  if (db && rolledBack && db->FileMoved())
-    note = WithNote(note, FileMovedNotice::Moved(*db) + " Close this window and open the file again to see what it holds now.");
+  if (db && rolledBack) note = WithNote(note, FileMovedNotice::RolledBackNote(*db));
   MainStatus().Text(WithNote(report.shown, note, succeeded));
 }
 
@@ -304,12 +307,15 @@ bool MainWindow::CommitBeforeClose() {
   if (!db->InTransaction()) return true;
   MessageDialog ask;
   ask.Message = "The changes to \"" + FileName() + "\" could not be committed.";
-  // Changes for a file that another program replaced or deleted can never reach it.
+  // Changes for a file that was renamed, moved, replaced or deleted reach it only once it is back.
   const std::string refused = CommitRefusedText();
-  ask.Explanation = (refused.empty() ? DatabaseErrorText() : refused) + EndOfLine +
-                    (db->FileMoved() ? "They cannot reach the file. Keep the window open to see them, or close it and "
-                                       "discard the changes."
-                                     : "Keep the window open to commit them later, or close it and discard the changes.");
+  const std::string moved = FileMovedNotice::Moved(*db, FileMovedNotice::Files::Written);
+  if (moved.empty())
+    ask.Explanation = (refused.empty() ? DatabaseErrorText() : refused) + EndOfLine +
+                      "Keep the window open to commit them later, or close it and discard the changes.";
+  else
+    ask.Explanation = moved + " " + FileMovedNotice::WaitingAdvice(*db, FileMovedNotice::Files::Written) + EndOfLine +
+                      "Keep the window open to keep them, or close it and discard them.";
   ask.ActionButton.Caption = "Keep Open";
   ask.AlternateActionButton.Caption = "Discard Changes";
   ask.AlternateActionButton.Visible = true;

@@ -65,8 +65,9 @@ void MainWindow::Tabs_PanelPageAdded(PagePanel& panel, int index) {
         // A statement (a COMMIT among them) refused because another program replaced or deleted the
         // file: what waits cannot reach it, said as Commit says it.
         if (auto db = SqliteDB(); db && report.find(SQLiteDatabase::FileMovedMessage) != std::string::npos &&
-                                  FileMovedNotice::Tell(db, "Nothing was written", nullptr, this))
-          return "Nothing was written: " + FileMovedNotice::Moved(*db);
+                                  FileMovedNotice::Tell(db, FileMovedNotice::Files::Any, "Nothing was written",
+                                                        nullptr, this))
+          return "Nothing was written: " + FileMovedNotice::Moved(*db, FileMovedNotice::Files::Any);
         if (!RenamesToFollow()) return report;
         return WithNote(report, FollowFileChange(FileChange::SchemaChanged));
       }

@@ -13,6 +13,7 @@
 #include "framework/Strings.h"
 #include "framework/Thread.h"
 #include "framework/Timer.h"
+#include "screens/DatabaseErrorDisplay.h"
 #include "screens/TableDetailsScreen.h"
 
 namespace {
@@ -88,14 +89,16 @@ std::string MainWindow::WorkUndoneNote(const std::string& toldWhy) {
 
 std::string MainWindow::UndoneText() const {
   if (!mUndone) return "";
-  // A failed commit is reported as the commit reports it, the message having said the rest.
-  if (mUndone->atCommit) return Reason(*mUndone);
+  if (mUndone->atCommit) return DatabaseExtensions::CommitFailedText(false, Reason(*mUndone));
   return "The changes that waited to be committed were undone by the file: " + Reason(*mUndone) + ".";
 }
 
 std::string MainWindow::NothingCommittedText() const {
   auto db = SqliteDB();
   if (!db || db->Error() || !db->LastWorkUndone()) return "";
+  if (db->LastWorkUndone()->atCommit)
+    return "Nothing was committed: the changes were undone as the last commit failed (" +
+           Reason(*db->LastWorkUndone()) + ").";
   return "Nothing was committed: the changes that waited were undone by the file (" + Reason(*db->LastWorkUndone()) +
          ").";
 }

@@ -139,6 +139,20 @@ TEST_F(SQLiteDatabaseUndoneTest, WorkTheEngineUndoesAsAStatementFailsIsCountedWi
          faults.Fail(SqliteFaults::Call::Write, 2, SQLITE_IOERR_WRITE);
          d.SQLExecuteScript("RELEASE s");
        }, true, true, "disk I/O error"},
+      // A script's own work that its own COMMIT, END or RELEASE was to write: the script asked for
+      // it to reach the file, and it did not.
+      {"a script's own work, its COMMIT failing on the disk", false, [](SQLiteDatabase& d, SqliteFaults& faults) {
+         d.ObserveStatements(faults.FailAtCommit(2, SQLITE_IOERR_WRITE));
+         d.SQLExecuteScript("BEGIN; DELETE FROM t WHERE id = 1; COMMIT");
+       }, true, true, "disk I/O error"},
+      {"a script's own work, its END failing on a full disk", false, [](SQLiteDatabase& d, SqliteFaults& faults) {
+         d.ObserveStatements(faults.FailAtCommit(2, SQLITE_FULL));
+         d.SQLExecuteScript("DELETE FROM t WHERE id = 1; END");
+       }, true, true, "database or disk is full"},
+      {"a script's own work, its RELEASE failing on the disk", false, [](SQLiteDatabase& d, SqliteFaults& faults) {
+         d.ObserveStatements(faults.FailAtCommit(2, SQLITE_IOERR_WRITE));
+         d.SQLExecuteScript("SAVEPOINT a; DELETE FROM t WHERE id = 1; RELEASE a");
+       }, true, true, "disk I/O error"},
       // No such undoing.
       {"a conflict with nothing waiting", false, [](SQLiteDatabase& d, SqliteFaults&) {
          d.SQLExecute("INSERT INTO u VALUES (1)");

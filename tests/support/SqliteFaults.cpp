@@ -294,6 +294,16 @@ void SqliteFaults::Fail(Call call, int nth, int resultCode, bool persistent) {
   s.quietReason.clear();
 }
 
+std::function<void(const std::string&)> SqliteFaults::FailAtCommit(int nth, int resultCode) {
+  return [this, nth, resultCode, armed = false](const std::string& sql) mutable {
+    const size_t start = sql.find_first_not_of(" \t\r\n");
+    const std::string keyword = start == std::string::npos ? "" : sql.substr(start, sql.find_first_of(" \t\r\n;", start) - start);
+    if (armed || (keyword != "COMMIT" && keyword != "END" && keyword != "RELEASE")) return;
+    armed = true;
+    Fail(Call::Write, nth, resultCode);
+  };
+}
+
 void SqliteFaults::Disarm() { Shared().armedCall = -1; }
 
 int SqliteFaults::Count(int kind) const { return Shared().counts[size_t(kind)]; }

@@ -9,6 +9,7 @@
 
 #include "support/FaultSource.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ public:
   // Clears the counts.
   void Fail(Call call, int nth, int resultCode, bool persistent = false);
   int Count(Call call) const { return Count(int(call)); }
+  // An observer of a connection's statements (SQLiteDatabase::ObserveStatements) that arms, once,
+  // the failure of the nth write from the next COMMIT, END or RELEASE the connection starts on: a
+  // commit failing on the disk however it was asked (the 2nd write is past a journal's header).
+  std::function<void(const std::string& sql)> FailAtCommit(int nth, int resultCode);
   static const char* Name(Call call);
 
   // Every kind: open (cannot open), read and write (I/O errors; a write: disk full), sync, lock

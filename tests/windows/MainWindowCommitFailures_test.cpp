@@ -126,15 +126,9 @@ TEST_F(CommitFailuresTest, AFailedCommitIsToldHoweverItWasAskedAndThePagesShowTh
         std::string freshBytes;
         const bool disk = failure.failure == Failure::DiskFull || failure.failure == Failure::IOError;
         // The disk fails under the commit itself (past a journal's header), however it was asked.
-        bool armed = false;
         if (disk)
-          w.SqliteDB()->ObserveStatements([&](const std::string& sql) {
-            const std::string keyword = sql.substr(0, sql.find_first_of(" ;"));
-            if (armed || (keyword != "COMMIT" && keyword != "END" && keyword != "RELEASE")) return;
-            armed = true;
-            faults->Fail(SqliteFaults::Call::Write, wal ? 1 : 2,
-                         failure.failure == Failure::DiskFull ? SQLITE_FULL : SQLITE_IOERR_WRITE);
-          });
+          w.SqliteDB()->ObserveStatements(
+              faults->FailAtCommit(wal ? 1 : 2, failure.failure == Failure::DiskFull ? SQLITE_FULL : SQLITE_IOERR_WRITE));
         if (failure.failure == Failure::Reading) {
           reader.emplace(mPath);
           ASSERT_TRUE(reader->StartReading()) << name;
@@ -181,7 +175,7 @@ TEST_F(CommitFailuresTest, AFailedCommitIsToldHoweverItWasAskedAndThePagesShowTh
         for (const DialogRequest& shown : told.Shown()) {
           const std::string both = shown.message + "\n" + shown.explanation;
           EXPECT_FALSE(Contains(both, kSuccess)) << name << ": " << both;
-          if (Contains(both, "could not be committed") || Contains(both, "replaced or deleted by another program") ||
+          if (Contains(both, "could not be committed") || Contains(both, "renamed, moved, replaced or deleted since it was opened") ||
               Contains(both, "was not written"))
             ++toldFailure;
         }
@@ -248,7 +242,7 @@ TEST_F(CommitFailuresTest, AFailedCommitIsToldHoweverItWasAskedAndThePagesShowTh
           UiEvents::Process();
           const std::string line = w.MainStatus().ShownText();
           if (removed) {
-            EXPECT_EQ(line.rfind("Nothing was committed: the changes that waited were undone by the file (", 0), 0u)
+            EXPECT_EQ(line.rfind("Nothing was committed: the changes were undone as the last commit failed (", 0), 0u)
                 << name << ": " << line;
             EXPECT_EQ(TypedLine(*page), "") << name << ": the row taken away came back";
             EXPECT_EQ(FileRows("shelf"), afterEdit) << name;
@@ -257,7 +251,7 @@ TEST_F(CommitFailuresTest, AFailedCommitIsToldHoweverItWasAskedAndThePagesShowTh
             EXPECT_EQ(FileRows("shelf"), afterEdit + ",4|lid") << name;
           } else if (moved) {
             EXPECT_EQ(line, "Nothing was committed: \"" + file +
-                                "\" was replaced or deleted by another program after it was opened.")
+                                "\" was renamed, moved, replaced or deleted since it was opened.")
                 << name;
             EXPECT_EQ(later.Shown().size(), 1u) << name;
             // Rollback discards what waits; nothing reaches the file of the name.
@@ -354,10 +348,12 @@ TEST_F(CommitFailuresTest, ARefusalAfterWorkThatChangedNothingClaimsNoLoss) {
 }
 
 // A file whose name another program took after the window opened it (replaced, deleted, renamed
-// away): every command that would report the file as written or read again (Commit and Refresh from
-// the toolbar and the menu, the page's Load from its button and the menu) and every write of the
-// page (a cell edit, a new row) reports nothing as written, says what happened and what to do, and
-// the file that now has the name is left byte for byte as the other program wrote it.
+// away, its folder renamed): every command that would report the file as written or read again
+// (Commit and Refresh from the toolbar and the menu, COMMIT typed, the page's Load from its button
+// and the menu, the window's close) and every write of the page (a cell edit, a new row) reports
+// nothing as written, says what happened and what to do, and the file that now has the name is left
+// byte for byte as the other program wrote it. A file that still has a name is told where it is,
+// and put back as told, it takes the commit; one that has none is never offered back.
 TEST_F(CommitFailuresTest, AFileReplacedOrDeletedUnderTheWindowIsToldAndNeverWritten) {
   struct Step {
     const char* name;
@@ -369,6 +365,7 @@ TEST_F(CommitFailuresTest, AFileReplacedOrDeletedUnderTheWindowIsToldAndNeverWri
        "Nothing was committed: "},
       {"Database > Commit", [](MainWindow&, TableDetailsScreen&) { EXPECT_TRUE(Command("SQLCommit")); },
        "Nothing was committed: "},
+      {"COMMIT typed", [](MainWindow& w, TableDetailsScreen&) { RunInSqlPage(w, "COMMIT"); }, "Nothing was written: "},
       {"the toolbar's Refresh", [](MainWindow& w, TableDetailsScreen&) { w.WinToolbar().RefreshButton->Push(); },
        "The tables and views were not read again: "},
       {"Database > Refresh", [](MainWindow&, TableDetailsScreen&) { EXPECT_TRUE(Command("DatabaseRefresh")); },
@@ -377,21 +374,28 @@ TEST_F(CommitFailuresTest, AFileReplacedOrDeletedUnderTheWindowIsToldAndNeverWri
        "The rows were not read again: "},
       {"Data > Load Data", [](MainWindow&, TableDetailsScreen&) { EXPECT_TRUE(Command("TablesLoadData")); },
        "The rows were not read again: "},
+      {"the window's close, kept open", [](MainWindow& w, TableDetailsScreen&) { w.Close(); }, ""},
       {"a cell edit", [](MainWindow&, TableDetailsScreen& page) { EditCell(page, 0, 1, "mug"); }, ""},
       {"a new row", [](MainWindow&, TableDetailsScreen& page) {
          TypeNewRow(page, {"", "lid"});
          page.TableDataList().ListIndex(0);
        }, ""},
   };
-  enum class Way { Replaced, Deleted, RenamedAway };
-  const std::pair<const char*, Way> ways[] = {
-      {"the file replaced", Way::Replaced}, {"the file deleted", Way::Deleted}, {"the file renamed away", Way::RenamedAway}};
+  enum class Way { Replaced, Deleted, RenamedAway, FolderRenamed };
+  const std::pair<const char*, Way> ways[] = {{"the file replaced", Way::Replaced},
+                                              {"the file deleted", Way::Deleted},
+                                              {"the file renamed away", Way::RenamedAway},
+                                              {"its folder renamed", Way::FolderRenamed}};
   for (const auto& [wayName, way] : ways)
     for (const Step& step : steps) {
       const std::string name = std::string(step.name) + ", " + wayName;
-      MainWindow& w = OpenOwnFile(kShelf, false);
-      const std::string file = mPath.substr(mPath.rfind('/') + 1);
+      const std::string dir = mFolder / ("shelf-" + std::to_string(++mFiles));
+      std::filesystem::create_directories(dir);
+      PreferencesModule::Preferences->Set("AutoCommit", false);
+      mPath = MakeFile(dir.substr(dir.rfind('/') + 1) + "/shelf.db", kShelf);
+      MainWindow& w = Open(mPath);
       const std::string elsewhere = mPath + ".elsewhere";
+      const std::string otherDir = dir + "-elsewhere";
       auto page = OpenPage(w, "shelf");
       ASSERT_TRUE(page) << name;
       page->DetailsTab().Value(1);
@@ -400,34 +404,72 @@ TEST_F(CommitFailuresTest, AFileReplacedOrDeletedUnderTheWindowIsToldAndNeverWri
                                          "CREATE TABLE shelf (id INTEGER PRIMARY KEY, item TEXT);"
                                          "INSERT INTO shelf VALUES (7, 'new');");
       const std::string freshBytes = TempFolder::Read(fresh);
-      const std::string oldBytes = TempFolder::Read(mPath);
+      std::string now;  // where the file the window holds is now
       switch (way) {
         case Way::Replaced: ASSERT_EQ(std::rename(fresh.c_str(), mPath.c_str()), 0); break;
         case Way::Deleted: ASSERT_EQ(std::remove(mPath.c_str()), 0); break;
-        case Way::RenamedAway: ASSERT_EQ(std::rename(mPath.c_str(), elsewhere.c_str()), 0); break;
+        case Way::RenamedAway:
+          ASSERT_EQ(std::rename(mPath.c_str(), elsewhere.c_str()), 0);
+          now = elsewhere;
+          break;
+        case Way::FolderRenamed:
+          ASSERT_EQ(std::rename(dir.c_str(), otherDir.c_str()), 0);
+          now = otherDir + "/shelf.db";
+          break;
       }
 
-      DialogResponder told;
+      DialogResponder told;  // the close's question: "Keep Open"
       step.run(w, *page);
       UiEvents::Process(200);
+      ASSERT_FALSE(w.IsClosed()) << name;
 
       ASSERT_EQ(told.Shown().size(), 1u) << name;
       const DialogRequest& shown = told.Shown()[0];
       const std::string both = shown.message + "\n" + shown.explanation;
-      EXPECT_TRUE(Contains(both, "replaced or deleted by another program after it was opened")) << name << ": " << both;
+      const std::string moved = "\"shelf.db\" was renamed, moved, replaced or deleted since it was opened.";
+      EXPECT_TRUE(Contains(both, "renamed, moved, replaced or deleted since it was opened")) << name << ": " << both;
       EXPECT_FALSE(Contains(both, kSuccess)) << name;
-      if (*step.toldLine) {
-        EXPECT_EQ(shown.message, "\"" + file + "\" was replaced or deleted by another program after it was opened.")
-            << name;
+      const std::string putBack = "\"shelf.db\" is now \"" + now + "\": once it is back at \"" + mPath +
+                                  "\", Commit writes the changes to it.";
+      const bool advised = Contains(shown.explanation, putBack);
+      const bool wordsOfAMove = *step.toldLine || Contains(step.name, "close");
+      if (wordsOfAMove) {
         EXPECT_TRUE(Contains(shown.explanation, "Rollback discards them")) << name << ": " << shown.explanation;
-        EXPECT_TRUE(Contains(shown.explanation, "close this window and open the file again")) << name;
-        EXPECT_EQ(w.MainStatus().ShownText().rfind(step.toldLine, 0), 0u) << name << ": " << w.MainStatus().ShownText();
+        // Put back where it still has a name; never offered where it has none.
+        EXPECT_EQ(advised, !now.empty()) << name << ": " << shown.explanation;
+      }
+      if (*step.toldLine) {
+        EXPECT_EQ(shown.message, moved) << name;
+        // Opened afresh from its name only where it has no other.
+        EXPECT_EQ(Contains(shown.explanation, "close this window and open the file again"), now.empty()) << name;
+        EXPECT_EQ(w.MainStatus().ShownText(), step.toldLine + moved) << name;
+      } else if (wordsOfAMove) {
+        EXPECT_EQ(shown.message, "The changes to \"shelf.db\" could not be committed.") << name;
+        EXPECT_TRUE(Contains(shown.explanation, moved)) << name << ": " << shown.explanation;
       } else {
         EXPECT_TRUE(Contains(shown.message, "was not written")) << name << ": " << shown.message;
       }
       EXPECT_EQ(StoredLines(*page), "1|cup,2|jar") << name << ": what the window held stays";
       EXPECT_TRUE(w.SqliteDB()->InTransaction()) << name << ": the deletion still waits";
 
+      if (!now.empty()) {
+        // As advised: put back, the file takes the commit.
+        const bool back = way == Way::RenamedAway ? std::rename(elsewhere.c_str(), mPath.c_str()) == 0
+                                                  : std::rename(otherDir.c_str(), dir.c_str()) == 0;
+        ASSERT_TRUE(back) << name;
+        DialogResponder later;
+        if (!TypedLine(*page).empty()) {
+          page->TableDataList().ListIndex(page->TableDataList().LastIndex());
+          page->DataActionBar().RemoveButtonPressed();
+        }
+        w.WinToolbar().CommitButton->Push();
+        UiEvents::Process();
+        EXPECT_FALSE(w.SqliteDB()->InTransaction()) << name;
+        EXPECT_EQ(w.MainStatus().ShownText(), kSuccess) << name;
+        EXPECT_EQ(FileRows("shelf"), "1|cup,2|jar") << name << ": the deletion did not reach the file";
+        CloseWindow(w);
+        continue;
+      }
       // Rollback discards it; the file of the name is as the other program left it.
       w.WinToolbar().RollbackButton->Push();
       UiEvents::Process();
@@ -439,14 +481,10 @@ TEST_F(CommitFailuresTest, AFileReplacedOrDeletedUnderTheWindowIsToldAndNeverWri
         page->DataActionBar().RemoveButtonPressed();
       }
       CloseWindow(w);
-      switch (way) {
-        case Way::Replaced: EXPECT_EQ(TempFolder::Read(mPath), freshBytes) << name; break;
-        case Way::Deleted: EXPECT_FALSE(std::filesystem::exists(mPath)) << name; break;
-        case Way::RenamedAway:
-          EXPECT_FALSE(std::filesystem::exists(mPath)) << name;
-          EXPECT_EQ(TempFolder::Read(elsewhere), oldBytes) << name << ": the file under its new name was written to";
-          break;
-      }
+      if (way == Way::Replaced)
+        EXPECT_EQ(TempFolder::Read(mPath), freshBytes) << name;
+      else
+        EXPECT_FALSE(std::filesystem::exists(mPath)) << name;
     }
 }
 
