@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -229,9 +230,10 @@ private:
   void KeepRefusal(int column, const std::string& why);
   // What a write of the grid's own did to the table's rows, as the engine tells it (the rows a
   // REPLACE took out, what triggers wrote): each row touched, in the order first touched, whether
-  // it was in the table before, and the row as the table holds it now (none when it is gone), for
-  // the rows a line shows and the rows new to the table. Nothing when the write touched only the
-  // row written (its rowid now) or when the rows could not be read (the error shown).
+  // it was in the table before, and the row as the table holds it now (none when it is gone or the
+  // page's query no longer gives it), for the rows a line shows and the rows new to the table.
+  // Nothing when the write touched only the row written (its rowid now) or when the rows could not
+  // be read (the error shown).
   struct WriteEffects {
     struct Row {
       int64_t rowid = 0;
@@ -239,20 +241,34 @@ private:
       std::optional<std::vector<std::string>> now;
     };
     std::vector<Row> rows;
+    // Under a row limit: the rowids the page's query gives now, in its order, and the rows of them
+    // that no line showed, as the table holds them.
+    std::optional<std::vector<int64_t>> order;
+    std::unordered_map<int64_t, std::vector<std::string>> coming;
   };
   // Read before the commit, whose error must stay.
   WriteEffects ReadWriteEffects(const std::vector<SQLiteDatabase::RowChange>& changes, std::optional<int64_t> written);
-  // The lines follow: those of rows no longer there leave the grid, those of rows changed show them
-  // as stored, and rows new to the table come in at the end. `line` shows the row written, tagged
+  // The lines follow: those of rows no longer there (or no longer the query's) leave the grid, those
+  // of rows changed show them as stored, and rows new to the table come in at the end, or under a
+  // row limit where the query gives them (ArrangeLines). `line` shows the row written, tagged
   // with its rowid now (-1 for none); it follows its line, -1 when that left too. The row count is
   // shown when lines came or went, unless `showCount` is false.
   void FollowWrite(const WriteEffects& effects, int& line, bool showCount = true);
   bool IsTableOf(const SQLiteDatabase::RowChange& change) const;
-  // Which of the rows the page's own query (the filter and the limit of the grid's last read)
-  // gives now: the rows new to the table that the grid shows. Nothing when they could not be read.
-  std::optional<std::unordered_set<int64_t>> InShownQuery(const std::vector<int64_t>& rowids);
+  // Which of the rows the page's own query (the filter and the limit of the grid's last read) gives
+  // now; under a limit, every row it gives in `order` too, in its order. Nothing when they could
+  // not be read.
+  std::optional<std::unordered_set<int64_t>> InShownQuery(const std::vector<int64_t>& rowids,
+                                                          std::vector<int64_t>* order = nullptr);
   // The rowid of the row the statement itself inserted into the table; none when it skipped it.
   std::optional<int64_t> InsertedRowID(const std::vector<SQLiteDatabase::RowChange>& changes) const;
+  // Under a row limit the lines of stored rows become those the page's query gives (`order`, in its
+  // order), and the row written, which keeps its line where the query leaves it out, as a row typed
+  // past the limit does. The lines that stay keep their order; each row that no line showed comes
+  // in (its cells from `coming`) after the row before it in the query's order, or at the top. The
+  // new row typed stays last; the selection, `line` and the edited line follow their rows.
+  void ArrangeLines(const std::vector<int64_t>& order,
+                    const std::unordered_map<int64_t, std::vector<std::string>>& coming, int& line);
   // Takes a line out of the grid; the markers, `line` and the edited line move with the lines below.
   void TakeOutLine(int out, int& line);
   // A line for a stored row at the end, above the new row typed when there is one.
