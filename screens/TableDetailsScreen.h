@@ -35,6 +35,7 @@
 #include "framework/ScrollBar.h"
 #include "framework/TabPanel.h"
 #include "framework/TextField.h"
+#include "screens/TransactionLines.h"
 
 class DatabaseField;
 class Graphics;
@@ -92,6 +93,10 @@ public:
     // typed row with it, unless discarded). When they failed part way, why and which rows the grid
     // now shows (the first, read before the error). "" when they were all read.
     std::string unread;
+    // Rows not read again after work that waited was discarded: the lines of rows the page's own
+    // writes changed in it were taken off; the rows, read while it waited, may still show it.
+    bool linesTakenOff = false;
+    bool mayShowDiscarded = false;
   };
   // Once the window's transaction has ended, or the schema changed under the page: the rows as
   // the file holds them now, read again with the current limit and filter, the grid keeping its
@@ -104,6 +109,9 @@ public:
   // where no other typed row waits. Rows that cannot be read leave the grid as it was; rows that
   // fail part way leave it with those read before the error.
   Unwritten ReloadData(const std::shared_ptr<DBObject>& object, const DBObjectList& objects, TypedRow typed);
+  // Once the window's transaction has ended and the file could not be read at all (the window says
+  // why): the grid stays as it was, as when ReloadData cannot read the rows.
+  Unwritten NotReadAgain(TypedRow typed);
   // The page's table or view is gone from the file (the page goes with it): a cell edit still open
   // is closed without its change, and nothing is written. Answers what was typed and went.
   Unwritten TableGone();
@@ -180,6 +188,15 @@ private:
   // Puts a held row back as the waiting row under the columns of its names; false when a column
   // of its text is gone or the rows are not edited.
   bool PutBackTypedRow(const HeldRow& row);
+  // Closes a cell edit still open without writing it (the caller holds writes) and holds the
+  // typed row.
+  std::optional<HeldRow> CloseEditUnwritten(Unwritten& unwritten);
+  // The rows could not be read again after the transaction's end: the grid keeps its lines, but
+  // for those of work the end discarded that the page's own writes made, and the typed row goes
+  // (Discard) or waits (Keep); the row typed and inserted last, undone by the file, waits again.
+  void FollowUnread(const std::optional<HeldRow>& held, TypedRow typed, Unwritten& unwritten);
+  // Whether the row typed and inserted last was undone by the file since, with no commit.
+  bool LastInsertUndone() const;
   std::string ShownColumns() const;
   void FillRows(RecordSet& rs, int fields, ListboxRows& rows);
   void LimitRowsCheck_Action();
@@ -254,6 +271,9 @@ private:
   // with its rowid now (-1 for none); it follows its line, -1 when that left too. The row count is
   // shown when lines came or went, unless `showCount` is false.
   void FollowWrite(const WriteEffects& effects, int& line, bool showCount = true);
+  // Notes the lines that the page's own write changed, waiting in the transaction: the rows of its
+  // table the write changed, and those its lines take in as they follow it (TransactionLines).
+  void NoteWrite(const std::vector<SQLiteDatabase::RowChange>& changes, const WriteEffects& effects);
   bool IsTableOf(const SQLiteDatabase::RowChange& change) const;
   // Which of the rows the page's own query (the filter and the limit of the grid's last read) gives
   // now; under a limit, every row it gives in `order` too, in its order. Nothing when they could
@@ -287,6 +307,7 @@ private:
     int64_t undone = 0;
   };
   std::optional<InsertedRow> mLastInserted;
+  TransactionLines mTransactionLines;
   bool ShowStoredRow(int row, int64_t rowid);
   void ShowStatus(const std::string& text);
   // "n rows" for the rows the grid shows now.

@@ -104,7 +104,8 @@ TableDetailsScreen::WriteEffects TableDetailsScreen::ReadWriteEffects(const std:
   }
   if (limited) {
     for (int64_t rowid : order)
-      if (!shown.count(rowid) && !(written && rowid == *written) && coming.insert(rowid).second) toRead.push_back(rowid);
+      if (!shown.count(rowid) && !(written && rowid == *written) && coming.insert(rowid).second)
+        toRead.push_back(rowid);
     effects.order = std::move(order);
   }
   const int columns = mTableDataList.ColumnCount();
