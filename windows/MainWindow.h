@@ -287,6 +287,9 @@ private:
   // the pages.
   int64_t mUndoneTold = 0;
   int64_t mUndoneFollowed = 0;
+  // Whether the last following read the tree and every page again (another program may have held
+  // the file).
+  bool mFollowedAll = true;
   // The last undoing: why.
   std::optional<SQLiteDatabase::WorkUndone> mUndone;
   std::unique_ptr<Timer> mTellUndone;

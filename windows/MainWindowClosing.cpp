@@ -280,6 +280,7 @@ std::string MainWindow::FollowFileChange(FileChange change, UnwrittenWork work) 
         Thread::YieldPoint();
       }
     }
+    mFollowedAll = false;
     TellDiscardedShown(work, change, SchemaUnreadText());
     return WithNote(SchemaUnreadText(), Note(work, change));
   }
@@ -301,6 +302,7 @@ std::string MainWindow::FollowFileChange(FileChange change, UnwrittenWork work) 
     }
     Thread::YieldPoint();
   }
+  mFollowedAll = rowsUnread.empty();
   TellDiscardedShown(work, change, rowsUnread);
   return WithNote(rowsUnread, Note(work, change));
 }

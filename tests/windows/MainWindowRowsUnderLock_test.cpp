@@ -272,9 +272,10 @@ TEST_F(RowsUnderLockTest, ADamagedTableReadAgainShowsTheRowsReadBeforeItsErrorAn
 // contrast), and another program takes the file as the locks go: as the rows are read again, or
 // already as the tables and views are. No line shows a discarded change as stored where the page
 // knows it (the lines of its own writes are taken off); where it cannot know (rows read while the
-// work waited), the line and a message say that it may still show them until Load. Once the other
-// program lets go, editing or deleting a line writes only where the line shows what the file holds
-// (read back through a second connection), and Load shows the file.
+// work waited), the line and a message say that it may still show them until Load, and the message
+// of the file's undoing claims no rows read again. Once the other program lets go, editing or
+// deleting a line writes only where the line shows what the file holds (read back through a second
+// connection), and Load shows the file.
 TEST_F(RowsUnderLockTest, DiscardedWorkNeverShowsAsStoredWhenTheRowsCannotBeReadAgain) {
   const char* schema =
       "CREATE TABLE shelf (id INTEGER PRIMARY KEY, item TEXT);"
@@ -404,6 +405,15 @@ TEST_F(RowsUnderLockTest, DiscardedWorkNeverShowsAsStoredWhenTheRowsCannotBeRead
                 << shown.explanation;
           }
         EXPECT_EQ(toldShown, !committed && work.mayShow ? 1 : 0);
+        // The file's undoing is told in a message of its own, which claims no rows read again.
+        int toldUndone = 0;
+        for (const DialogRequest& shown : told.Shown())
+          if (shown.message.find("were undone by the file") != std::string::npos) {
+            ++toldUndone;
+            EXPECT_EQ(shown.explanation.find("are read again"), std::string::npos) << shown.explanation;
+            EXPECT_NE(shown.explanation.find("could not all be read again"), std::string::npos) << shown.explanation;
+          }
+        EXPECT_EQ(toldUndone, end == End::UndoneByTheFile ? 1 : 0);
         EXPECT_EQ(says("The page of shelf no longer shows the lines of changes " + by + "."),
                   !committed && work.knows)
             << line;
