@@ -166,8 +166,8 @@ private:
     std::vector<std::string> waiting;    // not in the commit, still on its page
     std::vector<std::string> typedAgain;  // inserted, undone by the file, on its page again as typed
     // Pages whose rows could not be read again after work that waited was discarded ("the page of
-    // tags"): those that took off the lines of changes their own writes made, and those whose rows,
-    // read while the work waited, may still show it until Load.
+    // tags"): those whose rows, read while the work waited, may still show it until Load, and the
+    // others that took off the lines of changes their own writes made.
     std::vector<std::string> takenOff;
     std::vector<std::string> mayShow;
   };

@@ -268,8 +268,11 @@ std::string MainWindow::FollowFileChange(FileChange change, UnwrittenWork work) 
     if (unwritten.rowWaits && (change == FileChange::Committed || change == FileChange::RolledBack))
       work.waiting.push_back("the row typed in " + name);
     if (unwritten.rowTypedAgain) work.typedAgain.push_back("the row typed in " + name);
-    if (unwritten.linesTakenOff) work.takenOff.push_back("the page of " + name);
-    if (unwritten.mayShowDiscarded) work.mayShow.push_back("the page of " + name);
+    // A page that may still show discarded changes says that alone: the lines it took off are some.
+    if (unwritten.mayShowDiscarded)
+      work.mayShow.push_back("the page of " + name);
+    else if (unwritten.linesTakenOff)
+      work.takenOff.push_back("the page of " + name);
   };
   if (!read) {
     // Work that waited and is gone must not go on showing as stored on the pages, unread as well.

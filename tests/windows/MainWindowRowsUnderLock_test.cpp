@@ -415,7 +415,7 @@ TEST_F(RowsUnderLockTest, DiscardedWorkNeverShowsAsStoredWhenTheRowsCannotBeRead
           }
         EXPECT_EQ(toldUndone, end == End::UndoneByTheFile ? 1 : 0);
         EXPECT_EQ(says("The page of shelf no longer shows the lines of changes " + by + "."),
-                  !committed && work.knows)
+                  !committed && work.knows && !work.mayShow)
             << line;
         EXPECT_EQ(says("The page of shelf may still show changes " + by + ", until Load."), !committed && work.mayShow)
             << line;
