@@ -40,7 +40,9 @@ void TableDetailsScreen::LoadData() {
   if (!SaveWaitingRow()) return;
   // A new load starts at its first row, wherever the grid stood before; one that fails leaves it
   // where it stood.
-  if (ReadRows() != RowsRead::None) mTableDataList.ScrollPosition(0);
+  if (ReadRows() == RowsRead::None) return;
+  mTransactionLines.Read(*mSqliteDB);
+  mTableDataList.ScrollPosition(0);
 }
 
 TableDetailsScreen::RowsRead TableDetailsScreen::ReadRows() {
@@ -138,11 +140,7 @@ TableDetailsScreen::Unwritten TableDetailsScreen::ReloadData(const std::shared_p
   const int top = mTableDataList.ScrollPosition();
   int64_t selected = 0;
   const bool wasSelected = IsStoredRow(mTableDataList.ListIndex(), selected);
-  // An edit still open ends unwritten: a stored cell's change goes, a new row's text stays with it.
-  mEditDropped = false;
-  mTableDataList.EndEdit();
-  unwritten.editDropped = mEditDropped;
-  const std::optional<HeldRow> held = HoldTypedRow();
+  const std::optional<HeldRow> held = CloseEditUnwritten(unwritten);
 
   // The schema was read again: the page shows its object's new record in its lists too.
   if (object != mTable) {
@@ -154,18 +152,11 @@ TableDetailsScreen::Unwritten TableDetailsScreen::ReloadData(const std::shared_p
   }
   const RowsRead read = ReadRows();
   if (read == RowsRead::None) {
-    // The grid stays as it was, and the typed row on it, unless the end discards it.
     unwritten.unread = RowsUnreadText();
-    if (held && typed == TypedRow::Keep) {
-      unwritten.rowWaits = true;
-    } else if (held) {
-      TakeOutNewRow(mTableDataList.ListCount() - 1);
-      unwritten.rowDropped = true;
-    }
-    if (typed == TypedRow::Discard) mLastInserted.reset();
-    ORVANE_CHECK_INVARIANTS(CheckSaveRow("a reload after a transaction's end that could not read the rows"));
+    FollowUnread(held, typed, unwritten);
     return unwritten;
   }
+  mTransactionLines.Read(*mSqliteDB);
   // Rows read only part way are in the grid: the typed row and the selection follow as after any read.
   if (read == RowsRead::Part) unwritten.unread = mRowsCutText;
   if (held) {
@@ -173,8 +164,7 @@ TableDetailsScreen::Unwritten TableDetailsScreen::ReloadData(const std::shared_p
       unwritten.rowWaits = true;
     else
       unwritten.rowDropped = true;
-  } else if (typed == TypedRow::Keep && mLastInserted && mSqliteDB->CommitCount() == mLastInserted->commits &&
-             mSqliteDB->UndoneCount() != mLastInserted->undone) {
+  } else if (typed == TypedRow::Keep && LastInsertUndone()) {
     // The file undid the row's insert before any commit: what was typed is not lost.
     unwritten.rowTypedAgain = PutBackTypedRow(mLastInserted->row);
   }
@@ -201,10 +191,7 @@ TableDetailsScreen::Unwritten TableDetailsScreen::TableGone() {
   TellRefusedEdits();
   Unwritten gone;
   FlagScope holding(mWritesHeld);
-  mEditDropped = false;
-  mTableDataList.EndEdit();
-  gone.editDropped = mEditDropped;
-  gone.rowDropped = HoldTypedRow().has_value();
+  gone.rowDropped = CloseEditUnwritten(gone).has_value();
   return gone;
 }
 

@@ -224,6 +224,7 @@ void TableDetailsScreen::TableDataList_CellAction(int row, int column) {
       }
     }
   }
+  NoteWrite(changes, effects);
   // A write to the rowid's own column moved the row: later edits and Delete follow it. What else
   // the write did (a row a REPLACE took out, a trigger's writes) shows in the grid too; a refused
   // commit's error stays on the line.
@@ -425,6 +426,7 @@ bool TableDetailsScreen::InsertWaitingRow() {
       return false;
     }
   }
+  NoteWrite(changes, effects);
   int written = rowid ? row : -1;
   FollowWrite(effects, written, !mSqliteDB->Error());
   if (rowid) return true;

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -34,6 +35,7 @@
 #include "framework/ScrollBar.h"
 #include "framework/TabPanel.h"
 #include "framework/TextField.h"
+#include "screens/TransactionLines.h"
 
 class DatabaseField;
 class Graphics;
@@ -91,6 +93,10 @@ public:
     // typed row with it, unless discarded). When they failed part way, why and which rows the grid
     // now shows (the first, read before the error). "" when they were all read.
     std::string unread;
+    // Rows not read again after work that waited was discarded: the lines of rows the page's own
+    // writes changed in it were taken off; the rows, read while it waited, may still show it.
+    bool linesTakenOff = false;
+    bool mayShowDiscarded = false;
   };
   // Once the window's transaction has ended, or the schema changed under the page: the rows as
   // the file holds them now, read again with the current limit and filter, the grid keeping its
@@ -103,6 +109,9 @@ public:
   // where no other typed row waits. Rows that cannot be read leave the grid as it was; rows that
   // fail part way leave it with those read before the error.
   Unwritten ReloadData(const std::shared_ptr<DBObject>& object, const DBObjectList& objects, TypedRow typed);
+  // Once the window's transaction has ended and the file could not be read at all (the window says
+  // why): the grid stays as it was, as when ReloadData cannot read the rows.
+  Unwritten NotReadAgain(TypedRow typed);
   // The page's table or view is gone from the file (the page goes with it): a cell edit still open
   // is closed without its change, and nothing is written. Answers what was typed and went.
   Unwritten TableGone();
@@ -179,6 +188,15 @@ private:
   // Puts a held row back as the waiting row under the columns of its names; false when a column
   // of its text is gone or the rows are not edited.
   bool PutBackTypedRow(const HeldRow& row);
+  // Closes a cell edit still open without writing it (the caller holds writes) and holds the
+  // typed row.
+  std::optional<HeldRow> CloseEditUnwritten(Unwritten& unwritten);
+  // The rows could not be read again after the transaction's end: the grid keeps its lines, but
+  // for those of work the end discarded that the page's own writes made, and the typed row goes
+  // (Discard) or waits (Keep); the row typed and inserted last, undone by the file, waits again.
+  void FollowUnread(const std::optional<HeldRow>& held, TypedRow typed, Unwritten& unwritten);
+  // Whether the row typed and inserted last was undone by the file since, with no commit.
+  bool LastInsertUndone() const;
   std::string ShownColumns() const;
   void FillRows(RecordSet& rs, int fields, ListboxRows& rows);
   void LimitRowsCheck_Action();
@@ -229,9 +247,10 @@ private:
   void KeepRefusal(int column, const std::string& why);
   // What a write of the grid's own did to the table's rows, as the engine tells it (the rows a
   // REPLACE took out, what triggers wrote): each row touched, in the order first touched, whether
-  // it was in the table before, and the row as the table holds it now (none when it is gone), for
-  // the rows a line shows and the rows new to the table. Nothing when the write touched only the
-  // row written (its rowid now) or when the rows could not be read (the error shown).
+  // it was in the table before, and the row as the table holds it now (none when it is gone or the
+  // page's query no longer gives it), for the rows a line shows and the rows new to the table.
+  // Nothing when the write touched only the row written (its rowid now) or when the rows could not
+  // be read (the error shown).
   struct WriteEffects {
     struct Row {
       int64_t rowid = 0;
@@ -239,20 +258,37 @@ private:
       std::optional<std::vector<std::string>> now;
     };
     std::vector<Row> rows;
+    // Under a row limit: the rowids the page's query gives now, in its order, and the rows of them
+    // that no line showed, as the table holds them.
+    std::optional<std::vector<int64_t>> order;
+    std::unordered_map<int64_t, std::vector<std::string>> coming;
   };
   // Read before the commit, whose error must stay.
   WriteEffects ReadWriteEffects(const std::vector<SQLiteDatabase::RowChange>& changes, std::optional<int64_t> written);
-  // The lines follow: those of rows no longer there leave the grid, those of rows changed show them
-  // as stored, and rows new to the table come in at the end. `line` shows the row written, tagged
+  // The lines follow: those of rows no longer there (or no longer the query's) leave the grid, those
+  // of rows changed show them as stored, and rows new to the table come in at the end, or under a
+  // row limit where the query gives them (ArrangeLines). `line` shows the row written, tagged
   // with its rowid now (-1 for none); it follows its line, -1 when that left too. The row count is
   // shown when lines came or went, unless `showCount` is false.
   void FollowWrite(const WriteEffects& effects, int& line, bool showCount = true);
+  // Notes the lines that the page's own write changed, waiting in the transaction: the rows of its
+  // table the write changed, and those its lines take in as they follow it (TransactionLines).
+  void NoteWrite(const std::vector<SQLiteDatabase::RowChange>& changes, const WriteEffects& effects);
   bool IsTableOf(const SQLiteDatabase::RowChange& change) const;
-  // Which of the rows the page's own query (the filter and the limit of the grid's last read)
-  // gives now: the rows new to the table that the grid shows. Nothing when they could not be read.
-  std::optional<std::unordered_set<int64_t>> InShownQuery(const std::vector<int64_t>& rowids);
+  // Which of the rows the page's own query (the filter and the limit of the grid's last read) gives
+  // now; under a limit, every row it gives in `order` too, in its order. Nothing when they could
+  // not be read.
+  std::optional<std::unordered_set<int64_t>> InShownQuery(const std::vector<int64_t>& rowids,
+                                                          std::vector<int64_t>* order = nullptr);
   // The rowid of the row the statement itself inserted into the table; none when it skipped it.
   std::optional<int64_t> InsertedRowID(const std::vector<SQLiteDatabase::RowChange>& changes) const;
+  // Under a row limit the lines of stored rows become those the page's query gives (`order`, in its
+  // order), and the row written, which keeps its line where the query leaves it out, as a row typed
+  // past the limit does. The lines that stay keep their order; each row that no line showed comes
+  // in (its cells from `coming`) after the row before it in the query's order, or at the top. The
+  // new row typed stays last; the selection, `line` and the edited line follow their rows.
+  void ArrangeLines(const std::vector<int64_t>& order,
+                    const std::unordered_map<int64_t, std::vector<std::string>>& coming, int& line);
   // Takes a line out of the grid; the markers, `line` and the edited line move with the lines below.
   void TakeOutLine(int out, int& line);
   // A line for a stored row at the end, above the new row typed when there is one.
@@ -271,6 +307,7 @@ private:
     int64_t undone = 0;
   };
   std::optional<InsertedRow> mLastInserted;
+  TransactionLines mTransactionLines;
   bool ShowStoredRow(int row, int64_t rowid);
   void ShowStatus(const std::string& text);
   // "n rows" for the rows the grid shows now.

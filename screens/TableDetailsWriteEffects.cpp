@@ -69,30 +69,44 @@ TableDetailsScreen::WriteEffects TableDetailsScreen::ReadWriteEffects(const std:
   if (onlyTheWrittenRow) effects.rows.clear();
   if (effects.rows.empty()) return effects;
 
-  // The rows to read again: those a line shows, and those new to the table that the page's own
-  // query gives (a trigger's rows outside its filter or past its limit are none of the page's).
+  // Every row the write touched, but the row written, is the page's only where the page's own query
+  // gives it: a trigger's row outside the filter or past the limit is none of the page's, and a
+  // row changed out of the filter leaves it. Under a limit the query also says which rows fill the
+  // page and in what order: a row that comes in before the limit pushes the last out.
   std::unordered_set<int64_t> shown;
   for (int l = 0; l < mTableDataList.ListCount(); ++l) {
     int64_t rowid = 0;
-    if (IsStoredRow(l, rowid) && seen.count(rowid)) shown.insert(rowid);
+    if (IsStoredRow(l, rowid)) shown.insert(rowid);
   }
-  std::vector<int64_t> arrived;
+  const bool limited = mShownLimit > 0;
+  std::vector<int64_t> asked;
   for (const WriteEffects::Row& row : effects.rows)
-    if (!row.wasThere && !shown.count(row.rowid)) arrived.push_back(row.rowid);
+    if (!(written && row.rowid == *written)) asked.push_back(row.rowid);
   // Rows that cannot be read leave the lines as they are, and the user learns why.
   auto unread = [this] {
     ShowDatabaseError();
     return WriteEffects();
   };
-  std::optional<std::unordered_set<int64_t>> admitted;
-  if (!arrived.empty() && !(admitted = InShownQuery(arrived))) return unread();
+  std::vector<int64_t> order;
+  const auto given = InShownQuery(asked, limited ? &order : nullptr);
+  if (!given) return unread();
+  // The rows to read: the row written, the touched rows the page shows or gains, and under a limit
+  // every row the query gives that no line shows.
   std::unordered_map<int64_t, size_t> wanted;
+  std::unordered_set<int64_t> coming;
   std::vector<int64_t> toRead;
   for (size_t i = 0; i < effects.rows.size(); ++i) {
-    const int64_t rowid = effects.rows[i].rowid;
-    if (!shown.count(rowid) && !(admitted && admitted->count(rowid))) continue;
-    wanted.emplace(rowid, i);
-    toRead.push_back(rowid);
+    const WriteEffects::Row& row = effects.rows[i];
+    const bool own = written && row.rowid == *written;
+    if (!own && (!given->count(row.rowid) || (!shown.count(row.rowid) && (limited || row.wasThere)))) continue;
+    wanted.emplace(row.rowid, i);
+    toRead.push_back(row.rowid);
+  }
+  if (limited) {
+    for (int64_t rowid : order)
+      if (!shown.count(rowid) && !(written && rowid == *written) && coming.insert(rowid).second)
+        toRead.push_back(rowid);
+    effects.order = std::move(order);
   }
   const int columns = mTableDataList.ColumnCount();
   for (const std::string& list : RowidLists(toRead)) {
@@ -101,17 +115,22 @@ TableDetailsScreen::WriteEffects TableDetailsScreen::ReadWriteEffects(const std:
     if (mSqliteDB->Error() || !rs) return unread();
     const int fields = std::min(rs->FieldCount(), columns + 1);
     for (; !rs->EOF(); rs->MoveNext()) {
-      const auto found = wanted.find(rs->IdxField(1).Int64Value());
-      if (found == wanted.end()) continue;
-      auto& cells = effects.rows[found->second].now.emplace();
-      for (int i = 2; i <= fields; ++i) cells.push_back(VariantExtensions::DisplayValue(rs->IdxField(i)));
+      const int64_t rowid = rs->IdxField(1).Int64Value();
+      std::vector<std::string>* cells = nullptr;
+      if (const auto found = wanted.find(rowid); found != wanted.end())
+        cells = &effects.rows[found->second].now.emplace();
+      else if (coming.count(rowid))
+        cells = &effects.coming[rowid];
+      if (!cells) continue;
+      for (int i = 2; i <= fields; ++i) cells->push_back(VariantExtensions::DisplayValue(rs->IdxField(i)));
       Thread::YieldPoint();
     }
   }
   return effects;
 }
 
-std::optional<std::unordered_set<int64_t>> TableDetailsScreen::InShownQuery(const std::vector<int64_t>& rowids) {
+std::optional<std::unordered_set<int64_t>> TableDetailsScreen::InShownQuery(const std::vector<int64_t>& rowids,
+                                                                            std::vector<int64_t>* order) {
   std::unordered_set<int64_t> asked(rowids.begin(), rowids.end()), given;
   if (mShownLimit > 0) {
     // Which rows a limit lets in depends on the order in which the engine reads them: the query
@@ -119,7 +138,9 @@ std::optional<std::unordered_set<int64_t>> TableDetailsScreen::InShownQuery(cons
     auto rs = mSqliteDB->SQLSelect(RowsQuery(mRowIDName, mShownFilter, mShownLimit));
     if (mSqliteDB->Error() || !rs) return std::nullopt;
     for (; !rs->EOF(); rs->MoveNext()) {
-      if (const int64_t rowid = rs->IdxField(1).Int64Value(); asked.count(rowid)) given.insert(rowid);
+      const int64_t rowid = rs->IdxField(1).Int64Value();
+      if (asked.count(rowid)) given.insert(rowid);
+      if (order) order->push_back(rowid);
       Thread::YieldPoint();
     }
     if (mSqliteDB->Error()) return std::nullopt;
@@ -156,10 +177,95 @@ void TableDetailsScreen::FollowWrite(const WriteEffects& effects, int& line, boo
     }
     for (int c = 0; c < int(now->size()); ++c) mTableDataList.Cell(l, c, (*now)[size_t(c)]);
   }
-  for (const WriteEffects::Row& row : effects.rows)
-    if (!row.wasThere && row.now && !(hasWritten && row.rowid == written)) AppendStoredLine(row.rowid, *row.now);
+  if (effects.order) {
+    ArrangeLines(*effects.order, effects.coming, line);
+  } else {
+    for (const WriteEffects::Row& row : effects.rows)
+      if (!row.wasThere && row.now && !(hasWritten && row.rowid == written)) AppendStoredLine(row.rowid, *row.now);
+  }
   ORVANE_CHECK_INVARIANTS(CheckSaveRow("the lines following a write"));
   if (showCount && mTableDataList.ListCount() != lines) ShowRowCount();
+}
+
+void TableDetailsScreen::ArrangeLines(const std::vector<int64_t>& order,
+                                      const std::unordered_map<int64_t, std::vector<std::string>>& coming, int& line) {
+  const int count = mTableDataList.ListCount();
+  const int stored = IsNewRow(count - 1) ? count - 1 : count;
+  int64_t written = 0;
+  const bool hasWritten = line >= 0 && line < stored && IsStoredRow(line, written);
+  const std::unordered_set<int64_t> given(order.begin(), order.end());
+  // The rows that come in, each after the row before it in the query's order (0 stands for the top):
+  // what follows each row, in a chain.
+  std::unordered_set<int64_t> kept;
+  for (int l = 0; l < stored; ++l) {
+    int64_t rowid = 0;
+    if (IsStoredRow(l, rowid) && (given.count(rowid) || (hasWritten && l == line))) kept.insert(rowid);
+  }
+  std::unordered_map<int64_t, int64_t> next;
+  std::optional<int64_t> before, top;
+  for (int64_t rowid : order) {
+    if (!kept.count(rowid)) {
+      if (!coming.count(rowid)) continue;
+      if (before)
+        next[*before] = rowid;
+      else
+        top = rowid;
+    }
+    before = rowid;
+  }
+  // Each line wanted, in order: the row's line now, or -1 for a row that comes in.
+  std::vector<std::pair<int64_t, int>> wanted;
+  auto chain = [&](std::optional<int64_t> from) {
+    for (; from; from = next.count(*from) ? std::optional<int64_t>(next.at(*from)) : std::nullopt)
+      wanted.emplace_back(*from, -1);
+  };
+  chain(top);
+  for (int l = 0; l < stored; ++l) {
+    int64_t rowid = 0;
+    if (!IsStoredRow(l, rowid) || !kept.count(rowid)) continue;
+    wanted.emplace_back(rowid, l);
+    if (const auto follows = next.find(rowid); follows != next.end()) chain(follows->second);
+  }
+  // The lines down to the first that differs stay as they are.
+  int same = 0;
+  while (same < int(wanted.size()) && same < stored && wanted[size_t(same)].second == same) ++same;
+  if (same == int(wanted.size()) && same == stored) return;
+
+  // The markers on the lines that move follow their rows.
+  auto rowAt = [&](int l) -> std::optional<int64_t> {
+    int64_t rowid = 0;
+    if (l >= same && l < stored && IsStoredRow(l, rowid)) return rowid;
+    return std::nullopt;
+  };
+  const auto selectedRow = rowAt(mTableDataList.ListIndex()), writtenRow = rowAt(line),
+             editedRow = rowAt(mEditedLine);
+  std::vector<std::vector<std::string>> cells;
+  for (size_t k = size_t(same); k < wanted.size(); ++k) {
+    const int from = wanted[k].second;
+    if (from < 0) {
+      cells.push_back(coming.at(wanted[k].first));
+      continue;
+    }
+    auto& texts = cells.emplace_back();
+    for (int c = 0; c < mTableDataList.ColumnCount(); ++c) texts.push_back(mTableDataList.Cell(from, c));
+    Thread::YieldPoint();
+  }
+  for (int l = stored - 1; l >= same; --l) TakeOutLine(l, line);
+  for (size_t k = size_t(same); k < wanted.size(); ++k) AppendStoredLine(wanted[k].first, cells[k - size_t(same)]);
+  auto lineOfRow = [&](int64_t rowid) {
+    for (size_t k = size_t(same); k < wanted.size(); ++k)
+      if (wanted[k].first == rowid) return int(k);
+    return -1;
+  };
+  if (writtenRow) line = lineOfRow(*writtenRow);
+  if (editedRow) mEditedLine = lineOfRow(*editedRow);
+  if (selectedRow) {
+    if (const int at = lineOfRow(*selectedRow); at >= 0) {
+      // Marked first, so that the selection's change inserts nothing.
+      mLastRow = at;
+      mTableDataList.ListIndex(at);
+    }
+  }
 }
 
 void TableDetailsScreen::TakeOutLine(int out, int& line) {

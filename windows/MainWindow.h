@@ -166,6 +166,11 @@ private:
     std::vector<std::string> discarded;  // by a rollback, or when its table changed
     std::vector<std::string> waiting;    // not in the commit, still on its page
     std::vector<std::string> typedAgain;  // inserted, undone by the file, on its page again as typed
+    // Pages whose rows could not be read again after work that waited was discarded ("the page of
+    // tags"): those whose rows, read while the work waited, may still show it until Load, and the
+    // others that took off the lines of changes their own writes made.
+    std::vector<std::string> takenOff;
+    std::vector<std::string> mayShow;
   };
   // How the file changed under the tree and the pages: its transaction ended (the engine itself
   // undoing the work in it as a write failed among the ways), or (inside one, or by the window's
@@ -193,6 +198,9 @@ private:
   // its page otherwise; answers the note that says what did not reach the file ("" for none), and
   // what could not be read (the tree or the pages then show what they showed).
   std::string FollowFileChange(FileChange change, UnwrittenWork work = {});
+  // Pages whose rows may still show work that was discarded, said in a message: why they were not
+  // read again (`unread`), and that Load shows the file.
+  void TellDiscardedShown(const UnwrittenWork& work, FileChange change, const std::string& unread);
   std::string FollowTransactionEnd(bool rolledBack);
   // The note, what was lost and where first, then the report. Beside a note of what failed, a
   // report of success is said as what the command did ("... never written. The changes were
@@ -280,6 +288,9 @@ private:
   // the pages.
   int64_t mUndoneTold = 0;
   int64_t mUndoneFollowed = 0;
+  // Whether the last following read the tree and every page again (another program may have held
+  // the file).
+  bool mFollowedAll = true;
   // The last undoing: why.
   std::optional<SQLiteDatabase::WorkUndone> mUndone;
   std::unique_ptr<Timer> mTellUndone;

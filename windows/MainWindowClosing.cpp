@@ -198,12 +198,15 @@ std::string Listed(const std::vector<std::string>& items) {
 
 // One sentence on the items, which begin with a small letter: "The row typed in t" + what happened
 // to one of them or to several.
-std::string Sentence(const std::vector<std::string>& items, const char* one, const char* several) {
+std::string Sentence(const std::vector<std::string>& items, const std::string& one, const std::string& several) {
   if (items.empty()) return "";
   std::string text = Listed(items) + (items.size() == 1 ? one : several);
   text[0] = char(std::toupper(static_cast<unsigned char>(text[0])));
   return text;
 }
+
+// What ended the work that waited: the user's rollback, or the file's own undoing.
+std::string DiscardedBy(bool undone) { return undone ? "the file undid" : "the rollback discarded"; }
 
 }  // namespace
 
@@ -215,6 +218,7 @@ std::string MainWindow::WithNote(const std::string& report, const std::string& n
 
 // What was lost and where comes first, so that it is read however little of the line shows.
 std::string MainWindow::Note(const UnwrittenWork& work, FileChange change) {
+  const std::string discarded = DiscardedBy(change == FileChange::Undone);
   const std::string sentences[] = {
       Sentence(work.gone, " went with its table, never written.", " went with their tables, never written."),
       Sentence(work.refused, " was refused by the file, never written.", " were refused by the file, never written."),
@@ -230,6 +234,10 @@ std::string MainWindow::Note(const UnwrittenWork& work, FileChange change) {
                " were not in the commit and wait on their pages."),
       Sentence(work.typedAgain, " was undone by the file and waits on its page again, as typed.",
                " were undone by the file and wait on their pages again, as typed."),
+      Sentence(work.takenOff, " no longer shows the lines of changes " + discarded + ".",
+               " no longer show the lines of changes " + discarded + "."),
+      Sentence(work.mayShow, " may still show changes " + discarded + ", until Load.",
+               " may still show changes " + discarded + ", until Load."),
   };
   std::string note;
   for (const std::string& sentence : sentences)
@@ -252,35 +260,69 @@ std::string MainWindow::FollowFileChange(FileChange change, UnwrittenWork work) 
     FlagScope following(mFollowingTransactionEnd);
     read = ReloadSchema();
   }
-  if (!read) return WithNote(SchemaUnreadText(), Note(work, change));
+  const bool rolledBack = change == FileChange::RolledBack;
+  const auto typed = rolledBack ? TableDetailsScreen::TypedRow::Discard : TableDetailsScreen::TypedRow::Keep;
+  // What each page left unwritten, and what it still shows, as it followed.
+  auto noteFollowed = [&](const TableDetailsScreen::Unwritten& unwritten, const std::string& name) {
+    if (unwritten.editDropped) work.discarded.push_back("the cell edit in " + name);
+    if (unwritten.rowDropped) work.discarded.push_back("the row typed in " + name);
+    // Inside the transaction, and where the file undid it, a typed row only goes on waiting, as
+    // it did.
+    if (unwritten.rowWaits && (change == FileChange::Committed || change == FileChange::RolledBack))
+      work.waiting.push_back("the row typed in " + name);
+    if (unwritten.rowTypedAgain) work.typedAgain.push_back("the row typed in " + name);
+    // A page that may still show discarded changes says that alone: the lines it took off are some.
+    if (unwritten.mayShowDiscarded)
+      work.mayShow.push_back("the page of " + name);
+    else if (unwritten.linesTakenOff)
+      work.takenOff.push_back("the page of " + name);
+  };
+  if (!read) {
+    // Work that waited and is gone must not go on showing as stored on the pages, unread as well.
+    if (rolledBack || change == FileChange::Undone) {
+      for (int i = 1; i < Tabs().tabCount(); ++i) {
+        if (auto details = std::dynamic_pointer_cast<TableDetailsScreen>(Tabs().Screen(i)); details && details->Table())
+          noteFollowed(details->NotReadAgain(typed), details->Table()->Name);
+        Thread::YieldPoint();
+      }
+    }
+    mFollowedAll = false;
+    TellDiscardedShown(work, change, SchemaUnreadText());
+    return WithNote(SchemaUnreadText(), Note(work, change));
+  }
   // What the tabs' following left unwritten (a table gone) is told with the rest.
   const UnwrittenWork followed = std::exchange(mUnwritten, {});
   work.gone.insert(work.gone.end(), followed.gone.begin(), followed.gone.end());
   work.discarded.insert(work.discarded.end(), followed.discarded.begin(), followed.discarded.end());
   // Rows a rollback brought back or took away, and what triggers and replaced rows did to other
   // tables, are shown at once: every details page reads its rows again.
-  const bool rolledBack = change == FileChange::RolledBack;
-  const auto typed = rolledBack ? TableDetailsScreen::TypedRow::Discard : TableDetailsScreen::TypedRow::Keep;
   std::string rowsUnread;
   for (int i = 1; i < Tabs().tabCount(); ++i) {
     if (auto details = std::dynamic_pointer_cast<TableDetailsScreen>(Tabs().Screen(i)); details && details->Table()) {
       // The tabs follow their objects' names: the caption names the object the page now shows.
       auto object = FollowedObject(Tabs().caption(i), TextEquals(Tabs().type(i), "View"), details->Table(), {});
       const auto unwritten = details->ReloadData(object ? object : details->Table(), mDBObjects, typed);
-      const std::string& name = details->Table()->Name;
-      if (unwritten.editDropped) work.discarded.push_back("the cell edit in " + name);
-      if (unwritten.rowDropped) work.discarded.push_back("the row typed in " + name);
-      // Inside the transaction, and where the file undid it, a typed row only goes on waiting, as
-      // it did.
-      if (unwritten.rowWaits && (change == FileChange::Committed || change == FileChange::RolledBack))
-        work.waiting.push_back("the row typed in " + name);
-      if (unwritten.rowTypedAgain) work.typedAgain.push_back("the row typed in " + name);
+      noteFollowed(unwritten, details->Table()->Name);
       // The first page whose rows could not be read says so; each says it on its own line.
       if (rowsUnread.empty()) rowsUnread = unwritten.unread;
     }
     Thread::YieldPoint();
   }
+  mFollowedAll = rowsUnread.empty();
+  TellDiscardedShown(work, change, rowsUnread);
   return WithNote(rowsUnread, Note(work, change));
+}
+
+void MainWindow::TellDiscardedShown(const UnwrittenWork& work, FileChange change, const std::string& unread) {
+  if (work.mayShow.empty()) return;
+  const bool one = work.mayShow.size() == 1;
+  MessageDialog told;
+  told.Message =
+      Sentence(work.mayShow, "", "") + " may still show changes " + DiscardedBy(change == FileChange::Undone) + ".";
+  told.Explanation = unread + EndOfLine + (one ? "Until Load reads its rows again, what the page shows"
+                                               : "Until Load reads their rows again, what the pages show") +
+                     " may not be what the file holds.";
+  told.ShowModalWithin(*this);
 }
 
 std::string MainWindow::DatabaseErrorText() const {

@@ -70,7 +70,10 @@ bool MainWindow::TellWorkUndone() {
     told.Message = "The changes waiting to be committed to \"" + FileName() + "\" were undone by the file.";
     told.Explanation = Reason(*mUndone) + EndOfLine +
                        "A change failed and the file ended the transaction with it: nothing that waited in it was "
-                       "written. The tables and rows shown are read again from the file.";
+                       "written. " +
+                       (mFollowedAll ? "The tables and rows shown are read again from the file."
+                                     : "The tables and rows shown could not all be read again: the status line says "
+                                       "which, and what to do.");
   }
   told.ShowModalWithin(*this);
   return true;

@@ -155,7 +155,11 @@ protected:
         EXPECT_TRUE(ran.empty()) << key << " ran \"" << ran.front()->Text() << "\", which is disabled";
         continue;
       }
-      ASSERT_EQ(ran.size(), 1u) << key << " (\"" << candidates.front()->Text() << "\") ran " << ran.size() << " items";
+      // A key that ran no item, or several, is reported and the next key is tried.
+      if (ran.size() != 1) {
+        ADD_FAILURE() << key << " (\"" << candidates.front()->Text() << "\") ran " << ran.size() << " items";
+        continue;
+      }
       EXPECT_NE(std::find(candidates.begin(), candidates.end(), ran.front()), candidates.end())
           << key << " ran \"" << ran.front()->Text() << "\", which does not show it";
       if (candidates.size() == 1) {
@@ -547,11 +551,15 @@ TEST_F(ShortcutTest, TheRecentFilesKeysOpenTheirFilesFromTheChooserAndFromADatab
     EXPECT_FALSE(chooser[0]->Visible());
 
     app.ShowStartupWindow();  // as File > New... brings it back
+    chooser = WindowsOf<StartupWindow>();
+    ASSERT_EQ(chooser.size(), 1u) << "the chooser did not come back";
     Press(*chooser[0], Qt::Key_2, Qt::ControlModifier);  // t.db, now second
     EXPECT_EQ(Titles(WindowsOf<MainWindow>()), (std::vector<std::string>{"t.db", "u.db"}));
 
     // In a database window the same keys open the files again.
-    Press(*WindowsOf<MainWindow>()[0], Qt::Key_1, Qt::ControlModifier);
+    const auto windows = WindowsOf<MainWindow>();
+    ASSERT_FALSE(windows.empty()) << "no database window to type the key in";
+    Press(*windows[0], Qt::Key_1, Qt::ControlModifier);
     EXPECT_EQ(Titles(WindowsOf<MainWindow>()), (std::vector<std::string>{"t.db", "t.db", "u.db"}));
   });
 }

@@ -278,14 +278,17 @@ TEST_F(DetailsWriteEffectsTest, ARowWhoseInsertFailsAnywhereIsToldAndWaitsOnItsL
   EXPECT_GT(points, 5);
 }
 
-// A trigger that adds rows to its own table, fired by a typed row or a cell edit: the grid shows
-// the rows the page's own query gives (its filter, its limit), as a second connection reads them
-// with that query, and the row written on its line; never a row the filter leaves out or one past
-// the limit.
+// A trigger that adds, deletes or changes rows of its own table, fired by a typed row or a cell
+// edit: the grid shows the rows the page's own query gives (its filter, its limit), in its order,
+// as a second connection reads them with that query, and the row written, selected, where the query
+// leaves it out; never a row the filter leaves out, one past the limit, or more lines than the limit
+// beside the row written.
 TEST_F(DetailsWriteEffectsTest, RowsATriggerAddsShowOnlyWhereThePagesQueryGivesThem) {
   if (!PreferencesModule::Preferences) PreferencesModule::Initialize();
   // Each fruit inserted adds a note, which no fruit filter matches, and a count, which it does; each
-  // rename adds a fruit and a log line.
+  // rename adds a fruit and a log line. An "early" row, typed or renamed, adds a fruit in front of
+  // every row (a negative key); a typed "drop" row deletes the first row; a renamed "sour" row turns
+  // the first row into a vegetable.
   const char* schema =
       "CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT);"
       "INSERT INTO t VALUES (1, 'fruit: apple'), (2, 'veg: kale'), (3, 'fruit: pear'), (4, 'veg: leek'),"
@@ -293,7 +296,14 @@ TEST_F(DetailsWriteEffectsTest, RowsATriggerAddsShowOnlyWhereThePagesQueryGivesT
       "CREATE TRIGGER added AFTER INSERT ON t WHEN NEW.name LIKE 'fruit:%' BEGIN"
       "  INSERT INTO t (name) VALUES ('note on ' || NEW.id), ('fruit count ' || NEW.id); END;"
       "CREATE TRIGGER renamed AFTER UPDATE OF name ON t BEGIN"
-      "  INSERT INTO t (name) VALUES ('fruit renamed ' || NEW.id), ('log ' || NEW.id); END;";
+      "  INSERT INTO t (name) VALUES ('fruit renamed ' || NEW.id), ('log ' || NEW.id); END;"
+      "CREATE TRIGGER early AFTER INSERT ON t WHEN NEW.name LIKE '%early%' BEGIN"
+      "  INSERT INTO t VALUES (-NEW.id, 'fruit: first ' || NEW.id); END;"
+      "CREATE TRIGGER earlier AFTER UPDATE OF name ON t WHEN NEW.name LIKE '%early%' BEGIN"
+      "  INSERT INTO t VALUES (-NEW.id, 'fruit: first ' || NEW.id); END;"
+      "CREATE TRIGGER dropped AFTER INSERT ON t WHEN NEW.name LIKE '%drop%' BEGIN DELETE FROM t WHERE id = 1; END;"
+      "CREATE TRIGGER soured AFTER UPDATE OF name ON t WHEN NEW.name LIKE '%sour%' BEGIN"
+      "  UPDATE t SET name = 'veg: was apple' WHERE id = 1; END;";
   enum class Write { Insert, Edit };
   struct Case {
     const char* what;
@@ -303,6 +313,7 @@ TEST_F(DetailsWriteEffectsTest, RowsATriggerAddsShowOnlyWhereThePagesQueryGivesT
     int line;               // Edit: the line whose name is typed over
     const char* query;      // the page's query, as a second connection runs it
     bool writtenBeyond = false;  // the row written is not among the query's rows, and keeps its line
+    const char* typed = nullptr;  // what is typed: by default a fruit
   } cases[] = {
       {"a filter, a typed fruit", true, "", Write::Insert, 0,
        "SELECT rowid, * FROM [main].[t] WHERE [name] LIKE '%fruit%'"},
@@ -314,6 +325,16 @@ TEST_F(DetailsWriteEffectsTest, RowsATriggerAddsShowOnlyWhereThePagesQueryGivesT
        "SELECT rowid, * FROM [main].[t] LIMIT 7"},
       {"a filter and a limit, a typed fruit", true, "4", Write::Insert, 0,
        "SELECT rowid, * FROM [main].[t] WHERE [name] LIKE '%fruit%' LIMIT 4"},
+      {"a limit reached, a typed row that adds a fruit in front", false, "3", Write::Insert, 0,
+       "SELECT rowid, * FROM [main].[t] LIMIT 3", true, "early: fig"},
+      {"a limit reached, a renamed row that adds a fruit in front", false, "3", Write::Edit, 1,
+       "SELECT rowid, * FROM [main].[t] LIMIT 3", false, "early: quince"},
+      {"a limit reached, a typed row that deletes the first", false, "3", Write::Insert, 0,
+       "SELECT rowid, * FROM [main].[t] LIMIT 3", true, "drop: fig"},
+      {"a filter and a limit, a typed row that adds a fruit in front", true, "4", Write::Insert, 0,
+       "SELECT rowid, * FROM [main].[t] WHERE [name] LIKE '%fruit%' LIMIT 4", true, "early: fig"},
+      {"a filter, a renamed fruit that turns a shown fruit into a vegetable", true, "", Write::Edit, 1,
+       "SELECT rowid, * FROM [main].[t] WHERE [name] LIKE '%fruit%'", false, "fruit: sour pear"},
   };
   // Each line's rowid and cells, in the grid's order.
   auto lines = [&] {
@@ -350,23 +371,25 @@ TEST_F(DetailsWriteEffectsTest, RowsATriggerAddsShowOnlyWhereThePagesQueryGivesT
       page().LoadDataButton().Push();
       ASSERT_EQ(lines(), queried(c.query)) << "the rows before the write";
       DialogResponder responder;
-      std::string written;
+      const std::string typed = c.typed ? c.typed : c.write == Write::Insert ? "fruit: fig" : "fruit: quince";
+      const std::string key = c.write == Write::Insert ? "6" : grid().Cell(c.line, 0);
       if (c.write == Write::Insert) {
         page().DataActionBar().AddButtonPressed();
         TypeAndTab("");
-        TypeAndReturn("fruit: fig");
-        written = "6|6|fruit: fig";
+        TypeAndReturn(typed);
       } else {
         DoubleClickCell(grid(), c.line, 1);
         UiEvents::Process();
-        TypeAndReturn("fruit: quince");
-        written = grid().Cell(c.line, 0) + "|" + grid().Cell(c.line, 0) + "|fruit: quince";
+        TypeAndReturn(typed);
       }
       if (!autoCommit) controller->Commit();
-      EXPECT_TRUE(responder.Shown().empty()) << name;
+      EXPECT_EQ(responder.Messages(), std::vector<std::string>{}) << name;
 
       std::vector<std::string> expected = queried(c.query);
-      if (c.writtenBeyond) expected.push_back(written);
+      if (c.writtenBeyond) expected.push_back(key + "|" + key + "|" + typed);
       EXPECT_EQ(lines(), expected) << name;
+      // Return selected the row written, wherever its line went.
+      const int selected = grid().ListIndex();
+      EXPECT_TRUE(selected >= 0 && lines()[size_t(selected)].rfind(key + "|", 0) == 0) << name << ": line " << selected;
     }
 }

@@ -65,10 +65,10 @@ TEST_F(MovedFilesTest, AnAttachedFileReplacedTakesNoCommitNorWriteAndIsToldByNam
       const std::string other = MakeFile("other-" + std::to_string(mFiles) + ".db", journal + kNotes);
       const std::string fresh = MakeFile("fresh-" + std::to_string(mFiles) + ".db", journal + kNotes);
       RunInSqlPage(w, "ATTACH '" + other + "' AS o; INSERT INTO o.notes VALUES ('waits')");
-      ASSERT_FALSE(w.SqliteDB()->Error()) << name << ": " << w.SqliteDB()->ErrorMessage();
-      ASSERT_TRUE(w.SqliteDB()->InTransaction()) << name;
+      EXPECT_FALSE(w.SqliteDB()->Error()) << name << ": " << w.SqliteDB()->ErrorMessage();
+      EXPECT_TRUE(w.SqliteDB()->InTransaction()) << name;
       const std::string freshBytes = TempFolder::Read(fresh);
-      ASSERT_EQ(std::rename(fresh.c_str(), other.c_str()), 0) << name;
+      EXPECT_EQ(std::rename(fresh.c_str(), other.c_str()), 0) << name;
       const int64_t commits = w.SqliteDB()->CommitCount();
 
       DialogResponder told;
@@ -77,9 +77,11 @@ TEST_F(MovedFilesTest, AnAttachedFileReplacedTakesNoCommitNorWriteAndIsToldByNam
 
       const std::string movedWords = "\"" + other.substr(other.rfind('/') + 1) +
                                      "\" (attached as o) was renamed, moved, replaced or deleted since it was opened.";
-      ASSERT_EQ(told.Shown().size(), 1u) << name << ": " << AllTold(told);
-      EXPECT_EQ(told.Shown()[0].message, movedWords) << name;
-      EXPECT_TRUE(Contains(told.Shown()[0].explanation, "Rollback discards them")) << name;
+      EXPECT_EQ(told.Shown().size(), 1u) << name << ": " << AllTold(told);
+      // None shown fails the checks on it below, and the next case still runs.
+      const DialogRequest shown = told.Shown().empty() ? DialogRequest() : told.Shown()[0];
+      EXPECT_EQ(shown.message, movedWords) << name;
+      EXPECT_TRUE(Contains(shown.explanation, "Rollback discards them")) << name;
       EXPECT_FALSE(Contains(AllTold(told), kSuccess)) << name;
       EXPECT_EQ(Line(w), step.line + movedWords) << name;
       EXPECT_EQ(w.SqliteDB()->CommitCount(), commits) << name << ": a commit was counted";
@@ -126,18 +128,18 @@ TEST_F(MovedFilesTest, RowsReadAfterAMoveSayWhoseRowsTheyAre) {
     switch (c.way) {
       case Way::MainReplaced: {
         const std::string fresh = MakeFile("fresh-" + n + ".db", "CREATE TABLE shelf (id, item);");
-        ASSERT_EQ(std::rename(fresh.c_str(), mPath.c_str()), 0);
+        EXPECT_EQ(std::rename(fresh.c_str(), mPath.c_str()), 0);
         moved = "\"shelf-" + n + ".db\"";
         break;
       }
       case Way::MainFolderRenamed: {
         const std::string dir = mFolder / ("dir-" + n);
-        ASSERT_EQ(std::rename(dir.c_str(), (dir + "-elsewhere").c_str()), 0);
+        EXPECT_EQ(std::rename(dir.c_str(), (dir + "-elsewhere").c_str()), 0);
         moved = "\"shelf-" + n + ".db\"";
         break;
       }
       case Way::AttachedDeleted:
-        ASSERT_EQ(std::remove(other.c_str()), 0);
+        EXPECT_EQ(std::remove(other.c_str()), 0);
         moved = "\"other-" + n + ".db\" (attached as o)";
         break;
     }
@@ -192,7 +194,7 @@ TEST_F(MovedFilesTest, ATypedCommitThatFailsSaysAtOnceWhatBecameOfTheChanges) {
               faults->FailAtCommit(wal ? 1 : 2, failure == Failure::DiskFull ? SQLITE_FULL : SQLITE_IOERR_WRITE));
         } else {
           sqlite3_open_v2(mPath.c_str(), &reader, SQLITE_OPEN_READWRITE, nullptr);
-          ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM shelf;", nullptr, nullptr, nullptr), SQLITE_OK);
+          EXPECT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM shelf;", nullptr, nullptr, nullptr), SQLITE_OK);
         }
 
         DialogResponder told;

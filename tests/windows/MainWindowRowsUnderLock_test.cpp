@@ -4,8 +4,9 @@
 // program holding the file (BEGIN EXCLUSIVE on a second connection), and a damaged table (garbage
 // over one of its pages). A read refused at once keeps the grid and its selection; one that fails
 // part way shows the rows read before the error and says which, never as the whole table. No
-// message is shown, the status line says why and what to do, never "Command completed
-// successfully", and what the user does next reaches the file as it would have, nothing else.
+// message is shown (but where the rows may still show work a rollback discarded), the status line
+// says why and what to do, never "Command completed successfully", and what the user does next
+// reaches the file as it would have, nothing else.
 #include "DetailsPageTesting.h"
 
 #include <fstream>
@@ -127,16 +128,24 @@ TEST_F(RowsUnderLockTest, ARowsReadUnderAnotherProgramsLockKeepsTheGridAndSaysWh
         other.SQLExecute("BEGIN EXCLUSIVE");
       });
     }
+    // The rows the page read while the deletion waited may still show it after a rollback: said in
+    // a message and on the line, as the test below shows of every kind of work.
+    const bool stillShows = way.rolledBack && way.deleteWaits;
     {
       DialogResponder responder;
       way.run(w, *page);
       UiEvents::Process();
-      EXPECT_TRUE(responder.Shown().empty()) << "told on the status line, no message";
+      const std::vector<std::string> told{"The page of fruit may still show changes the rollback discarded."};
+      EXPECT_EQ(responder.Messages(), stillShows ? told : std::vector<std::string>{})
+          << "told on the status line, no message";
     }
     w.SqliteDB()->ObserveStatements({});
     EXPECT_TRUE(other.InTransaction()) << "the other program never held the file";
     EXPECT_EQ(Showing(*page), before);
-    EXPECT_TRUE(StatusShows(w, (schemaUnread ? schemaLocked : rowsLocked) + Did(way))) << w.MainStatus().ShownText();
+    const std::string still =
+        stillShows ? "The page of fruit may still show changes the rollback discarded, until Load. " : "";
+    EXPECT_TRUE(StatusShows(w, still + (schemaUnread ? schemaLocked : rowsLocked) + Did(way)))
+        << w.MainStatus().ShownText();
     other.SQLExecute("ROLLBACK");
 
     // The commit or rollback itself reached the file.
@@ -255,4 +264,209 @@ TEST_F(RowsUnderLockTest, ADamagedTableReadAgainShowsTheRowsReadBeforeItsErrorAn
       }
       CloseWindow(w);
     }
+}
+
+// Work waits (a cell edit, a row typed and inserted, either followed by Load, an UPDATE and INSERT
+// run in an SQL page and then loaded, a row deleted), the transaction ends (Rollback from the
+// toolbar or the menu, ROLLBACK typed, a statement the file undoes the work with, and a Commit for
+// contrast), and another program takes the file as the locks go: as the rows are read again, or
+// already as the tables and views are. No line shows a discarded change as stored where the page
+// knows it (the lines of its own writes are taken off); where it cannot know (rows read while the
+// work waited), the line and a message say that it may still show them until Load, and the message
+// of the file's undoing claims no rows read again. Once the other program lets go, editing or
+// deleting a line writes only where the line shows what the file holds (read back through a second
+// connection), and Load shows the file.
+TEST_F(RowsUnderLockTest, DiscardedWorkNeverShowsAsStoredWhenTheRowsCannotBeReadAgain) {
+  const char* schema =
+      "CREATE TABLE shelf (id INTEGER PRIMARY KEY, item TEXT);"
+      "INSERT INTO shelf VALUES (1, 'cup'), (2, 'jar'), (3, 'pan');"
+      "CREATE TABLE codes (code TEXT UNIQUE ON CONFLICT ROLLBACK);"
+      "INSERT INTO codes VALUES ('A1');";
+  // Runs the SQL in the window's SQL page, brought to the front.
+  auto runSql = [](MainWindow& w, const std::string& sql) {
+    for (int i = 1; i < w.Tabs().tabCount(); ++i)
+      if (auto editor = std::dynamic_pointer_cast<SQLEditorScreen>(w.Tabs().Screen(i))) {
+        w.Tabs().value(i);
+        editor->SQLCommand(sql);
+        EXPECT_TRUE(Command("SQLRunSQL"));
+        UiEvents::Process();
+        return;
+      }
+    ADD_FAILURE() << "no SQL page";
+  };
+  struct Work {
+    const char* name;
+    std::function<void(MainWindow&, TableDetailsScreen&)> run;
+    const char* shown;     // the page's lines once the work waits
+    const char* kept;      // its lines after the discarding end
+    bool knows;            // lines of the page's own writes are taken off
+    bool mayShow;          // rows read while the work waited may still show it
+    bool inserts = false;  // the page inserted a typed row, which waits again where the file undid it
+  };
+  auto typeLid = [](MainWindow&, TableDetailsScreen& page) {
+    TypeNewRow(page, {"", "lid"});
+    page.TableDataList().ListIndex(0);
+    UiEvents::Process();
+  };
+  const Work works[] = {
+      {"a cell edit", [](MainWindow&, TableDetailsScreen& page) { EditCell(page, 1, 1, "mug"); },
+       "1|cup,2|mug,3|pan", "1|cup,3|pan", true, false},
+      {"a row typed and inserted", typeLid, "1|cup,2|jar,3|pan,4|lid", "1|cup,2|jar,3|pan", true, false, true},
+      {"a cell edit, then Load",
+       [](MainWindow&, TableDetailsScreen& page) {
+         EditCell(page, 1, 1, "mug");
+         page.LoadDataButton().Push();
+       },
+       "1|cup,2|mug,3|pan", "1|cup,3|pan", true, true},
+      {"a row typed and inserted, then Load",
+       [&](MainWindow& w, TableDetailsScreen& page) {
+         typeLid(w, page);
+         page.LoadDataButton().Push();
+       },
+       "1|cup,2|jar,3|pan,4|lid", "1|cup,2|jar,3|pan", true, true, true},
+      {"an UPDATE and an INSERT run in an SQL page, then Load",
+       [&](MainWindow& w, TableDetailsScreen& page) {
+         runSql(w, "UPDATE shelf SET item = 'mug' WHERE id = 2; INSERT INTO shelf VALUES (4, 'lid')");
+         w.Tabs().value(2);
+         page.LoadDataButton().Push();
+       },
+       "1|cup,2|mug,3|pan,4|lid", "1|cup,2|mug,3|pan,4|lid", false, true},
+      {"a row deleted", [](MainWindow&, TableDetailsScreen& page) { DeleteRow(page, 1); }, "1|cup,3|pan",
+       "1|cup,3|pan", false, true},
+  };
+  enum class End { ToolbarRollback, MenuRollback, RollbackTyped, UndoneByTheFile, ToolbarCommit };
+  const std::pair<const char*, End> ends[] = {
+      {"the toolbar's Rollback", End::ToolbarRollback},
+      {"Database > Rollback", End::MenuRollback},
+      {"ROLLBACK typed", End::RollbackTyped},
+      {"a statement the file undoes the work with", End::UndoneByTheFile},
+      {"the toolbar's Commit", End::ToolbarCommit},
+  };
+  // Where the other program takes the file: the statement after the end that it refuses.
+  const std::pair<const char*, const char*> takes[] = {
+      {"as the rows are read", "SELECT rowid, * FROM [main].[shelf]"},
+      {"as the tables and views are read", "SELECT * FROM sqlite_master"},
+  };
+  for (const Work& work : works)
+    for (const auto& [endName, end] : ends)
+      for (const auto& [takenName, taken] : takes) {
+        const std::string name = std::string(work.name) + ", " + endName + ", " + takenName;
+        SCOPED_TRACE(name);
+        MainWindow& w = OpenOwnFile(schema, false);
+        EXPECT_TRUE(Command("SQLAddSQLEditor"));
+        auto page = OpenPage(w, "shelf");
+        if (!page) {
+          CloseWindow(w);
+          continue;
+        }
+        page->DetailsTab().Value(1);
+        work.run(w, *page);
+        EXPECT_EQ(StoredLines(*page), work.shown);
+
+        // The end, and the other program taking the file at the statement after it.
+        SQLiteDatabase& other = Outside(mPath);
+        const std::string endStatement = end == End::ToolbarCommit     ? "COMMIT"
+                                         : end == End::UndoneByTheFile ? "INSERT INTO codes"
+                                                                       : "ROLLBACK";
+        w.SqliteDB()->ObserveStatements([&, ended = false, armed = true](const std::string& sql) mutable {
+          if (!ended) {
+            ended = sql.rfind(endStatement, 0) == 0;
+            return;
+          }
+          if (!armed || sql.rfind(taken, 0) != 0) return;
+          armed = false;
+          other.SQLExecute("BEGIN EXCLUSIVE");
+        });
+        DialogResponder told;
+        switch (end) {
+          case End::ToolbarRollback: w.WinToolbar().RollbackButton->Push(); break;
+          case End::MenuRollback: EXPECT_TRUE(Command("SQLRollback")); break;
+          case End::RollbackTyped: runSql(w, "ROLLBACK"); break;
+          case End::UndoneByTheFile: runSql(w, "INSERT INTO codes VALUES ('A1')"); break;
+          case End::ToolbarCommit: w.WinToolbar().CommitButton->Push(); break;
+        }
+        UiEvents::Process(200);
+        w.SqliteDB()->ObserveStatements({});
+        EXPECT_TRUE(other.InTransaction()) << "the other program never held the file";
+        EXPECT_FALSE(w.SqliteDB()->InTransaction());
+
+        const bool committed = end == End::ToolbarCommit;
+        const std::string by = end == End::UndoneByTheFile ? "the file undid" : "the rollback discarded";
+        const std::string line = w.MainStatus().ShownText();
+        auto says = [&](const std::string& part) { return line.find(part) != std::string::npos; };
+        int toldShown = 0;
+        for (const DialogRequest& shown : told.Shown())
+          if (shown.message.find("may still show") != std::string::npos) {
+            ++toldShown;
+            EXPECT_EQ(shown.message, "The page of shelf may still show changes " + by + ".");
+            EXPECT_NE(shown.explanation.find("could not be read: 5: database is locked."), std::string::npos)
+                << shown.explanation;
+            EXPECT_NE(shown.explanation.find("Until Load reads its rows again"), std::string::npos)
+                << shown.explanation;
+          }
+        EXPECT_EQ(toldShown, !committed && work.mayShow ? 1 : 0);
+        // The file's undoing is told in a message of its own, which claims no rows read again.
+        int toldUndone = 0;
+        for (const DialogRequest& shown : told.Shown())
+          if (shown.message.find("were undone by the file") != std::string::npos) {
+            ++toldUndone;
+            EXPECT_EQ(shown.explanation.find("are read again"), std::string::npos) << shown.explanation;
+            EXPECT_NE(shown.explanation.find("could not all be read again"), std::string::npos) << shown.explanation;
+          }
+        EXPECT_EQ(toldUndone, end == End::UndoneByTheFile ? 1 : 0);
+        EXPECT_EQ(says("The page of shelf no longer shows the lines of changes " + by + "."),
+                  !committed && work.knows && !work.mayShow)
+            << line;
+        EXPECT_EQ(says("The page of shelf may still show changes " + by + ", until Load."), !committed && work.mayShow)
+            << line;
+        EXPECT_TRUE(says(committed ? "The changes were committed." : "")) << line;
+        EXPECT_FALSE(says("Command completed successfully")) << line;
+        EXPECT_EQ(StoredLines(*page), committed ? work.shown : work.kept);
+        // A row typed and inserted that the file undid waits again as typed; it is taken away here.
+        const bool typedAgain = end == End::UndoneByTheFile && work.inserts;
+        EXPECT_EQ(TypedLine(*page), typedAgain ? "|lid" : "");
+        EXPECT_EQ(says("The row typed in shelf was undone by the file and waits on its page again, as typed."),
+                  typedAgain)
+            << line;
+        if (typedAgain) {
+          page->TableDataList().ListIndex(page->TableDataList().LastIndex());
+          page->DataActionBar().RemoveButtonPressed();
+        }
+        other.SQLExecute("ROLLBACK");
+        const std::string file = committed ? std::string(work.shown) : "1|cup,2|jar,3|pan";
+        EXPECT_EQ(FileRows("shelf"), file);
+
+        // A line that still shows a discarded change is never written through: an edit of the
+        // line of row 2 is written only where the line shows what the file holds, and a delete of
+        // the line of row 4 deletes only a row the file holds.
+        PageOf(w, "shelf");
+        std::string expected = file;
+        for (int row = 0; row < page->TableDataList().ListCount(); ++row) {
+          const std::string shownLine = Line(page->TableDataList(), row);
+          if (shownLine.rfind("2|", 0) != 0) continue;
+          DialogResponder refused;
+          EditCell(*page, row, 1, "bowl");
+          UiEvents::Process(50);
+          if (("," + file + ",").find("," + shownLine + ",") != std::string::npos) {
+            expected.replace(expected.find(shownLine), shownLine.size(), "2|bowl");
+            EXPECT_TRUE(refused.Shown().empty());
+          } else {
+            EXPECT_EQ(refused.Messages(), std::vector<std::string>{
+                                              "The change typed into a cell of shelf (column item) was not written."});
+          }
+          break;
+        }
+        for (int row = 0; row < page->TableDataList().ListCount(); ++row)
+          if (Line(page->TableDataList(), row).rfind("4|", 0) == 0) {
+            if (expected.find(",4|") != std::string::npos) expected.erase(expected.find(",4|"));
+            DeleteRow(*page, row);
+            break;
+          }
+        w.WinToolbar().CommitButton->Push();
+        UiEvents::Process();
+        EXPECT_EQ(FileRows("shelf"), expected);
+        page->LoadDataButton().Push();
+        EXPECT_EQ(Shown(*page), expected);
+        CloseWindow(w);
+      }
 }
