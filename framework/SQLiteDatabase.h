@@ -13,6 +13,8 @@
 // stays. A commit is counted only once it has succeeded: one that fails on the disk undoes the work.
 // Once another program has replaced or deleted the file, nothing is written or committed: the
 // writes would reach only the file this connection still has open, which no longer has the name.
+// (The writes of a call after its first, inside its write transaction, are not asked about: the
+// commit is.)
 // Work the engine itself undoes as a statement fails (a conflict clause's ROLLBACK, a trigger's
 // RAISE(ROLLBACK), a failing disk) is counted, and its reason kept, for the caller to tell.
 // Statements: SQLExecute and SQLSelect run exactly one statement (a trailing ";" or comment is

@@ -323,7 +323,8 @@ TEST_F(SQLiteDatabaseUndoneTest, OnlyRowsOrASchemaChangedMakeWorkThatARefusalCan
          d.SQLExecute("ATTACH '" + Make("aux-3.sqlite") + "' AS aux");
          d.SQLExecuteScript("BEGIN; PRAGMA aux.user_version = 7");
        }, true, true},
-      {"CREATE TABLE IF NOT EXISTS in an empty file attached under the name of one that had it", [this](SQLiteDatabase& d) {
+      {"CREATE TABLE IF NOT EXISTS in an empty file attached under the name of one that had it",
+       [this](SQLiteDatabase& d) {
          d.SQLExecute("ATTACH '" + Make("aux-4.sqlite") + "' AS aux");
          d.SQLExecute("CREATE TABLE IF NOT EXISTS aux.t (x)");
          d.SQLExecute("DETACH aux");
@@ -459,8 +460,8 @@ TEST_F(SQLiteDatabaseUndoneTest, AFileThatLosesItsNameDuringAScriptTakesNoCommit
   };
   const Case cases[] = {
       {"inside one write transaction",
-       "INSERT INTO v VALUES ('1'); INSERT INTO v VALUES ('2'); INSERT INTO v VALUES ('3')", "INSERT INTO v VALUES ('2')",
-       false, "a,b"},
+       "INSERT INTO v VALUES ('1'); INSERT INTO v VALUES ('2'); INSERT INTO v VALUES ('3')",
+       "INSERT INTO v VALUES ('2')", false, "a,b"},
       {"a write transaction begun after a COMMIT",
        "DELETE FROM t WHERE id = 1; COMMIT; INSERT INTO v VALUES ('after')", "COMMIT", true, "b"},
   };
