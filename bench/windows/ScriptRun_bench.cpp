@@ -11,7 +11,8 @@
 // 1,000,000-INSERT script (about 100 MB) at most twice the script beyond what the window held with
 // the script in its editor.
 // Beside the page's growth from the smallest size to the largest the engine's own is printed: a
-// larger file costs the engine more for each statement too.
+// larger file costs the engine more for each statement too (its page cache, 2 MB by default, spills
+// once the table outgrows it).
 // Arguments: --rounds N (each size's rounds; by default 15, 9 and 5, the short runs being the
 // noisiest on a shared machine), --only inserts|schema,
 // --smallest (the smallest size of each kind alone, for a quick look), --count N (that size alone).
@@ -266,9 +267,10 @@ int main(int argc, char** argv) {
         }
         if (pageMedians.size() == 3 && pageMedians.front() > 0 && engineMedians.front() > 0) {
           const double grown = pageMedians.back() / pageMedians.front();
+          const double engineGrown = engineMedians.back() / engineMedians.front();
           std::printf("    the largest / the smallest, page medians: %.1f (target <= 110: %s); the engine's own: "
-                      "%.1f\n",
-                      grown, Verdict(grown <= 110), engineMedians.back() / engineMedians.front());
+                      "%.1f; the page's growth beyond the engine's: %.2f\n",
+                      grown, Verdict(grown <= 110), engineGrown, grown / engineGrown);
         }
       }
     }
