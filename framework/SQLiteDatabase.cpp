@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <utility>
 
 #include <sys/stat.h>
@@ -51,6 +52,14 @@ constexpr const char* kFieldSchemaSQL =
     "  ELSE 13 END AS FieldType,"
     " pk > 0 AS IsPrimary, \"notnull\" AS \"NotNull\", 0 AS Length"
     " FROM pragma_table_info(?1, ?2) ORDER BY cid";
+
+// The length to give the engine for the text from p to the NUL at end, that NUL included: the
+// engine then reads the text where it lies. Without it, it copies all the rest of a script for each
+// statement. Past the engine's int, "up to the NUL" says the same.
+int InPlaceLength(const char* p, const char* end) {
+  const auto length = end - p + 1;
+  return length <= std::numeric_limits<int>::max() ? static_cast<int>(length) : -1;
+}
 
 int Bind(sqlite3_stmt* stmt, int index, const Variant& value) {
   switch (value.Type()) {
@@ -354,6 +363,7 @@ bool SQLiteDatabase::CreateDatabaseFile() { return Open(SQLITE_OPEN_READWRITE | 
 
 void SQLiteDatabase::Close() {
   if (!mHandle) return;
+  mStampReader.Forget();
   for (int i = 0; const char* schema = sqlite3_db_name(mHandle, i); ++i) KeepOwnFilesAside(schema);
   // close_v2 lets statements of record sets still alive finalize later.
   sqlite3_close_v2(mHandle);
@@ -369,6 +379,7 @@ bool SQLiteDatabase::RequireConnection() {
   // A record set let go of can have ended a commit.
   SettleCommit();
   mCommitRefused = false;
+  mMoveAsked = false;
   // Work undone under a call that keeps no error state (a read of the connection's own) is told
   // with the engine's last word.
   if (mUndonePending && mHandle) NoteWorkUndone(sqlite3_errcode(mHandle), sqlite3_errmsg(mHandle));
@@ -536,14 +547,19 @@ bool SQLiteDatabase::WritesToFile(sqlite3_stmt* stmt) const {
   return keyword == "COMMIT" || keyword == "END" || keyword == "RELEASE";
 }
 
-std::string SQLiteDatabase::SchemaStamp() const {
-  std::string stamp;
-  for (int i = 0; const char* name = sqlite3_db_name(mHandle, i); ++i) {
-    const std::string schema = QuoteIdentifier(name);
-    for (const char* value : {".schema_version", ".user_version", ".application_id"})
-      stamp += FirstValue(mHandle, "PRAGMA " + schema + value, {}) + ",";
-  }
-  return stamp;
+std::vector<int64_t> SQLiteDatabase::SchemaStamp() { return mStampReader.Read(mHandle); }
+
+bool SQLiteDatabase::NeedsMoveCheck(sqlite3_stmt* stmt) const {
+  if (!WritesToFile(stmt)) return false;
+  // The engine asks only of a file in rollback-journal mode, as its journal opens; a file whose
+  // write transaction is open cannot lose its name unseen past the commit, which asks again.
+  return sqlite3_stmt_readonly(stmt) || !mMoveAsked || !HoldsWriteLocks();
+}
+
+bool SQLiteDatabase::HoldsWriteLocks() const {
+  for (int i = 0; const char* name = sqlite3_db_name(mHandle, i); ++i)
+    if (i != 1 && sqlite3_txn_state(mHandle, name) != SQLITE_TXN_WRITE) return false;
+  return true;
 }
 
 void SQLiteDatabase::Rollback() {
@@ -589,7 +605,8 @@ bool SQLiteDatabase::Start(sqlite3_stmt* stmt) {
   // still holds, out of everyone's sight (and a commit would report it as written). A COMMIT, END
   // or RELEASE writes only the files holding a write transaction.
   const bool commits = sqlite3_stmt_readonly(stmt);
-  if (WritesToFile(stmt) && WritingFileMoved(!commits)) {
+  const bool askMoved = NeedsMoveCheck(stmt);
+  if (askMoved && WritingFileMoved(!commits)) {
     mCommitRefused = commits;
     sqlite3_finalize(stmt);
     SetError(SQLITE_READONLY, FileMovedMessage);
@@ -602,8 +619,11 @@ bool SQLiteDatabase::Start(sqlite3_stmt* stmt) {
     }
     mBegunForWrite = true;
   }
+  if (askMoved) mMoveAsked = true;
+  // The stamps tell only whether an open transaction comes to hold work: not when it holds some
+  // already, nor when the statement runs in a transaction of its own.
   mStampAtStart.reset();
-  if (mayAlterSchema) mStampAtStart = SchemaStamp();
+  if (mayAlterSchema && InTransaction() && !mHoldsWork) mStampAtStart = SchemaStamp();
   // The file leaves the connection with the statement: nothing of it may stay beside its name.
   if (const auto detaching = std::exchange(mDetaching, std::nullopt)) KeepOwnFilesAside(detaching->c_str());
   Starting(stmt);
@@ -630,7 +650,7 @@ bool SQLiteDatabase::Ended(sqlite3_stmt* stmt, int rc) {
   mCommitRefused = !ran && InTransaction() &&
                    (committing || (LeadingKeyword(sqlite3_sql(stmt)) == "RELEASE" && ErrorCode() != SQLITE_ERROR));
   const bool writes = !sqlite3_stmt_readonly(stmt);
-  const std::optional<std::string> stampAtStart = std::exchange(mStampAtStart, std::nullopt);
+  const std::optional<std::vector<int64_t>> stampAtStart = std::exchange(mStampAtStart, std::nullopt);
   // A statement that failed half way can keep what it changed before (OR FAIL, a trigger's
   // RAISE(FAIL)), and a skipped one what its triggers wrote: the count of changed rows tells. A
   // write that answers rows (RETURNING) has changed them; its count comes only at its end.
@@ -709,7 +729,8 @@ std::shared_ptr<RecordSet> SQLiteDatabase::Run(const std::string& text, bool scr
   } scope(mWorkBeforeScript, script, InTransaction() && mHoldsWork);
   const char* p = text.data();
   // The engine reads a statement only up to a NUL and would drop the rest unseen: the statements
-  // wholly before it run (a script's), the one it cuts and everything after never do.
+  // wholly before it run (a script's), the one it cuts and everything after never do. So `end` is
+  // at a NUL either way, the first in the text or the one that ends it.
   const size_t nul = text.find('\0');
   const char* end = p + (nul == std::string::npos ? text.size() : nul);
   if (nul != std::string::npos && !script) return NulError(text, nul);
@@ -722,7 +743,7 @@ std::shared_ptr<RecordSet> SQLiteDatabase::Run(const std::string& text, bool scr
     mMayAlterSchema = false;
     mPreparedWritesUncounted = false;
     mPreparedAttaches = false;
-    int rc = sqlite3_prepare_v2(mHandle, p, static_cast<int>(end - p), &stmt, &tail);
+    int rc = sqlite3_prepare_v2(mHandle, p, InPlaceLength(p, end), &stmt, &tail);
     if (rc != SQLITE_OK) {
       SetEngineError(rc);
       return nullptr;

@@ -14,6 +14,8 @@
 // Once a file of the connection (the main one or an attached one) was renamed, moved, replaced or
 // deleted, nothing is written to it or committed: the writes would reach only the file this
 // connection still has open, which no longer has the name.
+// (The writes of a call after its first, inside its write transaction, are not asked about: the
+// commit is.)
 // Work the engine itself undoes as a statement fails (a conflict clause's ROLLBACK, a trigger's
 // RAISE(ROLLBACK), a failing disk) is counted, and its reason kept, for the caller to tell.
 // Statements: SQLExecute and SQLSelect run exactly one statement (a trailing ";" or comment is
@@ -24,6 +26,7 @@
 #pragma once
 
 #include "framework/Database.h"
+#include "framework/SchemaStampReader.h"
 
 #include <cstdint>
 #include <functional>
@@ -261,9 +264,15 @@ private:
   // that failed rolled back (the rollback hook says so) or, refused, left the transaction open.
   void SettleCommit();
   // The file's schema versions and header values, to tell whether a statement changed them.
-  std::string SchemaStamp() const;
+  std::vector<int64_t> SchemaStamp();
   // Whether the statement would write to the file or end a transaction that wrote to it.
   bool WritesToFile(sqlite3_stmt* stmt) const;
+  // Whether the statement must ask whether the file moved before it runs: a commit always; a write
+  // as a write transaction begins on a file, and as the first write of each call. Later writes of
+  // the call, inside the write transaction, leave it to the commit.
+  bool NeedsMoveCheck(sqlite3_stmt* stmt) const;
+  // Every file of the connection (the temporary one aside) holds its write transaction.
+  bool HoldsWriteLocks() const;
   // Ends the transaction the connection began for the write just run (stmt, when not finalized
   // yet), refused or skipped, where it holds no change; the error state stays.
   void EndTransactionHoldingNothing(sqlite3_stmt* stmt);
@@ -315,7 +324,10 @@ private:
   // then when the statement may change the schema (the engine's authorizer tells as it prepares).
   int64_t mChangesAtStart = 0;
   bool mMayAlterSchema = false;
-  std::optional<std::string> mStampAtStart;
+  std::optional<std::vector<int64_t>> mStampAtStart;
+  SchemaStampReader mStampReader;
+  // The call running has asked whether the file moved, and it had not.
+  bool mMoveAsked = false;
   // The statement prepared last, and the one running, write what the engine counts nowhere.
   bool mPreparedWritesUncounted = false;
   bool mRunningWritesUncounted = false;

@@ -323,6 +323,32 @@ TEST_F(SQLiteDatabaseUndoneTest, OnlyRowsOrASchemaChangedMakeWorkThatARefusalCan
       {"a savepoint rolled back to after a delete", [](SQLiteDatabase& d) {
          d.SQLExecuteScript("DELETE FROM t WHERE id = 2; SAVEPOINT s; DELETE FROM t WHERE id = 1; ROLLBACK TO s");
        }, true, true},
+      // The schemas of attached files, and of a file attached under the name another one had.
+      {"a CREATE TABLE in a file attached after a statement that changed no schema", [this](SQLiteDatabase& d) {
+         d.SQLExecute("CREATE TABLE IF NOT EXISTS t (x)");
+         d.SQLExecute("ATTACH '" + Make("aux-1.sqlite") + "' AS aux");
+         d.SQLExecute("CREATE TABLE aux.n (x)");
+       }, true, true},
+      {"CREATE TABLE IF NOT EXISTS of a table an attached file has", [this](SQLiteDatabase& d) {
+         d.SQLExecute("ATTACH '" + Make("aux-2.sqlite") + "' AS aux");
+         d.SQLExecute("CREATE TABLE IF NOT EXISTS aux.t (x)");
+       }, false, false},
+      {"the caller's BEGIN and a PRAGMA user_version set in an attached file", [this](SQLiteDatabase& d) {
+         d.SQLExecute("ATTACH '" + Make("aux-3.sqlite") + "' AS aux");
+         d.SQLExecuteScript("BEGIN; PRAGMA aux.user_version = 7");
+       }, true, true},
+      {"CREATE TABLE IF NOT EXISTS in an empty file attached under the name of one that had it",
+       [this](SQLiteDatabase& d) {
+         d.SQLExecute("ATTACH '" + Make("aux-4.sqlite") + "' AS aux");
+         d.SQLExecute("CREATE TABLE IF NOT EXISTS aux.t (x)");
+         d.SQLExecute("DETACH aux");
+         SQLiteDatabase empty;
+         empty.DatabaseFile(FolderItem::Create(folder / "aux-empty.sqlite"));
+         EXPECT_TRUE(empty.CreateDatabaseFile());
+         empty.Close();
+         d.SQLExecute("ATTACH '" + folder / "aux-empty.sqlite" + "' AS aux");
+         d.SQLExecute("CREATE TABLE IF NOT EXISTS aux.t (x)");
+       }, true, true},
   };
   int files = 0;
   for (const Work& c : works) {
@@ -430,5 +456,68 @@ TEST_F(SQLiteDatabaseUndoneTest, AFileWhoseNameAnotherProgramTookTakesNoWriteAnd
     for (const char* beside : {"-journal", "-wal", "-shm"}) {
       EXPECT_FALSE(std::filesystem::exists(path + beside)) << name << ": " << beside << " left beside it";
     }
+  }
+}
+
+// Whether the file moved is asked as each write transaction begins on it, by the first write of each
+// call and by every commit; the later writes of a script inside its write transaction leave it to the
+// commit. A file that loses its name while a script runs: the script's writes after that stay in
+// the transaction that began before, and no commit of them reaches any file; a write transaction
+// the script begins afresh is refused, and so is the next call's first write.
+TEST_F(SQLiteDatabaseUndoneTest, AFileThatLosesItsNameDuringAScriptTakesNoCommitOfIt) {
+  struct Case {
+    const char* name;
+    const char* script;
+    const char* movesAt;  // the statement whose start the move follows
+    bool refused;         // the script itself is refused, at a write that begins a write transaction
+    const char* elsewhere;  // the names the file under its new name holds once all is done
+  };
+  const Case cases[] = {
+      {"inside one write transaction",
+       "INSERT INTO v VALUES ('1'); INSERT INTO v VALUES ('2'); INSERT INTO v VALUES ('3')",
+       "INSERT INTO v VALUES ('2')", false, "a,b"},
+      {"a write transaction begun after a COMMIT",
+       "DELETE FROM t WHERE id = 1; COMMIT; INSERT INTO v VALUES ('after')", "COMMIT", true, "b"},
+  };
+  int files = 0;
+  for (const Case& c : cases) {
+    const std::string file = "moving-" + std::to_string(++files) + ".sqlite";
+    const std::string path = folder / file;
+    const std::string elsewhere = path + ".elsewhere";
+    auto db = Fresh(file);
+    db->ObserveStatements([&](const std::string& sql) {
+      if (sql.find(c.movesAt) != std::string::npos) {
+        EXPECT_EQ(std::rename(path.c_str(), elsewhere.c_str()), 0);
+      }
+    });
+    db->SQLExecuteScript(c.script);
+    db->ObserveStatements({});
+    EXPECT_EQ(db->Error(), c.refused) << c.name << ": " << db->ErrorMessage();
+    if (c.refused) {
+      EXPECT_EQ(db->ErrorMessage(), SQLiteDatabase::FileMovedMessage) << c.name;
+    }
+
+    const int64_t commits = db->CommitCount();
+    db->Commit();
+    if (db->InTransaction()) {
+      EXPECT_EQ(db->ErrorMessage(), SQLiteDatabase::FileMovedMessage) << c.name;
+      EXPECT_TRUE(db->CommitRefused()) << c.name;
+    }
+    EXPECT_EQ(db->CommitCount(), commits) << c.name;
+    db->SQLExecute("INSERT INTO v VALUES ('next')");
+    EXPECT_EQ(db->ErrorMessage(), SQLiteDatabase::FileMovedMessage) << c.name << ": the next call's first write";
+    db->Rollback();
+    EXPECT_FALSE(db->InTransaction()) << c.name;
+    db->Close();
+
+    EXPECT_FALSE(std::filesystem::exists(path)) << c.name << ": a file was made under the name";
+    ASSERT_EQ(std::rename(elsewhere.c_str(), path.c_str()), 0) << c.name;
+    EXPECT_EQ(Names(file), c.elsewhere) << c.name;
+    SQLiteDatabase reader;
+    reader.DatabaseFile(FolderItem::Create(path));
+    ASSERT_TRUE(reader.Connect()) << c.name;
+    auto rs = reader.SQLSelect("SELECT count(*) FROM v");
+    ASSERT_TRUE(rs) << c.name;
+    EXPECT_EQ(rs->IdxField(1).Int64Value(), 0) << c.name << ": a write after the move reached the file";
   }
 }

@@ -722,6 +722,70 @@ TEST_F(SQLiteDatabaseTest, ScriptsRunEveryStatementInOrderAndStopAtTheFirstError
   EXPECT_EQ(Count(db, "u"), 2);
 }
 
+// The engine reads each statement where it lies in the script: whatever follows a statement (a
+// remark, blanks, lone ";", a ";" inside a literal, a trigger body, a last statement with no ";")
+// reaches it as written, and the last statement's rows are the record set's.
+TEST_F(SQLiteDatabaseTest, EveryStatementOfAScriptRunsWhateverFollowsIt) {
+  db->SQLExecute("CREATE TABLE u(x)");
+  const struct {
+    const char* text;
+    const char* rows;  // u's x values afterwards, as the file holds them
+  } cases[] = {
+      {"INSERT INTO u VALUES (1); -- a remark; with a semicolon\nINSERT INTO u VALUES (2);", "1,2"},
+      {"INSERT INTO u VALUES (1); /* a remark; */ INSERT INTO u VALUES (2)", "1,2"},
+      {"INSERT INTO u VALUES (1);\nINSERT INTO u VALUES (2) -- the last, with no line end", "1,2"},
+      {"INSERT INTO u VALUES (1);;; \n\t ; ", "1"},
+      {"INSERT INTO u VALUES ('a;b'); INSERT INTO u VALUES (2)", "a;b,2"},
+      {"\r\nINSERT INTO u VALUES (1);\r\nINSERT INTO u VALUES (2);\r\n", "1,2"},
+      {"INSERT INTO u VALUES (1); /* a remark left open; INSERT INTO u VALUES (2)", "1"},
+      {"CREATE TEMP TRIGGER w AFTER INSERT ON u WHEN new.x = 1 BEGIN INSERT INTO u VALUES (10); "
+       "INSERT INTO u VALUES (11); END; INSERT INTO u VALUES (1); DROP TRIGGER w",
+       "1,10,11"},
+  };
+  auto other = Open(folder / "t.sqlite");
+  for (const auto& c : cases) {
+    db->SQLExecute("DELETE FROM u");
+    db->SQLExecuteScript(c.text);
+    EXPECT_FALSE(db->Error()) << c.text << ": " << db->ErrorMessage();
+    auto rs = other->SQLSelect("SELECT group_concat(x) FROM (SELECT x FROM u ORDER BY rowid)");
+    ASSERT_TRUE(rs) << other->ErrorMessage();
+    EXPECT_EQ(rs->IdxField(1).StringValue(), c.rows) << c.text;
+  }
+  db->SQLExecute("DELETE FROM u");
+  auto rs = db->SQLSelectScript("INSERT INTO u VALUES (3); SELECT count(*), max(x) FROM u; -- done\n");
+  ASSERT_TRUE(rs && !rs->EOF()) << db->ErrorMessage();
+  EXPECT_EQ(rs->IdxField(1).Int64Value(), 1);
+  EXPECT_EQ(rs->IdxField(2).StringValue(), "3");
+}
+
+// A script of many statements whose last one fails: every statement before it ran, in order, and
+// the error is the last one's.
+TEST_F(SQLiteDatabaseTest, ALongScriptRunsToItsFailingLastStatement) {
+  db->AutoCommit(false);
+  std::string script = "CREATE TABLE u(x);\n";
+  for (int i = 1; i <= 20000; ++i) script += "INSERT INTO u VALUES (" + std::to_string(i) + ");\n";
+  db->SQLExecuteScript(script + "INSERT INTO nowhere VALUES (1);\n-- the end\n");
+  EXPECT_EQ(db->ErrorMessage(), "no such table: nowhere");
+  db->Commit();
+  auto rs = Open(folder / "t.sqlite")->SQLSelect("SELECT count(*), sum(x) FROM u");
+  ASSERT_TRUE(rs);
+  EXPECT_EQ(rs->IdxField(1).Int64Value(), 20000);
+  EXPECT_EQ(rs->IdxField(2).Int64Value(), int64_t(20000) * 20001 / 2);
+}
+
+// What the connection keeps to tell a schema change (statements of its own, prepared once) never
+// keeps the file open once it closes: the write-ahead log goes with the last connection.
+TEST_F(SQLiteDatabaseTest, ClosingAfterSchemaStatementsLeavesNoLogBehind) {
+  db->SQLSelect("PRAGMA journal_mode = WAL");
+  db->AutoCommit(false);
+  db->SQLExecuteScript("CREATE TABLE IF NOT EXISTS t(x); CREATE TABLE u(x); DROP TABLE u");
+  ASSERT_FALSE(db->Error()) << db->ErrorMessage();
+  db->Commit();
+  db->Close();
+  EXPECT_FALSE(std::filesystem::exists(folder / "t.sqlite-wal"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "t.sqlite-shm"));
+}
+
 TEST_F(SQLiteDatabaseTest, ANulCharacterIsAnErrorAtItsPlaceAndNothingFromThereOnRuns) {
   using namespace std::string_literals;
   db->SQLExecute("CREATE TABLE u(x)");

@@ -133,6 +133,22 @@ TEST_F(SQLEditorTest, AScriptStopsAtItsErrorAndLeavesNothingOfTheRunBehind) {
   EXPECT_EQ(Committed("SELECT a FROM t WHERE a >= 20"), Texts{"20"});
 }
 
+// A script of many statements runs whole; with its last statement failing, nothing of it stays.
+TEST_F(SQLEditorTest, ALongScriptRunsWholeOrLeavesNothingWhenItsLastStatementFails) {
+  std::string script;
+  for (int i = 10; i < 20010; ++i) script += "INSERT INTO t VALUES (" + std::to_string(i) + ", 'row');\n";
+  Run(script + "INSERT INTO nowhere VALUES (1);\n");
+  EXPECT_TRUE(StatusReads("1: no such table: nowhere"));
+  EXPECT_EQ(Headings(), Texts{"n/a"});
+  EXPECT_EQ(Committed("SELECT count(*) FROM t"), Texts{"3"});
+  EXPECT_FALSE(controller->SQLiteDB()->InTransaction());
+
+  Run(script + "-- all of them\n");
+  EXPECT_TRUE(StatusReads("No rows found"));
+  EXPECT_EQ(Committed("SELECT count(*) FROM t WHERE a >= 10"), Texts{"20000"});
+  EXPECT_EQ(Committed("SELECT sum(a) FROM t WHERE a >= 10"), Texts{std::to_string(20000LL * 10 + 20000LL * 19999 / 2)});
+}
+
 TEST_F(SQLEditorTest, ARefusedAutomaticCommitIsReportedAndTheWorkStaysOpen) {
   // A reader on the second connection holds the file's shared lock between two rows.
   auto reading = observer->SQLSelect("SELECT a FROM t");
