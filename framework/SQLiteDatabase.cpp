@@ -265,8 +265,6 @@ bool SQLiteDatabase::Open(int flags, bool unchanging) {
   }
   mHandle = handle;
   HoldChangesUntilCommit();
-  mOpenedFiles.clear();
-  NoteOpenedFiles();
   // The engine calls these as a transaction ends, however it was ended (the program's Commit, SQL
   // the user typed, an error); a commit only when the transaction wrote, and before it writes: the
   // commit may still fail on the disk, so it is counted once the statement is over.
@@ -316,7 +314,6 @@ bool SQLiteDatabase::Open(int flags, bool unchanging) {
         if (action == SQLITE_ALTER_TABLE && first && second) db.mAltering = Altering{first, second, 0};
         if (action == SQLITE_SAVEPOINT && first && second) db.mSavepointStep = SavepointStep{first, second};
         if (action == SQLITE_DETACH && first) db.mDetaching = first;
-        if (action == SQLITE_ATTACH || action == SQLITE_DETACH) db.mPreparedAttaches = true;
         // Whether rows changed the engine counts; whether the schema (or a header value a PRAGMA
         // sets) did is read before and after the statements that may change it.
         switch (action) {
@@ -441,25 +438,6 @@ void ForEachFileSchema(sqlite3* handle, Each each) {
   }
 }
 
-// Where the open file of that identity is now, found among the program's open files: nullopt when
-// it has no name left (deleted, or replaced by a rename over it); "" when it has one that cannot be
-// told (the name it was opened by went, another stays).
-std::optional<std::string> NameNow(uint64_t device, uint64_t inode) {
-  std::error_code error;
-  for (std::filesystem::directory_iterator it("/proc/self/fd", error), end; !error && it != end; it.increment(error)) {
-    struct stat st {};
-    if (::stat(it->path().c_str(), &st) != 0 || st.st_dev != device || st.st_ino != inode) continue;
-    if (st.st_nlink == 0) return std::nullopt;
-    // The name it was opened by, followed through renames (once that name went, the link reads
-    // "... (deleted)").
-    const std::string now = std::filesystem::read_symlink(it->path(), error).string();
-    struct stat named {};
-    const bool same = !error && ::stat(now.c_str(), &named) == 0 && named.st_dev == device && named.st_ino == inode;
-    return same ? now : "";
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 bool SQLiteDatabase::FileMoved() const { return mHandle && HasMoved(mHandle, "main"); }
@@ -473,9 +451,8 @@ std::vector<SQLiteDatabase::MovedFile> SQLiteDatabase::MovedFiles() const {
     file.schema = schema;
     file.path = path;
     file.writing = sqlite3_txn_state(mHandle, schema) == SQLITE_TXN_WRITE;
-    for (const OpenedFile& opened : mOpenedFiles) {
-      if (opened.schema != file.schema || opened.path != file.path) continue;
-      const std::optional<std::string> now = NameNow(opened.device, opened.inode);
+    if (const SQLiteOwnFiles::Files* own = SQLiteOwnFiles::Of(mHandle, schema)) {
+      const std::optional<std::string> now = SQLiteOwnFiles::NameNow(own->file);
       file.named = now.has_value();
       file.now = now.value_or("");
     }
@@ -495,21 +472,6 @@ bool SQLiteDatabase::WritingFileMoved(bool orMain) const {
       moved = moved || (asked && HasMoved(mHandle, schema));
     });
   return moved;
-}
-
-void SQLiteDatabase::NoteOpenedFiles() {
-  std::vector<OpenedFile> noted;
-  ForEachFileSchema(mHandle, [&](const char* schema, const char* path) {
-    const auto known = std::find_if(mOpenedFiles.begin(), mOpenedFiles.end(), [&](const OpenedFile& opened) {
-      return opened.schema == schema && opened.path == path;
-    });
-    struct stat st {};
-    if (known != mOpenedFiles.end())
-      noted.push_back(*known);
-    else if (::stat(path, &st) == 0)
-      noted.push_back({schema, path, uint64_t(st.st_dev), uint64_t(st.st_ino)});
-  });
-  mOpenedFiles = std::move(noted);
 }
 
 bool SQLiteDatabase::InWriteAheadLogMode() const {
@@ -742,7 +704,6 @@ std::shared_ptr<RecordSet> SQLiteDatabase::Run(const std::string& text, bool scr
     mDetaching.reset();
     mMayAlterSchema = false;
     mPreparedWritesUncounted = false;
-    mPreparedAttaches = false;
     int rc = sqlite3_prepare_v2(mHandle, p, InPlaceLength(p, end), &stmt, &tail);
     if (rc != SQLITE_OK) {
       SetEngineError(rc);
@@ -773,19 +734,16 @@ std::shared_ptr<RecordSet> SQLiteDatabase::Run(const std::string& text, bool scr
                                             .c_str(),
                                         nullptr, 10);
     const std::optional<SavepointStep> savepoint = std::exchange(mSavepointStep, std::nullopt);
-    const bool attaches = std::exchange(mPreparedAttaches, false);
     if (!Start(stmt)) return nullptr;
     if (last && wantRows) {
       auto rs = OpenRecordSet(stmt);
       if (rs && altering) NoteRename(*altering);
       if (rs && savepoint) NoteSavepoint(*savepoint);
-      if (rs && attaches) NoteOpenedFiles();
       return rs;
     }
     if (!Finish(stmt)) return nullptr;
     if (altering) NoteRename(*altering);
     if (savepoint) NoteSavepoint(*savepoint);
-    if (attaches) NoteOpenedFiles();
   }
   if (nul != std::string::npos) return NulError(text, nul);
   // No statement at all, or the last one ran through Finish: an empty set for a select.

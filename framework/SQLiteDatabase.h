@@ -354,19 +354,6 @@ private:
   bool mChangeTooLarge = false;
   // The schema a DETACH prepared last takes away (the engine's authorizer tells).
   std::optional<std::string> mDetaching;
-  // The identity of each file of the connection as it was opened (the engine keeps the file open, so
-  // no other file takes it): the main one at the connect, the attached ones as ATTACH ran.
-  struct OpenedFile {
-    std::string schema;
-    std::string path;
-    uint64_t device = 0;
-    uint64_t inode = 0;
-  };
-  std::vector<OpenedFile> mOpenedFiles;
-  // The statement prepared last attaches or detaches a file (the engine's authorizer tells).
-  bool mPreparedAttaches = false;
-  // Notes the identity of every file of the connection not noted yet, and forgets detached ones.
-  void NoteOpenedFiles();
   // Whether a file holding a write transaction moved, or the main one when asked.
   bool WritingFileMoved(bool orMain = false) const;
   // How many of mRenames were made before the transaction now open began.

@@ -31,36 +31,17 @@ constexpr int64_t kMostWaitingChangeLimit = int64_t(1) << 30;
 constexpr off_t kLogHeader = 32;
 constexpr off_t kFrameHeader = 24;
 
-// A descriptor this process holds open on the file (the engine's own); -1 when there is none.
-// Only looked at: a descriptor of a locked file closed here would drop the engine's locks on it.
-int DescriptorOf(const Identity& file) {
-  DIR* folder = ::opendir("/proc/self/fd");
-  if (!folder) return -1;
-  int found = -1;
-  while (const dirent* entry = ::readdir(folder)) {
-    struct stat st {};
-    const int fd = std::atoi(entry->d_name);
-    if (entry->d_name[0] == '.' || fd == ::dirfd(folder) || ::fstat(fd, &st) != 0) continue;
-    if (Identity{st.st_dev, st.st_ino} == file) {
-      found = fd;
-      break;
-    }
-  }
-  ::closedir(folder);
-  return found;
-}
-
 // Whether the file still has a name somewhere (renamed, not deleted).
 bool StillNamed(const Identity& file) {
   struct stat st {};
-  const int fd = DescriptorOf(file);
+  const int fd = SQLiteOwnFiles::DescriptorOf(file);
   return fd >= 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0;
 }
 
 // Whether another process holds a lock on the file: every program with a log's shared memory
 // mapped holds one. When it cannot be told, it is taken as so.
 bool LockedElsewhere(const Identity& file) {
-  const int fd = DescriptorOf(file);
+  const int fd = SQLiteOwnFiles::DescriptorOf(file);
   struct flock lock {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;

@@ -1,9 +1,12 @@
 #include "framework/SQLiteOwnFiles.h"
 
 #include <sqlite3.h>
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <deque>
 #include <fstream>
@@ -16,6 +19,34 @@ std::optional<Identity> At(const std::string& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
   return Identity{st.st_dev, st.st_ino};
+}
+
+int DescriptorOf(const Identity& file) {
+  DIR* folder = ::opendir("/proc/self/fd");
+  if (!folder) return -1;
+  int found = -1;
+  while (const dirent* entry = ::readdir(folder)) {
+    struct stat st {};
+    const int fd = std::atoi(entry->d_name);
+    if (entry->d_name[0] == '.' || fd == ::dirfd(folder) || ::fstat(fd, &st) != 0) continue;
+    if (Identity{st.st_dev, st.st_ino} == file) {
+      found = fd;
+      break;
+    }
+  }
+  ::closedir(folder);
+  return found;
+}
+
+std::optional<std::string> NameNow(const Identity& file) {
+  const int fd = DescriptorOf(file);
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_nlink == 0) return std::nullopt;
+  // The name it was opened by, followed through renames (once that name went, the link reads
+  // "... (deleted)").
+  std::error_code error;
+  const std::string now = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), error).string();
+  return !error && At(now) == file ? now : "";
 }
 
 namespace {

@@ -24,6 +24,13 @@ struct Identity {
 };
 // The file at the path now, if any (symbolic links not followed).
 std::optional<Identity> At(const std::string& path);
+// A descriptor this process holds open on the file (the engine's own); -1 when there is none.
+// Only to look at: a descriptor of a locked file closed here would drop the engine's locks on it.
+int DescriptorOf(const Identity& file);
+// Where the open file is now: nullopt when it has no name left (deleted, or replaced by a rename
+// over it) or is not open here; "" when it has one that cannot be told (the name it was opened by
+// went, another stays).
+std::optional<std::string> NameNow(const Identity& file);
 
 // What one database file of a connection (its main file or an attached one) holds open.
 struct Files {
