@@ -96,12 +96,20 @@ OwnFile* Own(sqlite3_file* file) { return reinterpret_cast<OwnFile*>(file); }
 sqlite3_file* Below(sqlite3_file* file) { return Own(file)->Below(); }
 
 // The records of the database files open through the layer, to find whose journal or log a name is.
-std::mutex gOpenLock;
-std::vector<Record*> gOpen;
+// Never destroyed: a connection of static lifetime closes its files after the statics of this file
+// have gone.
+struct OpenRecords {
+  std::mutex lock;
+  std::vector<Record*> records;
+};
+OpenRecords& Opened() {
+  static OpenRecords* const opened = new OpenRecords;
+  return *opened;
+}
 
 Record* OwnerOf(const char* name) {
-  std::lock_guard lock(gOpenLock);
-  for (Record* record : gOpen)
+  std::lock_guard lock(Opened().lock);
+  for (Record* record : Opened().records)
     if (name && (name == record->journalName || name == record->logName)) return record;
   return nullptr;
 }
@@ -116,8 +124,9 @@ int Close(sqlite3_file* file) {
   if (Record* record = own->record) {
     if (own->kind == SQLITE_OPEN_MAIN_DB) {
       {
-        std::lock_guard lock(gOpenLock);
-        gOpen.erase(std::find(gOpen.begin(), gOpen.end(), record));
+        std::lock_guard lock(Opened().lock);
+        auto& records = Opened().records;
+        records.erase(std::find(records.begin(), records.end(), record));
       }
       delete record;
     } else if (own->kind == SQLITE_OPEN_WAL) {
@@ -244,8 +253,8 @@ int Open(sqlite3_vfs* layer, sqlite3_filename name, sqlite3_file* file, int flag
     record->logName = sqlite3_filename_wal(name);
     record->below = own->Below();
     own->record = record;
-    std::lock_guard lock(gOpenLock);
-    gOpen.push_back(record);
+    std::lock_guard lock(Opened().lock);
+    Opened().records.push_back(record);
   } else if (owner) {
     own->record = owner;
     if (own->kind == SQLITE_OPEN_WAL) {
@@ -318,9 +327,11 @@ struct Layer {
 }  // namespace
 
 const char* LayerName() {
-  static std::mutex lock;
-  static std::deque<Layer> layers;  // registered for good: connections keep pointing at them
-  std::lock_guard guard(lock);
+  // Registered for good, and never destroyed: connections keep pointing at them, those of static
+  // lifetime until after this file's statics have gone.
+  static std::mutex* const lock = new std::mutex;
+  static std::deque<Layer>& layers = *new std::deque<Layer>;
+  std::lock_guard guard(*lock);
   sqlite3_vfs* below = sqlite3_vfs_find(nullptr);
   for (const Layer& layer : layers)
     if (layer.vfs.pAppData == below) return layer.name.c_str();
