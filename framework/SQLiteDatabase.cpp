@@ -390,6 +390,9 @@ void SQLiteDatabase::SetEngineError(int resultCode) {
   // The engine's own words for a write to a file that moved name a read-only file.
   if (mHandle && sqlite3_extended_errcode(mHandle) == SQLITE_READONLY_DBMOVED)
     return SetEngineError(SQLITE_READONLY, FileMovedMessage);
+  // The file layer refuses the log at the name of a file that moved: it is another file's now.
+  if (mHandle && (resultCode & 0xff) == SQLITE_CANTOPEN && AnyFileMoved())
+    return SetEngineError(SQLITE_READONLY, FileMovedMessage);
   // Stopped at the limit of changes waiting in memory, not by anyone's interrupt.
   if ((resultCode & 0xff) == SQLITE_INTERRUPT && std::exchange(mChangeTooLarge, false))
     return SetEngineError(resultCode, "the change needs more than " + std::to_string(mWaitingChangeLimit >> 20) +
@@ -441,6 +444,12 @@ void ForEachFileSchema(sqlite3* handle, Each each) {
 }  // namespace
 
 bool SQLiteDatabase::FileMoved() const { return mHandle && HasMoved(mHandle, "main"); }
+
+bool SQLiteDatabase::AnyFileMoved() const {
+  bool moved = false;
+  ForEachFileSchema(mHandle, [&](const char* schema, const char*) { moved = moved || HasMoved(mHandle, schema); });
+  return moved;
+}
 
 std::vector<SQLiteDatabase::MovedFile> SQLiteDatabase::MovedFiles() const {
   std::vector<MovedFile> moved;
@@ -514,14 +523,18 @@ std::vector<int64_t> SQLiteDatabase::SchemaStamp() { return mStampReader.Read(mH
 bool SQLiteDatabase::NeedsMoveCheck(sqlite3_stmt* stmt) const {
   if (!WritesToFile(stmt)) return false;
   // The engine asks only of a file in rollback-journal mode, as its journal opens; a file whose
-  // write transaction is open cannot lose its name unseen past the commit, which asks again.
-  return sqlite3_stmt_readonly(stmt) || !mMoveAsked || !HoldsWriteLocks();
+  // write transaction is open cannot lose its name unseen past the commit, which asks again. So a
+  // write asks once the main file may begin one, or a file began one since the last asking (files
+  // only join a write transaction until it ends, and it ends for the main file too).
+  return sqlite3_stmt_readonly(stmt) || !mMoveAsked || sqlite3_txn_state(mHandle, "main") != SQLITE_TXN_WRITE ||
+         FilesWriting() != mWritingWhenAsked;
 }
 
-bool SQLiteDatabase::HoldsWriteLocks() const {
+int SQLiteDatabase::FilesWriting() const {
+  int writing = 0;
   for (int i = 0; const char* name = sqlite3_db_name(mHandle, i); ++i)
-    if (i != 1 && sqlite3_txn_state(mHandle, name) != SQLITE_TXN_WRITE) return false;
-  return true;
+    if (i != 1 && sqlite3_txn_state(mHandle, name) == SQLITE_TXN_WRITE) ++writing;
+  return writing;
 }
 
 void SQLiteDatabase::Rollback() {
@@ -581,7 +594,10 @@ bool SQLiteDatabase::Start(sqlite3_stmt* stmt) {
     }
     mBegunForWrite = true;
   }
-  if (askMoved) mMoveAsked = true;
+  if (askMoved) {
+    mMoveAsked = true;
+    mWritingWhenAsked = FilesWriting();
+  }
   // The stamps tell only whether an open transaction comes to hold work: not when it holds some
   // already, nor when the statement runs in a transaction of its own.
   mStampAtStart.reset();

@@ -271,8 +271,8 @@ private:
   // as a write transaction begins on a file, and as the first write of each call. Later writes of
   // the call, inside the write transaction, leave it to the commit.
   bool NeedsMoveCheck(sqlite3_stmt* stmt) const;
-  // Every file of the connection (the temporary one aside) holds its write transaction.
-  bool HoldsWriteLocks() const;
+  // How many files of the connection (the temporary one aside) hold a write transaction.
+  int FilesWriting() const;
   // Ends the transaction the connection began for the write just run (stmt, when not finalized
   // yet), refused or skipped, where it holds no change; the error state stays.
   void EndTransactionHoldingNothing(sqlite3_stmt* stmt);
@@ -326,8 +326,10 @@ private:
   bool mMayAlterSchema = false;
   std::optional<std::vector<int64_t>> mStampAtStart;
   SchemaStampReader mStampReader;
-  // The call running has asked whether the file moved, and it had not.
+  // The call running has asked whether the file moved, and it had not; how many files held a
+  // write transaction then.
   bool mMoveAsked = false;
+  int mWritingWhenAsked = 0;
   // The statement prepared last, and the one running, write what the engine counts nowhere.
   bool mPreparedWritesUncounted = false;
   bool mRunningWritesUncounted = false;
@@ -356,6 +358,8 @@ private:
   std::optional<std::string> mDetaching;
   // Whether a file holding a write transaction moved, or the main one when asked.
   bool WritingFileMoved(bool orMain = false) const;
+  // Whether any file of the connection moved.
+  bool AnyFileMoved() const;
   // How many of mRenames were made before the transaction now open began.
   size_t mRenamesBeforeTransaction = 0;
   // The table an ALTER TABLE statement prepared last works on: its schema and name (the engine's

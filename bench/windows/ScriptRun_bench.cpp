@@ -5,7 +5,8 @@
 // Scripts: single-row INSERTs (10,000, 100,000 and 1,000,000) and CREATE and DROP TABLE pairs (1,000,
 // 10,000 and 100,000 statements); each in one transaction (the text's own BEGIN and COMMIT) and with
 // the page's automatic commit (the statements alone, committed by the page after the run; the engine
-// runs BEGIN, the text and COMMIT).
+// runs BEGIN, the text and COMMIT); and in one transaction with a second file attached (the text's
+// own ATTACH first), which the connection's check of moved files must not make dearer.
 // Targets: at every size the median of the per-round ratios page / engine at most 1.5; the largest
 // size at most 110 times the smallest (the page's medians); the peak memory of running the
 // 1,000,000-INSERT script (about 100 MB) at most twice the script beyond what the window held with
@@ -53,7 +54,7 @@ std::string gFolder;
 constexpr const char* kSchema = "CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT, amount REAL, note TEXT)";
 
 enum class Kind { Inserts, Schema };
-enum class Mode { OneTransaction, AutomaticCommit };
+enum class Mode { OneTransaction, AutomaticCommit, FileAttached };
 
 // The statements alone: INSERTs of about 100 bytes each, or CREATE and DROP TABLE in pairs.
 std::string Statements(Kind kind, int count) {
@@ -73,18 +74,30 @@ std::string Statements(Kind kind, int count) {
   return text;
 }
 
+std::string AttachedPath() { return gFolder + "/attached.sqlite"; }
+
 std::string Script(Kind kind, Mode mode, int count) {
   if (mode == Mode::AutomaticCommit) return Statements(kind, count);
-  return "BEGIN;\n" + Statements(kind, count) + "COMMIT;\n";
+  const std::string attach = mode == Mode::FileAttached ? "ATTACH '" + AttachedPath() + "' AS o;\n" : "";
+  return attach + "BEGIN;\n" + Statements(kind, count) + "COMMIT;\n";
 }
 
+// A fresh file of the name, and an empty file to attach (a connection that may not create files
+// may not attach a missing one).
 std::string FreshFile(const std::string& name) {
   const std::string path = gFolder + "/" + name;
-  for (const char* beside : {"", "-journal", "-wal", "-shm"}) std::filesystem::remove(path + beside);
+  for (const char* beside : {"", "-journal", "-wal", "-shm"}) {
+    std::filesystem::remove(path + beside);
+    std::filesystem::remove(AttachedPath() + beside);
+  }
   sqlite3* db = nullptr;
   sqlite3_open(path.c_str(), &db);
   sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
   sqlite3_close(db);
+  sqlite3* attached = nullptr;
+  sqlite3_open(AttachedPath().c_str(), &attached);
+  sqlite3_exec(attached, "PRAGMA user_version = 1", nullptr, nullptr, nullptr);
+  sqlite3_close(attached);
   return path;
 }
 
@@ -245,8 +258,10 @@ int main(int argc, char** argv) {
                            {Kind::Schema, "CREATE/DROP", {1000, 10000, 100000}}};
     for (const Kinds& k : kinds) {
       if (!only.empty() && only != (k.kind == Kind::Inserts ? "inserts" : "schema")) continue;
-      for (Mode mode : {Mode::OneTransaction, Mode::AutomaticCommit}) {
-        const char* modeName = mode == Mode::OneTransaction ? "one transaction" : "automatic commit";
+      for (Mode mode : {Mode::OneTransaction, Mode::AutomaticCommit, Mode::FileAttached}) {
+        const char* modeName = mode == Mode::OneTransaction    ? "one transaction"
+                               : mode == Mode::AutomaticCommit ? "automatic commit"
+                                                               : "a file attached";
         std::vector<double> pageMedians, engineMedians;
         const int defaultRounds[] = {15, 9, 5};
         for (size_t size = 0; size < k.counts.size(); ++size) {

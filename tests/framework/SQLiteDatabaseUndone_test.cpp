@@ -465,26 +465,54 @@ TEST_F(SQLiteDatabaseUndoneTest, AFileWhoseNameAnotherProgramTookTakesNoWriteAnd
 // the transaction that began before, and no commit of them reaches any file; a write transaction
 // the script begins afresh is refused, and so is the next call's first write.
 TEST_F(SQLiteDatabaseUndoneTest, AFileThatLosesItsNameDuringAScriptTakesNoCommitOfIt) {
+  // The moved-file check skips the writes of a call inside its write transaction: each way a file
+  // of the connection (the main one, or one attached) comes to hold its write transaction, or not.
+  // The files with one attached are in write-ahead-log mode, where the engine asks nothing as a
+  // write begins.
   struct Case {
     const char* name;
+    bool attached;  // a second file, made as the main one, is attached as o
+    bool logsOpen;  // both files were read before the script: their logs are open
+    bool attachedMoves;  // it is that file that moves, not the main one
     const char* script;
     const char* movesAt;  // the statement whose start the move follows
-    bool refused;         // the script itself is refused, at a write that begins a write transaction
+    bool refused;         // the script itself is refused, at a write after a file began its write transaction
     const char* elsewhere;  // the names the file under its new name holds once all is done
   };
   const Case cases[] = {
-      {"inside one write transaction",
+      {"inside one write transaction", false, false, false,
        "INSERT INTO v VALUES ('1'); INSERT INTO v VALUES ('2'); INSERT INTO v VALUES ('3')",
        "INSERT INTO v VALUES ('2')", false, "a,b"},
-      {"a write transaction begun after a COMMIT",
+      {"a write transaction begun after a COMMIT", false, false, false,
        "DELETE FROM t WHERE id = 1; COMMIT; INSERT INTO v VALUES ('after')", "COMMIT", true, "b"},
+      {"beside an attached file that is never written", true, true, false,
+       "INSERT INTO v VALUES ('1'); INSERT INTO v VALUES ('2'); INSERT INTO v VALUES ('3')",
+       "INSERT INTO v VALUES ('2')", false, "a,b"},
+      {"an attached file that begins its write transaction after the main one", true, true, true,
+       "INSERT INTO v VALUES ('1'); INSERT INTO o.v VALUES ('1'); INSERT INTO o.v VALUES ('2'); "
+       "INSERT INTO v VALUES ('2')",
+       "INSERT INTO o.v VALUES ('1')", true, "a,b"},
+      {"the main file, written only after an attached one", true, true, false,
+       "INSERT INTO o.v VALUES ('1'); INSERT INTO o.v VALUES ('2'); INSERT INTO v VALUES ('1')",
+       "INSERT INTO o.v VALUES ('2')", true, "a,b"},
+      {"an attached file whose log the engine has not opened yet", true, false, true,
+       "INSERT INTO v VALUES ('1'); INSERT INTO o.v VALUES ('1')", "INSERT INTO o.v VALUES ('1')", true, "a,b"},
   };
   int files = 0;
   for (const Case& c : cases) {
     const std::string file = "moving-" + std::to_string(++files) + ".sqlite";
-    const std::string path = folder / file;
-    const std::string elsewhere = path + ".elsewhere";
+    const std::string other = "moving-" + std::to_string(files) + "-other.sqlite";
     auto db = Fresh(file);
+    if (c.attached) {
+      db->SQLExecuteScript("PRAGMA journal_mode = WAL; ATTACH '" + Make(other) + "' AS o; PRAGMA o.journal_mode = WAL");
+      ASSERT_FALSE(db->Error()) << c.name << ": " << db->ErrorMessage();
+      if (c.logsOpen) {
+        for (const char* table : {"v", "o.v"}) EXPECT_TRUE(db->SQLSelect(std::string("SELECT * FROM ") + table));
+      }
+    }
+    const std::string moving = c.attachedMoves ? other : file;
+    const std::string path = folder / moving;
+    const std::string elsewhere = path + ".elsewhere";
     db->ObserveStatements([&](const std::string& sql) {
       if (sql.find(c.movesAt) != std::string::npos) {
         EXPECT_EQ(std::rename(path.c_str(), elsewhere.c_str()), 0);
@@ -497,14 +525,18 @@ TEST_F(SQLiteDatabaseUndoneTest, AFileThatLosesItsNameDuringAScriptTakesNoCommit
       EXPECT_EQ(db->ErrorMessage(), SQLiteDatabase::FileMovedMessage) << c.name;
     }
 
+    // A commit is refused while the moved file holds work; one that holds none lets the others'
+    // work be committed (an attached file's, written before the main file's write was refused).
+    const bool movedHoldsWork = db->InTransaction() && !db->MovedFiles().empty() && db->MovedFiles()[0].writing;
     const int64_t commits = db->CommitCount();
     db->Commit();
-    if (db->InTransaction()) {
+    EXPECT_EQ(db->InTransaction(), movedHoldsWork) << c.name;
+    if (movedHoldsWork) {
       EXPECT_EQ(db->ErrorMessage(), SQLiteDatabase::FileMovedMessage) << c.name;
       EXPECT_TRUE(db->CommitRefused()) << c.name;
+      EXPECT_EQ(db->CommitCount(), commits) << c.name;
     }
-    EXPECT_EQ(db->CommitCount(), commits) << c.name;
-    db->SQLExecute("INSERT INTO v VALUES ('next')");
+    db->SQLExecute(c.attachedMoves ? "INSERT INTO o.v VALUES ('next')" : "INSERT INTO v VALUES ('next')");
     EXPECT_EQ(db->ErrorMessage(), SQLiteDatabase::FileMovedMessage) << c.name << ": the next call's first write";
     db->Rollback();
     EXPECT_FALSE(db->InTransaction()) << c.name;
@@ -512,7 +544,7 @@ TEST_F(SQLiteDatabaseUndoneTest, AFileThatLosesItsNameDuringAScriptTakesNoCommit
 
     EXPECT_FALSE(std::filesystem::exists(path)) << c.name << ": a file was made under the name";
     ASSERT_EQ(std::rename(elsewhere.c_str(), path.c_str()), 0) << c.name;
-    EXPECT_EQ(Names(file), c.elsewhere) << c.name;
+    EXPECT_EQ(Names(moving), c.elsewhere) << c.name;
     SQLiteDatabase reader;
     reader.DatabaseFile(FolderItem::Create(path));
     ASSERT_TRUE(reader.Connect()) << c.name;
