@@ -4,6 +4,7 @@
 #include "framework/AtomicWriteHook.h"
 #include "framework/Exceptions.h"
 #include "framework/KeptAttributes.h"
+#include "framework/RenameWithoutReplacing.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -108,17 +109,6 @@ std::string OwnName(const std::string& pattern, int fd, const std::string& name)
   return pattern.substr(0, pattern.size() - kTempSuffixLength) + OwnSuffix(st.st_ino, name);
 }
 
-// Moves the file at path to the name to, never over another file. False, with errno, where it
-// stays where it was.
-bool MoveWithoutReplacing(const std::string& path, const std::string& to) {
-  if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // A file system that cannot rename without replacing: a second name, then the first one gone.
-  if (::link(path.c_str(), to.c_str()) != 0) return false;
-  ::unlink(path.c_str());
-  return true;
-}
-
 // Fills in the XXXXXX at the end of named at random until take(named) succeeds; answers false, named
 // as it was, when take fails otherwise than on a name in use. Names taken a hundred times running
 // mean a crowded folder: the caller's other way then tries harder.
@@ -175,7 +165,7 @@ int CreateUnnamedThenName(const std::string& folder, std::string& temp, const st
 // file; path is then its name. Answers false, with errno, leaving it where it was.
 bool MoveToFreeName(std::string& path, const std::string& pattern) {
   std::string named = pattern;
-  const bool moved = TakeFreeName(named, [&](const std::string& candidate) { return MoveWithoutReplacing(path, candidate); });
+  const bool moved = TakeFreeName(named, [&](const std::string& candidate) { return RenameWithoutReplacing(path, candidate); });
   if (moved) path = named;
   return moved;
 }
@@ -193,7 +183,7 @@ int MakeMarkedFile(const std::string& folder, std::string& path, const std::stri
     bool locked = false;
     lockFd = LockAndMark(fd, name, locked);
     if (const std::string own = locked ? OwnName(pattern, fd, name) : std::string();
-        !own.empty() && MoveWithoutReplacing(path, own))
+        !own.empty() && RenameWithoutReplacing(path, own))
       path = own;
   }
   if (lockFd < 0) {

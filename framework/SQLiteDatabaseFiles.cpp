@@ -3,6 +3,7 @@
 // and a file no longer at its name leaves nothing of its own there as it is closed or detached.
 #include "framework/SQLiteDatabase.h"
 
+#include "framework/RenameWithoutReplacing.h"
 #include "framework/SQLiteOwnFiles.h"
 
 #include <sqlite3.h>
@@ -53,14 +54,9 @@ bool LockedElsewhere(const Identity& file) {
 // the look and the rename, it is put back.
 bool MoveOwn(const std::string& from, const Identity& own, const std::string& to) {
   errno = 0;
-  if (SQLiteOwnFiles::At(from) != own) return false;
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
-    // A file system that cannot rename without replacing can still link.
-    if (errno != EINVAL || ::link(from.c_str(), to.c_str()) != 0) return false;
-    ::unlink(from.c_str());
-  }
+  if (SQLiteOwnFiles::At(from) != own || !RenameWithoutReplacing(from, to)) return false;
   if (SQLiteOwnFiles::At(to) == own) return true;
-  ::renameat2(AT_FDCWD, to.c_str(), AT_FDCWD, from.c_str(), RENAME_NOREPLACE);
+  RenameWithoutReplacing(to, from);
   errno = 0;
   return false;
 }
