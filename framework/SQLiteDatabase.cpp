@@ -712,7 +712,12 @@ std::shared_ptr<RecordSet> SQLiteDatabase::Run(const std::string& text, bool scr
   const size_t nul = text.find('\0');
   const char* end = p + (nul == std::string::npos ? text.size() : nul);
   if (nul != std::string::npos && !script) return NulError(text, nul);
+  if (script) {
+    mScriptStatementOffset = std::string::npos;
+    mScriptStatementsRun = 0;
+  }
   while (p < end) {
+    const size_t start = size_t(SkipBlanks(p, end) - text.data());
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
     mAltering.reset();
@@ -722,6 +727,7 @@ std::shared_ptr<RecordSet> SQLiteDatabase::Run(const std::string& text, bool scr
     mPreparedWritesUncounted = false;
     int rc = sqlite3_prepare_v2(mHandle, p, InPlaceLength(p, end), &stmt, &tail);
     if (rc != SQLITE_OK) {
+      if (script) mScriptStatementOffset = start;
       SetEngineError(rc);
       return nullptr;
     }
@@ -729,6 +735,7 @@ std::shared_ptr<RecordSet> SQLiteDatabase::Run(const std::string& text, bool scr
     const std::string_view statement(p, static_cast<size_t>(tail - p));
     p = tail;
     if (!stmt) continue;  // blanks, comments or a lone ";"
+    if (script) mScriptStatementOffset = start;
     // Only the engine knows whether a ";" ends the statement or sits in a comment or a trigger body.
     if (nul != std::string::npos && tail == end && !sqlite3_complete(std::string(statement).c_str())) {
       sqlite3_finalize(stmt);
@@ -758,6 +765,7 @@ std::shared_ptr<RecordSet> SQLiteDatabase::Run(const std::string& text, bool scr
       return rs;
     }
     if (!Finish(stmt)) return nullptr;
+    if (script) ++mScriptStatementsRun;
     if (altering) NoteRename(*altering);
     if (savepoint) NoteSavepoint(*savepoint);
   }

@@ -209,6 +209,12 @@ public:
   // the rows of earlier ones are read and dropped.
   void SQLExecuteScript(const std::string& text);
   std::shared_ptr<RecordSet> SQLSelectScript(const std::string& text);
+  // Where the last script call stood: the byte offset in its text at which the statement it began
+  // last starts (past the blanks and comments before it), npos before any; and how many of its
+  // statements had run to their end before that one. After a failing call, that statement is the
+  // one that failed (or, for a record set, the one whose rows are read).
+  size_t ScriptStatementOffset() const { return mScriptStatementOffset; }
+  int64_t ScriptStatementsRun() const { return mScriptStatementsRun; }
 
   int64_t LastRowID() const;
   // The name by which the rows of a table (or view) of the schema are addressed: the first of
@@ -349,6 +355,8 @@ private:
   bool mUndonePending = false;
   bool mUndoneAtCommit = false;
   std::vector<TableRename> mRenames;
+  size_t mScriptStatementOffset = std::string::npos;
+  int64_t mScriptStatementsRun = 0;
   std::vector<KeptFile> mKept;
   int64_t mWaitingChangeLimit = DefaultWaitingChangeLimit();
   // Whether the engine may spill now; whether the statement running was stopped at the limit.

@@ -722,6 +722,37 @@ TEST_F(SQLiteDatabaseTest, ScriptsRunEveryStatementInOrderAndStopAtTheFirstError
   EXPECT_EQ(Count(db, "u"), 2);
 }
 
+// A failing script tells where its failing statement begins (past the blanks and comments before
+// it) and how many statements ran before it, whether it fails to prepare, to run, or on a row.
+TEST_F(SQLiteDatabaseTest, AFailingScriptTellsWhereItsFailingStatementBegins) {
+  db->SQLExecute("CREATE TABLE u(x UNIQUE CHECK (x < 100))");
+  const struct {
+    const char* text;
+    const char* failing;  // the text from the failing statement on
+    int64_t ranBefore;
+  } cases[] = {
+      {"INSERT INTO u VALUES (1);\nINSERT INTO u VALUES (1);", "INSERT INTO u VALUES (1);", 1},
+      {"INSERT INTO u VALUES (2); -- a remark\n/* and another */\n  INSERT INTO u VALUES (200)",
+       "INSERT INTO u VALUES (200)", 1},
+      {"INSERT INTO u VALUES (3);;\r\nINSERT INTO u\r\n VALUES (4);\r\nSELEC 1", "SELEC 1", 2},
+      {"INSERT INTO nowhere VALUES (1)", "INSERT INTO nowhere VALUES (1)", 0},
+  };
+  for (const auto& c : cases) {
+    db->SQLExecute("DELETE FROM u");
+    db->SQLExecuteScript(c.text);
+    EXPECT_TRUE(db->Error()) << c.text;
+    const std::string text = c.text;
+    ASSERT_LT(db->ScriptStatementOffset(), text.size()) << c.text;
+    EXPECT_EQ(text.substr(db->ScriptStatementOffset()), c.failing) << c.text;
+    EXPECT_EQ(db->ScriptStatementsRun(), c.ranBefore) << c.text;
+  }
+  // The rows of the last statement: it is the one the offset names while its rows are read.
+  auto rs = db->SQLSelectScript("INSERT INTO u VALUES (5);\n SELECT x FROM u");
+  ASSERT_TRUE(rs) << db->ErrorMessage();
+  EXPECT_EQ(db->ScriptStatementOffset(), 27u);
+  EXPECT_EQ(db->ScriptStatementsRun(), 1);
+}
+
 // The engine reads each statement where it lies in the script: whatever follows a statement (a
 // remark, blanks, lone ";", a ";" inside a literal, a trigger body, a last statement with no ";")
 // reaches it as written, and the last statement's rows are the record set's.
