@@ -264,7 +264,7 @@ bool SQLiteDatabase::Open(int flags, bool unchanging) {
     return false;
   }
   mHandle = handle;
-  HoldChangesUntilCommit();
+  SpillPastLimit("main");
   // The engine calls these as a transaction ends, however it was ended (the program's Commit, SQL
   // the user typed, an error); a commit only when the transaction wrote, and before it writes: the
   // commit may still fail on the disk, so it is counted once the statement is over.
@@ -309,11 +309,12 @@ bool SQLiteDatabase::Open(int flags, bool unchanging) {
   // ROLLBACK TO, as it prepares the statement; what it did is seen once the statement ran.
   sqlite3_set_authorizer(
       handle,
-      [](void* self, int action, const char* first, const char* second, const char*, const char*) {
+      [](void* self, int action, const char* first, const char* second, const char* database, const char*) {
         auto& db = *static_cast<SQLiteDatabase*>(self);
         if (action == SQLITE_ALTER_TABLE && first && second) db.mAltering = Altering{first, second, 0};
         if (action == SQLITE_SAVEPOINT && first && second) db.mSavepointStep = SavepointStep{first, second};
         if (action == SQLITE_DETACH && first) db.mDetaching = first;
+        if (action == SQLITE_ATTACH) db.mAttachPrepared = true;
         // Whether rows changed the engine counts; whether the schema (or a header value a PRAGMA
         // sets) did is read before and after the statements that may change it.
         switch (action) {
@@ -333,6 +334,25 @@ bool SQLiteDatabase::Open(int flags, bool unchanging) {
           case SQLITE_ANALYZE:
           case SQLITE_REINDEX:
             db.mPreparedWritesUncounted = true;
+            break;
+          default:
+            break;
+        }
+        // The files the statement may write. A PRAGMA that names no schema may set up every file
+        // (journal_mode); VACUUM, which the authorizer does not see, is told apart as it starts.
+        switch (action) {
+          case SQLITE_INSERT: case SQLITE_UPDATE: case SQLITE_DELETE: case SQLITE_CREATE_INDEX:
+          case SQLITE_CREATE_TABLE: case SQLITE_CREATE_TRIGGER: case SQLITE_CREATE_VIEW: case SQLITE_DROP_INDEX:
+          case SQLITE_DROP_TABLE: case SQLITE_DROP_TRIGGER: case SQLITE_DROP_VIEW: case SQLITE_CREATE_VTABLE:
+          case SQLITE_DROP_VTABLE: case SQLITE_ANALYZE: case SQLITE_REINDEX:
+            db.mPreparedTargets.Note(database);
+            break;
+          case SQLITE_ALTER_TABLE:
+            db.mPreparedTargets.Note(first);
+            break;
+          case SQLITE_PRAGMA:
+            if (second && !database) db.mPreparedTargets.all = true;
+            if (second) db.mPreparedTargets.Note(database);
             break;
           default:
             break;
@@ -377,6 +397,7 @@ bool SQLiteDatabase::RequireConnection() {
   SettleCommit();
   mCommitRefused = false;
   mMoveAsked = false;
+  SQLiteOwnFiles::TakeLogRefused(mHandle);
   // Work undone under a call that keeps no error state (a read of the connection's own) is told
   // with the engine's last word.
   if (mUndonePending && mHandle) NoteWorkUndone(sqlite3_errcode(mHandle), sqlite3_errmsg(mHandle));
@@ -390,14 +411,9 @@ void SQLiteDatabase::SetEngineError(int resultCode) {
   // The engine's own words for a write to a file that moved name a read-only file.
   if (mHandle && sqlite3_extended_errcode(mHandle) == SQLITE_READONLY_DBMOVED)
     return SetEngineError(SQLITE_READONLY, FileMovedMessage);
-  // The file layer refuses the log at the name of a file that moved: it is another file's now.
-  if (mHandle && (resultCode & 0xff) == SQLITE_CANTOPEN && AnyFileMoved())
+  // The file layer refused the log at the name of a file that moved: it is another file's now.
+  if (mHandle && (resultCode & 0xff) == SQLITE_CANTOPEN && SQLiteOwnFiles::TakeLogRefused(mHandle))
     return SetEngineError(SQLITE_READONLY, FileMovedMessage);
-  // Stopped at the limit of changes waiting in memory, not by anyone's interrupt.
-  if ((resultCode & 0xff) == SQLITE_INTERRUPT && std::exchange(mChangeTooLarge, false))
-    return SetEngineError(resultCode, "the change needs more than " + std::to_string(mWaitingChangeLimit >> 20) +
-                                          " MB of memory to wait for Commit: it was stopped, and nothing of it "
-                                          "was written");
   SetEngineError(resultCode, mHandle ? sqlite3_errmsg(mHandle) : sqlite3_errstr(resultCode));
 }
 
@@ -425,11 +441,7 @@ const char* const SQLiteDatabase::FileMovedMessage =
 
 namespace {
 
-// Whether the file the engine holds for the schema is no longer the one at its path.
-bool HasMoved(sqlite3* handle, const char* schema) {
-  int moved = 0;
-  return sqlite3_file_control(handle, schema, SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved;
-}
+bool HasMoved(sqlite3* handle, const char* schema) { return SQLiteOwnFiles::Moved(handle, schema); }
 
 // The schemas of the connection that hold a file of their own: main and the attached ones (temp
 // has none of a name, and an attached in-memory database none at all).
@@ -444,12 +456,6 @@ void ForEachFileSchema(sqlite3* handle, Each each) {
 }  // namespace
 
 bool SQLiteDatabase::FileMoved() const { return mHandle && HasMoved(mHandle, "main"); }
-
-bool SQLiteDatabase::AnyFileMoved() const {
-  bool moved = false;
-  ForEachFileSchema(mHandle, [&](const char* schema, const char*) { moved = moved || HasMoved(mHandle, schema); });
-  return moved;
-}
 
 std::vector<SQLiteDatabase::MovedFile> SQLiteDatabase::MovedFiles() const {
   std::vector<MovedFile> moved;
@@ -472,12 +478,23 @@ std::vector<SQLiteDatabase::MovedFile> SQLiteDatabase::MovedFiles() const {
   return moved;
 }
 
-bool SQLiteDatabase::WritingFileMoved(bool orMain) const {
+void SQLiteDatabase::Targets::Note(const char* schema) {
+  // The temporary schema has no file to move; the engine names the schemas as the statement does.
+  if (!schema || sqlite3_stricmp(schema, "temp") == 0) return;
+  for (const std::string& noted : schemas)
+    if (sqlite3_stricmp(noted.c_str(), schema) == 0) return;
+  schemas.emplace_back(schema);
+}
+
+bool SQLiteDatabase::WritingFileMoved(bool orMain, const Targets& targets) const {
   bool moved = false;
   if (mHandle)
     ForEachFileSchema(mHandle, [&](const char* schema, const char*) {
       const bool asked =
-          (orMain && std::strcmp(schema, "main") == 0) || sqlite3_txn_state(mHandle, schema) == SQLITE_TXN_WRITE;
+          targets.all || (orMain && std::strcmp(schema, "main") == 0) ||
+          sqlite3_txn_state(mHandle, schema) == SQLITE_TXN_WRITE ||
+          std::any_of(targets.schemas.begin(), targets.schemas.end(),
+                      [&](const std::string& target) { return sqlite3_stricmp(target.c_str(), schema) == 0; });
       moved = moved || (asked && HasMoved(mHandle, schema));
     });
   return moved;
@@ -492,7 +509,7 @@ void SQLiteDatabase::Commit() {
   if (!InTransaction()) return;
   // The commit would write into a file this connection still holds, which no longer has the name:
   // what waits stays, for a rollback to discard (or for a commit once the file is back).
-  if (WritingFileMoved()) {
+  if (WritingFileMoved(false, {})) {
     SetError(SQLITE_READONLY, FileMovedMessage);
     mCommitRefused = true;
     return;
@@ -520,14 +537,19 @@ bool SQLiteDatabase::WritesToFile(sqlite3_stmt* stmt) const {
 
 std::vector<int64_t> SQLiteDatabase::SchemaStamp() { return mStampReader.Read(mHandle); }
 
-bool SQLiteDatabase::NeedsMoveCheck(sqlite3_stmt* stmt) const {
+bool SQLiteDatabase::NeedsMoveCheck(sqlite3_stmt* stmt, const Targets& targets) const {
   if (!WritesToFile(stmt)) return false;
   // The engine asks only of a file in rollback-journal mode, as its journal opens; a file whose
   // write transaction is open cannot lose its name unseen past the commit, which asks again. So a
-  // write asks once the main file may begin one, or a file began one since the last asking (files
-  // only join a write transaction until it ends, and it ends for the main file too).
-  return sqlite3_stmt_readonly(stmt) || !mMoveAsked || sqlite3_txn_state(mHandle, "main") != SQLITE_TXN_WRITE ||
-         FilesWriting() != mWritingWhenAsked;
+  // write asks once the main file may begin one, or a file it writes may, or a file began one since
+  // the last asking (files only join a write transaction until it ends, and it ends for the main
+  // file too).
+  if (sqlite3_stmt_readonly(stmt) || targets.all || !mMoveAsked ||
+      sqlite3_txn_state(mHandle, "main") != SQLITE_TXN_WRITE || FilesWriting() != mWritingWhenAsked)
+    return true;
+  return std::any_of(targets.schemas.begin(), targets.schemas.end(), [&](const std::string& target) {
+    return sqlite3_txn_state(mHandle, target.c_str()) != SQLITE_TXN_WRITE;
+  });
 }
 
 int SQLiteDatabase::FilesWriting() const {
@@ -580,8 +602,11 @@ bool SQLiteDatabase::Start(sqlite3_stmt* stmt) {
   // still holds, out of everyone's sight (and a commit would report it as written). A COMMIT, END
   // or RELEASE writes only the files holding a write transaction.
   const bool commits = sqlite3_stmt_readonly(stmt);
-  const bool askMoved = NeedsMoveCheck(stmt);
-  if (askMoved && WritingFileMoved(!commits)) {
+  Targets targets = std::exchange(mPreparedTargets, {});
+  if (const char* sql = sqlite3_sql(stmt); !commits && LeadingKeyword(sql) == "VACUUM")
+    VacuumTarget(sql, targets);
+  const bool askMoved = NeedsMoveCheck(stmt, targets);
+  if (askMoved && WritingFileMoved(!commits, targets)) {
     mCommitRefused = commits;
     sqlite3_finalize(stmt);
     SetError(SQLITE_READONLY, FileMovedMessage);
@@ -604,6 +629,7 @@ bool SQLiteDatabase::Start(sqlite3_stmt* stmt) {
   if (mayAlterSchema && InTransaction() && !mHoldsWork) mStampAtStart = SchemaStamp();
   // The file leaves the connection with the statement: nothing of it may stay beside its name.
   if (const auto detaching = std::exchange(mDetaching, std::nullopt)) KeepOwnFilesAside(detaching->c_str());
+  mAttaching = std::exchange(mAttachPrepared, false);
   Starting(stmt);
   return true;
 }
@@ -613,6 +639,12 @@ bool SQLiteDatabase::Ended(sqlite3_stmt* stmt, int rc) {
   const bool committing = std::exchange(mCommitting, false);
   const bool ran = rc == SQLITE_DONE || rc == SQLITE_ROW;
   if (!ran) SetEngineError(rc);
+  // The file attached last comes last among the schemas.
+  if (std::exchange(mAttaching, false) && ran) {
+    int last = 0;
+    while (sqlite3_db_name(mHandle, last + 1)) ++last;
+    if (last > 1) SpillPastLimit(sqlite3_db_name(mHandle, last));
+  }
   SettleCommit();
   // A RELEASE whose commit failed leaves the engine as after a bare BEGIN: the work is gone, the
   // savepoint that began the transaction too, and nothing of the caller's is left to keep open.
@@ -662,12 +694,10 @@ void SQLiteDatabase::Observe(sqlite3_stmt* stmt) {
 
 void SQLiteDatabase::Starting(sqlite3_stmt* stmt) {
   mChangesAtStart = sqlite3_total_changes64(mHandle);
-  mChangeTooLarge = false;
   mCommitFailed = false;
   const std::string keyword = LeadingKeyword(sqlite3_sql(stmt));
   mRollbackAsked = keyword == "ROLLBACK";
   mCommitting = keyword == "COMMIT" || keyword == "END";
-  SpillFor(keyword);
   Observe(stmt);
 }
 
@@ -725,6 +755,8 @@ std::shared_ptr<RecordSet> SQLiteDatabase::Run(const std::string& text, bool scr
     mDetaching.reset();
     mMayAlterSchema = false;
     mPreparedWritesUncounted = false;
+    mPreparedTargets = {};
+    mAttachPrepared = false;
     int rc = sqlite3_prepare_v2(mHandle, p, InPlaceLength(p, end), &stmt, &tail);
     if (rc != SQLITE_OK) {
       if (script) mScriptStatementOffset = start;
@@ -877,6 +909,8 @@ sqlite3_stmt* SQLiteDatabase::PrepareBound(const std::string& sql, const std::ve
   sqlite3_stmt* stmt = nullptr;
   mMayAlterSchema = false;
   mPreparedWritesUncounted = false;
+  mPreparedTargets = {};
+  mAttachPrepared = false;
   mDetaching.reset();
   int rc = sqlite3_prepare_v2(mHandle, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr);
   for (size_t i = 0; rc == SQLITE_OK && i < values.size(); ++i) rc = Bind(stmt, static_cast<int>(i + 1), values[i]);
@@ -985,6 +1019,40 @@ const char* SQLiteDatabase::SkipBlanks(const char* p, const char* end) {
     }
   }
   return p;
+}
+
+void SQLiteDatabase::VacuumTarget(std::string_view sql, Targets& targets) {
+  // VACUUM [schema] [INTO file]: INTO writes a new file, and leaves the schema's alone.
+  const char* end = sql.data() + sql.size();
+  const char* p = SkipBlanks(sql.data(), end);
+  p += std::min<size_t>(6, size_t(end - p));
+  auto word = [&] {
+    p = SkipBlanks(p, end);
+    std::string name;
+    if (p < end && (*p == '"' || *p == '`' || *p == '[' || *p == '\'')) {
+      const char close = *p == '[' ? ']' : *p;
+      for (++p; p < end;) {
+        if (*p != close) {
+          name += *p++;
+        } else if (close != ']' && p + 1 < end && p[1] == close) {
+          name += close;
+          p += 2;
+        } else {
+          ++p;
+          break;
+        }
+      }
+      return std::make_pair(name, true);
+    }
+    while (p < end && (std::isalnum(static_cast<unsigned char>(*p)) || *p == '_' || *p == '$' ||
+                       static_cast<unsigned char>(*p) >= 0x80))
+      name += *p++;
+    return std::make_pair(name, false);
+  };
+  const auto [schema, quoted] = word();
+  if (!quoted && sqlite3_stricmp(schema.c_str(), "INTO") == 0) return;
+  if (const auto [next, nextQuoted] = word(); !nextQuoted && sqlite3_stricmp(next.c_str(), "INTO") == 0) return;
+  targets.Note(schema.empty() ? "main" : schema.c_str());
 }
 
 bool SQLiteDatabase::HasMoreStatements(const char* p, const char* end) {

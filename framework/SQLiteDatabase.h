@@ -118,30 +118,33 @@ public:
     bool pathTaken = false;  // another file is at its path now
   };
   // Every file of the connection that moved, the main one first, then the attached ones in order.
-  // Writes are refused while the main file or one holding a write transaction moved; commits
-  // while one holding a write transaction moved. Leaves the error state alone.
+  // A statement that may write is refused while the main file, one holding a write transaction or
+  // one it may write moved (a PRAGMA naming no file may write any); commits while one holding a
+  // write transaction moved. Leaves the error state alone.
   std::vector<MovedFile> MovedFiles() const;
   // The error message of a write or commit refused because a file moved.
   static const char* const FileMovedMessage;
   // True when the file is in write-ahead-log mode. Leaves the error state alone.
   bool InWriteAheadLogMode() const;
   // A write-ahead log kept aside as its file was closed or detached: the file's path, and the
-  // path of the log now, "<file>-wal.orvane-kept-<yyyy-mm-dd>-<n>" in the same folder.
+  // path of the log now, "<file>-wal.orvane-kept-<yyyy-mm-dd>-<n>" in the same folder. Where the
+  // log (or its shared memory) could not be moved out of the way or removed, `reason` says why and
+  // `kept` is where it stays, beside the name: "<file>-wal" (or "<file>-shm").
   struct KeptFile {
     std::string database;
     std::string kept;
+    std::string reason;
   };
   // Every log kept since the connection connected, in order.
   const std::vector<KeptFile>& KeptFiles() const { return mKept; }
-  // Changes wait for their commit in memory, never in the file: the engine would otherwise write
-  // pages of a large change into the file ahead of its commit, with their old contents in a
-  // journal beside the name that the next program to open the file at that name (another file,
-  // once it has been replaced) would play back into it. A statement that would take the pages
-  // held in memory past this many bytes is stopped, and the engine undoes the transaction (told
-  // as work undone). A VACUUM, and a statement that commits as it ends, spill as the engine does.
+  // A change waits for its commit in memory up to this many bytes of the engine's cache for each
+  // file: until then none of it reaches the file, and the journal beside the name is never one
+  // that the next program to open the file at that name (another file, once it has been replaced)
+  // would play back into it. Past it, the engine writes the change into the file ahead of the
+  // commit as it does on its own, its journal then live beside the name; nothing is refused for
+  // its size. Set for each file as it is opened or attached: a cache_spill the user runs stays.
   int64_t WaitingChangeLimit() const { return mWaitingChangeLimit; }
   void WaitingChangeLimit(int64_t bytes);
-  // The default, and the most: a quarter of the computer's memory, and 1 GB at most.
   static int64_t DefaultWaitingChangeLimit();
   // True when the last call was a commit (Commit, or a COMMIT, END or committing RELEASE run) that
   // failed and left the transaction open, its work still waiting: another program's lock, a
@@ -246,12 +249,20 @@ public:
 private:
   friend class RecordSet;
 
+  // The files a statement may write, as the engine's authorizer names them as it prepares it: the
+  // schemas of its writes (its triggers' among them), or every file of the connection (a PRAGMA
+  // that names none).
+  struct Targets {
+    std::vector<std::string> schemas;
+    bool all = false;
+    void Note(const char* schema);
+  };
+
   // unchanging: the file is read as a file nothing else changes (no lock, no log, no index).
   bool Open(int flags, bool unchanging = false);
-  // Keeps changes in memory until their commit, within WaitingChangeLimit (SQLiteDatabaseFiles.cpp).
-  void HoldChangesUntilCommit();
-  // As a statement starts: whether the engine may spill its pages into the file ahead of the commit.
-  void SpillFor(const std::string& keyword);
+  // Lets the engine spill the schema file's changes ahead of their commit only past
+  // WaitingChangeLimit (SQLiteDatabaseFiles.cpp).
+  void SpillPastLimit(const char* schema);
   // Before the schema's file is closed or detached: what of it lies beside a name it no longer has.
   void KeepOwnFilesAside(const char* schema);
   int WaitMilliseconds() const;
@@ -274,9 +285,10 @@ private:
   // Whether the statement would write to the file or end a transaction that wrote to it.
   bool WritesToFile(sqlite3_stmt* stmt) const;
   // Whether the statement must ask whether the file moved before it runs: a commit always; a write
-  // as a write transaction begins on a file, and as the first write of each call. Later writes of
-  // the call, inside the write transaction, leave it to the commit.
-  bool NeedsMoveCheck(sqlite3_stmt* stmt) const;
+  // as a write transaction begins on a file it may write, and as the first write of each call; a
+  // write of a file that holds no write transaction (a PRAGMA, VACUUM) always. Later writes of the
+  // call, inside the write transaction, leave it to the commit.
+  bool NeedsMoveCheck(sqlite3_stmt* stmt, const Targets& targets) const;
   // How many files of the connection (the temporary one aside) hold a write transaction.
   int FilesWriting() const;
   // Ends the transaction the connection began for the write just run (stmt, when not finalized
@@ -313,6 +325,8 @@ private:
   static const char* SkipBlanks(const char* p, const char* end);
   static bool HasMoreStatements(const char* p, const char* end);
   static std::string LeadingKeyword(std::string_view sql);
+  // The schema a VACUUM statement rebuilds, noted among the targets; none for VACUUM INTO.
+  static void VacuumTarget(std::string_view sql, Targets& targets);
 
   sqlite3* mHandle = nullptr;
   std::shared_ptr<FolderItem> mDatabaseFile;
@@ -359,15 +373,15 @@ private:
   int64_t mScriptStatementsRun = 0;
   std::vector<KeptFile> mKept;
   int64_t mWaitingChangeLimit = DefaultWaitingChangeLimit();
-  // Whether the engine may spill now; whether the statement running was stopped at the limit.
-  bool mSpilling = false;
-  bool mChangeTooLarge = false;
-  // The schema a DETACH prepared last takes away (the engine's authorizer tells).
+  // The schema a DETACH prepared last takes away, and whether it attaches one (the engine's
+  // authorizer tells); whether the statement running attaches one.
   std::optional<std::string> mDetaching;
-  // Whether a file holding a write transaction moved, or the main one when asked.
-  bool WritingFileMoved(bool orMain = false) const;
-  // Whether any file of the connection moved.
-  bool AnyFileMoved() const;
+  bool mAttachPrepared = false;
+  bool mAttaching = false;
+  Targets mPreparedTargets;
+  // Whether a file that holds a write transaction moved, or the main one when asked, or one of the
+  // targets.
+  bool WritingFileMoved(bool orMain, const Targets& targets) const;
   // How many of mRenames were made before the transaction now open began.
   size_t mRenamesBeforeTransaction = 0;
   // The table an ALTER TABLE statement prepared last works on: its schema and name (the engine's

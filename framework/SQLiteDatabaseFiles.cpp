@@ -1,6 +1,7 @@
-// SQLiteDatabase: the files beside a database file that the connection makes. Changes wait for
-// their commit in memory, so that no journal beside the name is ever one the engine plays back;
-// and a file no longer at its name leaves nothing of its own there as it is closed or detached.
+// SQLiteDatabase: the files beside a database file that the connection makes. A change waits for its
+// commit in memory up to a threshold, so that no journal beside the name is one the engine plays
+// back; past it the engine writes it into the file as it does on its own. A file no longer at its
+// name leaves nothing of its own there as it is closed or detached.
 #include "framework/SQLiteDatabase.h"
 
 #include "framework/RenameWithoutReplacing.h"
@@ -8,15 +9,13 @@
 
 #include <sqlite3.h>
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
+#include <climits>
+#include <cstring>
 #include <ctime>
 #include <utility>
 
@@ -24,30 +23,9 @@ namespace {
 
 using SQLiteOwnFiles::Identity;
 
-// Every so many of the engine's steps, a statement looks at the memory its connection's pages take.
-constexpr int kStepsBetweenLooks = 1000;
-// The engine counts that memory in an int: the limit stays well below what it can count.
-constexpr int64_t kMostWaitingChangeLimit = int64_t(1) << 30;
-// A write-ahead log shorter than its header and one frame's holds no page.
-constexpr off_t kLogHeader = 32;
-constexpr off_t kFrameHeader = 24;
-
-// Whether the file still has a name somewhere (renamed, not deleted).
-bool StillNamed(const Identity& file) {
-  struct stat st {};
-  const int fd = SQLiteOwnFiles::DescriptorOf(file);
-  return fd >= 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0;
-}
-
-// Whether another process holds a lock on the file: every program with a log's shared memory
-// mapped holds one. When it cannot be told, it is taken as so.
-bool LockedElsewhere(const Identity& file) {
-  const int fd = SQLiteOwnFiles::DescriptorOf(file);
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  return fd < 0 || ::fcntl(fd, F_GETLK, &lock) != 0 || lock.l_type != F_UNLCK;
-}
+// What a change may hold in memory before the engine writes it into the file: large enough that an
+// ordinary change never reaches it, small enough to leave the computer its memory.
+constexpr int64_t kWaitingChangeLimit = int64_t(64) << 20;
 
 // Renames the file at `from`, when it is `own`, to `to`, which must be free; false when `from` is
 // not `own` or `to` is taken (errno EEXIST). Should another program's file take `from` between
@@ -62,9 +40,15 @@ bool MoveOwn(const std::string& from, const Identity& own, const std::string& to
 }
 
 // Removes the file at the path when it is `own`: renamed out of the way first, so that only it goes.
-void RemoveOwn(const std::string& path, const Identity& own) {
+// "" when it went, or was not there to go; else why it stays.
+std::string RemoveOwn(const std::string& path, const Identity& own) {
+  if (SQLiteOwnFiles::At(path) != own) return "";
   const std::string gone = path + ".orvane-gone-" + std::to_string(::getpid());
-  if (MoveOwn(path, own, gone)) ::unlink(gone.c_str());
+  if (!MoveOwn(path, own, gone)) return errno ? std::strerror(errno) : "";
+  if (::unlink(gone.c_str()) == 0) return "";
+  const std::string reason = std::strerror(errno);
+  RenameWithoutReplacing(gone, path);
+  return reason;
 }
 
 std::string Today() {
@@ -76,76 +60,101 @@ std::string Today() {
   return text;
 }
 
+// A change held in memory frees its pages one by one as it commits, and the C library would give
+// the top of its heap back to the system at each: a system call for every page. It keeps up to the
+// threshold instead, and serves blocks up to the size it would learn to serve on its own from the
+// heap (fixing one of the two stops it learning either).
+void KeepTheHeapForChanges() {
+  static const bool kept = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, int(kWaitingChangeLimit));
+    mallopt(M_TOP_PAD, 16 << 20);
+    return true;
+  }();
+  (void)kept;
+}
+
+// The schemas of the connection that hold a file of their own (temp has none of a name).
+template <class Each>
+void ForEachFile(sqlite3* handle, Each each) {
+  for (int i = 0; const char* name = sqlite3_db_name(handle, i); ++i) {
+    const char* path = i == 1 ? nullptr : sqlite3_db_filename(handle, name);
+    if (path && *path) each(name);
+  }
+}
+
 }  // namespace
 
-int64_t SQLiteDatabase::DefaultWaitingChangeLimit() {
-  const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || pageSize <= 0) return kMostWaitingChangeLimit;
-  return std::min(int64_t(pages) * pageSize / 4, kMostWaitingChangeLimit);
-}
+int64_t SQLiteDatabase::DefaultWaitingChangeLimit() { return kWaitingChangeLimit; }
 
 void SQLiteDatabase::WaitingChangeLimit(int64_t bytes) {
-  mWaitingChangeLimit = std::clamp<int64_t>(bytes, 0, kMostWaitingChangeLimit);
+  mWaitingChangeLimit = std::clamp<int64_t>(bytes, 1024, int64_t(INT_MAX) * 1024);
+  if (mHandle) ForEachFile(mHandle, [&](const char* schema) { SpillPastLimit(schema); });
 }
 
-void SQLiteDatabase::HoldChangesUntilCommit() {
-  mSpilling = true;  // as the engine begins
-  SpillFor("");
-  sqlite3_progress_handler(
-      mHandle, kStepsBetweenLooks,
-      [](void* self) {
-        auto& db = *static_cast<SQLiteDatabase*>(self);
-        int used = 0, highest = 0;
-        if (db.mSpilling || sqlite3_txn_state(db.mHandle, nullptr) != SQLITE_TXN_WRITE ||
-            sqlite3_db_status(db.mHandle, SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0) != SQLITE_OK ||
-            used <= db.mWaitingChangeLimit)
-          return 0;
-        db.mChangeTooLarge = true;
-        return 1;
-      },
-      this);
-}
-
-void SQLiteDatabase::SpillFor(const std::string& keyword) {
-  // A statement that commits as it ends may spill, as a commit itself does: its journal is live
-  // only while it runs. Changes that wait past their statement never spill.
-  const bool spill =
-      keyword == "VACUUM" || (mAutoCommit && !InTransaction() && keyword != "BEGIN" && keyword != "SAVEPOINT");
-  if (spill == mSpilling) return;
-  // The engine's authorizer sees this PRAGMA too; it is no statement of the caller's.
+void SQLiteDatabase::SpillPastLimit(const char* schema) {
+  // The engine's own threshold, in KiB of its cache: below it a change never reaches the file before
+  // its commit, so its journal is never live; past it the engine spills as it does by default. Set
+  // once for each file, so that a spill setting the user types stays the user's.
+  KeepTheHeapForChanges();
   const bool mayAlterSchema = std::exchange(mMayAlterSchema, false);
-  if (sqlite3_exec(mHandle, spill ? "PRAGMA cache_spill = ON" : "PRAGMA cache_spill = OFF", nullptr, nullptr,
-                   nullptr) == SQLITE_OK)
-    mSpilling = spill;
+  Targets targets = std::exchange(mPreparedTargets, {});
+  char* value = nullptr;
+  sqlite3_stmt* stmt = nullptr;
+  bool spillOff = false;
+  if (sqlite3_prepare_v2(mHandle, "PRAGMA cache_spill", -1, &stmt, nullptr) == SQLITE_OK &&
+      sqlite3_step(stmt) == SQLITE_ROW)
+    spillOff = sqlite3_column_int64(stmt, 0) == 0;
+  sqlite3_finalize(stmt);
+  const std::string sql = "PRAGMA " + QuoteIdentifier(schema) +
+                          ".cache_spill = " + std::to_string(-(mWaitingChangeLimit / 1024)) +
+                          (spillOff ? "; PRAGMA cache_spill = OFF" : "");
+  sqlite3_exec(mHandle, sql.c_str(), nullptr, nullptr, &value);
+  sqlite3_free(value);
   mMayAlterSchema = mayAlterSchema;
+  mPreparedTargets = std::move(targets);
 }
 
 void SQLiteDatabase::KeepOwnFilesAside(const char* schema) {
   const SQLiteOwnFiles::Files* files = SQLiteOwnFiles::Of(mHandle, schema);
-  int moved = 0;
-  if (!files || sqlite3_file_control(mHandle, schema, SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || !moved) return;
+  if (!files || !SQLiteOwnFiles::Moved(mHandle, schema)) return;
+  // Another connection of the program still works with the file's log and index: they stay for it,
+  // and the last one to let go sees to them.
+  if (SQLiteOwnFiles::HeldByAnotherConnection(*files)) return;
   const std::string log = files->path + "-wal";
   if (files->log) {
-    // A file renamed, not deleted, takes the pages committed to its log first, through the
-    // connection, which writes to that file alone; unless another program has the log open: it
-    // may be one that took the log for the file now at the name, and its pages are not this file's.
-    if (files->shared && StillNamed(files->file) && !LockedElsewhere(*files->shared))
-      sqlite3_wal_checkpoint_v2(mHandle, schema, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    struct stat st {};
     const Identity own = *files->log;
-    if (::lstat(log.c_str(), &st) == 0 && st.st_size < kLogHeader + kFrameHeader) {
-      RemoveOwn(log, own);
-    } else {
+    // A file renamed, not deleted, takes the log's pages through the connection (which writes to that
+    // file alone), as the engine would have before the rename; but only while the file is provably as
+    // the connection left it and no other program has the log open: another program may have written
+    // the file under its new name, or taken the log for the file now at the old name.
+    bool taken = false;
+    if (files->shared && SQLiteOwnFiles::NameNow(files->file) && !SQLiteOwnFiles::LockedElsewhere(*files->shared) &&
+        SQLiteOwnFiles::AsLeft(*files))
+      taken = sqlite3_wal_checkpoint_v2(mHandle, schema, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK;
+    if (taken || !SQLiteOwnFiles::LogHoldsPages(log)) {
+      // Nothing in it that the file lacks: left there, it would still pair with the file at the name.
+      if (const std::string reason = RemoveOwn(log, own); !reason.empty())
+        mKept.push_back({files->path, log, reason});
+    } else if (SQLiteOwnFiles::At(log) == own) {
       const std::string kept = log + ".orvane-kept-" + Today() + "-";
+      std::string reason = "no free name for it";
       for (int n = 1; n < 1000; ++n) {
         if (MoveOwn(log, own, kept + std::to_string(n))) {
-          mKept.push_back({files->path, kept + std::to_string(n)});
+          reason.clear();
+          mKept.push_back({files->path, kept + std::to_string(n), ""});
           break;
         }
-        if (errno != EEXIST) break;
+        if (errno != EEXIST) {
+          reason = errno ? std::strerror(errno) : "another file took its name";
+          break;
+        }
       }
+      if (!reason.empty()) mKept.push_back({files->path, log, reason});
     }
   }
   // The log's index; whoever opens the file at the name next builds its own.
-  if (files->shared) RemoveOwn(files->path + "-shm", *files->shared);
+  if (files->shared)
+    if (const std::string reason = RemoveOwn(files->path + "-shm", *files->shared); !reason.empty())
+      mKept.push_back({files->path, files->path + "-shm", reason});
 }

@@ -1,16 +1,18 @@
 #include "framework/SQLiteOwnFiles.h"
 
 #include <sqlite3.h>
+
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <fstream>
-#include <mutex>
+#include <utility>
 #include <vector>
 
 namespace SQLiteOwnFiles {
@@ -51,6 +53,32 @@ std::optional<std::string> NameNow(const Identity& file) {
 
 namespace {
 
+bool LockedElsewhere(int fd) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  return fd < 0 || ::fcntl(fd, F_GETLK, &lock) != 0 || lock.l_type != F_UNLCK;
+}
+
+}  // namespace
+
+bool LockedElsewhere(const Identity& file) { return LockedElsewhere(DescriptorOf(file)); }
+
+bool LogHoldsPages(const std::string& path) {
+  // A log's header is 32 bytes, a frame's 24.
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && st.st_size >= 32 + 24;
+}
+
+namespace {
+
+// The one place that asks the file below whether it is still the one at its path.
+bool AskMoved(sqlite3_file* file) {
+  int moved = 0;
+  return file && file->pMethods && file->pMethods->xFileControl(file, SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&
+         moved;
+}
+
 // A file-control opcode of the layer's own: the record of a database file.
 constexpr int kRecordControl = 0x4f46;
 // The bytes of a rollback journal's header that name its transaction (its random number among them).
@@ -66,6 +94,19 @@ struct Record : Files {
   std::optional<Identity> journal;
   unsigned char journalStart[kJournalHeader] = {};
   int journalKnown = 0;
+  // The file's size and modification time as the connection last left it: as it opened the file,
+  // and after each of its own writes, taken before it lets go of the lock it wrote under. Unknown
+  // while it has written since.
+  struct Stamp {
+    off_t size = 0;
+    timespec modified{};
+  };
+  std::optional<Stamp> left;
+  bool written = false;
+  // A descriptor of the file's, to look at it by (checked against the file before each use).
+  int descriptor = -1;
+  // The layer refused the connection a log, the name beside the file being another file's now.
+  bool logRefused = false;
 
   // Whether the file at the journal's name is that journal, begun as the connection left it: no
   // other program has taken it for a journal of its own.
@@ -77,9 +118,22 @@ struct Record : Files {
            std::memcmp(start, journalStart, size_t(journalKnown)) == 0;
   }
 
-  bool Moved() const {
-    int moved = 0;
-    return below->pMethods->xFileControl(below, SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved;
+  bool Moved() const { return AskMoved(below); }
+
+  // The file's state as the disk has it now.
+  bool Stat(struct stat& st) {
+    if (descriptor >= 0 && ::fstat(descriptor, &st) == 0 && Identity{st.st_dev, st.st_ino} == file) return true;
+    descriptor = DescriptorOf(file);
+    return descriptor >= 0 && ::fstat(descriptor, &st) == 0;
+  }
+
+  void Restamp() {
+    written = false;
+    struct stat st {};
+    if (Stat(st))
+      left = Stamp{st.st_size, st.st_mtim};
+    else
+      left.reset();
   }
 };
 
@@ -98,18 +152,13 @@ sqlite3_file* Below(sqlite3_file* file) { return Own(file)->Below(); }
 // The records of the database files open through the layer, to find whose journal or log a name is.
 // Never destroyed: a connection of static lifetime closes its files after the statics of this file
 // have gone.
-struct OpenRecords {
-  std::mutex lock;
-  std::vector<Record*> records;
-};
-OpenRecords& Opened() {
-  static OpenRecords* const opened = new OpenRecords;
+std::vector<Record*>& Opened() {
+  static std::vector<Record*>* const opened = new std::vector<Record*>;
   return *opened;
 }
 
 Record* OwnerOf(const char* name) {
-  std::lock_guard lock(Opened().lock);
-  for (Record* record : Opened().records)
+  for (Record* record : Opened())
     if (name && (name == record->journalName || name == record->logName)) return record;
   return nullptr;
 }
@@ -123,11 +172,8 @@ int Close(sqlite3_file* file) {
   const int rc = own->Below()->pMethods->xClose(own->Below());
   if (Record* record = own->record) {
     if (own->kind == SQLITE_OPEN_MAIN_DB) {
-      {
-        std::lock_guard lock(Opened().lock);
-        auto& records = Opened().records;
-        records.erase(std::find(records.begin(), records.end(), record));
-      }
+      auto& records = Opened();
+      records.erase(std::find(records.begin(), records.end(), record));
       delete record;
     } else if (own->kind == SQLITE_OPEN_WAL) {
       record->log.reset();
@@ -153,6 +199,7 @@ int Read(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
 int Write(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
   const int rc = Below(f)->pMethods->xWrite(Below(f), buffer, amount, offset);
   OwnFile* own = Own(f);
+  if (own->record && own->kind == SQLITE_OPEN_MAIN_DB) own->record->written = true;
   if (Record* record = own->record;
       rc == SQLITE_OK && record && own->kind == SQLITE_OPEN_MAIN_JOURNAL && offset < kJournalHeader) {
     const int end = int(std::min<sqlite3_int64>(offset + amount, kJournalHeader));
@@ -165,15 +212,30 @@ int Write(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset)
 int Truncate(sqlite3_file* f, sqlite3_int64 size) {
   const int rc = Below(f)->pMethods->xTruncate(Below(f), size);
   OwnFile* own = Own(f);
+  if (own->record && own->kind == SQLITE_OPEN_MAIN_DB) own->record->written = true;
   if (rc == SQLITE_OK && own->record && own->kind == SQLITE_OPEN_MAIN_JOURNAL)
     own->record->journalKnown = int(std::min<sqlite3_int64>(own->record->journalKnown, size));
   return rc;
 }
 
-int Sync(sqlite3_file* f, int flags) { return Below(f)->pMethods->xSync(Below(f), flags); }
+// The database file's own writes are done once it is synced or its write lock let go (the locks of
+// a log's shared memory, for a checkpoint): the state they left it in is taken then, still under
+// the lock, before another program can write it.
+void WritesDone(OwnFile* own) {
+  if (own->record && own->kind == SQLITE_OPEN_MAIN_DB && own->record->written) own->record->Restamp();
+}
+
+int Sync(sqlite3_file* f, int flags) {
+  const int rc = Below(f)->pMethods->xSync(Below(f), flags);
+  WritesDone(Own(f));
+  return rc;
+}
 int FileSize(sqlite3_file* f, sqlite3_int64* size) { return Below(f)->pMethods->xFileSize(Below(f), size); }
 int Lock(sqlite3_file* f, int level) { return Below(f)->pMethods->xLock(Below(f), level); }
-int Unlock(sqlite3_file* f, int level) { return Below(f)->pMethods->xUnlock(Below(f), level); }
+int Unlock(sqlite3_file* f, int level) {
+  WritesDone(Own(f));
+  return Below(f)->pMethods->xUnlock(Below(f), level);
+}
 int CheckReservedLock(sqlite3_file* f, int* out) { return Below(f)->pMethods->xCheckReservedLock(Below(f), out); }
 
 int FileControl(sqlite3_file* f, int op, void* arg) {
@@ -198,6 +260,7 @@ int ShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** ma
 }
 
 int ShmLock(sqlite3_file* f, int offset, int n, int flags) {
+  if (flags & SQLITE_SHM_UNLOCK) WritesDone(Own(f));
   return Below(f)->pMethods->xShmLock(Below(f), offset, n, flags);
 }
 void ShmBarrier(sqlite3_file* f) { Below(f)->pMethods->xShmBarrier(Below(f)); }
@@ -238,7 +301,10 @@ int Open(sqlite3_vfs* layer, sqlite3_filename name, sqlite3_file* file, int flag
     sqlite3_file* database = sqlite3_database_file_object(name);
     if (OfTheLayer(database)) owner = Own(database)->record;
     // The name is another file's now; the engine refuses a journal itself.
-    if (owner && own->kind == SQLITE_OPEN_WAL && owner->Moved()) return SQLITE_CANTOPEN;
+    if (owner && own->kind == SQLITE_OPEN_WAL && owner->Moved()) {
+      owner->logRefused = true;
+      return SQLITE_CANTOPEN;
+    }
   }
   sqlite3_vfs* below = VfsBelow(layer);
   const int rc = below->xOpen(below, name, own->Below(), flags, outFlags);
@@ -252,9 +318,9 @@ int Open(sqlite3_vfs* layer, sqlite3_filename name, sqlite3_file* file, int flag
     record->journalName = sqlite3_filename_journal(name);
     record->logName = sqlite3_filename_wal(name);
     record->below = own->Below();
+    record->Restamp();
     own->record = record;
-    std::lock_guard lock(Opened().lock);
-    Opened().records.push_back(record);
+    Opened().push_back(record);
   } else if (owner) {
     own->record = owner;
     if (own->kind == SQLITE_OPEN_WAL) {
@@ -329,9 +395,7 @@ struct Layer {
 const char* LayerName() {
   // Registered for good, and never destroyed: connections keep pointing at them, those of static
   // lifetime until after this file's statics have gone.
-  static std::mutex* const lock = new std::mutex;
   static std::deque<Layer>& layers = *new std::deque<Layer>;
-  std::lock_guard guard(*lock);
   sqlite3_vfs* below = sqlite3_vfs_find(nullptr);
   for (const Layer& layer : layers)
     if (layer.vfs.pAppData == below) return layer.name.c_str();
@@ -369,6 +433,45 @@ const Files* Of(sqlite3* handle, const char* schema) {
   const Files* files = nullptr;
   if (!handle || sqlite3_file_control(handle, schema, kRecordControl, &files) != SQLITE_OK) return nullptr;
   return files;
+}
+
+bool Moved(sqlite3* handle, const char* schema) {
+  sqlite3_file* file = nullptr;
+  return handle && sqlite3_file_control(handle, schema, SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK &&
+         AskMoved(file);
+}
+
+bool HeldByAnotherConnection(const Files& files) {
+  for (const Record* other : Opened())
+    if (other != &files && (other->file == files.file || (files.log && other->log == files.log) ||
+                            (files.shared && other->shared == files.shared)))
+      return true;
+  return false;
+}
+
+bool AsLeft(const Files& files) {
+  // Every Files handed out is a record of the layer's.
+  auto& record = const_cast<Record&>(static_cast<const Record&>(files));
+  struct stat st {};
+  if (record.written || !record.left || !record.Stat(st)) return false;
+  if (st.st_size != record.left->size || st.st_mtim.tv_sec != record.left->modified.tv_sec ||
+      st.st_mtim.tv_nsec != record.left->modified.tv_nsec)
+    return false;
+  if (LockedElsewhere(record.descriptor)) return false;
+  // Another program that opened the file under its new name may have left its log or journal there,
+  // with pages the file does not hold yet (a log no longer than its header and a frame's holds none).
+  const std::optional<std::string> now = NameNow(record.file);
+  if (!now || now->empty()) return false;
+  struct stat journal {};
+  return !LogHoldsPages(*now + "-wal") && (::lstat((*now + "-journal").c_str(), &journal) != 0 || journal.st_size == 0);
+}
+
+bool TakeLogRefused(sqlite3* handle) {
+  bool refused = false;
+  for (int i = 0; const char* schema = handle ? sqlite3_db_name(handle, i) : nullptr; ++i)
+    if (const Files* files = Of(handle, schema))
+      refused = std::exchange(const_cast<Record&>(static_cast<const Record&>(*files)).logRefused, false) || refused;
+  return refused;
 }
 
 }  // namespace SQLiteOwnFiles

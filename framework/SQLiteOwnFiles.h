@@ -3,7 +3,8 @@
 // connection's own (their device and inode as opened). Once a database file no longer has its
 // name, the files at the names beside it belong to the file that has it now: the engine then
 // neither finds, opens nor deletes them for the connection, save its own journal as it left it
-// (no other program took it for its own). Used by SQLiteDatabase only; main thread.
+// (no other program took it for its own). Used by SQLiteDatabase only, on the main thread, as its
+// connections are: nothing here takes a lock.
 #pragma once
 
 #include <sys/types.h>
@@ -31,6 +32,11 @@ int DescriptorOf(const Identity& file);
 // over it) or is not open here; "" when it has one that cannot be told (the name it was opened by
 // went, another stays).
 std::optional<std::string> NameNow(const Identity& file);
+// Whether another process holds a lock on the file; taken as so when it cannot be told.
+bool LockedElsewhere(const Identity& file);
+// Whether the write-ahead log at the path may hold a page: it is longer than its header and a
+// frame's.
+bool LogHoldsPages(const std::string& path);
 
 // What one database file of a connection (its main file or an attached one) holds open.
 struct Files {
@@ -45,5 +51,17 @@ struct Files {
 const char* LayerName();
 // The files of the schema's database file, when the connection opened it through the layer.
 const Files* Of(sqlite3* handle, const char* schema);
+// Whether the file the connection holds for the schema is no longer the one at its path: renamed or
+// moved (it or a folder above it), replaced, or deleted.
+bool Moved(sqlite3* handle, const char* schema);
+// Whether another connection of this program holds the file, its log or its shared memory.
+bool HeldByAnotherConnection(const Files& files);
+// Whether the file is provably as the connection last left it: nothing has written it since (its
+// size and modification time are as after the connection's own last write), no other program holds
+// a lock on it, and no log or journal lies beside the name it has now.
+bool AsLeft(const Files& files);
+// Whether the layer refused the connection a log since the last asking, as the name beside a moved
+// file is another file's now; asking forgets it.
+bool TakeLogRefused(sqlite3* handle);
 
 }  // namespace SQLiteOwnFiles

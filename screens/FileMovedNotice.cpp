@@ -134,19 +134,34 @@ std::string Kept(const std::string& database, const std::string& kept) {
   return "The write-ahead log of \"" + NameOf(database) + "\" was kept as \"" + NameOf(kept) + "\" beside it.";
 }
 
+std::string NotMoved(const std::string& database, const std::string& stays, const std::string& reason) {
+  const bool index = stays.size() >= 4 && stays.compare(stays.size() - 4, 4, "-shm") == 0;
+  return std::string(index ? "The shared-memory index" : "The write-ahead log") + " of \"" + NameOf(database) +
+         "\" could not be moved out of the way (" + reason + "): it is still beside it as \"" + NameOf(stays) + "\".";
+}
+
 void TellKept(const SQLiteDatabase& db) {
-  const auto& kept = db.KeptFiles();
-  if (kept.empty()) return;
+  std::vector<SQLiteDatabase::KeptFile> kept, stays;
+  for (const SQLiteDatabase::KeptFile& file : db.KeptFiles()) (file.reason.empty() ? kept : stays).push_back(file);
+  if (kept.empty() && stays.empty()) return;
   MessageDialog told;
   for (const SQLiteDatabase::KeptFile& log : kept)
     told.Message += (told.Message.empty() ? "" : " ") + Kept(log.database, log.kept);
-  told.Explanation =
-      kept.size() == 1
-          ? "It holds changes committed in this window to the file opened as \"" + NameOf(kept[0].database) +
-                "\", which no longer has that name. Under its own name it would be read as part of the file that "
-                "has the name now."
-          : "They hold changes committed in this window to files that no longer have those names. Under their own "
-            "names they would be read as part of the files that have the names now.";
+  for (const SQLiteDatabase::KeptFile& file : stays)
+    told.Message += (told.Message.empty() ? "" : " ") + NotMoved(file.database, file.kept, file.reason);
+  if (!kept.empty())
+    told.Explanation =
+        kept.size() == 1
+            ? "It holds changes committed in this window to the file opened as \"" + NameOf(kept[0].database) +
+                  "\", which no longer has that name. Under its own name it would be read as part of the file that "
+                  "has the name now."
+            : "They hold changes committed in this window to files that no longer have those names. Under their "
+              "own names they would be read as part of the files that have the names now.";
+  if (!stays.empty())
+    told.Explanation = Joined(told.Explanation,
+                              "What is still beside a name belongs to the file this window had open, not to the file "
+                              "that has the name now, which would be read with it: move it elsewhere before that "
+                              "file is opened.");
   told.ShowModal();
 }
 

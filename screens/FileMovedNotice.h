@@ -40,8 +40,8 @@ bool Tell(const std::shared_ptr<SQLiteDatabase>& db, Files files, const std::str
           Window* over = nullptr);
 // "The write-ahead log of \"f.db\" was kept as \"f.db-wal.orvane-kept-2026-12-15-1\" beside it."
 std::string Kept(const std::string& database, const std::string& kept);
-// Tells, in a message of the application's, each log the closed connection kept aside; nothing
-// when it kept none.
+// Tells, in a message of the application's, each log the closed connection kept aside, and each
+// file of its own it could not move out of the way; nothing when there is none.
 void TellKept(const SQLiteDatabase& db);
 
 }  // namespace FileMovedNotice

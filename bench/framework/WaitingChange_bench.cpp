@@ -1,11 +1,11 @@
 // A change of 1,000,000 rows that waits for its commit: the connection (which holds it in memory
-// until the commit, within its limit, and looks at that memory as statements run) beside the
-// engine as it comes (which spills the change into the file ahead of the commit). Each side runs
-// in a fresh child process on its own copy of the file, rounds interleaved: the UPDATE's time, the
-// COMMIT's time, both, and the peak resident memory the work added. Then, in this process, a full
-// scan on both sides, rounds interleaved: what looking at the memory as statements run costs one
-// that changes nothing. Prints p50 and max of each, and the median of the per-round ratios
-// (connection / engine).
+// up to its threshold, past which the engine spills it) beside the engine as it comes (which spills
+// the change into the file ahead of the commit past its own small cache). Each side runs in a fresh
+// child process on its own copy of the file, rounds interleaved: the UPDATE's time, the COMMIT's
+// time, both, and the peak resident memory the work added. Then, in this process, a full scan on
+// both sides, rounds interleaved. Prints p50 and max of each, and the median of the per-round ratios
+// (connection / engine). Target: the UPDATE and its COMMIT at most 1.2 times the engine's; the
+// memory added at most the threshold and 64 MB. Exits non-zero when a target is missed.
 #include "framework/FolderItem.h"
 #include "framework/RecordSet.h"
 #include "framework/SQLiteDatabase.h"
@@ -107,11 +107,13 @@ double Quantile(std::vector<double> values, double q) {
   return values[std::min(values.size() - 1, size_t(q * double(values.size())))];
 }
 
-void Print(const char* what, const std::vector<double>& e, const std::vector<double>& c, const char* unit) {
+// Prints the figures; answers the median of the per-round ratios.
+double Print(const char* what, const std::vector<double>& e, const std::vector<double>& c, const char* unit) {
   std::vector<double> ratios;
   for (size_t i = 0; i < e.size(); ++i) ratios.push_back(e[i] > 0 ? c[i] / e[i] : 0);
   std::printf("%-28s engine p50 %8.3f max %8.3f %s | connection p50 %8.3f max %8.3f %s | ratio median %.2f\n", what,
               Quantile(e, 0.5), Quantile(e, 1), unit, Quantile(c, 0.5), Quantile(c, 1), unit, Quantile(ratios, 0.5));
+  return Quantile(ratios, 0.5);
 }
 
 // The scan on both sides in this process, rounds interleaved.
@@ -153,21 +155,26 @@ int main() {
       (isConnection ? connection : engine).push_back(InChild(original, place + "/copy.sqlite", isConnection));
     }
   }
+  double mostMemory = 0;
   const auto report = [&](const char* what, double Figures::*field, const char* unit) {
     std::vector<double> e, c;
     for (int i = 0; i < kRounds; ++i) {
       e.push_back(engine[size_t(i)].*field);
       c.push_back(connection[size_t(i)].*field);
     }
-    Print(what, e, c, unit);
+    mostMemory = Quantile(c, 1);
+    return Print(what, e, c, unit);
   };
   report("UPDATE of every row", &Figures::update, "s");
   report("COMMIT", &Figures::commit, "s");
-  report("UPDATE and COMMIT", &Figures::both, "s");
+  const double both = report("UPDATE and COMMIT", &Figures::both, "s");
   report("peak memory added", &Figures::megabytes, "MB");
+  const double boundMB = double(SQLiteDatabase::DefaultWaitingChangeLimit() >> 20) + 64;
   Scans(original);
-  std::printf("the connection's limit for changes waiting: %lld MB\n",
-              static_cast<long long>(SQLiteDatabase::DefaultWaitingChangeLimit() >> 20));
+  const bool timeMet = both > 0 && both <= 1.2, memoryMet = mostMemory <= boundMB;
+  std::printf("UPDATE and COMMIT: ratio %.2f (target <= 1.2: %s); connection's memory added at most %.1f MB (target <= "
+              "%.0f MB, the threshold and 64 MB: %s)\n",
+              both, timeMet ? "met" : "NOT MET", mostMemory, boundMB, memoryMet ? "met" : "NOT MET");
   std::filesystem::remove_all(place);
-  return 0;
+  return timeMet && memoryMet ? 0 : 1;
 }

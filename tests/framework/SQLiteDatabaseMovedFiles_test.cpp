@@ -70,13 +70,13 @@ TEST_F(SQLiteDatabaseMovedFilesTest, AMovedFileTakesNoWriteNorCommitAndTakesTheC
         const std::string table = schema + ".notes";
         auto db = std::make_shared<SQLiteDatabase>();
         db->DatabaseFile(FolderItem::Create(mainPath));
-        ASSERT_TRUE(db->Connect()) << name;
+        EXPECT_TRUE(db->Connect()) << name;
         db->AutoCommit(false);
         db->SQLExecuteScript("ATTACH '" + otherPath + "' AS o");
-        ASSERT_FALSE(db->Error()) << name << ": " << db->ErrorMessage();
+        EXPECT_FALSE(db->Error()) << name << ": " << db->ErrorMessage();
         // Work waits in both files; the one that moves holds some.
         db->SQLExecuteScript("INSERT INTO main.notes VALUES ('m2'); INSERT INTO o.notes VALUES ('o2')");
-        ASSERT_FALSE(db->Error()) << name << ": " << db->ErrorMessage();
+        EXPECT_FALSE(db->Error()) << name << ": " << db->ErrorMessage();
         EXPECT_TRUE(db->MovedFiles().empty()) << name;
 
         // The other program's move.
@@ -88,25 +88,29 @@ TEST_F(SQLiteDatabaseMovedFilesTest, AMovedFileTakesNoWriteNorCommitAndTakesTheC
         std::string now;
         const bool named = way == Way::RenamedAway || way == Way::FolderRenamed || way == Way::OtherNameKept;
         switch (way) {
-          case Way::Replaced: ASSERT_EQ(std::rename(fresh.c_str(), path.c_str()), 0); break;
-          case Way::Deleted: ASSERT_EQ(std::remove(path.c_str()), 0); break;
+          case Way::Replaced: EXPECT_EQ(std::rename(fresh.c_str(), path.c_str()), 0); break;
+          case Way::Deleted: EXPECT_EQ(std::remove(path.c_str()), 0); break;
           case Way::RenamedAway:
-            ASSERT_EQ(std::rename(path.c_str(), renamed.c_str()), 0);
+            EXPECT_EQ(std::rename(path.c_str(), renamed.c_str()), 0);
             now = renamed;
             break;
           case Way::FolderRenamed:
-            ASSERT_EQ(std::rename(parent.c_str(), movedParent.c_str()), 0);
+            EXPECT_EQ(std::rename(parent.c_str(), movedParent.c_str()), 0);
             now = movedParent + "/" + std::filesystem::path(path).filename().string();
             break;
           case Way::OtherNameKept:  // the name it had is gone, so the one it keeps is not told
-            ASSERT_EQ(::link(path.c_str(), renamed.c_str()), 0);
-            ASSERT_EQ(std::remove(path.c_str()), 0);
+            EXPECT_EQ(::link(path.c_str(), renamed.c_str()), 0);
+            EXPECT_EQ(std::remove(path.c_str()), 0);
             break;
         }
 
         // Listed, with where it is now.
         const auto moved = db->MovedFiles();
-        ASSERT_EQ(moved.size(), 1u) << name;
+        if (moved.size() != 1) {
+          ADD_FAILURE() << name << ": " << moved.size() << " files listed as moved";
+          db->Rollback();
+          continue;
+        }
         EXPECT_EQ(moved[0].schema, schema) << name;
         EXPECT_EQ(moved[0].path, path) << name;
         EXPECT_TRUE(moved[0].writing) << name;
@@ -131,7 +135,11 @@ TEST_F(SQLiteDatabaseMovedFilesTest, AMovedFileTakesNoWriteNorCommitAndTakesTheC
           const bool back = way == Way::RenamedAway     ? std::rename(renamed.c_str(), path.c_str()) == 0
                             : way == Way::OtherNameKept ? ::link(renamed.c_str(), path.c_str()) == 0
                                                         : std::rename(movedParent.c_str(), parent.c_str()) == 0;
-          ASSERT_TRUE(back) << name;
+          if (!back) {
+            ADD_FAILURE() << name << ": could not put the file back";
+            db->Rollback();
+            continue;
+          }
           EXPECT_TRUE(db->MovedFiles().empty()) << name;
           db->Commit();
           EXPECT_FALSE(db->Error()) << name << ": " << db->ErrorMessage();
@@ -163,12 +171,12 @@ TEST_F(SQLiteDatabaseMovedFilesTest, AMovedFileThatHoldsNoWorkDoesNotStopTheComm
     const std::string otherPath = Make("other" + n, "o", false);
     auto db = std::make_shared<SQLiteDatabase>();
     db->DatabaseFile(FolderItem::Create(mainPath));
-    ASSERT_TRUE(db->Connect());
+    EXPECT_TRUE(db->Connect());
     db->AutoCommit(false);
     db->SQLExecuteScript("ATTACH '" + otherPath + "' AS o; SELECT * FROM o.notes; INSERT INTO notes VALUES ('m2')");
-    ASSERT_FALSE(db->Error()) << name << ": " << db->ErrorMessage();
+    EXPECT_FALSE(db->Error()) << name << ": " << db->ErrorMessage();
     if (detached) db->SQLExecuteScript("COMMIT; DETACH o; INSERT INTO notes VALUES ('m3')");
-    ASSERT_EQ(std::remove(otherPath.c_str()), 0);
+    EXPECT_EQ(std::remove(otherPath.c_str()), 0);
     const auto moved = db->MovedFiles();
     EXPECT_EQ(moved.size(), detached ? 0u : 1u) << name;
     if (!moved.empty()) {
@@ -178,5 +186,82 @@ TEST_F(SQLiteDatabaseMovedFilesTest, AMovedFileThatHoldsNoWorkDoesNotStopTheComm
     EXPECT_FALSE(db->Error()) << name << ": " << db->ErrorMessage();
     db->Close();
     EXPECT_EQ(Notes(mainPath), detached ? "m,m2,m3" : "m,m2") << name;
+  }
+}
+
+// An attached file replaced while its log (or journal) is the connection's: no statement that may write
+// it runs, however it writes (a PRAGMA or a VACUUM, which open no transaction; a first write of it; a
+// schema change; a trigger's write); the file put at its name stays as the other program left it.
+// What writes only the other files runs.
+TEST_F(SQLiteDatabaseMovedFilesTest, NoStatementThatMayWriteAReplacedAttachedFileRuns) {
+  const struct {
+    const char* sql;
+    bool runs;
+  } cases[] = {
+      {"PRAGMA o.user_version = 7", false},
+      {"VACUUM o", false},
+      {"VACUUM \"o\"", false},
+      {"PRAGMA journal_mode = DELETE", false},
+      {"INSERT INTO o.notes VALUES ('x')", false},
+      {"CREATE TABLE o.more (a)", false},
+      {"CREATE INDEX o.notes_body ON notes (body)", false},
+      // "extra" is the attached file's alone.
+      {"CREATE TEMP TRIGGER spread AFTER INSERT ON main.notes BEGIN INSERT INTO extra VALUES ('t'); END;"
+       " INSERT INTO main.notes VALUES ('m3')",
+       false},
+      {"PRAGMA main.user_version = 3", true},
+      {"INSERT INTO main.notes VALUES ('m2')", true},
+      {"VACUUM", true},
+  };
+  int round = 0;
+  for (const bool wal : {false, true})
+    for (const auto& c : cases) {
+      const std::string name = c.sql + std::string(wal ? ", write-ahead log" : ", rollback journal");
+      const std::string n = std::to_string(++round);
+      const std::string mainPath = Make("main" + n, "m", wal);
+      const std::string otherPath = Make("other" + n, "o", wal);
+      const std::string fresh = Make("fresh" + n, "fresh", false);
+      const std::string freshBytes = TempFolder::Read(fresh);
+      auto db = std::make_shared<SQLiteDatabase>();
+      db->DatabaseFile(FolderItem::Create(mainPath));
+      EXPECT_TRUE(db->Connect()) << name;
+      db->AutoCommit(false);
+      // The attached file read, so that its log is open.
+      db->SQLExecuteScript("ATTACH '" + otherPath + "' AS o; CREATE TABLE o.extra (a); COMMIT; SELECT * FROM o.notes");
+      EXPECT_FALSE(db->Error()) << name << ": " << db->ErrorMessage();
+      EXPECT_EQ(std::rename(fresh.c_str(), otherPath.c_str()), 0) << name;
+
+      db->SQLExecuteScript(c.sql);
+      if (c.runs) {
+        EXPECT_FALSE(db->Error()) << name << ": " << db->ErrorMessage();
+      } else {
+        EXPECT_EQ(db->ErrorMessage(), SQLiteDatabase::FileMovedMessage) << name;
+      }
+      db->Rollback();
+      db->Close();
+      EXPECT_TRUE(TempFolder::Read(otherPath) == freshBytes) << name << ": the file put at the name was written";
+      EXPECT_EQ(Notes(otherPath), "fresh") << name;
+      EXPECT_FALSE(std::filesystem::exists(otherPath + "-wal")) << name;
+      EXPECT_FALSE(std::filesystem::exists(otherPath + "-journal")) << name;
+    }
+}
+
+// What fails for a reason of its own is told in the engine's words, whatever file of the connection
+// moved: an ATTACH of a path with no file there is no move.
+TEST_F(SQLiteDatabaseMovedFilesTest, AnAttachOfAMissingFileIsToldAsItselfBesideAMovedFile) {
+  for (const bool wal : {false, true}) {
+    const std::string name = wal ? "write-ahead log" : "rollback journal";
+    const std::string n = wal ? "1" : "2";
+    const std::string mainPath = Make("main" + n, "m", wal);
+    const std::string otherPath = Make("other" + n, "o", wal);
+    auto db = std::make_shared<SQLiteDatabase>();
+    db->DatabaseFile(FolderItem::Create(mainPath));
+    EXPECT_TRUE(db->Connect()) << name;
+    db->SQLExecuteScript("ATTACH '" + otherPath + "' AS o; SELECT * FROM o.notes");
+    EXPECT_EQ(std::remove(otherPath.c_str()), 0) << name;
+    const std::string missing = folder / "nowhere/missing.db";
+    db->SQLExecute("ATTACH '" + missing + "' AS p");
+    EXPECT_EQ(db->ErrorCode(), SQLiteResult::CantOpen) << name;
+    EXPECT_EQ(db->ErrorMessage(), "unable to open database: " + missing) << name;
   }
 }

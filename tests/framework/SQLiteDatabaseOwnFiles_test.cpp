@@ -10,16 +10,22 @@
 #include "framework/RecordSet.h"
 #include "framework/SQLiteDatabase.h"
 #include "support/ChildRun.h"
+#include "support/OtherProgram.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -134,20 +140,20 @@ TEST(SQLiteDatabaseOwnFilesTest, AFileNoLongerAtItsNameLeavesNothingOfItsOwnBesi
         auto db = Connected(path);
         db->SQLExecute("UPDATE shelf SET item = 'mug' WHERE id = 2");
         db->Commit();
-        ASSERT_FALSE(db->Error()) << name << ": " << db->ErrorMessage();
+        EXPECT_FALSE(db->Error()) << name << ": " << db->ErrorMessage();
         if (largeChangeWaits) {
           db->SQLExecute("UPDATE big SET v = v || '!'");
-          ASSERT_FALSE(db->Error()) << name << ": " << db->ErrorMessage();
-          ASSERT_TRUE(db->InTransaction()) << name;
+          EXPECT_FALSE(db->Error()) << name << ": " << db->ErrorMessage();
+          EXPECT_TRUE(db->InTransaction()) << name;
         }
         const std::string logBytes = TempFolder::Read(path + "-wal");
 
         switch (way) {
-          case Way::Replaced: ASSERT_EQ(std::rename(fresh.c_str(), path.c_str()), 0) << name; break;
-          case Way::Deleted: ASSERT_EQ(std::remove(path.c_str()), 0) << name; break;
-          case Way::RenamedAway: ASSERT_EQ(std::rename(path.c_str(), elsewhere.c_str()), 0) << name; break;
+          case Way::Replaced: EXPECT_EQ(std::rename(fresh.c_str(), path.c_str()), 0) << name; break;
+          case Way::Deleted: EXPECT_EQ(std::remove(path.c_str()), 0) << name; break;
+          case Way::RenamedAway: EXPECT_EQ(std::rename(path.c_str(), elsewhere.c_str()), 0) << name; break;
         }
-        ASSERT_TRUE(db->FileMoved()) << name;
+        EXPECT_TRUE(db->FileMoved()) << name;
         // The next program to open the file now at the name plays back no journal of the
         // connection's into it. (A log the connection still holds open is its own until it closes.)
         if (way == Way::Replaced && !log) {
@@ -164,8 +170,8 @@ TEST(SQLiteDatabaseOwnFilesTest, AFileNoLongerAtItsNameLeavesNothingOfItsOwnBesi
         // renamed away took them in first.
         const bool keeps = log && way != Way::RenamedAway;
         const std::string kept = path + "-wal.orvane-kept-" + Today() + "-1";
-        ASSERT_EQ(db->KeptFiles().size(), keeps ? 1u : 0u) << name;
-        if (keeps) {
+        EXPECT_EQ(db->KeptFiles().size(), keeps ? 1u : 0u) << name;
+        if (keeps && db->KeptFiles().size() == 1) {
           EXPECT_EQ(db->KeptFiles()[0].database, path) << name;
           EXPECT_EQ(db->KeptFiles()[0].kept, kept) << name;
           EXPECT_TRUE(TempFolder::Read(kept) == logBytes) << name << ": the log was not kept whole";
@@ -262,14 +268,14 @@ TEST(SQLiteDatabaseOwnFilesTest, AnotherProgramsJournalBesideTheNameIsNeitherPla
     auto db = Connected(path);
     const bool changeWaits = journal != Journal::Own;
     if (changeWaits) db->SQLExecute("UPDATE shelf SET item = 'mug' WHERE id = 2");
-    ASSERT_EQ(std::rename(fresh.c_str(), path.c_str()), 0) << name;
+    EXPECT_EQ(std::rename(fresh.c_str(), path.c_str()), 0) << name;
     if (journal == Journal::OwnAfterRemovingTheConnections) {
-      ASSERT_EQ(std::remove((path + "-journal").c_str()), 0) << name;
+      EXPECT_EQ(std::remove((path + "-journal").c_str()), 0) << name;
     }
     // Its change spills into the file, with its journal live beside the name.
     ProgramHolding writer(path, "PRAGMA cache_size = 2; BEGIN; UPDATE shelf SET item = printf('%.1000c', 'y') WHERE id > 10;");
-    ASSERT_TRUE(writer.Ran()) << name;
-    ASSERT_TRUE(StartsLive(path + "-journal")) << name;
+    EXPECT_TRUE(writer.Ran()) << name;
+    EXPECT_TRUE(StartsLive(path + "-journal")) << name;
 
     EXPECT_EQ(Shelf(*db), changeWaits ? "1|cup,2|mug,3|pan" : "1|cup,2|jar,3|pan") << name;
     db->Rollback();
@@ -284,12 +290,13 @@ TEST(SQLiteDatabaseOwnFilesTest, AnotherProgramsJournalBesideTheNameIsNeitherPla
   }
 }
 
-// A change that waits for its commit is held in memory: the journal beside the name is never one
-// the engine plays back, and the file is not written, before the commit; the commit writes it
-// all. Past the limit of memory for changes waiting, the statement is stopped and the engine undoes
-// the transaction, told as such; a VACUUM, and a statement that commits as it ends, spill as the
-// engine does and are not stopped.
-TEST(SQLiteDatabaseOwnFilesTest, AChangeWaitsForItsCommitInMemoryWithinALimit) {
+// A change that waits for its commit is held in memory up to the limit: the journal beside the name
+// is never one the engine plays back, and the file is not written, before the commit. Past the limit
+// the engine writes the change into the file ahead of the commit as it does on its own: nothing is
+// refused or undone for its size, on every path (one statement, a script of many small ones, a file
+// attached, a statement that commits as it ends, a VACUUM), the engine's memory stays near the limit,
+// and the commit, or the rollback, is whole.
+TEST(SQLiteDatabaseOwnFilesTest, AChangeWaitsInMemoryUpToTheLimitAndPastItTheEngineWritesItAhead) {
   TempFolder folder;
   const std::string path = folder / "f.db";
   MakeFile(path, kShelf, false);
@@ -310,48 +317,67 @@ TEST(SQLiteDatabaseOwnFilesTest, AChangeWaitsForItsCommitInMemoryWithinALimit) {
     sqlite3_close(other);
   }
 
+  // 20 MB of rows in "wide", and a file of the same to attach.
+  constexpr int64_t kLimit = 4 << 20;
+  const std::string kWide = "CREATE TABLE wide (id INTEGER PRIMARY KEY, v TEXT);"
+                            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000)"
+                            " INSERT INTO wide SELECT i, printf('%.1000c', 'w') FROM n;";
+  std::string inserts;
+  for (int i = 1; i <= 20000; ++i) inserts += "INSERT INTO wide VALUES (" + std::to_string(20000 + i) + ", printf('%.1000c', 's'));\n";
   struct Case {
     const char* name;
     bool autoCommit;
-    const char* sql;
-    bool stopped;
+    std::string sql;
+    bool commit;
+    const char* count;  // what SELECT count(*) FROM wide WHERE v LIKE '%?' (or the rows added) then reads
+    bool measured;      // the engine's memory is held to the limit
   };
   const Case cases[] = {
-      {"a change waiting for Commit", false, "UPDATE big SET v = v || '?'", true},
-      {"a VACUUM", false, "VACUUM", false},
-      {"a statement that commits as it ends", true, "UPDATE big SET v = v || '?'", false},
+      {"one statement", false, "UPDATE wide SET v = v || '?'", true, "20000", true},
+      {"one statement, rolled back", false, "UPDATE wide SET v = v || '?'", false, "0", true},
+      {"a script of small statements", false, inserts, true, "20000", true},
+      {"a statement writing an attached file", false, "UPDATE o.wide SET v = v || '?'", true, "20000", true},
+      {"a statement that commits as it ends", true, "UPDATE wide SET v = v || '?'", true, "20000", true},
+      {"a VACUUM", false, "VACUUM", true, "0", false},
   };
+  int round = 0;
   for (const Case& c : cases) {
-    auto db = Connected(path, c.autoCommit);
-    db->WaitingChangeLimit(1 << 20);
+    const std::string file = folder / ("w" + std::to_string(++round) + ".db");
+    const std::string attached = folder / ("a" + std::to_string(round) + ".db");
+    MakeFile(file, std::string(kShelf) + kWide, false);
+    MakeFile(attached, kWide, false);
+    auto db = Connected(file, c.autoCommit);
+    db->WaitingChangeLimit(kLimit);
+    db->SQLExecute("ATTACH " + SQLiteDatabase::QuoteIdentifier(attached) + " AS o");
+    EXPECT_FALSE(db->Error()) << c.name << ": " << db->ErrorMessage();
     if (!c.autoCommit && std::string(c.sql) != "VACUUM") db->SQLExecute("DELETE FROM shelf WHERE id = 1");
     const int64_t undone = db->UndoneCount();
-    db->SQLExecute(c.sql);
-    if (c.stopped) {
-      EXPECT_EQ(db->ErrorCode(), 9) << c.name;
-      EXPECT_EQ(db->ErrorMessage(),
-                "the change needs more than 1 MB of memory to wait for Commit: it was stopped, and nothing of it was "
-                "written")
-          << c.name;
-      EXPECT_FALSE(db->InTransaction()) << c.name;
-      EXPECT_EQ(db->UndoneCount(), undone + 1) << c.name << ": the row deleted before was undone untold";
-      ASSERT_TRUE(db->LastWorkUndone()) << c.name;
-      EXPECT_EQ(db->LastWorkUndone()->message, db->ErrorMessage()) << c.name;
-      // The connection goes on.
-      db->SQLExecute("UPDATE shelf SET item = 'mug' WHERE id = 2");
-      db->Commit();
-      EXPECT_FALSE(db->Error()) << c.name << ": " << db->ErrorMessage();
-    } else {
-      EXPECT_FALSE(db->Error()) << c.name << ": " << db->ErrorMessage();
-      db->Commit();
+    sqlite3_int64 before = 0, memory = 0, highest = 0;
+    sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &before, &highest, 1);
+    db->SQLExecuteScript(c.sql);
+    sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &memory, &highest, 0);
+    EXPECT_FALSE(db->Error()) << c.name << ": " << db->ErrorMessage();
+    EXPECT_EQ(db->UndoneCount(), undone) << c.name << ": work was undone";
+    EXPECT_EQ(db->InTransaction(), !c.autoCommit && std::string(c.sql) != "VACUUM") << c.name;
+    if (c.measured) {
+      // The limit, the engine's own cache of 2 MB for each of the two files, and what it needs besides.
+      EXPECT_LT(highest - before, kLimit + (8 << 20)) << c.name << ": the change took " << (highest - before)
+                                                      << " bytes of the engine's memory";
     }
+    if (c.commit)
+      db->Commit();
+    else
+      db->Rollback();
+    EXPECT_FALSE(db->Error()) << c.name << ": " << db->ErrorMessage();
     db->Close();
-    sqlite3* other = nullptr;
-    sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READONLY, nullptr);
-    EXPECT_EQ(Rows(other, "SELECT count(*) FROM big WHERE v LIKE '%?'"), c.stopped ? "0" : c.autoCommit ? "30000" : "0")
+    const bool attachedWritten = c.sql.find("o.wide") != std::string::npos;
+    const std::string written = attachedWritten ? attached : file;
+    const std::string query = c.sql.starts_with("INSERT") ? "SELECT count(*) FROM wide WHERE id > 20000"
+                                                           : "SELECT count(*) FROM wide WHERE v LIKE '%?'";
+    EXPECT_EQ(OtherProgramReads(written, query), std::string(c.count) + " / ok") << c.name;
+    EXPECT_EQ(OtherProgramReads(file, "SELECT count(*) FROM shelf"),
+              std::string(!c.autoCommit && c.commit && std::string(c.sql) != "VACUUM" ? "2" : "3") + " / ok")
         << c.name;
-    EXPECT_EQ(Rows(other, "PRAGMA integrity_check"), "ok") << c.name;
-    sqlite3_close(other);
   }
 }
 
@@ -374,8 +400,8 @@ TEST(SQLiteDatabaseOwnFilesTest, AnAttachedFileLeavesNothingBesideItsNameAsItIsD
     db->SQLExecute("ATTACH " + SQLiteDatabase::QuoteIdentifier(attached) + " AS other");
     db->SQLExecute("UPDATE other.shelf SET item = 'mug' WHERE id = 2");
     db->Commit();
-    ASSERT_FALSE(db->Error()) << name << ": " << db->ErrorMessage();
-    ASSERT_EQ(std::rename(fresh.c_str(), attached.c_str()), 0) << name;
+    EXPECT_FALSE(db->Error()) << name << ": " << db->ErrorMessage();
+    EXPECT_EQ(std::rename(fresh.c_str(), attached.c_str()), 0) << name;
     if (detached) {
       db->SQLExecute("DETACH other");
       EXPECT_FALSE(db->Error()) << name << ": " << db->ErrorMessage();
@@ -383,9 +409,11 @@ TEST(SQLiteDatabaseOwnFilesTest, AnAttachedFileLeavesNothingBesideItsNameAsItIsD
     }
     db->Close();
 
-    ASSERT_EQ(db->KeptFiles().size(), 1u) << name;
-    EXPECT_EQ(db->KeptFiles()[0].database, attached) << name;
-    EXPECT_EQ(db->KeptFiles()[0].kept, attached + "-wal.orvane-kept-" + Today() + "-1") << name;
+    EXPECT_EQ(db->KeptFiles().size(), 1u) << name;
+    if (db->KeptFiles().size() == 1) {
+      EXPECT_EQ(db->KeptFiles()[0].database, attached) << name;
+      EXPECT_EQ(db->KeptFiles()[0].kept, attached + "-wal.orvane-kept-" + Today() + "-1") << name;
+    }
     for (const char* beside : {"-wal", "-shm"}) {
       EXPECT_FALSE(std::filesystem::exists(attached + beside)) << name << ": " << beside << " left beside the name";
     }
@@ -420,4 +448,207 @@ TEST(SQLiteDatabaseOwnFilesTest, ALogAnotherProgramTookForTheFileAtTheNameNeverR
   std::filesystem::copy_file(elsewhere, alone / "g.db");
   EXPECT_EQ(OtherProgramReads(alone / "g.db"), std::string(kFreshRows) + " / ok");
   EXPECT_EQ(db->KeptFiles().size(), 1u);
+}
+
+namespace {
+
+std::optional<ino_t> InodeAt(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+  return st.st_ino;
+}
+
+}  // namespace
+
+// A file in write-ahead-log mode renamed away while its window holds it: as the window closes, the
+// file takes the pages its log holds only while it is provably as the window left it. Once another
+// program wrote it under its new name (and ended, or still holds it, or ended without closing, its
+// log beside the new name), the window's log is kept aside instead, told, and the file keeps what that
+// program wrote, whole. Another program is a process of its own on the engine alone.
+TEST(SQLiteDatabaseOwnFilesTest, ARenamedFileTakesTheWindowsLogOnlyWhileItIsAsTheWindowLeftIt) {
+  enum class Other { None, Read, WroteAndClosed, WritesAndHolds, WroteAndCrashed };
+  const struct {
+    const char* name;
+    Other other;
+    bool takes;  // the file takes the window's log
+  } cases[] = {
+      {"no other program touched it", Other::None, true},
+      {"another program only read it", Other::Read, true},
+      {"another program wrote it, past its own checkpoint, and ended", Other::WroteAndClosed, false},
+      {"another program writes it and holds it open", Other::WritesAndHolds, false},
+      {"another program wrote it and ended without closing, its log beside the new name", Other::WroteAndCrashed,
+       false},
+  };
+  // 3,000 rows of 2 KB: the file grows well past what the window left, and the writer's own
+  // checkpoint (the engine's, past 1,000 pages) writes it.
+  const std::string kGrow = "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 3099)"
+                            " INSERT INTO shelf SELECT i, printf('%.2000c', 'g') FROM n";
+  const std::string kSummary = "SELECT count(*), group_concat(CASE WHEN id < 100 THEN id || item END) FROM shelf";
+  TempFolder folder;
+  int round = 0;
+  for (const auto& c : cases) {
+    const std::string n = std::to_string(++round);
+    const std::string path = folder / ("f" + n + ".db");
+    const std::string elsewhere = folder / ("g" + n + ".db");
+    MakeFile(path, kShelf, true);
+    auto db = Connected(path);
+    db->SQLExecute("UPDATE shelf SET item = 'mug' WHERE id = 2");
+    db->Commit();
+    EXPECT_FALSE(db->Error()) << c.name << ": " << db->ErrorMessage();
+    if (std::rename(path.c_str(), elsewhere.c_str()) != 0) {
+      ADD_FAILURE() << c.name << ": could not rename";
+      continue;
+    }
+    std::string otherRows;  // what the file reads as after the other program's work, without the window's
+    std::unique_ptr<OtherProgram> other;
+    if (c.other != Other::None) {
+      other = std::make_unique<OtherProgram>(elsewhere);
+      EXPECT_TRUE(other->Open()) << c.name;
+      if (c.other != Other::Read) {
+        EXPECT_EQ(other->Run("INSERT INTO shelf VALUES (50, 'box'); " + kGrow), "") << c.name;
+      }
+      otherRows = other->Run(kSummary);
+      EXPECT_EQ(otherRows, c.other == Other::Read ? "3|1cup,2jar,3pan" : "3004|1cup,2jar,3pan,50box") << c.name;
+      if (c.other == Other::Read || c.other == Other::WroteAndClosed) {
+        EXPECT_TRUE(other->Close()) << c.name;
+      } else if (c.other == Other::WroteAndCrashed) {
+        other->Crash();
+      }
+    }
+    db->Close();
+    if (other) other->Crash();
+
+    if (c.takes) {
+      EXPECT_TRUE(db->KeptFiles().empty()) << c.name;
+      // The file alone holds what the window committed.
+      TempFolder alone;
+      std::filesystem::copy_file(elsewhere, alone / "copy.db");
+      EXPECT_EQ(OtherProgram::Once(alone / "copy.db", kSummary + "; PRAGMA integrity_check"), "ok") << c.name;
+      EXPECT_EQ(OtherProgram::Once(alone / "copy.db", kSummary), "3|1cup,2mug,3pan") << c.name;
+    } else {
+      EXPECT_EQ(db->KeptFiles().size(), 1u) << c.name;
+      if (db->KeptFiles().size() == 1) {
+        EXPECT_EQ(db->KeptFiles()[0].database, path) << c.name;
+        EXPECT_EQ(db->KeptFiles()[0].kept, path + "-wal.orvane-kept-" + Today() + "-1") << c.name;
+        EXPECT_EQ(db->KeptFiles()[0].reason, "") << c.name;
+      }
+      // The file holds the other program's work, whole; the window's is in the log kept aside.
+      EXPECT_EQ(OtherProgram::Once(elsewhere, kSummary), otherRows) << c.name;
+      EXPECT_EQ(OtherProgram::Once(elsewhere, "PRAGMA integrity_check"), "ok") << c.name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(path + "-wal")) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(path + "-shm")) << c.name;
+  }
+}
+
+// One file in two windows: the first to close after the file was renamed leaves the log and index to
+// the other, which still works with them. Put back under its name as the windows advise, the file
+// takes the other window's commits where other programs see them, and no other program's commit is
+// lost as that window closes.
+TEST(SQLiteDatabaseOwnFilesTest, OneFileInTwoWindowsKeepsItsLogForTheWindowStillOpen) {
+  TempFolder folder;
+  const std::string path = folder / "f.db";
+  const std::string elsewhere = folder / "g.db";
+  MakeFile(path, kShelf, true);
+  auto first = Connected(path);
+  auto second = Connected(path);
+  first->SQLExecute("UPDATE shelf SET item = 'mug' WHERE id = 2");
+  first->Commit();
+  EXPECT_EQ(Shelf(*second), "1|cup,2|mug,3|pan");
+  const auto log = InodeAt(path + "-wal"), index = InodeAt(path + "-shm");
+  ASSERT_TRUE(log && index);
+
+  ASSERT_EQ(std::rename(path.c_str(), elsewhere.c_str()), 0);
+  first->Close();
+  EXPECT_TRUE(first->KeptFiles().empty());
+  EXPECT_EQ(InodeAt(path + "-wal"), log) << "the log the other window uses was moved or removed";
+  EXPECT_EQ(InodeAt(path + "-shm"), index) << "the index the other window uses was moved or removed";
+
+  ASSERT_EQ(std::rename(elsewhere.c_str(), path.c_str()), 0);
+  second->SQLExecute("INSERT INTO shelf VALUES (4, 'lid')");
+  second->Commit();
+  EXPECT_FALSE(second->Error()) << second->ErrorMessage();
+  EXPECT_EQ(OtherProgram::Once(path, "SELECT group_concat(id || '|' || item, ',') FROM shelf"),
+            "1|cup,2|mug,3|pan,4|lid");
+  EXPECT_EQ(OtherProgram::Once(path, "INSERT INTO shelf VALUES (5, 'box'); SELECT count(*) FROM shelf"), "5");
+  EXPECT_EQ(Shelf(*second), "1|cup,2|mug,3|pan,4|lid,5|box");
+  second->Close();
+  EXPECT_TRUE(second->KeptFiles().empty());
+  EXPECT_EQ(OtherProgram::Once(path, "SELECT group_concat(id || '|' || item, ',') FROM shelf"),
+            "1|cup,2|mug,3|pan,4|lid,5|box");
+  EXPECT_EQ(OtherProgram::Once(path, "PRAGMA integrity_check"), "ok");
+}
+
+// The spill and sync settings the user runs stay the user's: the connection sets its threshold once
+// for each file as it opens or attaches it, never again. Each rollback journal mode the user may
+// choose alone keeps a waiting change out of the file and its journal never live, so that a file put
+// at the name meanwhile gets nothing of it.
+TEST(SQLiteDatabaseOwnFilesTest, TheUsersJournalSettingsStayAndEachJournalModeKeepsAWaitingChangeOutOfTheName) {
+  TempFolder folder;
+  int round = 0;
+  for (const char* mode : {"DELETE", "PERSIST", "TRUNCATE"}) {
+    const std::string n = std::to_string(++round);
+    const std::string path = folder / ("f" + n + ".db");
+    const std::string fresh = folder / ("fresh" + n + ".db");
+    MakeFile(path, kShelf, false);
+    MakeFile(fresh, kFresh, false);
+    const std::string freshBytes = TempFolder::Read(fresh);
+    auto db = Connected(path);
+    db->SQLExecute(std::string("PRAGMA journal_mode = ") + mode);
+    db->SQLExecute("UPDATE shelf SET item = 'mug' WHERE id = 2");
+    db->Commit();
+    db->SQLExecute("UPDATE big SET v = v || '!'");
+    EXPECT_FALSE(db->Error()) << mode << ": " << db->ErrorMessage();
+    EXPECT_FALSE(StartsLive(path + "-journal")) << mode;
+    EXPECT_EQ(std::rename(fresh.c_str(), path.c_str()), 0) << mode;
+    EXPECT_EQ(OtherProgram::Once(path, "SELECT group_concat(id || '|' || item, ',') FROM shelf"), kFreshRows) << mode;
+    db->Rollback();
+    db->Close();
+    EXPECT_EQ(OtherProgram::Once(path, "SELECT group_concat(id || '|' || item, ',') FROM shelf"), kFreshRows) << mode;
+    EXPECT_TRUE(TempFolder::Read(path) == freshBytes) << mode << ": the file put at the name was written";
+  }
+
+  const std::string path = folder / "settings.db";
+  const std::string attached = folder / "attached.db";
+  MakeFile(path, kShelf, false);
+  MakeFile(attached, kFresh, false);
+  for (const char* settings : {"PRAGMA cache_spill = OFF; PRAGMA synchronous = OFF",
+                               "PRAGMA main.cache_spill = 20000; PRAGMA synchronous = NORMAL"}) {
+    auto db = Connected(path);
+    db->SQLExecuteScript(settings);
+    const bool off = std::string(settings).find("OFF;") != std::string::npos;
+    db->SQLExecuteScript("VACUUM; ATTACH " + SQLiteDatabase::QuoteIdentifier(attached) +
+                         " AS o; UPDATE shelf SET item = 'pot' WHERE id = 3");
+    db->Commit();
+    EXPECT_FALSE(db->Error()) << settings << ": " << db->ErrorMessage();
+    for (const auto& [pragma, value] : {std::pair{"PRAGMA main.cache_spill", off ? "0" : "20000"},
+                                        std::pair{"PRAGMA synchronous", off ? "0" : "1"}}) {
+      auto rs = db->SQLSelect(pragma);
+      EXPECT_EQ(rs && !rs->EOF() ? rs->IdxField(1).StringValue() : "<none>", value) << settings << ": " << pragma;
+    }
+    db->Close();
+  }
+}
+
+// A file of the connection's own beside a name its file no longer has, that cannot be moved out of
+// the way (a name too long for a second one, here): it is listed where it stays, with the reason.
+TEST(SQLiteDatabaseOwnFilesTest, AFileOfItsOwnThatCannotBeMovedOutOfTheWayIsListedWithTheReason) {
+  TempFolder folder;
+  const std::string path = folder / (std::string(235, 'f') + ".db");
+  const std::string fresh = folder / "fresh.db";
+  MakeFile(path, kShelf, true);
+  MakeFile(fresh, kFresh, true);
+  auto db = Connected(path);
+  db->SQLExecute("UPDATE shelf SET item = 'mug' WHERE id = 2");
+  db->Commit();
+  ASSERT_EQ(std::rename(fresh.c_str(), path.c_str()), 0);
+  db->Close();
+  const auto& kept = db->KeptFiles();
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[0].database, path);
+  EXPECT_EQ(kept[0].kept, path + "-wal");
+  EXPECT_EQ(kept[0].reason, std::strerror(ENAMETOOLONG));
+  EXPECT_EQ(kept[1].kept, path + "-shm");
+  EXPECT_EQ(kept[1].reason, std::strerror(ENAMETOOLONG));
+  EXPECT_TRUE(std::filesystem::exists(path + "-wal"));
 }

@@ -184,7 +184,7 @@ TEST_F(SQLiteDatabaseUndoneTest, WorkTheEngineUndoesAsAStatementFailsIsCountedWi
     auto db = Fresh(file);
     if (c.workWaits) {
       db->SQLExecute("DELETE FROM t WHERE id = 1");
-      ASSERT_FALSE(db->Error()) << c.name;
+      EXPECT_FALSE(db->Error()) << c.name;
     }
     int heard = 0;
     int codeHeard = -1;
@@ -243,7 +243,7 @@ TEST_F(SQLiteDatabaseUndoneTest, TheLastUndoingLastsUntilOtherWorkIsCommittedOrR
     auto db = Fresh("last-" + std::to_string(++files) + ".sqlite");
     db->SQLExecute("DELETE FROM t WHERE id = 1");
     db->SQLExecute("INSERT INTO u VALUES (1)");
-    ASSERT_TRUE(db->LastWorkUndone()) << then.name;
+    EXPECT_TRUE(db->LastWorkUndone()) << then.name;
     then.run(*db);
     EXPECT_EQ(db->LastWorkUndone().has_value(), then.stays) << then.name;
     db->Close();
@@ -388,23 +388,23 @@ TEST_F(SQLiteDatabaseUndoneTest, AFileWhoseNameAnotherProgramTookTakesNoWriteAnd
     const std::string elsewhere = path + ".elsewhere";
     auto db = Fresh(file);
     db->SQLExecute("DELETE FROM t WHERE id = 1");
-    ASSERT_FALSE(db->Error()) << name;
+    EXPECT_FALSE(db->Error()) << name;
     EXPECT_FALSE(db->FileMoved()) << name;
 
     const std::string fresh = Make("fresh-" + std::to_string(files) + ".sqlite");
     {
       SQLiteDatabase other;  // the replacing file holds rows of its own
       other.DatabaseFile(FolderItem::Create(fresh));
-      ASSERT_TRUE(other.Connect());
+      EXPECT_TRUE(other.Connect());
       other.SQLExecute("UPDATE t SET name = 'fresh'");
     }
     const std::string freshBytes = TempFolder::Read(fresh);
     const std::string oldBytes = TempFolder::Read(path);
     switch (way) {
-      case Way::Replaced: ASSERT_EQ(std::rename(fresh.c_str(), path.c_str()), 0); break;
-      case Way::Deleted: ASSERT_EQ(std::remove(path.c_str()), 0); break;
-      case Way::RenamedAway: ASSERT_EQ(std::rename(path.c_str(), elsewhere.c_str()), 0); break;
-      case Way::LinkedElsewhere: ASSERT_EQ(::link(path.c_str(), elsewhere.c_str()), 0); break;
+      case Way::Replaced: EXPECT_EQ(std::rename(fresh.c_str(), path.c_str()), 0); break;
+      case Way::Deleted: EXPECT_EQ(std::remove(path.c_str()), 0); break;
+      case Way::RenamedAway: EXPECT_EQ(std::rename(path.c_str(), elsewhere.c_str()), 0); break;
+      case Way::LinkedElsewhere: EXPECT_EQ(::link(path.c_str(), elsewhere.c_str()), 0); break;
     }
     const bool moved = way != Way::LinkedElsewhere;
     EXPECT_EQ(db->FileMoved(), moved) << name;
@@ -505,7 +505,7 @@ TEST_F(SQLiteDatabaseUndoneTest, AFileThatLosesItsNameDuringAScriptTakesNoCommit
     auto db = Fresh(file);
     if (c.attached) {
       db->SQLExecuteScript("PRAGMA journal_mode = WAL; ATTACH '" + Make(other) + "' AS o; PRAGMA o.journal_mode = WAL");
-      ASSERT_FALSE(db->Error()) << c.name << ": " << db->ErrorMessage();
+      EXPECT_FALSE(db->Error()) << c.name << ": " << db->ErrorMessage();
       if (c.logsOpen) {
         for (const char* table : {"v", "o.v"}) EXPECT_TRUE(db->SQLSelect(std::string("SELECT * FROM ") + table));
       }
@@ -543,13 +543,15 @@ TEST_F(SQLiteDatabaseUndoneTest, AFileThatLosesItsNameDuringAScriptTakesNoCommit
     db->Close();
 
     EXPECT_FALSE(std::filesystem::exists(path)) << c.name << ": a file was made under the name";
-    ASSERT_EQ(std::rename(elsewhere.c_str(), path.c_str()), 0) << c.name;
+    EXPECT_EQ(std::rename(elsewhere.c_str(), path.c_str()), 0) << c.name;
     EXPECT_EQ(Names(moving), c.elsewhere) << c.name;
     SQLiteDatabase reader;
     reader.DatabaseFile(FolderItem::Create(path));
-    ASSERT_TRUE(reader.Connect()) << c.name;
+    EXPECT_TRUE(reader.Connect()) << c.name;
     auto rs = reader.SQLSelect("SELECT count(*) FROM v");
-    ASSERT_TRUE(rs) << c.name;
-    EXPECT_EQ(rs->IdxField(1).Int64Value(), 0) << c.name << ": a write after the move reached the file";
+    EXPECT_TRUE(rs) << c.name << ": " << reader.ErrorMessage();
+    if (rs) {
+      EXPECT_EQ(rs->IdxField(1).Int64Value(), 0) << c.name << ": a write after the move reached the file";
+    }
   }
 }

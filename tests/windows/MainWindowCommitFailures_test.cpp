@@ -606,7 +606,9 @@ TEST_F(CommitFailuresTest, FollowingTheAdviceAfterTheFileWasReplacedLeavesTheRep
                   Contains(told.Shown()[0].explanation, "close this window and open the file again"))
           << name;
 
-      // Closed as advised: the changes waiting discarded, the SQL typed not saved.
+      // Closed as advised: the changes waiting discarded, the SQL typed not saved. (The test's own
+      // readers of the file are closed first: a connection of the program would keep the log.)
+      CloseOutside();
       told.Respond = [](const DialogRequest& asked) {
         const bool discard = asked.alternateCaption == "Don't Save" || asked.alternateCaption == "Discard Changes";
         return DialogAnswer{discard ? DialogAnswer::Button::Alternate : DialogAnswer::Button::Action, nullptr};

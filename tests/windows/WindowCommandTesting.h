@@ -81,7 +81,13 @@ protected:
     return UiEvents::Snapshot(w.MainStatus()) == UiEvents::Snapshot(*mExpected);
   }
 
-  // A second connection to the file, closed by TearDown.
+  // Closes the second connections now: while one of this process holds a file, its log and index
+  // stay for it, beside the name, even once the window closes.
+  void CloseOutside() {
+    for (auto& db : mOutside) db->Close();
+    mOutside.clear();
+  }
+  // A second connection to the file, closed by TearDown (or CloseOutside).
   SQLiteDatabase& Outside(const std::string& path) {
     auto db = std::make_shared<SQLiteDatabase>();
     db->DatabaseFile(FolderItem::Create(path));
