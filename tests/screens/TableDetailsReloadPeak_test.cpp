@@ -89,7 +89,11 @@ TEST_F(DetailsReloadPeakTest, AReadAgainLetsTheRowsShownGoBeforeItsOwnComeEveryW
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.way);
-    ASSERT_EQ(grid().ListCount(), kRows);
+    if (grid().ListCount() != kRows) page().ProcessCommand("Load");  // a case before failed
+    if (grid().ListCount() != kRows) {
+      ADD_FAILURE() << "the grid does not show the table before the read";
+      continue;
+    }
     probe.Start();
     c.read();
     UiEvents::Process();
