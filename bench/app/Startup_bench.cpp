@@ -12,7 +12,7 @@
 // library, the heap, the rest): what the first three seconds add to the rest, and what orvane at rest
 // holds beyond the empty program with a menu bar.
 // Targets: orvane's time to its first window at most 1.2x the empty program's; its memory at its
-// peak over the first three seconds under 40 MB.
+// peak over the first three seconds under 40 MB. A target missed makes the exit status 1.
 //
 // Needs an X server:  xvfb-run -a -s "-screen 0 1280x1024x24" bench_Startup_bench [--rounds=N]
 // [--also=PATH]: another orvane executable (an earlier build, say) run on the database file beside them,
@@ -21,6 +21,7 @@
 #include "framework/SQLiteDatabase.h"
 #include "bench/ResidentMemory.h"
 #include "bench/MachineLoad.h"
+#include "bench/Targets.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -304,6 +305,7 @@ int main(int argc, char** argv) {
   for (size_t reference : {size_t(0), size_t(1)})
     for (size_t k = reference + 1; k < programs.size(); ++k) pairs.emplace_back(k, reference);
   if (!also.empty()) pairs.emplace_back(2, programs.size() - 1);
+  Targets targets;
   for (const auto& [k, reference] : pairs) {
     std::vector<double> time, cpu;
     for (int r = 0; r < rounds; ++r) {
@@ -311,21 +313,26 @@ int main(int argc, char** argv) {
       cpu.push_back(programs[k].warm[r].cpuMs / programs[reference].warm[r].cpuMs);
     }
     const bool targeted = reference == 0 && k > 1;
+    const bool met = !targeted || targets.Judge(programs[k].name + " / " + programs[reference].name +
+                                                    ": time to the first window at most 1.20x",
+                                                Median(time) <= 1.2);
     std::printf("%-16s / %-16s: time %.2fx (range %.2f-%.2f%s), cpu %.2fx (range %.2f-%.2f)\n",
                 programs[k].name.c_str(), programs[reference].name.c_str(), Median(time),
                 *std::min_element(time.begin(), time.end()), *std::max_element(time.begin(), time.end()),
-                !targeted ? "" : Median(time) <= 1.2 ? "; target at most 1.20x: pass" : "; target at most 1.20x: FAIL",
+                !targeted ? "" : met ? "; target at most 1.20x: pass" : "; target at most 1.20x: FAIL",
                 Median(cpu),
                 *std::min_element(cpu.begin(), cpu.end()), *std::max_element(cpu.begin(), cpu.end()));
   }
   for (size_t k = 2; k < programs.size(); ++k) {
     const auto peaks = Each(programs[k].warm, [](const Launch& l) { return l.peakMB; });
     const double worst = std::max(*std::max_element(peaks.begin(), peaks.end()), programs[k].first.peakMB);
+    const bool met =
+        targets.Judge(programs[k].name + ": peak memory over the first three seconds under 40 MB", worst < 40);
     std::printf("%s: peak memory over the first three seconds: first run %.1f MB, warm median %.1f MB (range "
                 "%.1f-%.1f); target under 40 MB: %s. At rest %.1f MB, after the update check %.1f MB\n",
                 programs[k].name.c_str(), programs[k].first.peakMB, Median(peaks),
                 *std::min_element(peaks.begin(), peaks.end()), *std::max_element(peaks.begin(), peaks.end()),
-                worst < 40 ? "pass" : "FAIL", Median(Each(programs[k].warm, [](const Launch& l) { return l.restMB; })),
+                met ? "pass" : "FAIL", Median(Each(programs[k].warm, [](const Launch& l) { return l.restMB; })),
                 Median(Each(programs[k].warm, [](const Launch& l) { return l.checkedMB; })));
   }
   // Where the memory goes: what the first three seconds add to the rest (the update check), and
@@ -342,7 +349,7 @@ int main(int argc, char** argv) {
                 Growth(beyond).c_str());
   }
   std::filesystem::remove_all(gWorkFolder);
-  return 0;
+  return targets.ExitStatus();
 }
 
 #else

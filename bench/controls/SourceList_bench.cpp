@@ -1,6 +1,7 @@
 // The schema tree with 5,000 items under TABLES in the database window's 204 x 460 tree: one
 // whole paint (every shown row is laid out, only those in view are drawn) against 16 ms, and a
-// click on another item until ItemSelected reaches the owner against 5 ms.
+// click on another item until ItemSelected reaches the owner against 5 ms (the mean of each). A
+// target missed makes the exit status 1.
 #include "controls/SourceList.h"
 #include "controls/SourceListScroller.h"
 #include "framework/Graphics.h"
@@ -81,6 +82,15 @@ void BM_ClickToItemSelected(benchmark::State& state) {
 }
 BENCHMARK(BM_ClickToItemSelected)->Arg(0)->Arg(50000)->Unit(benchmark::kMillisecond);
 
+void Judge(const RecordedRuns& runs, Targets& targets) {
+  for (const std::string at : {"0", "50000"}) {
+    runs.Under(targets, "BM_PaintFiveThousandItems/" + at, "one whole paint, scrolled to " + at + ", under 16 ms",
+               RecordedRuns::Time, 16, "ms");
+    runs.Under(targets, "BM_ClickToItemSelected/" + at, "a click to ItemSelected, scrolled to " + at + ", under 5 ms",
+               RecordedRuns::Time, 5, "ms");
+  }
+}
+
 }  // namespace
 
-ORVANE_OFFSCREEN_BENCHMARK_MAIN(nullptr)
+ORVANE_OFFSCREEN_BENCHMARK_MAIN_JUDGED(nullptr, Judge)

@@ -1,6 +1,6 @@
 // The tab strip under a live window resize: 40 tabs, the strip's width swept from 1200 to 300
 // pixels in 10-pixel steps and back, one synchronous paint per step (the paint refits the tabs).
-// Target: every paint under 8 ms.
+// Target: every paint under 8 ms; missed, it makes the exit status 1.
 #include <QApplication>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -77,6 +77,11 @@ void BM_TabStripWidthSweep(benchmark::State& state) {
 }
 BENCHMARK(BM_TabStripWidthSweep)->Iterations(10)->Unit(benchmark::kMillisecond);
 
+void Judge(const RecordedRuns& runs, Targets& targets) {
+  runs.Under(targets, "BM_TabStripWidthSweep", "every paint of the sweep under 8 ms",
+             RecordedRuns::Counter("paint_ms_max"), 8, "ms");
+}
+
 }  // namespace
 
-ORVANE_OFFSCREEN_BENCHMARK_MAIN(nullptr)
+ORVANE_OFFSCREEN_BENCHMARK_MAIN_JUDGED(nullptr, Judge)

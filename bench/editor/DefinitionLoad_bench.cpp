@@ -1,10 +1,14 @@
 // Loading a syntax definition must grow linearly with its number of contexts: 3,000 contexts well
 // under a second. The contexts come as N side by side, each with one inside it, since one
-// alternation of the engine holds about 1,500 small patterns.
+// alternation of the engine holds about 1,500 small patterns. Targets: 3,000 contexts under a
+// second, and their time per context under twice that of 750; missed, they make the exit status 1.
+#include "bench/RecordedRuns.h"
+#include "bench/Targets.h"
 #include "editor/highlight/HighlightDefinition.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -33,4 +37,15 @@ BENCHMARK(BM_LoadDefinition)->Arg(750)->Arg(1500)->Arg(3000)->Unit(benchmark::kM
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RecordedRuns runs;
+  benchmark::RunSpecifiedBenchmarks(&runs);
+  benchmark::Shutdown();
+  Targets targets;
+  std::printf("\n");
+  runs.Under(targets, "BM_LoadDefinition/3000", "3,000 contexts loaded under 1 s", RecordedRuns::Time, 1000, "ms");
+  runs.Linear(targets, "BM_LoadDefinition/750", 750, "BM_LoadDefinition/3000", 3000,
+              "the load grows linearly, 750 to 3,000 contexts");
+  return targets.ExitStatus();
+}

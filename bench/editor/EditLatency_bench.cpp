@@ -18,7 +18,8 @@
 // under 4 ms, Backspace and Delete over its quotes (the rest of the line changes colour) p99 under
 // 16 ms, aiming at 4 ms, caret moves and clicks under 16 ms; every key alone p99 under 2 ms; on the
 // 5 MB text no stretch after a key over 8 ms, and a key typed while the text is being coloured
-// again answered within 16 ms. Rounds interleave the cases. Runs offscreen; run by hand:
+// again answered within 16 ms. Rounds interleave the cases. A target missed, or a child that failed,
+// makes the exit status 1. Runs offscreen; run by hand:
 //   bench_EditLatency_bench [--runs=N] [--case=long_line|5mb] [--keys=N]
 // Instructions per key, which a loaded machine does not disturb (under callgrind; slow):
 //   bench_EditLatency_bench --instructions [--case=...] [--keys=N]
@@ -32,6 +33,7 @@
 #include "framework/Thread.h"
 #include "framework/Window.h"
 #include "bench/MachineLoad.h"
+#include "bench/Targets.h"
 
 #include <QApplication>
 #include <QFont>
@@ -347,7 +349,8 @@ struct Pooled {
 using Pools = std::map<std::string, std::map<std::string, Pooled>>;
 
 // One child in a fresh process; its series join the pools.
-void Run(const std::string& self, const char* child, Pools& pooled, std::vector<std::string>& order) {
+void Run(const std::string& self, const char* child, Pools& pooled, std::vector<std::string>& order,
+         Targets& targets) {
   {
     FILE* pipe = popen((self + " " + child + " --keys=" + std::to_string(kKeys) + " 2>/dev/null").c_str(), "r");
     if (!pipe) return;
@@ -375,7 +378,10 @@ void Run(const std::string& self, const char* child, Pools& pooled, std::vector<
       }
       line.clear();
     }
-    if (pclose(pipe) != 0) std::printf("%s: the child failed\n", child);
+    if (pclose(pipe) != 0) {
+      std::printf("%s: the child failed\n", child);
+      targets.Unmeasured(std::string("the keys of ") + child);
+    }
   }
 }
 
@@ -407,7 +413,7 @@ const char* FigureName(const std::string& figure) {
   return figure.c_str();
 }
 
-void Report(const Pools& pooled, const std::vector<std::string>& order) {
+void Report(const Pools& pooled, const std::vector<std::string>& order, Targets& targets) {
   int failed = 0;
   for (const auto& name : order) {
     const auto& figures = pooled.at(name);
@@ -427,15 +433,23 @@ void Report(const Pools& pooled, const std::vector<std::string>& order) {
                   *std::max_element(p.firsts.begin(), p.firsts.end()) / 1000);
     }
     for (const Target& t : TargetsOf(name)) {
+      const char* at = t.p >= 1 ? "max" : t.p >= 0.99 ? "p99" : "p50";
+      const std::string target =
+          name + ": " + FigureName(t.figure) + " " + at + " under " + std::to_string(int(t.ms)) + " ms";
       auto it = figures.find(t.figure);
-      if (it == figures.end() || it->second.all.empty()) continue;
+      if (it == figures.end() || it->second.all.empty()) {
+        std::printf("  target: %s %s under %.0f ms: not measured\n", FigureName(t.figure), at, t.ms);
+        targets.Unmeasured(target);
+        ++failed;
+        continue;
+      }
       const double value = (t.p >= 1 ? *std::max_element(it->second.all.begin(), it->second.all.end())
                                      : Percentile(it->second.all, t.p)) /
                            1000;
-      const bool pass = value < t.ms;
+      const bool pass = targets.Judge(target, value < t.ms);
       failed += pass ? 0 : 1;
-      std::printf("  target: %s %s under %.0f ms: %.3f ms  %s\n", FigureName(t.figure),
-                  t.p >= 1 ? "max" : t.p >= 0.99 ? "p99" : "p50", t.ms, value, pass ? "pass" : "FAIL");
+      std::printf("  target: %s %s under %.0f ms: %.3f ms  %s\n", FigureName(t.figure), at, t.ms, value,
+                  pass ? "pass" : "FAIL");
     }
   }
   std::printf("\n%d target%s missed\n", failed, failed == 1 ? "" : "s");
@@ -533,10 +547,11 @@ int main(int argc, char** argv) {
               runs, kKeys, LoadAverage().c_str());
   Pools pooled;
   std::vector<std::string> order;
+  Targets targets;
   // Rounds interleaved: each round runs every case once.
   for (int r = 0; r < runs; ++r)
-    for (const char* c : children) Run(self, c, pooled, order);
-  Report(pooled, order);
+    for (const char* c : children) Run(self, c, pooled, order, targets);
+  Report(pooled, order, targets);
   std::printf("Machine load after: %s\n", LoadAverage().c_str());
-  return 0;
+  return targets.ExitStatus();
 }

@@ -13,7 +13,9 @@
 // processor time and page faults while highlighting / the reference's, our memory above the
 // baseline / the reference's) with their ranges. Targets: at least the reference's lines
 // per second; peak memory no more than the reference's and under 64 MB above the process's
-// baseline; the long line within 1.5x of the reference.
+// baseline; the long line within 1.5x of the reference; the long INSERTs' time growing linearly
+// (per character, the longest under twice the shortest). A target missed, or a child that failed,
+// makes the exit status 1.
 #include "EditorBench.h"
 #include "editor/highlight/HighlightDefinition.h"
 #include "editor/model/GapBuffer.h"
@@ -22,7 +24,9 @@
 #include "framework/RegEx.h"
 #include "prefs/BundleResources.h"
 #include "bench/MachineLoad.h"
+#include "bench/RecordedRuns.h"
 #include "bench/ResidentMemory.h"
+#include "bench/Targets.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -259,7 +263,7 @@ void InTurns(int round, const std::function<bool()>& first, const std::function<
   }
 }
 
-void Compare(const char* self, int times) {
+void Compare(const char* self, int times, Targets& targets) {
   const std::filesystem::path bin = std::filesystem::canonical("/proc/self/exe").parent_path();
   const std::filesystem::path reference = bin / "ksyntax_reference";
   const BenchFiles files;
@@ -296,6 +300,7 @@ void Compare(const char* self, int times) {
     }
     if (ours.runs.empty()) {
       std::printf("%s: the child failed\n", name);
+      targets.Unmeasured(std::string(name) + ": our highlighting");
       continue;
     }
     std::printf("%s (%.0f lines, %.1f MB)\n", name, ours.Percentile("lines", 0.5),
@@ -314,6 +319,7 @@ void Compare(const char* self, int times) {
     }
     if (ksh.runs.empty()) {
       std::printf("  ksyntax_reference failed\n");
+      targets.Unmeasured(std::string(name) + ": the reference's highlighting");
       continue;
     }
     std::printf("  KSyntaxHighlighting highlight %8.4f / %8.4f s  %9.0f / %9.0f lines/s  open %.3f s  peak above "
@@ -329,21 +335,31 @@ void Compare(const char* self, int times) {
     const bool isLongLine = file == longLine;
     const double timeTarget = isLongLine ? 1 / 1.5 : 1.0;
     const double timeRatio = ratios[ratios.size() / 2], memoryRatio = memoryRatios[memoryRatios.size() / 2];
+    const bool timeMet = targets.Judge(std::string(name) + ": reference time / ours at least " +
+                                           (isLongLine ? "1 / 1.5" : "1"),
+                                       timeRatio >= timeTarget);
     std::printf("  ratio, reference time / ours: median of %zu rounds %.2f (range %.2f to %.2f); target at least "
                 "%.2f: %s\n",
-                ratios.size(), timeRatio, ratios.front(), ratios.back(), timeTarget, timeRatio >= timeTarget ? "pass" : "FAIL");
+                ratios.size(), timeRatio, ratios.front(), ratios.back(), timeTarget, timeMet ? "pass" : "FAIL");
     std::sort(cpuRatios.begin(), cpuRatios.end());
     std::sort(faultRatios.begin(), faultRatios.end());
     std::printf("  ratio, our processor time / the reference's while highlighting: median %.2f (range %.2f to %.2f)\n",
                 cpuRatios[cpuRatios.size() / 2], cpuRatios.front(), cpuRatios.back());
     std::printf("  ratio, our page faults / the reference's while highlighting: median %.2f (range %.2f to %.2f)\n",
                 faultRatios[faultRatios.size() / 2], faultRatios.front(), faultRatios.back());
+    const bool memoryMet =
+        isLongLine ||
+        targets.Judge(std::string(name) + ": our memory above the baseline / the reference's at most 1.00",
+                      memoryRatio <= 1);
     std::printf("  ratio, our memory above the baseline / the reference's: median %.2f (range %.2f to %.2f)%s\n",
                 memoryRatio, memoryRatios.front(), memoryRatios.back(),
-                isLongLine ? "" : memoryRatio <= 1 ? "; target at most 1.00: pass" : "; target at most 1.00: FAIL");
-    if (!isLongLine)
+                isLongLine ? "" : memoryMet ? "; target at most 1.00: pass" : "; target at most 1.00: FAIL");
+    if (!isLongLine) {
+      const bool met = targets.Judge(std::string(name) + ": our peak above the baseline under 64 MB",
+                                     ours.AboveBaselineMB(1) < 64);
       std::printf("  our peak above the baseline, worst of the rounds: %.1f MB; target under 64 MB: %s\n",
-                  ours.AboveBaselineMB(1), ours.AboveBaselineMB(1) < 64 ? "pass" : "FAIL");
+                  ours.AboveBaselineMB(1), met ? "pass" : "FAIL");
+    }
     const bool alike = ours.Percentile("comment_chars", 0.5) == ksh.Percentile("comment_chars", 0.5) &&
                        ours.Percentile("string_chars", 0.5) == ksh.Percentile("string_chars", 0.5);
     std::printf("  %s: comment characters %.0f vs %.0f, string characters %.0f vs %.0f\n",
@@ -419,9 +435,13 @@ int main(int argc, char** argv) {
     if (std::strncmp(argv[i], "--compare=", 10) == 0) other = argv[i] + 10;
   }
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  RecordedRuns runs;
+  benchmark::RunSpecifiedBenchmarks(&runs);
   benchmark::Shutdown();
+  Targets targets;
+  runs.Linear(targets, "BM_HighlightLongInsert/25000", 25000, "BM_HighlightLongInsert/200000", 200000,
+              "long INSERT highlighting grows linearly, 25,000 to 200,000 characters");
   if (!other.empty()) CompareBuilds(argv[0], other, times);
-  if (reference) Compare(argv[0], times);
-  return 0;
+  if (reference) Compare(argv[0], times, targets);
+  return targets.ExitStatus();
 }

@@ -2,7 +2,8 @@
 // Fresh processes (after the benchmarks; --no_fresh skips them, --runs=N sets how many): the first
 // load of a 200,000-line text, target under 0.25 s, beside a plain UTF-32 buffer with a line-start
 // table loading the same text, and 10,000 keystrokes at line 0 timed one by one, target p99 and
-// max under 1 ms (the first keystroke after the load included).
+// max under 1 ms (the first keystroke after the load included); each judged on the median of the
+// runs, a target missed (or a child that failed) making the exit status 1.
 // In-process (Google Benchmark): repeated loads with the model's memory, and typing at line 0, at
 // random places and alternating between the two.
 #include "editor/model/GapBuffer.h"
@@ -11,6 +12,7 @@
 #include "editor/model/MessageCenter.h"
 #include "editor/model/MessageReceiver.h"
 #include "bench/ResidentMemory.h"
+#include "bench/Targets.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -189,7 +191,7 @@ int ChildPlain() {
   return units[n / 2] == 0 ? 1 : 0;
 }
 
-void Fresh(const char* self, int times) {
+void Fresh(const char* self, int times, Targets& targets) {
   std::map<std::string, std::vector<double>> figures;
   for (int i = 0; i < times; ++i) {
     for (const char* child : {" --child_load", " --child_plain"}) {
@@ -206,6 +208,7 @@ void Fresh(const char* self, int times) {
   }
   if (figures["load_s"].empty()) {
     std::printf("the child failed\n");
+    targets.Unmeasured("the first load and the keystrokes at line 0");
     return;
   }
   auto show = [&](const char* key) {
@@ -228,6 +231,9 @@ void Fresh(const char* self, int times) {
   std::printf("  keystrokes at line 0 (10,000 per run): p50 %.2f / %.2f us, p99 %.2f / %.2f us, max %.1f / %.1f us, "
               "first %.1f / %.1f us\n",
               p50, p50Worst, p99, p99Worst, max, maxWorst, first, firstWorst);
+  targets.Under("first load, median of the runs, under 0.25 s", load, 0.25, "s");
+  targets.Under("keystrokes at line 0, p99 (median of the runs) under 1 ms", p99, 1000, "us");
+  targets.Under("keystrokes at line 0, max (median of the runs) under 1 ms", max, 1000, "us");
 }
 
 }  // namespace
@@ -244,6 +250,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (fresh) Fresh(argv[0], times);
-  return 0;
+  Targets targets;
+  if (fresh) Fresh(argv[0], times, targets);
+  return targets.ExitStatus();
 }

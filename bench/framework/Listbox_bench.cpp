@@ -1,7 +1,8 @@
 // The list box at the sizes of a big result grid. Targets: 1,000,000 rows x 4 cells appended to the
 // model alone under 1 s; 100,000 rows x 10 cells through AddRow and Cell (as the pages fill a grid)
 // under 2 s and 150 MB; the tab-separated export of 100,000 x 10 under 1 s. Also reports the time
-// to paint one screen of a 100,000-row grid after a scroll step (60 frames a second is 16 ms).
+// to paint one screen of a 100,000-row grid after a scroll step (60 frames a second is 16 ms). A
+// target missed makes the exit status 1.
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QPixmap>
@@ -126,6 +127,17 @@ void BM_ScrollAndPaint_100k(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollAndPaint_100k)->Unit(benchmark::kMillisecond)->Iterations(200);
 
+void Judge(const RecordedRuns& runs, Targets& targets) {
+  runs.Under(targets, "BM_ModelAppend_1M_x4", "1,000,000 rows x 4 cells appended to the model under 1 s",
+             RecordedRuns::Time, 1000, "ms");
+  runs.Under(targets, "BM_AddRow_100k_x10", "100,000 rows x 10 cells through AddRow and Cell under 2 s",
+             RecordedRuns::Time, 2000, "ms");
+  runs.Under(targets, "BM_AddRow_100k_x10", "100,000 rows x 10 cells through AddRow and Cell under 150 MB",
+             RecordedRuns::Counter("resident_MB"), 150, "MB");
+  runs.Under(targets, "BM_Export_100k_x10", "the export of 100,000 rows x 10 cells under 1 s", RecordedRuns::Time,
+             1000, "ms");
+}
+
 }  // namespace
 
-ORVANE_OFFSCREEN_BENCHMARK_MAIN("DejaVu Sans")
+ORVANE_OFFSCREEN_BENCHMARK_MAIN_JUDGED("DejaVu Sans", Judge)

@@ -8,7 +8,8 @@
 // with their range (by the wall clock, and by the processes' own processor time, which a loaded
 // machine disturbs less), and each process's own figures. With --instructions it counts instead the
 // instructions each of the four runs (under callgrind, only the measured part): a figure that no
-// load on the machine changes.
+// load on the machine changes. A target missed, or a figure a child could not give, makes the exit
+// status 1.
 //
 //   bench_GridFill_bench [rounds]      (default 5)
 //   bench_GridFill_bench --instructions
@@ -46,6 +47,7 @@
 #include "screens/TableDetailsScreen.h"
 #include "bench/ResidentMemory.h"
 #include "bench/MachineLoad.h"
+#include "bench/Targets.h"
 
 namespace {
 
@@ -277,12 +279,15 @@ int Instructions(const std::string& self, const std::string& path, const std::st
     return 1;
   }
   std::printf("\ninstructions of the measured part, query %s over %d rows (callgrind)\n", kQuery, kRows);
+  Targets targets;
   for (const auto& [name, key] : {std::pair{"SQL page", "sql"}, std::pair{"details page", "details"}}) {
-    std::printf("%-13s fill / text loop: %.2fx   target <= 1.30x: %s\n", name, count[key] / count["bare"],
-                count[key] / count["bare"] <= 1.3 ? "pass" : "FAIL");
+    const double ratio = count[key] / count["bare"];
+    const bool met = targets.Judge(std::string(name) + " fill / text loop at most 1.30x (instructions)",
+                                   count[key] > 0 && ratio <= 1.3);
+    std::printf("%-13s fill / text loop: %.2fx   target <= 1.30x: %s\n", name, ratio, met ? "pass" : "FAIL");
     if (count["typed"] > 0) std::printf("%-13s fill / typed loop: %.2fx\n", name, count[key] / count["typed"]);
   }
-  return 0;
+  return targets.ExitStatus();
 }
 
 Spread Of(std::vector<double> values) {
@@ -314,18 +319,27 @@ int main(int argc, char** argv) {
   std::map<std::string, std::vector<Figures>> runs;
   // Per page and loop, the per-round ratios by the clock and by processor time.
   std::map<std::string, std::vector<double>> ratios, cpuRatios;
+  Targets targets;
   for (int round = 0; round < rounds; ++round) {
     std::map<std::string, Figures> now;
+    bool measured = true;
     for (size_t k = 0; k < kinds.size(); ++k) {
       const std::string& which = kinds[(k + size_t(round)) % kinds.size()];
       now[which] = RunChild(self, which, path);
-      runs[which].push_back(now[which]);
       const Figures& f = now[which];
+      if (f.rows != kRows) {
+        std::printf("round %d %-7s: the child failed\n", round + 1, which.c_str());
+        targets.Unmeasured("round " + std::to_string(round + 1) + ", " + which);
+        measured = false;
+        continue;
+      }
+      runs[which].push_back(f);
       std::printf("round %d %-7s %5.0f ms (view %3.0f, processor %4.0f, kernel %3.0f, %5.0f faults)  %5.1f MB added  "
                   "%4.1f MB of cell text  %.0f rows\n",
                   round + 1, which.c_str(), f.ms, f.viewMs, f.cpuMs, f.kernelMs, f.faults, f.grownMB, f.textMB, f.rows);
       std::fflush(stdout);
     }
+    if (!measured) continue;
     for (const char* page : {"sql", "details"})
       for (const char* loop : {"bare", "typed"}) {
         ratios[std::string(page) + loop].push_back(now[page].ms / now[loop].ms);
@@ -336,11 +350,14 @@ int main(int argc, char** argv) {
   std::printf("\nfirst runs in fresh processes, %d rounds, query %s over %d rows; machine load %s\n", rounds, kQuery,
               kRows, LoadAverage().c_str());
   for (const auto& [name, page] : {std::pair{"SQL page", "sql"}, std::pair{"details page", "details"}}) {
+    if (ratios[std::string(page) + "bare"].empty()) continue;
     const Spread s = Of(ratios[std::string(page) + "bare"]);
     const Spread c = Of(cpuRatios[std::string(page) + "bare"]);
+    const bool met =
+        targets.Judge(std::string(name) + " fill / text loop at most 1.30x (processor time)", c.median <= 1.3);
     std::printf("%-13s fill / text loop: median %.2fx (range %.2f-%.2f), processor time %.2fx (range %.2f-%.2f)   "
                 "target <= 1.30x: %s\n",
-                name, s.median, s.low, s.high, c.median, c.low, c.high, c.median <= 1.3 ? "pass" : "FAIL");
+                name, s.median, s.low, s.high, c.median, c.low, c.high, met ? "pass" : "FAIL");
     const Spread t = Of(ratios[std::string(page) + "typed"]);
     const Spread tc = Of(cpuRatios[std::string(page) + "typed"]);
     std::printf("%-13s fill / typed loop: median %.2fx (range %.2f-%.2f), processor time %.2fx (range %.2f-%.2f)\n",
@@ -349,16 +366,19 @@ int main(int argc, char** argv) {
   for (const auto& [name, key] : {std::pair{"SQL page", "sql"}, std::pair{"details page", "details"}}) {
     std::vector<double> memory;
     for (const Figures& f : runs[key]) memory.push_back(f.textMB > 0 ? f.grownMB / f.textMB : 0);
+    if (memory.empty()) continue;
     const Spread s = Of(memory);
+    const bool met = targets.Judge(std::string(name) + " memory added / cell text at most 2.00x", s.median <= 2);
     std::printf("%-13s memory added / cell text: median %.2fx (range %.2f-%.2f)   target <= 2.00x: %s\n", name,
-                s.median, s.low, s.high, s.median <= 2 ? "pass" : "FAIL");
+                s.median, s.low, s.high, met ? "pass" : "FAIL");
   }
   for (const auto& [name, loop] : {std::pair{"text loop", "bare"}, std::pair{"typed loop", "typed"}}) {
     std::vector<double> ms;
     for (const Figures& f : runs[loop]) ms.push_back(f.ms);
+    if (ms.empty()) continue;
     const Spread b = Of(ms);
     std::printf("%s: median %.0f ms (range %.0f-%.0f)\n", name, b.median, b.low, b.high);
   }
   std::filesystem::remove_all(dir);
-  return 0;
+  return targets.ExitStatus();
 }

@@ -6,7 +6,8 @@
 // alone (the kernel's high-water mark set back to the memory then resident as the reload begins),
 // both over the memory before the first fill, the view taking the rows in included. Target: a
 // reload's peak at most 1.05 times the first fill's. Rounds turn the order of the kinds; the report
-// gives the median of the per-round ratios, their range, and each process's figures.
+// gives the median of the per-round ratios, their range, and each process's figures; a target
+// missed, or a child that failed, makes the exit status 1.
 //
 //   bench_GridReload_bench [rounds]      (default 3)
 #include <QApplication>
@@ -28,6 +29,7 @@
 #include "bench/ChildRounds.h"
 #include "bench/MachineLoad.h"
 #include "bench/ResidentMemory.h"
+#include "bench/Targets.h"
 #include "bench/screens/DetailsPageWindow.h"
 #include "bench/screens/OrderRows.h"
 #include "framework/Application.h"
@@ -125,7 +127,7 @@ int main(int argc, char** argv) {
   // Per size and kind: the per-round ratios of the reload's peak to the first fill's.
   std::map<std::pair<int, std::string>, std::vector<double>> ratios;
   std::map<int, std::vector<double>> fills;
-  bool failed = false;
+  Targets targets;
   for (int round = 0; round < rounds; ++round)
     for (int rows : sizes)
       for (size_t k = 0; k < kinds.size(); ++k) {
@@ -133,7 +135,8 @@ int main(int argc, char** argv) {
         const Figures f = RunChild(self, kind, files[rows]);
         if (f.rows != rows || f.fillKiB <= 0) {
           std::printf("round %d %7d rows %-14s: the child failed\n", round + 1, rows, KindName(kind));
-          failed = true;
+          targets.Unmeasured("round " + std::to_string(round + 1) + ", " + std::to_string(rows) + " rows, reload (" +
+                             KindName(kind) + ")");
           continue;
         }
         ratios[{rows, kind}].push_back(f.reloadKiB / f.fillKiB);
@@ -153,10 +156,12 @@ int main(int argc, char** argv) {
       const std::vector<double>& r = ratios[{rows, kind}];
       if (r.empty()) continue;
       const double median = Median(r);
+      const bool met = targets.Judge(
+          std::to_string(rows) + " rows, reload (" + KindName(kind) + ") / first fill at most 1.05x", median <= 1.05);
       std::printf("  reload, %-14s / first fill: median %.3fx (range %.3f-%.3f)   target <= 1.05x: %s\n",
-                  KindName(kind), median, Quantile(r, 0), Quantile(r, 1), median <= 1.05 ? "pass" : "FAIL");
+                  KindName(kind), median, Quantile(r, 0), Quantile(r, 1), met ? "pass" : "FAIL");
     }
   }
   std::filesystem::remove_all(dir);
-  return failed ? 1 : 0;
+  return targets.ExitStatus();
 }

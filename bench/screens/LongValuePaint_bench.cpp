@@ -1,7 +1,8 @@
 // Painting grids that show long values: a row holding a 10 MB text and a 100 MB blob in view,
 // beside short rows, on the details page and on the SQL page. Target: after the first load, a
 // repaint of the page's grid takes under 16 ms (one frame at 60 a second); p50, p99 and max of
-// 200 repaints each, with the first paint after the load reported apart.
+// 200 repaints each, with the first paint after the load reported apart. The target is judged on
+// the slowest of the 200; missed, or with the long values out of view, it makes the exit status 1.
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFont>
@@ -27,6 +28,7 @@
 #include "prefs/Preferences.h"
 #include "screens/SQLEditorScreen.h"
 #include "screens/TableDetailsScreen.h"
+#include "bench/Targets.h"
 
 namespace {
 
@@ -67,17 +69,24 @@ bool LongCellsInView(Listbox& list, int textColumn) {
   return shown;
 }
 
-void Report(const char* name, Listbox& list, int textColumn) {
+void Report(const char* name, Listbox& list, int textColumn, Targets& targets) {
+  const bool inView = LongCellsInView(list, textColumn);
   std::printf("%-13s the 10 MB text (%zu bytes in its cell) and the blob (\"%.12s...\") in view: %s\n", name,
               list.CellView(0, textColumn).size(), std::string(list.CellView(0, textColumn + 1)).c_str(),
-              LongCellsInView(list, textColumn) ? "yes" : "NO");
+              inView ? "yes" : "NO");
   const double first = Repaint(list);
   std::vector<double> ms;
   for (int i = 0; i < kRepaints; ++i) ms.push_back(Repaint(list));
   std::sort(ms.begin(), ms.end());
   const auto at = [&](double q) { return ms[std::min(ms.size() - 1, size_t(q * double(ms.size())))]; };
-  std::printf("%-13s repaint of the grid: first %.2f ms; p50 %.2f ms, p99 %.2f ms, max %.2f ms   target < 16 ms\n", name,
-              first, at(0.5), at(0.99), ms.back());
+  const std::string target = std::string(name) + ": every repaint with the long values in view under 16 ms";
+  bool met = false;
+  if (inView)
+    met = targets.Judge(target, ms.back() < 16);
+  else
+    targets.Unmeasured(target);
+  std::printf("%-13s repaint of the grid: first %.2f ms; p50 %.2f ms, p99 %.2f ms, max %.2f ms   target < 16 ms: %s\n",
+              name, first, at(0.5), at(0.99), ms.back(), met ? "met" : "MISSED");
 }
 
 }  // namespace
@@ -115,9 +124,10 @@ int main(int argc, char** argv) {
   pages.Sql->ProcessCommand("RunSQL");
   QApplication::processEvents();
 
-  Report("details page", pages.Details.TableDataList(), 1);
-  Report("SQL page", pages.Sql->ResultList(), 1);
+  Targets targets;
+  Report("details page", pages.Details.TableDataList(), 1, targets);
+  Report("SQL page", pages.Sql->ResultList(), 1, targets);
   controller->Close();
   std::filesystem::remove_all(dir);
-  return 0;
+  return targets.ExitStatus();
 }

@@ -3,7 +3,8 @@
 // 1.5x a bare sqlite3 loop that reads every cell as text (measured in the same run), with the
 // memory it adds to the idle window within 2x the text of the cells; the page made on a schema of
 // 300 tables x 40 columns (about 24,000 completion words) under 200 ms; completion options for a
-// typed key under 2 ms.
+// typed key under 2 ms. A target missed, or a run that did not fill the grid, makes the exit
+// status 1.
 #include "bench/screens/OrderRows.h"
 #include "controls/ListboxBase.h"
 #include "controls/StatusBar.h"
@@ -15,7 +16,9 @@
 #include "framework/Window.h"
 #include "prefs/Preferences.h"
 #include "screens/SQLEditorScreen.h"
+#include "bench/RecordedRuns.h"
 #include "bench/ResidentMemory.h"
+#include "bench/Targets.h"
 
 #include <QApplication>
 #include <QFont>
@@ -170,20 +173,12 @@ BENCHMARK(BM_FreshMemoryOfTheGridsSize)->Unit(benchmark::kMillisecond)->Iteratio
 BENCHMARK(BM_PageOnALargeSchema)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_CompletionOptionsPerKey)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  // The best of the repetitions: the machine may be busy with other work now and then.
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
-      double& best = Millis[run.run_name.function_name + run.run_name.args];
-      const double ms = run.GetAdjustedRealTime();
-      if (best == 0 || ms < best) best = ms;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> Millis;  // in each benchmark's unit, ms here
-};
+// Each run's best of its repetitions (the machine may be busy with other work now and then), in its
+// benchmark's unit, ms here; 0 for a run that did not happen or stopped.
+double BestMillis(const RecordedRuns& runs, const std::string& name) {
+  const RecordedRuns::Figures* f = runs.Find(name);
+  return f && !f->failed ? f->time : 0;
+}
 
 }  // namespace
 
@@ -196,24 +191,46 @@ int main(int argc, char** argv) {
   PreferencesModule::Preferences->Set("AutoCommit", true);
   benchmark::Initialize(&argc, argv);
   MakeFiles();
-  RatioReporter reporter;
+  RecordedRuns reporter(RecordedRuns::OO_Defaults);
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double bare = reporter.Millis["BM_BareSqliteLoop0"];
-  const double bareUnlocked = reporter.Millis["BM_BareSqliteLoop" + std::to_string(SQLITE_OPEN_NOMUTEX)];
-  const double run = reporter.Millis["BM_RunIntoResultGrid"];
+  Targets targets;
+  const double bare = BestMillis(reporter, "BM_BareSqliteLoop/0");
+  const double bareUnlocked = BestMillis(reporter, "BM_BareSqliteLoop/" + std::to_string(SQLITE_OPEN_NOMUTEX));
+  const double run = BestMillis(reporter, "BM_RunIntoResultGrid");
+  const std::string runTarget = "the run into the grid within 1.5x the bare loop";
+  const std::string memoryTarget = "the memory the run adds within 2x the cell text";
   if (bare > 0 && bareUnlocked > 0 && run > 0) {
-    std::printf("run into the grid / bare loop: %.2f (target <= 1.5); / bare loop without the engine's lock: %.2f\n",
-                run / bare, run / bareUnlocked);
+    // Figures of a grid that did not get every row, or a line that does not say so, are no figures
+    // of the run.
+    const bool filled = gFigures["rows"] == kRows && gFigures["status_ok"] > 0;
+    const bool runMet = filled && targets.Judge(runTarget, run / bare <= 1.5);
+    std::printf("run into the grid / bare loop: %.2f (target <= 1.5: %s); / bare loop without the engine's lock: "
+                "%.2f\n",
+                run / bare, runMet ? "met" : "MISSED", run / bareUnlocked);
     std::printf("best of 5: bare loop %.0f ms, without the lock %.0f ms, run into the grid %.0f ms\n", bare,
                 bareUnlocked, run);
     std::printf("of the run, first touch of that much fresh memory alone: %.0f ms (best of 5)\n",
-                reporter.Millis["BM_FreshMemoryOfTheGridsSize"]);
+                BestMillis(reporter, "BM_FreshMemoryOfTheGridsSize"));
     std::printf("rows in the grid: %.0f; status line reads \"1000000 rows found\": %s\n", gFigures["rows"],
                 gFigures["status_ok"] > 0 ? "yes" : "NO");
-    std::printf("memory added to the idle window: %.1f MB for %.1f MB of cell text: %.2fx (target <= 2)\n",
-                gFigures["grown_MB"], gFigures["text_MB"], gFigures["grown_MB"] / gFigures["text_MB"]);
+    const bool memoryMet =
+        filled && targets.Judge(memoryTarget, gFigures["grown_MB"] / gFigures["text_MB"] <= 2);
+    std::printf("memory added to the idle window: %.1f MB for %.1f MB of cell text: %.2fx (target <= 2: %s)\n",
+                gFigures["grown_MB"], gFigures["text_MB"], gFigures["grown_MB"] / gFigures["text_MB"],
+                memoryMet ? "met" : "MISSED");
+    if (!filled) {
+      targets.Unmeasured(runTarget);
+      targets.Unmeasured(memoryTarget);
+    }
+  } else if (reporter.Find("BM_RunIntoResultGrid") && reporter.Find("BM_BareSqliteLoop/0")) {
+    targets.UnmeasuredPrinted(runTarget);
+    targets.UnmeasuredPrinted(memoryTarget);
   }
+  reporter.Under(targets, "BM_PageOnALargeSchema", "the page made on 300 tables x 40 columns under 200 ms",
+                 RecordedRuns::Time, 200, "ms");
+  reporter.Under(targets, "BM_CompletionOptionsPerKey", "completion options for a typed key under 2 ms",
+                 RecordedRuns::Counter("per_key_ms"), 2, "ms");
   std::filesystem::remove_all(gFolder);
   benchmark::Shutdown();
-  return 0;
+  return targets.ExitStatus();
 }

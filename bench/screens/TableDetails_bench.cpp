@@ -1,16 +1,19 @@
 // The details page's data grid on a 500,000-row table with the row limit off. Target: LoadData (the
-// Load button) under 3 s. Also reports what one tree click on an already open table tab costs: the
-// window then loads the page again (columns, indexes, triggers and rows), here twenty alternating
-// loads of two such tables' pages.
+// Load button) under 3 s; missed, it makes the exit status 1. Also reports what one tree click on
+// an already open table tab costs: the window then loads the page again (columns, indexes,
+// triggers and rows), here twenty alternating loads of two such tables' pages.
 #include <QApplication>
 #include <QFont>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench/RecordedRuns.h"
+#include "bench/Targets.h"
 #include "bench/screens/DetailsPageWindow.h"
 #include "data/DatabaseController.h"
 #include "data/DatabaseExtensions.h"
@@ -105,7 +108,12 @@ int main(int argc, char** argv) {
   QApplication::setFont(QFont("DejaVu Sans", 10));
   Application app;
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  RecordedRuns runs;
+  benchmark::RunSpecifiedBenchmarks(&runs);
   benchmark::Shutdown();
-  return 0;
+  Targets targets;
+  std::printf("\n");
+  runs.Under(targets, "BM_LoadData_500k_NoLimit", "LoadData of 500,000 rows under 3 s", RecordedRuns::Time, 3000,
+             "ms");
+  return targets.ExitStatus();
 }

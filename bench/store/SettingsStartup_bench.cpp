@@ -1,5 +1,6 @@
 // Start-up's settings work with a long history: open the settings database (schema at version 1)
-// and load the recent files, with 10,000 rows in DatabaseInfo. Target: well under 100 ms.
+// and load the recent files, with 10,000 rows in DatabaseInfo. Target: well under 100 ms (judged as
+// under 100 ms); missed, it makes the exit status 1.
 #include "framework/Application.h"
 #include "framework/Base64.h"
 #include "framework/Date.h"
@@ -7,8 +8,11 @@
 #include "framework/SQLiteDatabase.h"
 #include "store/DBConnection.h"
 #include "store/SettingsDatabase.h"
+#include "bench/RecordedRuns.h"
+#include "bench/Targets.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -65,7 +69,12 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   Application app;  // the bundle's schema script is found through it
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  RecordedRuns runs;
+  benchmark::RunSpecifiedBenchmarks(&runs);
   benchmark::Shutdown();
-  return 0;
+  Targets targets;
+  std::printf("\n");
+  runs.Under(targets, "OpenSettingsAndLoadRecentFiles", "settings opened and recent files loaded under 100 ms",
+             RecordedRuns::Time, 100, "ms");
+  return targets.ExitStatus();
 }

@@ -3,13 +3,16 @@
 // the same run (names and types from sqlite_master, then PRAGMA table_info of every table). Each
 // side reports its first iteration (the first window of the process: widgets, fonts and the
 // statement caches made) apart from the mean of the warm ones after it; the ratio compares the
-// warm means. Target: the window within twice the bare read.
+// warm means. Target: the window within twice the bare read; missed, or not measured, it makes the
+// exit status 1.
 #include "app/OrvaneApp.h"
 #include "framework/FolderItem.h"
 #include "framework/RecordSet.h"
 #include "framework/SQLiteDatabase.h"
 #include "store/SettingsDatabase.h"
 #include "windows/MainWindow.h"
+#include "bench/RecordedRuns.h"
+#include "bench/Targets.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -113,10 +116,15 @@ void OpenIntoWindow(benchmark::State& state) {
 }
 BENCHMARK(OpenIntoWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void Summary() {
+void Summary(const RecordedRuns& runs, Targets& targets) {
   const auto& bare = gTimes["bare"];
   const auto& window = gTimes["window"];
-  if (bare.size() < 2 || window.size() < 2) return;
+  const RecordedRuns::Figures* bareRun = runs.Find("BareSchemaRead");
+  const RecordedRuns::Figures* windowRun = runs.Find("OpenIntoWindow");
+  if (!bareRun || !windowRun) return;  // not run: filtered out
+  const std::string target = "the window within twice the bare read (warm means)";
+  if (bareRun->failed || windowRun->failed || bare.size() < 2 || window.size() < 2)
+    return targets.UnmeasuredPrinted(target);
   std::printf("\nOpening %d tables of %d columns, first iteration apart from the warm mean of the %zu after it\n",
               kTables, kColumns, window.size() - 1);
   std::printf("  window (new MainWindow, OpenDatabase, Show, events until idle): first %.1f ms, warm mean %.1f ms\n",
@@ -124,7 +132,10 @@ void Summary() {
   std::printf("  bare read (connect, sqlite_master, PRAGMA table_info of each table, close): first %.1f ms, warm "
               "mean %.1f ms\n",
               bare.front(), WarmMean(bare));
-  std::printf("  ratio of the warm means, window / bare read: %.2f (target at most 2)\n", WarmMean(window) / WarmMean(bare));
+  const double ratio = WarmMean(window) / WarmMean(bare);
+  const bool met = targets.Judge(target, ratio <= 2);
+  std::printf("  ratio of the warm means, window / bare read: %.2f (target at most 2): %s\n", ratio,
+              met ? "met" : "MISSED");
 }
 
 }  // namespace
@@ -136,14 +147,16 @@ int main(int argc, char** argv) {
   setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
   gFile = folder + "/wide.db";
   MakeFile(gFile);
+  Targets targets;
   {
     OrvaneApp app(argc, argv);
     SettingsDatabase::InitializeTrevast();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RecordedRuns runs;
+    benchmark::RunSpecifiedBenchmarks(&runs);
     benchmark::Shutdown();
-    Summary();
+    Summary(runs, targets);
   }
   std::filesystem::remove_all(folder);
-  return 0;
+  return targets.ExitStatus();
 }

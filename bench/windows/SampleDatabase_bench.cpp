@@ -1,6 +1,7 @@
 // Creating the sample database from the bundled script: a new empty file opened into a database
 // window, the script run statement by statement in one transaction, and the close that commits it.
-// Target: under 2 s. Also the split alone, which must stay linear in the script's length.
+// Target: under 2 s; missed, it makes the exit status 1. Also the split alone, which must stay
+// linear in the script's length (one length here: its figure is printed, not judged).
 #include "app/OrvaneApp.h"
 #include "data/ScriptStatements.h"
 #include "framework/FolderItem.h"
@@ -8,9 +9,12 @@
 #include "prefs/BundleResources.h"
 #include "store/SettingsDatabase.h"
 #include "windows/MainWindow.h"
+#include "bench/RecordedRuns.h"
+#include "bench/Targets.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -60,13 +64,18 @@ int main(int argc, char** argv) {
   gFolder = std::filesystem::temp_directory_path() / ("orvane-sample-bench-" + std::to_string(getpid()));
   std::filesystem::create_directories(gFolder + "/data");
   setenv("XDG_DATA_HOME", (gFolder + "/data").c_str(), 1);
+  Targets targets;
   {
     OrvaneApp app(argc, argv);
     SettingsDatabase::InitializeTrevast();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RecordedRuns runs;
+    benchmark::RunSpecifiedBenchmarks(&runs);
     benchmark::Shutdown();
+    std::printf("\n");
+    runs.Under(targets, "CreateSampleDatabase", "the sample database created under 2 s", RecordedRuns::Time, 2000,
+               "ms");
   }
   std::filesystem::remove_all(gFolder);
-  return 0;
+  return targets.ExitStatus();
 }
