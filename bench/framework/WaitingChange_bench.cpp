@@ -10,6 +10,7 @@
 #include "framework/RecordSet.h"
 #include "framework/SQLiteDatabase.h"
 #include "bench/ResidentMemory.h"
+#include "bench/Targets.h"
 
 #include <sqlite3.h>
 
@@ -171,10 +172,12 @@ int main() {
   report("peak memory added", &Figures::megabytes, "MB");
   const double boundMB = double(SQLiteDatabase::DefaultWaitingChangeLimit() >> 20) + 64;
   Scans(original);
-  const bool timeMet = both > 0 && both <= 1.2, memoryMet = mostMemory <= boundMB;
+  Targets targets;
+  const bool timeMet = targets.Judge("UPDATE and COMMIT at most 1.2 times the engine's", both > 0 && both <= 1.2);
+  const bool memoryMet = targets.Judge("memory added within the threshold and 64 MB", mostMemory <= boundMB);
   std::printf("UPDATE and COMMIT: ratio %.2f (target <= 1.2: %s); connection's memory added at most %.1f MB (target <= "
               "%.0f MB, the threshold and 64 MB: %s)\n",
               both, timeMet ? "met" : "NOT MET", mostMemory, boundMB, memoryMet ? "met" : "NOT MET");
   std::filesystem::remove_all(place);
-  return timeMet && memoryMet ? 0 : 1;
+  return targets.ExitStatus();
 }

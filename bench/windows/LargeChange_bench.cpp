@@ -18,6 +18,7 @@
 #include "bench/ChildRounds.h"
 #include "bench/MachineLoad.h"
 #include "bench/ResidentMemory.h"
+#include "bench/Targets.h"
 #include "controls/CustomTabPanelTabs.h"
 #include "controls/StatusBar.h"
 #include "framework/DialogResponder.h"
@@ -163,10 +164,9 @@ struct Work {
   double beyondMB;       // memory the page's run may take beyond the bound, for the text's own copy
 };
 
-// Runs the rounds, interleaved, and prints the figures; false when a target was missed.
-bool Measure(const Work& work, int rounds) {
+// Runs the rounds, interleaved, prints the figures and judges the targets.
+void Measure(const Work& work, int rounds, Targets& targets) {
   std::vector<double> page, engine, ratios, pagePeak, enginePeak;
-  bool whole = true;
   for (int r = 0; r < rounds; ++r) {
     Run p, e;
     // The order turns each round, so neither side always runs on a warmer machine.
@@ -180,7 +180,7 @@ bool Measure(const Work& work, int rounds) {
     if (p.held != work.expected || e.held != work.expected || p.told != "No rows found" || !e.told.empty()) {
       std::fprintf(stderr, "round %d: the page's file holds %s and its line says \"%s\"; the engine's holds %s (%s)\n",
                    r, p.held.c_str(), p.told.c_str(), e.held.c_str(), e.told.c_str());
-      whole = false;
+      targets.Unmeasured(std::string(work.name) + ", round " + std::to_string(r + 1));
       continue;
     }
     page.push_back(p.seconds);
@@ -192,8 +192,10 @@ bool Measure(const Work& work, int rounds) {
   const double limitMB = double(gLimit > 0 ? gLimit : SQLiteDatabase::DefaultWaitingChangeLimit()) / (1024.0 * 1024.0);
   const double bound = limitMB + 64 + work.beyondMB;
   const bool timed = std::string(work.name) == "update";
-  const bool timeMet = !timed || (!ratios.empty() && Median(ratios) <= 1.2);
-  const bool memoryMet = !pagePeak.empty() && Quantile(pagePeak, 1.0) <= bound;
+  const bool timeMet =
+      !timed || targets.Judge(std::string(work.name) + ": page / engine at most 1.2", !ratios.empty() && Median(ratios) <= 1.2);
+  const bool memoryMet = targets.Judge(std::string(work.name) + ": the page's memory within the threshold and 64 MB",
+                                       !pagePeak.empty() && Quantile(pagePeak, 1.0) <= bound);
   std::printf("  %-7s page p50 %8.3f s  p99 %8.3f s  max %8.3f s | engine p50 %8.3f s  max %8.3f s | ratio median "
               "%.2f%s over %zu rounds\n",
               work.name, Median(page), Quantile(page, 0.99), Quantile(page, 1.0), Median(engine), Quantile(engine, 1.0),
@@ -204,7 +206,6 @@ bool Measure(const Work& work, int rounds) {
               Quantile(pagePeak, 1.0), limitMB, work.beyondMB > 0 ? " + the text's copy" : "", Verdict(memoryMet),
               Quantile(enginePeak, 1.0));
   std::fflush(stdout);
-  return whole && timeMet && memoryMet;
 }
 
 void MakeFile(const std::string& path, const std::string& sql) {
@@ -234,7 +235,7 @@ int main(int argc, char** argv) {
   gFolder = std::filesystem::temp_directory_path() / ("orvane-large-change-bench-" + std::to_string(getpid()));
   std::filesystem::create_directories(gFolder + "/data");
   setenv("XDG_DATA_HOME", (gFolder + "/data").c_str(), 1);
-  bool met = true;
+  Targets targets;
   {
     OrvaneApp app(argc, argv);
     SettingsDatabase::InitializeTrevast();
@@ -252,10 +253,9 @@ int main(int argc, char** argv) {
                              std::to_string(rows) + ") INSERT INTO big SELECT i, i, randomblob(900) FROM c; COMMIT;");
       std::printf("  a table of %d rows, %.2f GB\n", rows,
                   double(std::filesystem::file_size(original)) / (1024.0 * 1024.0 * 1024.0));
-      met = Measure({"update", original, "UPDATE big SET n = n + 1", "SELECT sum(n) - sum(id) FROM big",
-                     std::to_string(rows), 0},
-                    rounds) &&
-            met;
+      Measure({"update", original, "UPDATE big SET n = n + 1", "SELECT sum(n) - sum(id) FROM big", std::to_string(rows),
+               0},
+              rounds, targets);
       Remove(original);
     }
     if (only.empty() || only == "script") {
@@ -270,11 +270,10 @@ int main(int argc, char** argv) {
       }
       const double scriptMB = double(script.size()) / (1024.0 * 1024.0);
       std::printf("  a script of %d single-row INSERTs, %.1f MB\n", inserts, scriptMB);
-      met = Measure({"script", original, script, "SELECT count(*) FROM t", std::to_string(inserts), scriptMB}, rounds) &&
-            met;
+      Measure({"script", original, script, "SELECT count(*) FROM t", std::to_string(inserts), scriptMB}, rounds, targets);
       Remove(original);
     }
   }
   std::filesystem::remove_all(gFolder);
-  return met ? 0 : 1;
+  return targets.ExitStatus();
 }
