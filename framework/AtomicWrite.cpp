@@ -378,7 +378,7 @@ void AtomicWrite::Commit() {
   ReleaseLock();
   // The rename itself is only durable once the folder is synced.
   SyncFolder(FolderOf(mTarget));
-  RemoveLeftovers(mTarget);
+  mLeftovers = RemoveLeftovers(mTarget);
 }
 
 int AtomicWrite::WriteInPlace() {

@@ -66,6 +66,9 @@ public:
   // not reach every computer that writes there (a network file system), one untouched for less
   // than an hour may be a write running elsewhere and stays. Answers those it found but left.
   static std::vector<Leftover> RemoveLeftovers(const std::string& path);
+  // What the last successful Commit found of killed writes of the target and left (as
+  // RemoveLeftovers answers it), for its caller to tell without looking again.
+  const std::vector<Leftover>& LeftoversStaying() const { return mLeftovers; }
 
   // Replaces the file at path with bytes; raises IOException, leaving the old file, on failure.
   static void WriteAll(const std::string& path, std::string_view bytes);
@@ -89,4 +92,5 @@ private:
   // A second descriptor of the temporary file holding its lock until it is renamed or removed; the
   // file is reached through it once its stream is closed.
   int mLockFd = -1;
+  std::vector<Leftover> mLeftovers;
 };

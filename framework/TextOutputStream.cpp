@@ -37,4 +37,5 @@ void TextOutputStream::Close() {
   if (!mWrite) return;
   auto write = std::move(mWrite);
   write->Commit();
+  mLeftovers = write->LeftoversStaying();
 }

@@ -5,6 +5,7 @@
 // Used for .sql files, exports, logs and every other text file the program writes.
 #pragma once
 
+#include "framework/AtomicWrite.h"
 #include "framework/Object.h"
 #include "framework/Strings.h"
 #include "framework/TextEncoding.h"
@@ -13,7 +14,6 @@
 #include <string>
 #include <string_view>
 
-class AtomicWrite;
 class FolderItem;
 
 class TextOutputStream : public Object {
@@ -31,6 +31,8 @@ public:
   // Puts the file in place. Raises IOException when that fails; the old file is then unchanged.
   // A second Close does nothing.
   void Close();
+  // Once closed: what killed writes of the file left beside it that stays (AtomicWrite).
+  const std::vector<AtomicWrite::Leftover>& LeftoversStaying() const { return mLeftovers; }
 
   // The line end WriteLine writes.
   std::string Delimiter = EndOfLine;
@@ -42,4 +44,5 @@ public:
 
 private:
   std::unique_ptr<AtomicWrite> mWrite;
+  std::vector<AtomicWrite::Leftover> mLeftovers;
 };

@@ -114,11 +114,13 @@ std::string LeftoversNotice(const std::string& name, const std::vector<AtomicWri
          ". They hold no part of " + name + " as it is now.";
 }
 
-// Clears what killed saves of the file left beside it, and tells what stays.
-void ClearLeftovers(const FolderItem& file) {
-  if (const auto left = AtomicWrite::RemoveLeftovers(file.NativePath()); !left.empty())
-    MsgBox(LeftoversNotice(file.Name(), left));
+// Tells what killed saves of the file left beside it that stays.
+void TellLeftovers(const FolderItem& file, const std::vector<AtomicWrite::Leftover>& left) {
+  if (!left.empty()) MsgBox(LeftoversNotice(file.Name(), left));
 }
+
+// Clears what killed saves of the file left beside it, and tells what stays.
+void ClearLeftovers(const FolderItem& file) { TellLeftovers(file, AtomicWrite::RemoveLeftovers(file.NativePath())); }
 
 // The byte-order mark as the file in that encoding begins with it: a file read as Latin-1 kept
 // the UTF-8 one, the same bytes as it is written in UTF-8.
@@ -211,6 +213,7 @@ bool SQLEditorScreen::SaveSQL() {
   const bool asKept = mFileHoldsKeptText && !SQLChanged();  // a file opened and saved untouched keeps its bytes
   const bool lineEnd = mayAddLineEnd && !asKept && !EndsWithLineEnd(text);
   const std::vector<std::string> interrupted = AtomicWrite::InterruptedCopies(file->NativePath());
+  std::vector<AtomicWrite::Leftover> left;
   try {
     auto stream = TextOutputStream::Create(*file);
     stream->Encoding = encoding;
@@ -221,6 +224,7 @@ bool SQLEditorScreen::SaveSQL() {
     else
       stream->Write(text);
     stream->Close();
+    left = stream->LeftoversStaying();  // the save itself cleared the rest
   } catch (const IOException&) {
     // The old file, if any, is as it was.
     MsgBox("There was an error saving the SQL file.");
@@ -229,7 +233,7 @@ bool SQLEditorScreen::SaveSQL() {
     return false;
   }
   if (!interrupted.empty()) MsgBox(InterruptedNotice(file->Name(), interrupted, true));
-  ClearLeftovers(*file);
+  TellLeftovers(*file, left);
   mFileEncoding = encoding;
   mLineEndAdded = mayAddLineEnd;
   mFileHoldsKeptText = !lineEnd;
