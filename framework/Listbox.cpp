@@ -251,11 +251,13 @@ int Listbox::ListCount() const { return mModel->Rows(); }
 void Listbox::AddRow(const std::string_view* cells, int count) {
   mModel->AppendRow(cells, count);
   mLastIndex = mModel->Rows() - 1;
+  OnRowsChanged();
 }
 
 void Listbox::AddRow(const std::string_view* cells, int count, int64_t rowTag) {
   mModel->AppendRow(cells, count, rowTag);
   mLastIndex = mModel->Rows() - 1;
+  OnRowsChanged();
 }
 
 void Listbox::AddRow(std::string_view text) { AddRow(&text, 1); }
@@ -283,6 +285,7 @@ void Listbox::RemoveRow(int row) {
   else if (mLastIndex > row)
     --mLastIndex;
   OnRowRemoved(row);
+  OnRowsChanged();
   if (wasSelected) OnChange();
 }
 
@@ -293,6 +296,7 @@ void Listbox::ReplaceAllRows(ListboxRows& rows) { ResetRows(&rows); }
 void Listbox::ResetRows(ListboxRows* rows) {
   CancelEdit();
   const bool hadSelection = mView->selectionModel()->hasSelection();
+  const bool hadRows = mModel->Rows() > 0;
   {
     ChangeHold hold(*this);
     if (rows)
@@ -302,6 +306,7 @@ void Listbox::ResetRows(ListboxRows* rows) {
   }
   mLastIndex = mModel->Rows() - 1;
   OnAllRowsRemoved();
+  if (hadRows || mModel->Rows() > 0) OnRowsChanged();
   if (hadSelection) OnChange();
 }
 

@@ -152,6 +152,8 @@ public:
   std::function<bool(int, int, const std::string&)> CellKeyDown;
   std::function<void(int, int)> CellLostFocus;
   std::function<void()> Change;
+  // Rows were added or removed (all at once too), raised before any Change their removal makes.
+  std::function<void()> RowsChanged;
   std::function<void()> DoubleClick;
   // A contextual click (right button) at x, y in the list's coordinates, after the row under it
   // was selected.
@@ -180,6 +182,7 @@ protected:
   }
   virtual void OnCellLostFocus(int row, int column) { RaiseEvent(CellLostFocus, row, column); }
   virtual void OnChange() { RaiseEvent(Change); }
+  virtual void OnRowsChanged() { RaiseEvent(RowsChanged); }
   virtual void OnDoubleClick() { RaiseEvent(DoubleClick); }
   virtual void OnContextualClick(int x, int y) { RaiseEvent(ContextualClick, x, y); }
   virtual bool OnKeyDown(const std::string& key) { return RaiseBoolEvent(KeyDown, key); }

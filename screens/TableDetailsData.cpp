@@ -33,7 +33,7 @@ constexpr int kMaxFields = 63;
 
 void TableDetailsScreen::LoadData() {
   // The rows read would be those of the file the window still holds, no longer the one of the name.
-  if (FileMovedNotice::Tell(mSqliteDB, FileMovedNotice::Files::Shown, "The rows were not read again", StatusText))
+  if (FileMovedNotice::Tell(mSqliteDB, FileMovedNotice::Files::Shown, "The rows were not read again", &mLine))
     return;
   // A row typed but not yet inserted goes in before the rows are read again; when it cannot,
   // the grid stays as it is, with the row.
@@ -47,8 +47,8 @@ void TableDetailsScreen::LoadData() {
 
 TableDetailsScreen::RowsRead TableDetailsScreen::ReadRows() {
   if (!mSqliteDB || !mTable) {
-    ForgetRows();
     mRowsCutText.clear();
+    ForgetRows();
     return RowsRead::All;
   }
   int limit = 0;
@@ -92,8 +92,10 @@ TableDetailsScreen::RowsRead TableDetailsScreen::ReadRows() {
   mReadOnlyReason = readOnlyReason;
   mShownFilter = filter;
   mShownLimit = limit;
-  ORVANE_CHECK_INVARIANTS(CheckSaveRow("LoadData"));
+  // Read again, the rows show the file: nothing discarded is left on them to note.
+  mLine.Note("");
   ShowRowCount();
+  ORVANE_CHECK_INVARIANTS(CheckSaveRow("LoadData"));
   return mRowsCutText.empty() ? RowsRead::All : RowsRead::Part;
 }
 
@@ -223,7 +225,6 @@ bool TableDetailsScreen::PutBackTypedRow(const HeldRow& held) {
   for (const auto& [column, text] : cells) mTableDataList.Cell(row, column, *text);
   mSaveRow = row;
   mSaveFailed = held.failed;
-  if (!mSqliteDB->Error()) ShowRowCount();
   return true;
 }
 
@@ -269,18 +270,18 @@ void TableDetailsScreen::FilterCheck_Action() {
 
 void TableDetailsScreen::LoadDataButton_Action() { LoadData(); }
 
-void TableDetailsScreen::ShowStatus(const std::string& text) {
-  if (StatusText) StatusText->Text(text);
-}
+void TableDetailsScreen::ShowStatus(const std::string& text) { mLine.Text(text); }
 
-void TableDetailsScreen::ShowRowCount() {
+void TableDetailsScreen::ShowRowCount() { mLine.Count(); }
+
+std::string TableDetailsScreen::RowCountText() const {
   // A grid that holds only the rows read before an error is never counted as if it were all.
-  if (!mRowsCutText.empty()) return ShowStatus(mRowsCutText);
+  if (!mRowsCutText.empty()) return mRowsCutText;
   const int rows = mTableDataList.ListCount();
-  ShowStatus(std::to_string(rows) + " row" + (rows == 1 ? "" : "s") +
-             (mReadOnlyReason.empty() ? "" : ", read-only here: " + mReadOnlyReason));
+  return std::to_string(rows) + " row" + (rows == 1 ? "" : "s") +
+         (mReadOnlyReason.empty() ? "" : ", read-only here: " + mReadOnlyReason);
 }
 
 void TableDetailsScreen::ShowDatabaseError() {
-  if (mSqliteDB) DatabaseExtensions::ShowDatabaseError(mSqliteDB, StatusText);
+  if (mSqliteDB) DatabaseExtensions::ShowDatabaseError(mSqliteDB, &mLine);
 }

@@ -521,4 +521,5 @@ void TableDetailsScreen::CheckSaveRow(const char* edit) const {
   if (mSaveFailed && mSaveRow < 0) fail("a failed insert is the waiting row's");
   if (mSaveRow < 0 && IsNewRow(rows - 1) && HoldsText(rows - 1)) fail("a new row with typed text is the waiting row");
   if (mLastRow < -1 || mLastRow >= rows) fail("the row selected last exists");
+  if (!mLine.Current()) fail("a line that counts the rows counts the lines the grid shows");
 }

@@ -76,6 +76,7 @@ void SetUpEditor(CodeEditField& editor) {
 
 TableDetailsScreen::TableDetailsScreen(ControlHost host, std::shared_ptr<SQLiteDatabase> db)
     : ContainerControl(host),
+      mLine(StatusText, [this] { return RowCountText(); }),
       mSqliteDB(std::move(db)),
       mDetailsTab(*this, "Columns\rData\rSQL\rIndexing\rTriggers"),
       mColumnList(mDetailsTab.Page(kColumnsTab)),
@@ -163,6 +164,8 @@ void TableDetailsScreen::WireEvents() {
   };
   mTableDataList.CellClick = [this](int r, int c, int x, int y) { return TableDataList_CellClick(r, c, x, y); };
   mTableDataList.Change = [this] { TableDataList_Change(); };
+  // However the grid's lines come and go, a line that counts them counts them again.
+  mTableDataList.RowsChanged = [this] { mLine.LinesChanged(); };
   mTableDataList.DoubleClick = [this] { TableDataList_DoubleClick(); };
   mTableDataList.ContextualClick = [this](int x, int y) { TableDataList_ContextualClick(x, y); };
   mIndexList.CellBackgroundPaint = [this](Graphics& g, int r, int c) { return IndexList_CellBackgroundPaint(g, r, c); };

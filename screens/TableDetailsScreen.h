@@ -35,6 +35,7 @@
 #include "framework/ScrollBar.h"
 #include "framework/TabPanel.h"
 #include "framework/TextField.h"
+#include "screens/DetailsLine.h"
 #include "screens/TransactionLines.h"
 
 class DatabaseField;
@@ -50,8 +51,15 @@ public:
   TableDetailsScreen(ControlHost host, std::shared_ptr<SQLiteDatabase> db);
   ~TableDetailsScreen() override;
 
-  // The page's lane of the window's status line, lent before the first Load.
+  // The page's lane of the window's status line, lent before the first Load. The page writes it
+  // through its line (DetailsLine), whose row count follows the grid's lines.
   StatusLine* StatusText = nullptr;
+  // What the page's line says now: its last message or the count of the lines the grid shows, after
+  // the note below when there is one.
+  const std::string& LineText() const { return mLine.Shown(); }
+  // A note said first on the page's line, before its count or message, until its rows are read
+  // again: that they may still show changes a transaction's end discarded.
+  void NoteUntilRead(const std::string& note) { mLine.Note(note); }
 
   // Shows the table or view: its columns, SQL, indexes (tables only), triggers (found among the
   // window's schema objects) and rows. A row waiting to be inserted is inserted first; when that
@@ -308,10 +316,13 @@ private:
   };
   std::optional<InsertedRow> mLastInserted;
   TransactionLines mTransactionLines;
+  DetailsLine mLine;
   bool ShowStoredRow(int row, int64_t rowid);
   void ShowStatus(const std::string& text);
-  // "n rows" for the rows the grid shows now.
+  // The line states the row count (RowCountText) from now on, as the grid's lines change too.
   void ShowRowCount();
+  // "n rows" for the lines the grid shows now; the rows read before an error, where that is all.
+  std::string RowCountText() const;
   void ShowDatabaseError();
 
   std::shared_ptr<SQLiteDatabase> mSqliteDB;

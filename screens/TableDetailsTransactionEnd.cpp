@@ -2,7 +2,8 @@
 // file's own undoing) and its rows could not be read again. Nothing is written. The lines stay,
 // but no line goes on showing as stored a change that the end discarded and that the page's own
 // writes made (its lines are taken off); rows read while the work waited may show more of it,
-// which the page answers so that the window says it until Load.
+// which the page answers so that the window says it, and the page's own line until Load. The
+// page's row count follows the lines that stay (DetailsLine).
 #include "screens/TableDetailsScreen.h"
 
 #include "framework/FlagScope.h"

@@ -263,7 +263,8 @@ std::string MainWindow::FollowFileChange(FileChange change, UnwrittenWork work) 
   const bool rolledBack = change == FileChange::RolledBack;
   const auto typed = rolledBack ? TableDetailsScreen::TypedRow::Discard : TableDetailsScreen::TypedRow::Keep;
   // What each page left unwritten, and what it still shows, as it followed.
-  auto noteFollowed = [&](const TableDetailsScreen::Unwritten& unwritten, const std::string& name) {
+  auto noteFollowed = [&](TableDetailsScreen& page, const TableDetailsScreen::Unwritten& unwritten) {
+    const std::string name = page.Table()->Name;
     if (unwritten.editDropped) work.discarded.push_back("the cell edit in " + name);
     if (unwritten.rowDropped) work.discarded.push_back("the row typed in " + name);
     // Inside the transaction, and where the file undid it, a typed row only goes on waiting, as
@@ -272,17 +273,22 @@ std::string MainWindow::FollowFileChange(FileChange change, UnwrittenWork work) 
       work.waiting.push_back("the row typed in " + name);
     if (unwritten.rowTypedAgain) work.typedAgain.push_back("the row typed in " + name);
     // A page that may still show discarded changes says that alone: the lines it took off are some.
-    if (unwritten.mayShowDiscarded)
+    // Its own line says it too, before its count, wherever the user is now, until Load.
+    if (unwritten.mayShowDiscarded) {
       work.mayShow.push_back("the page of " + name);
-    else if (unwritten.linesTakenOff)
+      UnwrittenWork shown;
+      shown.mayShow.push_back(work.mayShow.back());
+      page.NoteUntilRead(Note(shown, change));
+    } else if (unwritten.linesTakenOff) {
       work.takenOff.push_back("the page of " + name);
+    }
   };
   if (!read) {
     // Work that waited and is gone must not go on showing as stored on the pages, unread as well.
     if (rolledBack || change == FileChange::Undone) {
       for (int i = 1; i < Tabs().tabCount(); ++i) {
         if (auto details = std::dynamic_pointer_cast<TableDetailsScreen>(Tabs().Screen(i)); details && details->Table())
-          noteFollowed(details->NotReadAgain(typed), details->Table()->Name);
+          noteFollowed(*details, details->NotReadAgain(typed));
         Thread::YieldPoint();
       }
     }
@@ -302,7 +308,7 @@ std::string MainWindow::FollowFileChange(FileChange change, UnwrittenWork work) 
       // The tabs follow their objects' names: the caption names the object the page now shows.
       auto object = FollowedObject(Tabs().caption(i), TextEquals(Tabs().type(i), "View"), details->Table(), {});
       const auto unwritten = details->ReloadData(object ? object : details->Table(), mDBObjects, typed);
-      noteFollowed(unwritten, details->Table()->Name);
+      noteFollowed(*details, unwritten);
       // The first page whose rows could not be read says so; each says it on its own line.
       if (rowsUnread.empty()) rowsUnread = unwritten.unread;
     }
