@@ -249,8 +249,9 @@ TEST_F(MovedFilesTest, ATypedCommitThatFailsSaysAtOnceWhatBecameOfTheChanges) {
               << name;
           EXPECT_EQ(FileRows("shelf"), "1|cup,2|jar,3|pan") << name;
         } else {
-          // The run's own work was taken back as it failed, and said so: nothing waited.
-          EXPECT_EQ(Line(w), kSuccess) << name;
+          // The run's own work was taken back as it failed, and said so: nothing waited, and
+          // nothing reads as though it was written now.
+          EXPECT_EQ(Line(w), "Nothing waited to be committed.") << name;
           EXPECT_EQ(FileRows("shelf"), "1|cup,2|jar,3|pan") << name;
         }
         CloseWindow(w);

@@ -68,11 +68,11 @@ TEST_F(StatusLineTest, EachTabShowsItsOwnLastMessageAndRowCount) {
   // A message of the window itself belongs to the tab in front.
   ClickTab(w, 0);
   EXPECT_TRUE(Command("SQLCommit"));
-  EXPECT_TRUE(StatusShows(w, "Command completed successfully"));
+  EXPECT_TRUE(StatusShows(w, "Nothing waited to be committed."));
   ClickTab(w, 2);
   EXPECT_TRUE(StatusShows(w, "3 rows"));
   ClickTab(w, 0);
-  EXPECT_TRUE(StatusShows(w, "Command completed successfully"));
+  EXPECT_TRUE(StatusShows(w, "Nothing waited to be committed."));
 }
 
 TEST_F(StatusLineTest, AddingRemovingAndFilteringRowsShowTheNewCount) {
