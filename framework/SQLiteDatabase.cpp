@@ -745,6 +745,7 @@ std::shared_ptr<RecordSet> SQLiteDatabase::Run(const std::string& text, bool scr
   if (script) {
     mScriptStatementOffset = std::string::npos;
     mScriptStatementsRun = 0;
+    mScriptStatementsCommitted = 0;
   }
   while (p < end) {
     const size_t start = size_t(SkipBlanks(p, end) - text.data());
@@ -796,8 +797,12 @@ std::shared_ptr<RecordSet> SQLiteDatabase::Run(const std::string& text, bool scr
       if (rs && savepoint) NoteSavepoint(*savepoint);
       return rs;
     }
+    const int64_t commits = mCommits;
     if (!Finish(stmt)) return nullptr;
-    if (script) ++mScriptStatementsRun;
+    if (script) {
+      ++mScriptStatementsRun;
+      if (mCommits != commits) mScriptStatementsCommitted = mScriptStatementsRun;
+    }
     if (altering) NoteRename(*altering);
     if (savepoint) NoteSavepoint(*savepoint);
   }

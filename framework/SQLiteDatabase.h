@@ -218,6 +218,9 @@ public:
   // one that failed (or, for a record set, the one whose rows are read).
   size_t ScriptStatementOffset() const { return mScriptStatementOffset; }
   int64_t ScriptStatementsRun() const { return mScriptStatementsRun; }
+  // How many of those had run when the last commit among them took effect (a COMMIT, END or
+  // committing RELEASE of the script's own): what they wrote is in the file. 0 when none committed.
+  int64_t ScriptStatementsCommitted() const { return mScriptStatementsCommitted; }
 
   int64_t LastRowID() const;
   // The name by which the rows of a table (or view) of the schema are addressed: the first of
@@ -371,6 +374,7 @@ private:
   std::vector<TableRename> mRenames;
   size_t mScriptStatementOffset = std::string::npos;
   int64_t mScriptStatementsRun = 0;
+  int64_t mScriptStatementsCommitted = 0;
   std::vector<KeptFile> mKept;
   int64_t mWaitingChangeLimit = DefaultWaitingChangeLimit();
   // The schema a DETACH prepared last takes away, and whether it attaches one (the engine's

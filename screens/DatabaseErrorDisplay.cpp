@@ -12,12 +12,18 @@ namespace DatabaseExtensions {
 std::string CommitRefusedText(const Database& db) {
   auto* sqlite = dynamic_cast<const SQLiteDatabase*>(&db);
   if (!sqlite || !sqlite->CommitRefused()) return "";
-  std::string text = ErrorText(db);
+  const std::string note = CommitRefusalNote(db);
+  return ErrorText(db) + (note.empty() ? "" : ". " + note);
+}
+
+std::string CommitRefusalNote(const Database& db) {
+  auto* sqlite = dynamic_cast<const SQLiteDatabase*>(&db);
+  if (!sqlite || !sqlite->CommitRefused()) return "";
   // The engine keeps its claim on a rollback-journal file after a commit that another program's
   // read refused: new readers are kept out too, until the commit goes through or the work goes.
   if (db.ErrorCode() == SQLiteResult::Busy && !sqlite->InWriteAheadLogMode())
-    text += ". Other programs cannot read the file until Commit succeeds or Rollback discards the changes.";
-  return text;
+    return "Other programs cannot read the file until Commit succeeds or Rollback discards the changes.";
+  return "";
 }
 
 std::string CommitFailedText(bool stillWaiting, const std::string& why) {

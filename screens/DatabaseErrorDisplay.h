@@ -22,6 +22,9 @@ bool ShowDatabaseError(const std::shared_ptr<Database>& db, StatusLine* statusLi
 // moved): why, and what the refusal holds up (a rollback-journal file's readers are kept out until
 // the commit succeeds or the work is rolled back); "" when the last call was no such commit.
 std::string CommitRefusedText(const Database& db);
+// What such a refusal holds up, the sentence CommitRefusedText ends with: "" when the last call
+// was no such commit, or the refusal holds up nothing worth saying.
+std::string CommitRefusalNote(const Database& db);
 // After a commit that failed: whether its changes still wait (read from the connection once what
 // followed the commit is done) or are gone, and why ("The changes were not committed and were
 // undone: 13: database or disk is full"). `why` is the error, or CommitRefusedText, as the commit

@@ -81,9 +81,10 @@ public:
   // a commit or only a rollback; or it left one open, whose changes may reach the schema.
   enum class Ending { StillOpen, Committed, RolledBack };
   // Set by the window: called after a run, Commit or Rollback of the page that ended the transaction
-  // or left one open, so the tree and the other pages follow. Given the page's last report, answers
+  // or left one open, so the tree and the other pages follow. Given the page's last report, and
+  // whether it tells what became of the run's work (a script stopped at an error tells it), answers
   // what the status line shows after the following.
-  std::function<std::string(Ending ending, const std::string& report)> TransactionEnded;
+  std::function<std::string(Ending ending, const std::string& report, bool workTold)> TransactionEnded;
 
 protected:
   void OnOpen() override;  // Event_Open
@@ -149,6 +150,8 @@ private:
   // True while the file last opened or saved holds the kept text with nothing added after it: saved
   // untouched, the text is written so again (a file that ends without a line end stays so).
   bool mFileHoldsKeptText = false;
+  // The last run stopped at an error in a script and said where, and what became of its work.
+  bool mStopTold = false;
 
   std::unique_ptr<ListboxBase> mResultList;
   std::unique_ptr<CodeEditField> mSQLField;

@@ -1,11 +1,13 @@
 // SQLEditorScreen: running the editor's SQL into the result grid, the automatic commit after a
-// successful run, and the page's own commit, roll-back and error report.
+// successful run, the report of a script that stopped at an error (where, and what became of the
+// statements before it), and the page's own commit, roll-back and error report.
 #include "screens/SQLEditorScreen.h"
 
 #include "controls/ListboxBase.h"
 #include "controls/StatusLine.h"
 #include "data/DatabaseExtensions.h"
 #include "data/VariantExtensions.h"
+#include "editor/model/LineEnds.h"
 #include "framework/FlagScope.h"
 #include "framework/MouseCursor.h"
 #include "framework/Numbers.h"
@@ -16,6 +18,9 @@
 #include "prefs/AutoCommitPreference.h"
 #include "screens/DatabaseErrorDisplay.h"
 #include "screens/FileMovedNotice.h"
+#include "screens/ScriptStop.h"
+
+#include <optional>
 
 namespace {
 
@@ -45,20 +50,30 @@ public:
       mActive = !mDB.Error();
     }
   }
-  void Undo() {
+  // True once the run's own work is gone (work that waited before it may stay).
+  bool Undo() {
+    bool gone = true;
     if (!mNested) {
       mDB.Rollback();
+      gone = !mDB.InTransaction();
     } else if (mActive) {
       mDB.SQLExecute("ROLLBACK TO orvane_sql_editor_run");
       // The script's own COMMIT or ROLLBACK ended the savepoint: what it did after that is
       // in a transaction of its own.
-      if (mDB.Error())
+      if (mDB.Error()) {
         mDB.Rollback();
-      else
+        gone = !mDB.InTransaction();
+      } else {
         mDB.SQLExecute("RELEASE orvane_sql_editor_run");
+      }
+    } else {
+      gone = !mDB.InTransaction();
     }
     mActive = false;
+    return gone;
   }
+  // A transaction was open as the run began.
+  bool Nested() const { return mNested; }
   void Keep() {
     if (mNested && mActive) mDB.SQLExecute("RELEASE orvane_sql_editor_run");
     mActive = false;
@@ -87,6 +102,52 @@ private:
 std::string RowsFoundText(int64_t rows) {
   if (rows == 0) return "No rows found";
   return Numbers::IntegerText(rows) + " row" + (rows == 1 ? "" : "s") + " found";
+}
+
+// What the connection tells as a run fails, read before the run's work is taken back.
+struct Failure {
+  std::string error;        // "<code>: <message>"
+  std::string refusalNote;  // what a refused commit holds up
+  bool commitFailed = false;  // the failing statement was a commit (refused, or failed on the disk)
+  std::optional<ScriptStop> stop;  // where a script stopped; none for EXPLAIN, a single statement
+};
+
+// The connection's words for a NUL character say where it ends the text themselves.
+bool EndedByNul(const SQLiteDatabase& db, const std::string& text) {
+  return text.find('\0') != std::string::npos && db.ErrorCode() == SQLiteResult::Error &&
+         db.ErrorMessage().rfind("a NUL character at line ", 0) == 0;
+}
+
+Failure FailureOf(const SQLiteDatabase& db, const std::string& text, bool script, bool commitFailed) {
+  Failure failure{DatabaseExtensions::ErrorText(db), DatabaseExtensions::CommitRefusalNote(db), commitFailed, {}};
+  // Not connected, the call ran nothing and the connection's places are an earlier script's.
+  if (!script || !db.Error() || !db.IsConnected()) return failure;
+  ScriptStop stop;
+  const size_t at = db.ScriptStatementOffset();
+  if (at != std::string::npos && !EndedByNul(db, text)) stop.line = LineEnds::LineAt(text, at);
+  stop.before = db.ScriptStatementsRun();
+  stop.committed = db.ScriptStatementsCommitted();
+  failure.stop = stop;
+  return failure;
+}
+
+// The failure's line, once the run's own work was taken back (or could not be: `takenBack`); nested
+// when work waited in the transaction before the run.
+std::string FailureText(Failure failure, const SQLiteDatabase& db, bool takenBack, bool nested) {
+  const bool waits = db.InTransaction();
+  std::string why = failure.error;
+  if (failure.stop) {
+    ScriptStop& stop = *failure.stop;
+    stop.restWaits = !takenBack && waits;
+    // A commit that failed says itself what became of what waited; a commit of the script's own
+    // wrote it.
+    if (nested && stop.committed == 0 && !failure.commitFailed)
+      stop.waited = waits ? ScriptStop::Waited::StillWaits : ScriptStop::Waited::Undone;
+    why = stop.Told(failure.error);
+  }
+  if (!failure.commitFailed) return why;
+  const bool held = waits && !failure.refusalNote.empty();
+  return DatabaseExtensions::CommitFailedText(waits, why) + (held ? ". " + failure.refusalNote : "");
 }
 
 }  // namespace
@@ -132,19 +193,21 @@ void SQLEditorScreen::RunStatements(bool explain) {
     rs = select();
   }
 
+  // A script that stopped says where, and what became of the statements before the failing one,
+  // once the run is taken back; a COMMIT, END or RELEASE that failed, whether its changes still
+  // wait or are gone.
+  auto tellFailure = [&](const Failure& failure) {
+    const bool takenBack = scope.Undo();
+    if (!failure.stop && !failure.commitFailed) return;
+    mStopTold = failure.stop.has_value();
+    if (StatusText) StatusText->Text(FailureText(failure, *db, takenBack, scope.Nested()));
+  };
   if (DatabaseExtensions::ShowDatabaseError(db, StatusText) || !rs) {
-    // A COMMIT, END or RELEASE that failed: whether its changes still wait or are gone is told once
-    // the run is taken back.
     const bool commitFailed = db->CommitRefused() || (db->UndoneCount() != undone && db->LastWorkUndone() &&
                                                       db->LastWorkUndone()->atCommit);
-    const std::string error = DatabaseExtensions::ErrorText(*db);
-    const std::string refused = DatabaseExtensions::CommitRefusedText(*db);
+    const Failure failure = FailureOf(*db, text, !explain, commitFailed);
     rs.reset();
-    scope.Undo();
-    if (commitFailed && StatusText) {
-      const bool waits = db->InTransaction();
-      StatusText->Text(DatabaseExtensions::CommitFailedText(waits, waits && !refused.empty() ? refused : error));
-    }
+    tellFailure(failure);
     list.ColumnCount(1);
     list.Heading(0, "n/a");
     return;
@@ -153,10 +216,11 @@ void SQLEditorScreen::RunStatements(bool explain) {
   const int64_t rows = FillResultList(*rs);
   rs->Close();
   rs.reset();
-  // A row that could not be read ends the rows with the error on the database.
+  // A row that could not be read ends the rows with the error on the database: the last statement
+  // failed there.
   if (db->Error()) {
     DatabaseExtensions::ShowDatabaseError(db, StatusText);
-    scope.Undo();
+    tellFailure(FailureOf(*db, text, !explain, false));
     return;
   }
   if (StatusText) StatusText->Text(RowsFoundText(rows));
@@ -199,20 +263,22 @@ void SQLEditorScreen::FollowingTheTransaction(const std::function<void()>& work)
   const bool wasOpen = db->InTransaction();
   const int64_t commits = db->CommitCount();
   const int64_t rollbacks = db->RollbackCount();
+  const int64_t undone = db->UndoneCount();
   KeptReport report(StatusText);
+  mStopTold = false;
   {
     FlagScope::Holding<StatusLine*> reporting(StatusText, &report);
     work();
   }
   // The file changed under the window's tree and pages when the work ended the transaction they
-  // saw, or committed changes of its own (the automatic commit, a script's COMMIT); work left open
-  // may have changed the schema they show.
+  // saw, committed changes of its own (the automatic commit, a script's COMMIT) or had the file
+  // undo them (a commit failing on the disk); work left open may have changed the schema they show.
   const bool committed = db->CommitCount() != commits;
-  if (!TransactionEnded || (!db->InTransaction() && !(wasOpen || committed))) return;
+  if (!TransactionEnded || (!db->InTransaction() && !(wasOpen || committed || db->UndoneCount() != undone))) return;
   const Ending ending = db->InTransaction()                                   ? Ending::StillOpen
                         : !committed && db->RollbackCount() != rollbacks ? Ending::RolledBack
                                                                               : Ending::Committed;
-  const std::string shown = TransactionEnded(ending, report.last);
+  const std::string shown = TransactionEnded(ending, report.last, mStopTold);
   if (shown != report.last && StatusText) StatusText->Text(shown);
 }
 

@@ -183,8 +183,10 @@ private:
   // The commit's or rollback's outcome on the status line, after the tree and the tabs have
   // followed a schema it changed (so it lands on the tab then in front), with what the commit left
   // unwritten (the cell edits it refused). `succeeded` says what the command did where a note of
-  // what failed beside it would otherwise stand beside the bare success report.
-  void ReportTransactionEnd(bool rolledBack, const std::string& succeeded, UnwrittenWork work = {});
+  // what failed beside it would otherwise stand beside the bare success report, and in its place
+  // where the command found nothing to do (nothingDone).
+  void ReportTransactionEnd(bool rolledBack, const std::string& succeeded, UnwrittenWork work = {},
+                            bool nothingDone = false);
   // A file of the step was renamed, moved, replaced or deleted after it was opened: said in a
   // message and on the status line, with what was not done ("Nothing was committed"); true then.
   bool TellFileMoved(FileMovedNotice::Files files, const std::string& notDone);

@@ -121,12 +121,15 @@ void MainWindow::Commit() {
   if (TellFileMoved(FileMovedNotice::Files::Written, "Nothing was committed")) return;
   // Rows typed into the pages go into the commit; one the file refuses is reported by its page and
   // waits there. A cell edit it refuses is told by its page and noted with the commit's outcome.
+  auto db = SqliteDB();
+  const int64_t before = db ? db->CommitCount() : 0;
   UnwrittenWork work;
   SaveWaitingRows(&work.refused);
-  auto db = SqliteDB();
   const int64_t commits = db ? db->CommitCount() : 0;
   mDBController->Commit();
   const bool committed = db && db->CommitCount() != commits;
+  // The rows inserted first may have been committed on their own ("AutoCommit"): that was written too.
+  const bool wroteNothing = !db || db->CommitCount() == before;
   // A commit that failed on the disk undid the work: said before the report.
   TellWorkUndone();
   // One the file refused left the work waiting: said, with what the refusal holds up.
@@ -137,7 +140,7 @@ void MainWindow::Commit() {
     told.ShowModalWithin(*this);
   }
   ReportTransactionEnd(false, committed ? "The changes were committed." : "Nothing waited to be committed.",
-                       std::move(work));
+                       std::move(work), wroteNothing);
 }
 
 void MainWindow::Rollback() {
@@ -157,7 +160,8 @@ std::string MainWindow::CommitRefusedText() const {
   return db ? DatabaseExtensions::CommitRefusedText(*db) : "";
 }
 
-void MainWindow::ReportTransactionEnd(bool rolledBack, const std::string& succeeded, UnwrittenWork work) {
+void MainWindow::ReportTransactionEnd(bool rolledBack, const std::string& succeeded, UnwrittenWork work,
+                                      bool nothingDone) {
   // Read before the schema is, which resets the connection's error state, and shown once the tabs
   // have followed, on the lane of the tab then in front.
   class HeldReport : public StatusLine {
@@ -169,6 +173,8 @@ void MainWindow::ReportTransactionEnd(bool rolledBack, const std::string& succee
   auto db = SqliteDB();
   // A commit with nothing in it since the file undid the work that waited is no success.
   if (const std::string nothing = rolledBack ? "" : NothingCommittedText(); !nothing.empty()) report.shown = nothing;
+  // Nor is one that found nothing to write: the work of a script taken back as it failed, say.
+  if (nothingDone && report.shown == DatabaseExtensions::SuccessText) report.shown = succeeded;
   // A commit the file undid says so, as the message does.
   if (!rolledBack && db && db->Error() && !db->InTransaction() && db->UndoneCount() != mUndoneFollowed && mUndone &&
       mUndone->atCommit)

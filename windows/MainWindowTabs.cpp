@@ -53,12 +53,13 @@ void MainWindow::Tabs_PanelPageAdded(PagePanel& panel, int index) {
     auto screen = std::make_shared<SQLEditorScreen>(panel.Page(index), mDBController);
     screen->StatusText = lane;
     screen->TabCaption = Tabs().caption(index);
-    screen->TransactionEnded = [this](SQLEditorScreen::Ending ending, const std::string& report) {
+    screen->TransactionEnded = [this](SQLEditorScreen::Ending ending, const std::string& report, bool workTold) {
       // The run failed and the file undid the work that waited with it: said so, with why (the
-      // run's own error), and followed as the file's undoing, whose typed rows wait on.
+      // run's own error), where the page's report does not say it already, and followed as the
+      // file's undoing, whose typed rows wait on.
       if (auto db = SqliteDB();
           ending == SQLEditorScreen::Ending::RolledBack && db && db->UndoneCount() != mUndoneFollowed)
-        return WithNote(UndoneText(), FollowFileChange(FileChange::Undone));
+        return WithNote(workTold ? report : UndoneText(), FollowFileChange(FileChange::Undone));
       // Inside the transaction the tree and the tabs wait for its end, but a table renamed there
       // is followed at once: a row typed for it must go to it under its new name.
       if (ending == SQLEditorScreen::Ending::StillOpen) {

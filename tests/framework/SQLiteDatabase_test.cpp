@@ -753,6 +753,42 @@ TEST_F(SQLiteDatabaseTest, AFailingScriptTellsWhereItsFailingStatementBegins) {
   EXPECT_EQ(db->ScriptStatementsRun(), 1);
 }
 
+// After a failing script: how many of the statements before the failing one its own last commit
+// wrote (COMMIT, END, a RELEASE that commits), as another connection reads the file.
+TEST_F(SQLiteDatabaseTest, AFailingScriptTellsHowManyStatementsItsOwnCommitWrote) {
+  db->SQLExecute("CREATE TABLE u(x UNIQUE)");
+  db->AutoCommit(false);
+  auto other = Open(folder / "t.sqlite", false);
+  const struct {
+    const char* text;
+    int64_t ran;
+    int64_t committed;
+    int64_t inFile;  // rows of u another connection reads once the failed run's open work is gone
+  } cases[] = {
+      {"INSERT INTO u VALUES (1); INSERT INTO u VALUES (1)", 1, 0, 0},
+      {"BEGIN; INSERT INTO u VALUES (1); COMMIT; INSERT INTO u VALUES (2); INSERT INTO u VALUES (2)", 4, 3, 1},
+      {"INSERT INTO u VALUES (1); END; SAVEPOINT a; INSERT INTO u VALUES (2); RELEASE a; INSERT INTO u VALUES (3);"
+       " INSERT INTO u VALUES (1)",
+       6, 5, 2},
+      {"INSERT INTO u VALUES (1); COMMIT; INSERT INTO u VALUES (2); ROLLBACK; INSERT INTO u VALUES (1)", 4, 2, 1},
+  };
+  for (const auto& c : cases) {
+    db->SQLExecute("DELETE FROM u");
+    db->Commit();
+    db->SQLExecuteScript(c.text);
+    EXPECT_TRUE(db->Error()) << c.text;
+    EXPECT_EQ(db->ScriptStatementsRun(), c.ran) << c.text;
+    EXPECT_EQ(db->ScriptStatementsCommitted(), c.committed) << c.text;
+    db->Rollback();
+    EXPECT_EQ(Count(other, "u"), c.inFile) << c.text;
+  }
+  // A script that ran whole tells its last commit too; the next one starts again from none.
+  db->SQLExecuteScript("INSERT INTO u VALUES (9); COMMIT; SELECT 1");
+  EXPECT_EQ(db->ScriptStatementsCommitted(), 2);
+  db->SQLExecuteScript("SELEC");
+  EXPECT_EQ(db->ScriptStatementsCommitted(), 0);
+}
+
 // The engine reads each statement where it lies in the script: whatever follows a statement (a
 // remark, blanks, lone ";", a ";" inside a literal, a trigger body, a last statement with no ";")
 // reaches it as written, and the last statement's rows are the record set's.

@@ -40,11 +40,15 @@ TEST_F(SQLEditorTest, ARunShowsTheRowsAndSaysHowManyThereAre) {
 TEST_F(SQLEditorTest, AnErrorShowsItsCodeAndMessageAndANotApplicableColumn) {
   Run("SELECT a, b FROM t");
   Run("SELEC * FROM t");
-  EXPECT_TRUE(StatusReads("1: near \"SELEC\": syntax error"));
+  EXPECT_TRUE(StatusReads("1: near \"SELEC\": syntax error, in the statement at line 1"));
   EXPECT_EQ(Headings(), Texts{"n/a"});
   EXPECT_EQ(page->ResultList().ListCount(), 0);
 
   Run("SELECT * FROM nowhere");
+  EXPECT_TRUE(StatusReads("1: no such table: nowhere, in the statement at line 1"));
+
+  // Explain runs one statement: its error is the engine's words alone.
+  Run("SELECT * FROM nowhere", "ExplainSQL");
   EXPECT_TRUE(StatusReads("1: no such table: nowhere"));
 }
 
@@ -117,7 +121,9 @@ TEST_F(SQLEditorTest, AScriptStopsAtItsErrorAndLeavesNothingOfTheRunBehind) {
   for (bool autoCommit : {true, false}) {
     AutoCommit(autoCommit);
     Run("INSERT INTO t VALUES (10, 'first');\nINSERT INTO nowhere VALUES (1);\nINSERT INTO t VALUES (11, 'after')");
-    EXPECT_TRUE(StatusReads("1: no such table: nowhere")) << autoCommit;
+    EXPECT_TRUE(
+        StatusReads("1: no such table: nowhere, in the statement at line 2; the statement before it was undone"))
+        << autoCommit;
     EXPECT_EQ(Headings(), Texts{"n/a"});
     EXPECT_EQ(Committed("SELECT count(*) FROM t"), Texts{"3"}) << autoCommit;
     controller->Commit();
@@ -128,7 +134,8 @@ TEST_F(SQLEditorTest, AScriptStopsAtItsErrorAndLeavesNothingOfTheRunBehind) {
   AutoCommit(false);
   Run("INSERT INTO t VALUES (20, 'kept')");
   Run("INSERT INTO t VALUES (21, 'dropped'); SELEC");
-  EXPECT_TRUE(StatusReads("1: near \"SELEC\": syntax error"));
+  EXPECT_TRUE(StatusReads("1: near \"SELEC\": syntax error, in the statement at line 1; the statement before it was "
+                          "undone; what waited before this run still waits for Commit"));
   controller->Commit();
   EXPECT_EQ(Committed("SELECT a FROM t WHERE a >= 20"), Texts{"20"});
 }
@@ -138,7 +145,8 @@ TEST_F(SQLEditorTest, ALongScriptRunsWholeOrLeavesNothingWhenItsLastStatementFai
   std::string script;
   for (int i = 10; i < 20010; ++i) script += "INSERT INTO t VALUES (" + std::to_string(i) + ", 'row');\n";
   Run(script + "INSERT INTO nowhere VALUES (1);\n");
-  EXPECT_TRUE(StatusReads("1: no such table: nowhere"));
+  EXPECT_TRUE(StatusReads("1: no such table: nowhere, in the statement at line 20001; the 20000 statements before it "
+                          "were undone"));
   EXPECT_EQ(Headings(), Texts{"n/a"});
   EXPECT_EQ(Committed("SELECT count(*) FROM t"), Texts{"3"});
   EXPECT_FALSE(controller->SQLiteDB()->InTransaction());
@@ -177,11 +185,11 @@ TEST_F(SQLEditorTest, OnlyAnOperationThatCannotBeDoneIsTriedOnceMore) {
   });
   Run("INSERT INTO guarded VALUES (1)");
   EXPECT_EQ(inserts, 2);
-  EXPECT_TRUE(StatusReads("19: Operaton cannot be done"));
+  EXPECT_TRUE(StatusReads("19: Operaton cannot be done, in the statement at line 1"));
   inserts = 0;
   Run("INSERT INTO guarded VALUES (2)");
   EXPECT_EQ(inserts, 1);
-  EXPECT_TRUE(StatusReads("19: refused"));
+  EXPECT_TRUE(StatusReads("19: refused, in the statement at line 1"));
   controller->SQLiteDB()->ObserveStatements(nullptr);
 }
 

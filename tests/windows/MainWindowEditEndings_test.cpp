@@ -366,11 +366,13 @@ protected:
       }
     }
     if (!w.IsClosed()) {
-      // A Commit afterwards has nothing to tell and writes nothing of it; nor does the close.
+      // A Commit afterwards writes nothing of it: it says so where nothing else waited (the way's
+      // own work may, Analyze's statistics); nor does the close write anything of it.
+      const bool waited = w.SqliteDB() && w.SqliteDB()->InTransaction();
       w.WinToolbar().CommitButton->Push();
       UiEvents::Process();
-      EXPECT_EQ(w.MainStatus().ShownText(), kSuccess);
-      EXPECT_EQ(told, discarded ? 0 : 1) << "\"" << kSuccess << "\" while the refusal is untold";
+      EXPECT_EQ(w.MainStatus().ShownText(), waited ? kSuccess : "Nothing waited to be committed.");
+      EXPECT_EQ(told, discarded ? 0 : 1) << "the Commit's report while the refusal is untold";
       if (open && PageShown(w, page)) {
         EXPECT_EQ(page->TableDataList().Cell(0, 1), "A1") << "the cell shows what the file holds";
       }

@@ -26,7 +26,6 @@ constexpr const char* kNotes = "CREATE TABLE notes (body TEXT); INSERT INTO note
 constexpr const char* kSuccess = "Command completed successfully";
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
 
 class MovedFilesTest : public DetailsPageTest {
 protected:
@@ -161,13 +160,19 @@ TEST_F(MovedFilesTest, ATypedCommitThatFailsSaysAtOnceWhatBecameOfTheChanges) {
     const char* name;
     const char* before;  // run first, its work waiting ("" for none)
     const char* script;  // the run whose commit fails
+    const char* ranBefore;  // what the line says of the script's statements before its commit
   };
   const Typed typed[] = {
-      {"COMMIT over the script's own work", "", "BEGIN; INSERT INTO shelf VALUES (4, 'lid'); COMMIT;"},
-      {"END over the script's own work", "", "INSERT INTO shelf VALUES (4, 'lid'); END"},
-      {"RELEASE over the script's own work", "", "SAVEPOINT a; INSERT INTO shelf VALUES (4, 'lid'); RELEASE a;"},
-      {"COMMIT over work that waited", "INSERT INTO shelf VALUES (4, 'lid')", "COMMIT"},
-      {"RELEASE over work that waited", "SAVEPOINT a; INSERT INTO shelf VALUES (4, 'lid')", "RELEASE a"},
+      {"COMMIT over the script's own work", "", "BEGIN; INSERT INTO shelf VALUES (4, 'lid');\nCOMMIT;",
+       ", in the statement at line 2; the 2 statements before it were undone"},
+      {"END over the script's own work", "", "INSERT INTO shelf VALUES (4, 'lid'); END",
+       ", in the statement at line 1; the statement before it was undone"},
+      {"RELEASE over the script's own work", "", "SAVEPOINT a; INSERT INTO shelf VALUES (4, 'lid');\n\nRELEASE a;",
+       ", in the statement at line 3; the 2 statements before it were undone"},
+      {"COMMIT over work that waited", "INSERT INTO shelf VALUES (4, 'lid')", "COMMIT",
+       ", in the statement at line 1"},
+      {"RELEASE over work that waited", "SAVEPOINT a; INSERT INTO shelf VALUES (4, 'lid')", "RELEASE a",
+       ", in the statement at line 1"},
   };
   const std::pair<const char*, Failure> failures[] = {
       {"a full disk", Failure::DiskFull}, {"an I/O error", Failure::IOError}, {"another program reading", Failure::Reading}};
@@ -215,9 +220,12 @@ TEST_F(MovedFilesTest, ATypedCommitThatFailsSaysAtOnceWhatBecameOfTheChanges) {
         // Only work that waited before the run still waits after a refusal: the run's own is taken back.
         const bool waits = failure == Failure::Reading && waited;
         const std::string line = Line(w);
-        EXPECT_TRUE(StartsWith(line, std::string("The changes were not committed and ") +
-                                         (waits ? "still wait: " : "were undone: ") + why))
-            << name << ": " << line;
+        // Where the commit stood in the script, and what the refusal holds up while the work waits.
+        const std::string heldUp =
+            waits ? ". Other programs cannot read the file until Commit succeeds or Rollback discards the changes."
+                  : "";
+        const std::string fate = waits ? "still wait: " : "were undone: ";
+        EXPECT_EQ(line, "The changes were not committed and " + fate + why + t.ranBefore + heldUp) << name;
         EXPECT_FALSE(Contains(line + AllTold(told), kSuccess)) << name;
         EXPECT_EQ(w.SqliteDB()->InTransaction(), waits) << name;
         if (disk) {
@@ -241,8 +249,9 @@ TEST_F(MovedFilesTest, ATypedCommitThatFailsSaysAtOnceWhatBecameOfTheChanges) {
               << name;
           EXPECT_EQ(FileRows("shelf"), "1|cup,2|jar,3|pan") << name;
         } else {
-          // The run's own work was taken back as it failed, and said so: nothing waited.
-          EXPECT_EQ(Line(w), kSuccess) << name;
+          // The run's own work was taken back as it failed, and said so: nothing waited, and
+          // nothing reads as though it was written now.
+          EXPECT_EQ(Line(w), "Nothing waited to be committed.") << name;
           EXPECT_EQ(FileRows("shelf"), "1|cup,2|jar,3|pan") << name;
         }
         CloseWindow(w);

@@ -90,7 +90,11 @@ TEST_F(RebuiltTableTest, APageStaysOnItsRebuiltTableWithTheRowTypedWhereTheTable
                 c.stored)
           << name;
       EXPECT_EQ(InFile("SELECT count(*) FROM sqlite_master WHERE name IN ('old_a', 'new_a')"), "0") << name;
-      EXPECT_TRUE(StatusShows(w, refusedAtCommit ? discarded + "The changes were committed." : "Command completed successfully"))
+      // Committed at once and the typed row discarded, the Commit has nothing to write.
+      const bool wroteNothing = autoCommit && !c.rowKept;
+      EXPECT_TRUE(StatusShows(w, refusedAtCommit ? discarded + "The changes were committed."
+                                 : wroteNothing  ? "Nothing waited to be committed."
+                                                 : "Command completed successfully"))
           << name << ": " << w.MainStatus().ShownText();
       CloseWindow(w);
     }

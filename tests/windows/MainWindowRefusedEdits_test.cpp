@@ -201,7 +201,7 @@ void RefusedEditsTest::LeaveWithARefusedEdit(const Refusal& r, Leave leave, bool
     // The window's Commit afterwards has nothing more to tell, and writes nothing of it.
     w.WinToolbar().CommitButton->Push();
     EXPECT_EQ(responder.Messages().size(), leave == Leave::Rollback ? 0u : 1u);
-    EXPECT_TRUE(StatusShows(w, "Command completed successfully"));
+    EXPECT_TRUE(StatusShows(w, "Nothing waited to be committed.")) << w.MainStatus().ShownText();
     ClickTab(w, TabIndex(w, r.table));
     EXPECT_EQ(page->TableDataList().Cell(0, r.column), shown) << "the cell shows what the file holds";
     EXPECT_FALSE(CellEditor(*page));

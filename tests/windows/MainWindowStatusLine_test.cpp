@@ -68,11 +68,11 @@ TEST_F(StatusLineTest, EachTabShowsItsOwnLastMessageAndRowCount) {
   // A message of the window itself belongs to the tab in front.
   ClickTab(w, 0);
   EXPECT_TRUE(Command("SQLCommit"));
-  EXPECT_TRUE(StatusShows(w, "Command completed successfully"));
+  EXPECT_TRUE(StatusShows(w, "Nothing waited to be committed."));
   ClickTab(w, 2);
   EXPECT_TRUE(StatusShows(w, "3 rows"));
   ClickTab(w, 0);
-  EXPECT_TRUE(StatusShows(w, "Command completed successfully"));
+  EXPECT_TRUE(StatusShows(w, "Nothing waited to be committed."));
 }
 
 TEST_F(StatusLineTest, AddingRemovingAndFilteringRowsShowTheNewCount) {
@@ -177,13 +177,14 @@ TEST_F(StatusLineTest, EveryStatementReportIsTheOutcomeAsTheDatabaseErrorRoutine
        "5: database is locked. Other programs cannot read the file until Commit succeeds or Rollback discards the "
        "changes."},
       {"commit", [&] { outside.SQLExecute("COMMIT"), Command("SQLCommit"); }, ok},
+      // A run says where its script stopped after the engine's words.
       {"an SQL editor's run",
        [&] {
          ClickTab(w, 2);
          editor->SQLField().Text("SELECT * FROM nowhere");
          Command("SQLRunSQL");
        },
-       "1: no such table: nowhere"},
+       "1: no such table: nowhere, in the statement at line 1"},
       {"a details page's load",
        [&] {
          outside.SQLExecute("DROP TABLE Album");

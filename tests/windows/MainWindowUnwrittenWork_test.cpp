@@ -94,7 +94,10 @@ TEST_F(UnwrittenWorkTest, ARenameUndoneWithItsFailedRunLeavesThePageOnItsTable) 
     TypeNewRow(*tags, {"z", "typed"});
 
     RunInSqlPage(w, "ALTER TABLE tags RENAME TO labels; SELECT * FROM nowhere");
-    EXPECT_TRUE(StatusShows(w, "1: no such table: nowhere"));
+    EXPECT_TRUE(StatusShows(w, std::string("1: no such table: nowhere, in the statement at line 1; the statement before "
+                                           "it was undone") +
+                                   (workWaiting ? "; what waited before this run still waits for Commit" : "")))
+        << w.MainStatus().ShownText();
     RunInSqlPage(w, "CREATE TABLE labels (name TEXT, note TEXT); COMMIT");
     EXPECT_EQ(w.Tabs().caption(1), "tags");
     ASSERT_EQ(tags->Table()->Name, "tags");
