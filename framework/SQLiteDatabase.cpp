@@ -4,6 +4,7 @@
 #include "framework/FolderItem.h"
 #include "framework/RecordSet.h"
 #include "framework/SQLiteOwnFiles.h"
+#include "framework/SQLitePageMemory.h"
 #include "framework/Utf8.h"
 #include "framework/Variant.h"
 
@@ -215,6 +216,8 @@ bool IsLiveJournal(const std::string& path) {
 }  // namespace
 
 bool SQLiteDatabase::Open(int flags, bool unchanging) {
+  // Before the engine's first call in the program, or never.
+  SQLitePageMemory::Install();
   Close();
   ClearError();
   if (!mDatabaseFile) {

@@ -9,7 +9,6 @@
 
 #include <sqlite3.h>
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -60,20 +59,6 @@ std::string Today() {
   return text;
 }
 
-// A change held in memory frees its pages one by one as it commits, and the C library would give
-// the top of its heap back to the system at each: a system call for every page. It keeps up to the
-// threshold instead, and serves blocks up to the size it would learn to serve on its own from the
-// heap (fixing one of the two stops it learning either).
-void KeepTheHeapForChanges() {
-  static const bool kept = [] {
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, int(kWaitingChangeLimit));
-    mallopt(M_TOP_PAD, 16 << 20);
-    return true;
-  }();
-  (void)kept;
-}
-
 // The schemas of the connection that hold a file of their own (temp has none of a name).
 template <class Each>
 void ForEachFile(sqlite3* handle, Each each) {
@@ -96,7 +81,6 @@ void SQLiteDatabase::SpillPastLimit(const char* schema) {
   // The engine's own threshold, in KiB of its cache: below it a change never reaches the file before
   // its commit, so its journal is never live; past it the engine spills as it does by default. Set
   // once for each file, so that a spill setting the user types stays the user's.
-  KeepTheHeapForChanges();
   const bool mayAlterSchema = std::exchange(mMayAlterSchema, false);
   Targets targets = std::exchange(mPreparedTargets, {});
   char* value = nullptr;

@@ -55,6 +55,9 @@ Figures Work(const std::string& path, bool connection) {
   const long before = ResidentKiB();
   double t0 = 0, t1 = 0, t2 = 0;
   if (connection) {
+    // As in the program, whose first connection starts the engine: this process's parent started it
+    // to make the file.
+    sqlite3_shutdown();
     SQLiteDatabase db;
     db.DatabaseFile(FolderItem::Create(path));
     if (!db.Connect()) return f;
