@@ -141,9 +141,11 @@ TEST(HighlightXml, ColoursOfMoreThanEightDigitsKeepTheirLowSixAndClampPastTheLar
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     HighlightDefinition def;
-    ASSERT_TRUE(def.loadFromXml(Definition("<contexts defaultColor=\"" + std::string(c.text) +
-                                           "\"><highlightContext name=\"c\" highlightColor=\"" + c.text +
-                                           "\"/></contexts>")));
+    const bool loaded = def.loadFromXml(Definition("<contexts defaultColor=\"" + std::string(c.text) +
+                                                   "\"><highlightContext name=\"c\" highlightColor=\"" + c.text +
+                                                   "\"/></contexts>"));
+    EXPECT_TRUE(loaded);
+    if (!loaded) continue;
     EXPECT_EQ(def.DefaultColor(), Color::FromRGB(c.rgb));
     EXPECT_EQ(def.Contexts()[0]->HighlightColor(), Color::FromRGB(c.rgb));
   }
