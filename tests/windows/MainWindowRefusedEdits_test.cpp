@@ -8,6 +8,9 @@
 // second connection.
 #include "DetailsPageTesting.h"
 
+#include "framework/Timer.h"
+#include "support/Wait.h"
+
 #include <memory>
 
 namespace {
@@ -227,9 +230,11 @@ TEST_F(RefusedEditsTest, AnSqlPageLeftAtOnceLeavesTheKeysToTheCellEditedNext) {
       w.WinToolbar().SQLEditorButton->Push();
       auto sql = std::dynamic_pointer_cast<SQLEditorScreen>(w.Tabs().Screen(w.Tabs().value()));
       ASSERT_TRUE(sql);
+      // The SQL page's moment has come once its focus timer has fired.
+      auto momentPassed = [&] { return WaitUntil([&] { return sql->SetFocusTimer().Mode() == Timer::ModeOff; }); };
       if (how == Shown::ItsTabClicked) {
         ClickTab(w, TabIndex(w, "items"));
-        QTest::qWait(400);
+        EXPECT_TRUE(momentPassed());
         ClickTab(w, TabIndex(w, "SQL Editor 1"));
       }
       ClickTab(w, TabIndex(w, "items"));
@@ -237,7 +242,7 @@ TEST_F(RefusedEditsTest, AnSqlPageLeftAtOnceLeavesTheKeysToTheCellEditedNext) {
       ASSERT_TRUE(CellEditor(*page));
       CellEditor(*page)->selectAll();
       QTest::keyClicks(CellEditor(*page), "Z7");
-      QTest::qWait(400);  // past the SQL page's moment
+      EXPECT_TRUE(momentPassed());
       ASSERT_TRUE(CellEditor(*page)) << "the edit is still open";
       EXPECT_TRUE(CellEditor(*page)->hasFocus()) << "the keys go to the cell";
       QTest::keyClicks(CellEditor(*page), "X");
