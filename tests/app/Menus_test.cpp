@@ -206,7 +206,8 @@ TEST_F(MenuTest, TheMenuBarHoldsEveryItemByNameWithItsCaptionAndShortcut) {
   };
   for (const Case& c : cases) {
     auto item = Item(c.name);
-    ASSERT_TRUE(item) << c.name;
+    EXPECT_TRUE(item) << c.name;
+    if (!item) continue;
     EXPECT_EQ(item->Text(), c.caption) << c.name;
     EXPECT_EQ(item->PortableShortcut(), c.shortcut) << c.name;
   }

@@ -287,9 +287,11 @@ TEST_F(ShellTest, ASettingsFolderWhereNothingCanBeWrittenStillStartsWithTheHisto
     {
       SQLiteDatabase settings;
       settings.DatabaseFile(FolderItem::Create(SettingsPath()));
-      ASSERT_TRUE(settings.Connect());
+      EXPECT_TRUE(settings.Connect());
       auto mode = settings.SQLSelect(std::string("PRAGMA journal_mode = ") + k.journal);
-      ASSERT_TRUE(mode && !mode->EOF() && mode->IdxField(1).StringValue() == k.journal);
+      const bool set = mode && !mode->EOF() && mode->IdxField(1).StringValue() == k.journal;
+      EXPECT_TRUE(set);
+      if (!set) continue;
     }
     const std::string before = TempFolder::Read(SettingsPath());
     auto seen = ConfinedFolder::Run(ProgramFolder(), k.kind, [&] {
@@ -354,7 +356,8 @@ TEST_F(ShellTest, TheSettingsDatabasesHealthDecidesOnceWhetherTheProgramGoesOn) 
     }
     EXPECT_EQ(ran, c.goesOn) << c.name;
     EXPECT_EQ(code == 0, c.goesOn) << c.name;
-    ASSERT_FALSE(responder.Shown().empty()) << c.name;
+    EXPECT_FALSE(responder.Shown().empty()) << c.name;
+    if (responder.Shown().empty()) continue;
     const DialogRequest& first = responder.Shown()[0];
     if (c.goesOn) {
       EXPECT_EQ(first.message.rfind("Databasebase Error:database or disk is full", 0), 0u) << first.message;

@@ -110,11 +110,14 @@ TEST(CustomTabGlobals, ScaleToFitCentresOrShrinksIntoTheBox) {
     auto fitted = CustomTabGlobals::scaleToFit(Solid(c.w, c.h, red), 16, 16, c.transparent, grey);
     Graphics& g = fitted->Graphics();
     EXPECT_EQ(fitted->Transparent(), c.transparent);
-    for (int y = 0; y < 16; ++y)
-      for (int x = 0; x < 16; ++x) {
-        const bool inside = x >= c.left && x < c.left + c.drawnW && y >= c.top && y < c.top + c.drawnH;
-        ASSERT_EQ(g.Pixel(x, y), inside ? red : c.margin) << c.w << "x" << c.h << " at " << x << "," << y;
-      }
+    // The first wrong pixel ends this case alone.
+    [&] {
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+          const bool inside = x >= c.left && x < c.left + c.drawnW && y >= c.top && y < c.top + c.drawnH;
+          ASSERT_EQ(g.Pixel(x, y), inside ? red : c.margin) << c.w << "x" << c.h << " at " << x << "," << y;
+        }
+    }();
   }
   EXPECT_EQ(CustomTabGlobals::scaleToFit(nullptr, 16, 16, 1, grey), nullptr);
   EXPECT_EQ(CustomTabGlobals::stringWidth("", 11, "System"), 0);

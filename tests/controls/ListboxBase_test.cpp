@@ -143,7 +143,8 @@ TEST_F(ListboxBaseTest, TheClickedCellIsHighlightedUntilTheListChangesUnderIt) {
     list.ColumnCount(3);
     Fill(4);
     ClickCell(0, 2);
-    ASSERT_EQ(list.LastClickedRow(), 0) << c.what;
+    EXPECT_EQ(list.LastClickedRow(), 0) << c.what;
+    if (list.LastClickedRow() != 0) continue;
     c.change();
     if (list.ListCount() < 4) Fill(4 - list.ListCount());
     list.ListIndex(-1);

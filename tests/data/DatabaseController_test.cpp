@@ -31,7 +31,8 @@ TEST_F(DatabaseControllerTest, AFileThatDoesNotOpenFailsQuietlyAndCreatesNothing
   for (const char* name : {"missing.sqlite", "notes.txt"}) {
     DatabaseController controller;
     EXPECT_FALSE(controller.ConnectToSQLite(FolderItem::Create(folder / name))) << name;
-    ASSERT_TRUE(controller.SQLiteDB()) << name;  // the unopened object stays
+    EXPECT_TRUE(controller.SQLiteDB()) << name;  // the unopened object stays
+    if (!controller.SQLiteDB()) continue;
     EXPECT_TRUE(controller.SQLiteDB()->AutoCommit()) << name;
     EXPECT_TRUE(controller.Error()) << name;
     EXPECT_NE(controller.ErrorMessage(), "") << name;
@@ -87,7 +88,8 @@ TEST_F(DatabaseControllerTest, EncodingIsReadOnceAndKeptAcrossReconnects) {
     auto file = MakeDatabase(std::string("e-") + c.pragma + ".sqlite",
                              std::string("PRAGMA encoding = '") + c.pragma + "'; CREATE TABLE t(a);");
     DatabaseController controller;
-    ASSERT_TRUE(controller.ConnectToSQLite(file));
+    EXPECT_TRUE(controller.ConnectToSQLite(file)) << c.pragma;
+    if (!controller.SQLiteDB()) continue;
     int asked = 0;
     controller.SQLiteDB()->ObserveStatements([&](const std::string& sql) { asked += sql == "PRAGMA Encoding"; });
     EXPECT_EQ(controller.DBEncoding(), c.expected) << c.pragma;
@@ -95,7 +97,7 @@ TEST_F(DatabaseControllerTest, EncodingIsReadOnceAndKeptAcrossReconnects) {
     EXPECT_EQ(asked, 1) << c.pragma;
 
     auto first = controller.SQLiteDB();
-    ASSERT_TRUE(controller.ConnectToSQLite(MakeDatabase(std::string("plain-") + c.pragma + ".sqlite", "")));
+    EXPECT_TRUE(controller.ConnectToSQLite(MakeDatabase(std::string("plain-") + c.pragma + ".sqlite", "")));
     EXPECT_NE(controller.SQLiteDB(), first);
     EXPECT_EQ(controller.DBEncoding(), c.expected) << c.pragma;
   }

@@ -45,16 +45,23 @@ const Shadow kShadows[] = {
 
 class SchemaOfObjectsTest : public DataFixture {
 protected:
-  // A connection to a new file (automatic commit off, as a window's) that sees the shadow too.
-  void Connect(const Shadow& shadow) {
-    ASSERT_TRUE(controller.ConnectToSQLite(MakeDatabase("file-" + std::to_string(++files) + ".sqlite", kFile)));
+  // A connection to a new file (automatic commit off, as a window's) that sees the shadow too;
+  // false, the failure told, where it could not be made.
+  [[nodiscard]] bool Connect(const Shadow& shadow) {
+    if (!controller.ConnectToSQLite(MakeDatabase("file-" + std::to_string(++files) + ".sqlite", kFile))) {
+      ADD_FAILURE() << "the file did not open";
+      return false;
+    }
     db = controller.SQLiteDB();
     const auto aux = MakeDatabase("aux-" + std::to_string(files) + ".sqlite", "");
     db->SQLExecute("ATTACH " + StringQuote(aux->NativePath()) + " AS aux");
-    ASSERT_FALSE(db->Error()) << db->ErrorMessage();
-    db->SQLExecuteScript(shadow.sql);
-    ASSERT_FALSE(db->Error()) << db->ErrorMessage();
+    if (!db->Error()) db->SQLExecuteScript(shadow.sql);
+    if (db->Error()) {
+      ADD_FAILURE() << db->ErrorMessage();
+      return false;
+    }
     db->Commit();
+    return true;
   }
   static std::string StringQuote(const std::string& text) { return "'" + text + "'"; }
 
@@ -91,9 +98,16 @@ protected:
 TEST_F(SchemaOfObjectsTest, TheReadersAnswerForTheFilesOwnObjectWhateverElseHasItsName) {
   for (const Shadow& shadow : kShadows) {
     SCOPED_TRACE(shadow.what);
-    ASSERT_NO_FATAL_FAILURE(Connect(shadow));
+    if (!Connect(shadow)) {
+      controller.Close();
+      continue;
+    }
     auto tags = Find("tags");
-    ASSERT_TRUE(tags);
+    EXPECT_TRUE(tags);
+    if (!tags) {
+      controller.Close();
+      continue;
+    }
     EXPECT_EQ(tags->Schema, "main");
     EXPECT_EQ(tags->SQLName(), "[main].[tags]");
     EXPECT_EQ(Names(*tags->Columns()), "id,name,note");
@@ -112,14 +126,21 @@ TEST_F(SchemaOfObjectsTest, TheReadersAnswerForTheFilesOwnObjectWhateverElseHasI
 TEST_F(SchemaOfObjectsTest, DropAndRenameChangeTheFilesOwnObjectAndLeaveTheOtherOne) {
   for (const Shadow& shadow : kShadows) {
     SCOPED_TRACE(shadow.what);
-    ASSERT_NO_FATAL_FAILURE(Connect(shadow));
+    if (!Connect(shadow)) {
+      controller.Close();
+      continue;
+    }
     EXPECT_TRUE(Find("recent")->Drop()) << db->ErrorMessage();
     const bool refused = *shadow.renameRefused;
     EXPECT_EQ(Rename(db, "tags", "labels", "main"), !refused);
     EXPECT_EQ(db->ErrorMessage(), shadow.renameRefused);
     const std::string table = refused ? "tags" : "labels";
     const auto statements = RenameTableStatements(controller, table, "Labels", "main");
-    ASSERT_EQ(statements.size(), refused ? 1u : 2u);
+    EXPECT_EQ(statements.size(), refused ? 1u : 2u);
+    if (statements.empty()) {
+      controller.Close();
+      continue;
+    }
     EXPECT_EQ(statements[0].SQL, "ALTER TABLE [main].[" + table + "] RENAME TO [" +
                                      (refused ? "Labels" : "orvane_renaming_1") + "]");
     EXPECT_EQ(RunSchemaChange(controller, statements, true).value_or(""), shadow.renameRefused);
@@ -137,7 +158,7 @@ TEST_F(SchemaOfObjectsTest, DropAndRenameChangeTheFilesOwnObjectAndLeaveTheOther
 
 // A record of a TEMP object (schema "temp") answers for it, and its drop drops it, not the file's.
 TEST_F(SchemaOfObjectsTest, ARecordOfATempObjectAnswersForThatObject) {
-  ASSERT_NO_FATAL_FAILURE(Connect(kShadows[0]));
+  ASSERT_TRUE(Connect(kShadows[0]));
   auto temp = std::make_shared<DBObject>(db);
   temp->Type = "table";
   temp->Name = temp->TableName = "tags";

@@ -211,15 +211,19 @@ TEST(VariantExtensionsTest, ATypedTextIsTheNumberTheEngineReadsItAs) {
                            "0x000000000000000000001", "1.7976931348623157e308", "4.9e-324"};
   for (const char* text : numbers) {
     const auto number = VariantExtensions::NumberLiteral(text);
-    ASSERT_TRUE(number) << text;
+    EXPECT_TRUE(number) << text;
+    if (!number) continue;
     DatabaseRecord record;
     record.ColumnValue("v", *number);
     db->InsertRecord("t", record);
-    ASSERT_FALSE(db->Error()) << db->ErrorMessage();
+    EXPECT_FALSE(db->Error()) << text << ": " << db->ErrorMessage();
+    if (db->Error()) continue;
     auto written = db->SQLSelect("SELECT typeof(v) || ':' || quote(v) FROM t WHERE rowid = " +
                                  std::to_string(db->LastRowID()));
     auto literal = db->SQLSelect(std::string("SELECT typeof(") + text + ") || ':' || quote(" + text + ")");
-    ASSERT_TRUE(written && literal && !written->EOF() && !literal->EOF()) << text << ": " << db->ErrorMessage();
+    const bool read = written && literal && !written->EOF() && !literal->EOF();
+    EXPECT_TRUE(read) << text << ": " << db->ErrorMessage();
+    if (!read) continue;
     EXPECT_EQ(written->IdxField(1).StringValue(), literal->IdxField(1).StringValue()) << text;
   }
   for (const char* text : {"", " 6", "6 ", "1 000", "1,5", "1e", "e3", ".", "-", "+-1", "--1", "0x", "0x1G",

@@ -363,7 +363,7 @@ TEST(AtomicWriteFileKinds, ALinkIsKeptAndTheFileItNamesWritten) {
     EXPECT_FALSE(refused);
     EXPECT_EQ(TempFolder::Read(tmp / c.written), kNew);
     struct stat st {};
-    ASSERT_EQ(::lstat((tmp / c.written).c_str(), &st), 0);
+    EXPECT_EQ(::lstat((tmp / c.written).c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, c.existing ? 0600u : 0644u) << "a new file's mode follows the umask";
     EXPECT_EQ(entries, 1u) << "the one file, no temporary file left";

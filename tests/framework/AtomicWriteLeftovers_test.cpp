@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <sys/wait.h>
@@ -89,7 +90,8 @@ constexpr Place kPlaces[] = {
     {"a memory disk without marks, files made by name", true, true},
 };
 
-// Runs body in folder as the place lays it; nullopt where it cannot be laid here.
+// Runs body in folder as the place lays it; nullopt where it cannot be laid here. An exception
+// answers its text, so that the places after it still run.
 std::optional<std::string> RunAt(const Place& place, const std::string& folder,
                                  const std::function<std::string()>& body, CasesNotRun& notRun) {
   if (place.named && !NamedTempFiles::Hooked()) {
@@ -98,8 +100,15 @@ std::optional<std::string> RunAt(const Place& place, const std::string& folder,
   }
   std::optional<NamedTempFiles> named;
   if (place.named) named.emplace();
+  auto caught = [&]() -> std::string {
+    try {
+      return body();
+    } catch (const std::exception& e) {
+      return std::string("an exception: ") + e.what();
+    }
+  };
   std::optional<std::string> result =
-      place.memoryDisk ? ConfinedFolder::Run(folder, ConfinedFolder::Kind::NoUserAttributes, body) : body();
+      place.memoryDisk ? ConfinedFolder::Run(folder, ConfinedFolder::Kind::NoUserAttributes, caught) : caught();
   if (!result) notRun.Add(place.name, "no mounts can be made here");
   if (result && *result == "unarmed") {
     notRun.Add(place.name, "this build cannot stop a write at a step");

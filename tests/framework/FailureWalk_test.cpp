@@ -95,7 +95,8 @@ TEST_F(FailureWalkTest, ReadsAndTheLogsSharedMemoryFailTooAndTheEngineKeepsItsPr
     FailureWalk::Walk walk = InsertWalk(c.withLog);
     for (const auto& failure : faults.EveryFailure())
       if (failure.kind == int(c.call)) walk.failures.push_back(failure);
-    ASSERT_EQ(walk.failures.size(), 1u);
+    EXPECT_EQ(walk.failures.size(), 1u) << SqliteFaults::Name(c.call);
+    if (walk.failures.empty()) continue;
     EXPECT_GT(FailureWalk::Run(faults, walk), 0) << SqliteFaults::Name(c.call);
   }
 }

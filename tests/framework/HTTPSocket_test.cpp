@@ -124,9 +124,10 @@ TEST_F(HTTPSocketTest, AsynchronousPageReportsProgressWithTheAnnouncedTotal) {
     socket.Get(server.Url(path));
     EXPECT_TRUE(socket.IsConnected());
     EXPECT_TRUE(events.empty());  // events come from the event loop, never from inside the call
-    ASSERT_TRUE(WaitForEvent());
+    EXPECT_TRUE(WaitForEvent()) << path;
     EXPECT_EQ(events, std::vector<std::string>{"page 200 abcdef"}) << path;
-    ASSERT_FALSE(progress.empty());
+    EXPECT_FALSE(progress.empty()) << path;
+    if (progress.empty()) continue;
     EXPECT_EQ(progress.back(), (std::pair<int64_t, int64_t>{6, total})) << path;
     EXPECT_FALSE(socket.IsConnected());
   }
@@ -152,7 +153,7 @@ TEST_F(HTTPSocketTest, NeverWritesThroughAnExistingFileOrLink) {
   for (const char* name : {"existing", "link"}) {
     events.clear();
     socket.Get(server.Url("/a"), FolderItem::Create(temp / name));
-    ASSERT_TRUE(WaitForEvent());
+    EXPECT_TRUE(WaitForEvent()) << name;
     EXPECT_EQ(events, std::vector<std::string>{"error " + std::to_string(HTTPSocket::FileError)}) << name;
   }
   EXPECT_EQ(TempFolder::Read(temp / "victim"), "precious");

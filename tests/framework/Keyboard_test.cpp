@@ -27,7 +27,7 @@ TEST(KeyboardTest, SpecialKeysArriveAsTheirNamedCodesWithAnyModifiers) {
     for (Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ControlModifier),
                                        Qt::ShiftModifier | Qt::ControlModifier}) {
       const std::string key = KeyStringOf(qtKey, mods);
-      ASSERT_EQ(key.size(), 1u) << qtKey;
+      EXPECT_EQ(key.size(), 1u) << qtKey;
       EXPECT_EQ(Keyboard::Code(key), code) << qtKey << " with " << int(mods);
     }
   }

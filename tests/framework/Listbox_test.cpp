@@ -410,7 +410,8 @@ TEST_F(ListboxTest, AnEditLeftAsItWasKeepsTheCellsBytesAndNothingIsCut) {
   for (int column = 0; column < 3; ++column) {
     const std::string before = list.Cell(0, column);
     list.EditCell(0, column);
-    ASSERT_TRUE(list.Editing());
+    EXPECT_TRUE(list.Editing()) << column;
+    if (!list.Editing()) continue;
     UiEvents::Key(Editor(list), Qt::Key_Return, {}, "\r");
     EXPECT_FALSE(changed) << column;
     EXPECT_EQ(list.Cell(0, column), before) << column;
@@ -445,7 +446,8 @@ TEST_F(ListboxTest, AnEditSaysWhetherTheEditorHeldTheTextExactly) {
   list.CellAction = [&](int, int) { exactly = list.LastEditHeldExactly(); };
   for (int column = 0; column < 3; ++column) {
     list.EditCell(0, column);
-    ASSERT_TRUE(list.Editing());
+    EXPECT_TRUE(list.Editing()) << column;
+    if (!list.Editing()) continue;
     UiEvents::Key(Editor(list), Qt::Key_End);
     Type(Editor(list), "x");
     UiEvents::Key(Editor(list), Qt::Key_Return, {}, "\r");

@@ -39,7 +39,10 @@ TEST(MenuBar, AKeyThatAButtonsCopyOfAnEntrySharesFiresTheBarsEntryWhereTheBarIsS
     copy->Item(0)->Action = [&] { return ran.push_back("the copy"), true; };
     button.Menu(copy);
     w.Show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w.NativeWidget(); }));
+    if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == w.NativeWidget(); })) {
+      ADD_FAILURE() << c.runs << ": the window never became active";
+      continue;
+    }
     ran.clear();
     QTest::keyClick(w.NativeWidget(), Qt::Key_1, Qt::ControlModifier);
     EXPECT_EQ(ran, std::vector<std::string>{c.runs}) << (c.showsBar ? "with the bar" : "without the bar");

@@ -217,7 +217,7 @@ TEST(RegEx, ASearchInTheFirstPartOfATextFindsWhatTheWholeFindsOrRunsOut) {
                                 " from " + std::to_string(from);
       if (found) {
         EXPECT_FALSE(part.RanOut());
-        ASSERT_TRUE(wholeFound) << where;
+        EXPECT_TRUE(wholeFound) << where;
         EXPECT_EQ(part.FoundStart(0), whole.FoundStart(0)) << where;
         EXPECT_EQ(part.FoundEnd(0), whole.FoundEnd(0)) << where;
       } else if (!part.RanOut()) {
@@ -317,7 +317,8 @@ TEST(RegEx, ASearchOfAWholeTextFindsWhatTheEnginesMachineCodeFinds) {
   std::mt19937 random(11);
   for (const char* pattern : patterns) {
     MachineCode machine(pattern, PCRE2_CASELESS);
-    ASSERT_TRUE(machine) << pattern;
+    EXPECT_TRUE(machine) << pattern;
+    if (!machine) continue;
     RegEx re;
     re.SearchPattern(pattern);
     for (int round = 0; round < 300; ++round) {
@@ -370,7 +371,8 @@ TEST(RegEx, SearchesTheInterpreterAnswersWronglyFindWhatTheMachineCodeFindsWhate
   for (const char* when : {"the pattern's first search", "after a search of a long text"}) {
     for (const Case& c : cases) {
       MachineCode machine(c.pattern, PCRE2_CASELESS | PCRE2_DOTALL);
-      ASSERT_TRUE(machine) << c.what;
+      EXPECT_TRUE(machine) << c.what;
+      if (!machine) continue;
       const int rc = machine.Match(c.text, c.from, false);
       RegEx re;
       re.Options.DotMatchAll = true;
@@ -403,11 +405,11 @@ TEST(RegEx, AWholeLongTextIsSearchedToItsEndWhereTheInterpreterWouldGiveUp) {
       const std::string where = std::to_string(length) + " characters" + (before.empty() ? "" : ", 80 groups before");
       RegEx re;
       re.SearchPattern(before + "'(?:[^']|'')*'");
-      ASSERT_TRUE(re.FindIn(doubled, 0)) << where << (re.LimitHit() ? ": a limit hit" : "");
+      EXPECT_TRUE(re.FindIn(doubled, 0)) << where << (re.LimitHit() ? ": a limit hit" : "");
       EXPECT_EQ(re.FoundStart(0), 2) << where;
       EXPECT_EQ(re.FoundEnd(0), static_cast<int64_t>(doubled.rfind("''") + 1)) << where;
       re.SearchPattern(before + "\"(?:[^\"\\\\]|\\\\.)*\"|\\d+");
-      ASSERT_TRUE(re.FindIn(escaped, 0)) << where << (re.LimitHit() ? ": a limit hit" : "");
+      EXPECT_TRUE(re.FindIn(escaped, 0)) << where << (re.LimitHit() ? ": a limit hit" : "");
       EXPECT_EQ(re.FoundStart(0), static_cast<int64_t>(escaped.size() - 2)) << where;
     }
   }
@@ -500,7 +502,8 @@ TEST(RegEx, ASearchThatSeesOnlyTheBoundBeforeItsStartFindsWhatTheWholeTextGives)
     ++compiled;
     whole.SearchPattern(pattern);
     const int bound = re.LookBehind();
-    ASSERT_GE(bound, 0) << pattern;
+    EXPECT_GE(bound, 0) << pattern;
+    if (bound < 0) continue;
     std::string text;
     for (int n = 40 + pick(160); n > 0; --n) text += letters[pick(std::size(letters))];
     for (int start = 0; start < 80; start += 1 + pick(4)) {
@@ -513,10 +516,11 @@ TEST(RegEx, ASearchThatSeesOnlyTheBoundBeforeItsStartFindsWhatTheWholeTextGives)
       ++searches;
       const std::string where = pattern + " from character " + std::to_string(start) + " of \"" + text + "\", bound " +
                                 std::to_string(bound);
-      ASSERT_EQ(partFound, wholeFound) << where;
-      if (!wholeFound) continue;
+      EXPECT_EQ(partFound, wholeFound) << where;
+      if (!wholeFound || !partFound) continue;
       ++found;
-      ASSERT_EQ(re.FoundCount(), whole.FoundCount()) << where;
+      EXPECT_EQ(re.FoundCount(), whole.FoundCount()) << where;
+      if (re.FoundCount() != whole.FoundCount()) continue;
       for (int group = 0; group < whole.FoundCount(); ++group) {
         const int64_t s = re.FoundStart(group);
         EXPECT_EQ(s < 0 ? s : s + static_cast<int64_t>(cut), whole.FoundStart(group)) << where << ", group " << group;

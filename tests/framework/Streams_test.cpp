@@ -272,7 +272,7 @@ TEST(AtomicWrite, SavesKilledAtRandomMomentsLeaveNothingALaterSaveKeeps) {
     int status = 0;
     ::waitpid(child, &status, 0);
     const std::string now = TempFolder::Read(target);
-    ASSERT_TRUE(now == first || now == second) << "kill " << kill << ": " << now.size() << " bytes";
+    EXPECT_TRUE(now == first || now == second) << "kill " << kill << ": " << now.size() << " bytes";
   }
   FolderEntries::Age(tmp.Path());
   AtomicWrite::WriteAll(target, "last");
@@ -321,7 +321,10 @@ TEST(AtomicWrite, ASaveKilledWhileMakingItsTemporaryFileLeavesNoFileUnmarkedWher
     const std::string target = tmp / "prefs.plist";
     TempFolder::Write(target, "old");
     pid_t child = ::fork();
-    ASSERT_GE(child, 0);
+    if (child < 0) {
+      ADD_FAILURE() << what << ": no child to write in";
+      continue;
+    }
     if (child == 0) {
       if (!KillAtCall::Arm(c.call)) ::_exit(2);
       AtomicWrite w(target, false);
@@ -333,12 +336,13 @@ TEST(AtomicWrite, ASaveKilledWhileMakingItsTemporaryFileLeavesNoFileUnmarkedWher
       notRun.Add(what, "this system cannot stop a process at a call");
       continue;
     }
-    ASSERT_TRUE(WIFSIGNALED(status)) << what;
+    EXPECT_TRUE(WIFSIGNALED(status)) << what;
+    if (!WIFSIGNALED(status)) continue;
 
     auto leftovers = FolderEntries::Of(tmp.Path());
     EXPECT_EQ(leftovers["prefs.plist"], "old") << what;
     leftovers.erase("prefs.plist");
-    ASSERT_LE(leftovers.size(), 1u) << what;
+    EXPECT_LE(leftovers.size(), 1u) << what;
     std::string left = "nothing";
     if (!leftovers.empty()) {
       EXPECT_EQ(leftovers.begin()->second, "") << what;
@@ -397,7 +401,7 @@ TEST(AtomicWrite, TheFilePutInPlaceCarriesNoMark) {
     std::optional<std::string> marked;
     for (const auto& e : std::filesystem::directory_iterator(tmp.Path()))
       if (e.path().filename().string().starts_with(".prefs.plist.tmp-")) marked = UserAttributes(e.path());
-    ASSERT_EQ(marked, "user.orvane.write=prefs.plist;");
+    EXPECT_EQ(marked, "user.orvane.write=prefs.plist;");
     write.Commit();
     EXPECT_EQ(TempFolder::Read(target), "new");
     EXPECT_EQ(UserAttributes(target), "");
@@ -552,8 +556,10 @@ TEST(AtomicWrite, SavesOfOneFileByProcessesRunningTogetherAllSucceed) {
   for (pid_t child : writers) {
     int status = 0;
     ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "saves that failed in one writer";
+    EXPECT_TRUE(WIFEXITED(status));
+    if (WIFEXITED(status)) {
+      EXPECT_EQ(WEXITSTATUS(status), 0) << "saves that failed in one writer";
+    }
   }
   EXPECT_EQ(TempFolder::Read(target).substr(0, 7), "writer ");
   EXPECT_EQ(tmp.EntryCount(), 1u);

@@ -249,8 +249,9 @@ TEST(Thread, AReleasedStackLeavesNoSanitizerMarksBehind) {
     t->Run();
     Thread::RunNextSlice();
     if (killed) t->Kill();
-    ASSERT_TRUE(PumpUntil([&] { return t->State() == Thread::NotRunning; }));
-    ASSERT_NE(stack.first, 0u);
+    EXPECT_TRUE(PumpUntil([&] { return t->State() == Thread::NotRunning; })) << "killed: " << killed;
+    EXPECT_NE(stack.first, 0u) << "killed: " << killed;
+    if (t->State() != Thread::NotRunning || stack.first == 0) continue;
     EXPECT_FALSE(HoldsFrameMarks(stack.first, stack.second))
         << "killed: " << killed << ", stack within " << std::hex << stack.first << "-" << stack.second;
   }

@@ -106,7 +106,8 @@ TEST_F(BundleTexts, SampleScriptBuildsTheElevenTablesStatementByStatement) {
   for (const char* table : {"Album", "Artist", "Customer", "Employee", "Genre", "Invoice", "InvoiceLine",
                             "MediaType", "Playlist", "PlaylistTrack", "Track"}) {
     auto count = mDb.SQLSelect(std::string("SELECT COUNT(*) FROM [") + table + "]");
-    ASSERT_TRUE(count);
+    EXPECT_TRUE(count) << table;
+    if (!count) continue;
     EXPECT_GT(count->IdxField(1).IntegerValue(), 4) << table;
   }
   // Every foreign key leads to a row, and every foreign key has its index.

@@ -40,7 +40,8 @@ TEST(ProjectPictures, EveryPngAccessorLoadsItsOwnFileAtItsSize) {
   };
   for (const Expected& e : pngs) {
     std::shared_ptr<Picture> p = e.accessor();
-    ASSERT_NE(p, nullptr) << e.name;
+    EXPECT_NE(p, nullptr) << e.name;
+    if (!p) continue;
     EXPECT_EQ(p->Width(), e.width) << e.name;
     EXPECT_EQ(p->Height(), e.height) << e.name;
     EXPECT_EQ(e.accessor(), p) << e.name << " is loaded once and then kept";

@@ -160,6 +160,7 @@ TEST(XMLDictionaryRoundTrip, EveryKindComesBackAsWritten) {
   dict->Value(int32_t(7), "numeric key");
 
   for (bool plistForm : {true, false}) {
+    SCOPED_TRACE(plistForm ? "as a property list" : "as an xmldict");
     auto back = RoundTrip(dict, plistForm);
     EXPECT_EQ(back->Count(), dict->Count());
     EXPECT_EQ(back->Value("int").Type(), Variant::TypeInt32);
@@ -171,17 +172,20 @@ TEST(XMLDictionaryRoundTrip, EveryKindComesBackAsWritten) {
     EXPECT_EQ(back->Value("text").StringValue(), dict->Value("text").StringValue());
     EXPECT_EQ(back->Value("spaces").StringValue(), "   ");
     EXPECT_EQ(back->Value("empty").StringValue(), "");
-    ASSERT_EQ(back->Value("date").Type(), Variant::TypeDate);
-    EXPECT_EQ(back->Value("date").DateValue()->SQLDateTime(), "2024-02-29 23:59:58");
+    EXPECT_EQ(back->Value("date").Type(), Variant::TypeDate);
+    if (back->Value("date").Type() == Variant::TypeDate) {
+      EXPECT_EQ(back->Value("date").DateValue()->SQLDateTime(), "2024-02-29 23:59:58");
+    }
     EXPECT_TRUE(back->Value("yes").EqualsExact(true));
     EXPECT_TRUE(back->Value("no").EqualsExact(false));
     EXPECT_EQ(back->Value("nested").As<Dictionary>()->Value("deep").StringValue(), "value");
     auto items = back->Value("list").As<Collection>();
-    ASSERT_TRUE(items);
-    ASSERT_EQ(items->Count(), 3);
-    EXPECT_EQ(items->Item(1).IntegerValue(), 1);
-    EXPECT_EQ(items->Item(2).StringValue(), "two");
-    EXPECT_TRUE(items->Item(3).EqualsExact(false));
+    EXPECT_TRUE(items && items->Count() == 3);
+    if (items && items->Count() == 3) {
+      EXPECT_EQ(items->Item(1).IntegerValue(), 1);
+      EXPECT_EQ(items->Item(2).StringValue(), "two");
+      EXPECT_TRUE(items->Item(3).EqualsExact(false));
+    }
     EXPECT_EQ(back->Value("data").As<MemoryBlock>()->Bytes(), bytes);
     // Keys come back as text.
     EXPECT_TRUE(back->Key(back->Count() - 1).EqualsExact("7"));

@@ -45,7 +45,8 @@ TEST(ShowDatabaseError, ShowsTheLastStatementsOutcomeAndAnswersWhetherItFailed) 
   for (const Case& c : cases) {
     db->SQLExecute(c.sql);
     EXPECT_EQ(DatabaseExtensions::ShowDatabaseError(db, &line), c.failed) << c.sql;
-    ASSERT_FALSE(line.shown.empty());
+    EXPECT_FALSE(line.shown.empty()) << c.sql;
+    if (line.shown.empty()) continue;
     EXPECT_EQ(line.shown.back(), c.shown) << c.sql;
     const size_t shownBefore = line.shown.size();
     EXPECT_EQ(DatabaseExtensions::ShowDatabaseError(db, nullptr), c.failed) << c.sql << ", without a line";

@@ -735,14 +735,17 @@ TEST_F(SQLEditorTest, SavesKilledAtRandomMomentsLeaveNothingAfterTheNextOpenOrSa
     page->SQLCommand(kill % 2 ? oldText : newText);
     const bool atStep = kill % 2 == 0;
     const pid_t saver = startSave(atStep ? std::optional(steps[step(random)]) : std::nullopt);
-    ASSERT_GE(saver, 0);
+    if (saver < 0) {
+      ADD_FAILURE() << "no child to save in";
+      continue;
+    }
     if (!atStep) {
       std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
       ::kill(saver, SIGKILL);
     }
     ::waitpid(saver, &status, 0);
     const std::string now = TempFolder::Read(file);
-    ASSERT_TRUE(now == oldText || now == newText) << now.size() << " bytes";
+    EXPECT_TRUE(now == oldText || now == newText) << now.size() << " bytes";
     leftBehind += UnfinishedFiles(folder, "big.sql").size() > runningFiles.size();
     page->ProcessCommand(kill % 4 < 2 ? "OpenSQL" : "SaveSQL");
     EXPECT_EQ(UnfinishedFiles(folder, "big.sql"), runningFiles);

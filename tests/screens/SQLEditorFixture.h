@@ -13,11 +13,13 @@
 #include "framework/FolderItem.h"
 #include "framework/RecordSet.h"
 #include "framework/SQLiteDatabase.h"
+#include "framework/Timer.h"
 #include "framework/Window.h"
 #include "prefs/Preferences.h"
 #include "screens/SQLEditorScreen.h"
 #include "support/TempFolder.h"
 #include "support/UiEvents.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +82,12 @@ protected:
   void Run(const std::string& sql, const std::string& command = "RunSQL") {
     page->SQLCommand(sql);
     page->ProcessCommand(command);
+  }
+
+  // The page gives its editor the keyboard a moment after it opens (its focus timer): a test that
+  // puts the focus elsewhere on the page waits for that moment, or the timer takes it back.
+  void AfterTheEditorTookTheFocus() {
+    EXPECT_TRUE(WaitUntil([&] { return page->SetFocusTimer().Mode() == Timer::ModeOff; }));
   }
 
   // Whether the status line shows exactly this text.

@@ -148,6 +148,7 @@ TEST_F(SQLEditorTest, TheEditorTakesTheFocusShortlyAfterThePageIsShown) {
 TEST_F(SQLEditorTest, EditCopyFromTheGridCopiesTheClickedCell) {
   Run("SELECT a, b FROM t ORDER BY a");
   UiEvents::Process();
+  AfterTheEditorTookTheFocus();
   ListboxBase& list = page->ResultList();
   QWidget* viewport = static_cast<QAbstractScrollArea*>(list.NativeWidget())->viewport();
   int x, y, w, h;

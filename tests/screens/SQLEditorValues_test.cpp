@@ -20,6 +20,7 @@ protected:
   }
   std::string OnDisk() { return Committed("SELECT group_concat(typeof(val) || hex(val), ',') FROM v").at(0); }
   void ClickCell(int row, int column) {
+    AfterTheEditorTookTheFocus();
     ListboxBase& list = page->ResultList();
     QWidget* viewport = static_cast<QAbstractScrollArea*>(list.NativeWidget())->viewport();
     int x, y, w, h;

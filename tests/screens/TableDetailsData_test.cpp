@@ -228,18 +228,21 @@ TEST_F(DetailsDataTest, ADamagedTableShowsTheRowsReadBeforeTheErrorAndSaysWhich)
     page().LimitRowsCheck().Value(true);
     page().RowLimitField().Text("10");
     page().LoadDataButton().Push();
-    ASSERT_TRUE(StatusShows("10 rows"));
+    EXPECT_TRUE(StatusShows("10 rows"));
     {
       DialogResponder responder;
       page().ProcessCommand("ExportData");
-      ASSERT_EQ(responder.Shown().size(), 1u);
-      EXPECT_EQ(responder.Shown()[0].kind, DialogRequest::Kind::SaveFile);
+      EXPECT_EQ(responder.Shown().size(), 1u);
+      if (!responder.Shown().empty()) {
+        EXPECT_EQ(responder.Shown()[0].kind, DialogRequest::Kind::SaveFile);
+      }
     }
     grid().ListIndex(4);
     if (c.typed) {
       page().DataActionBar().AddButtonPressed();
       TypeAndTab("");
-      ASSERT_NE(Editor(), nullptr);
+      EXPECT_NE(Editor(), nullptr);
+      if (!Editor()) continue;
       Editor()->setText("kiwi");
     }
     page().LimitRowsCheck().Value(false);
@@ -331,14 +334,18 @@ TEST_F(DetailsDataTest, ReadsUnderAnotherProgramsLockLeaveTheGridAsItWasAndSayWh
     if (c.typed) {
       page().DataActionBar().AddButtonPressed();
       TypeAndTab("");
-      ASSERT_NE(Editor(), nullptr);
+      EXPECT_NE(Editor(), nullptr);
+      if (!Editor()) continue;
       Editor()->setText("kiwi");  // the edit still open
     }
     std::vector<std::string> before = shown();
     const size_t messages = dialogs.Shown().size();
 
     other->SQLExecute("BEGIN EXCLUSIVE");
-    ASSERT_FALSE(other->Error()) << other->ErrorMessage();
+    if (other->Error()) {
+      ADD_FAILURE() << other->ErrorMessage();
+      continue;
+    }
     const TableDetailsScreen::Unwritten unwritten = c.read();
     UiEvents::Process();
     if (c.typed) {

@@ -193,7 +193,7 @@ TEST_F(DetailsEditingTest, ANewRowLeftWithoutTypingIsNeverInserted) {
             INSERT INTO d VALUES (1, 'first', 1);)");
     Show("d");
     page().DataActionBar().AddButtonPressed();
-    ASSERT_NE(Editor(), nullptr);
+    EXPECT_NE(Editor(), nullptr);
     way.leave();
     UiEvents::Process();
     EXPECT_TRUE(Ran("INSERT").empty());
@@ -280,14 +280,14 @@ TEST_F(DetailsEditingTest, ARefusedNewRowIsToldWhatWhyAndThatItWaitsAsTyped) {
       TypeAndTab(c.typed[1]);
       TypeAndReturn(c.typed[2]);  // Return selects the row: its insert is tried
 
-      ASSERT_EQ(told.Shown().size(), 1u);
-      const DialogRequest& shown = told.Shown()[0];
+      EXPECT_EQ(told.Shown().size(), 1u);
+      const DialogRequest shown = told.Shown().empty() ? DialogRequest() : told.Shown()[0];
       EXPECT_EQ(shown.kind, DialogRequest::Kind::MessageDialog);
       EXPECT_EQ(shown.icon, DialogRequest::Icon::Warning);
       EXPECT_EQ(shown.message, "The row typed in u was not written.");
       EXPECT_EQ(shown.explanation, "u DB Error: " + c.reason + "\nThe row waits on its line as typed.");
       EXPECT_TRUE(StatusShows(c.reason));
-      ASSERT_EQ(grid().ListCount(), 2);
+      EXPECT_EQ(grid().ListCount(), 2);
       EXPECT_TRUE(IsUnsaved(1));
       EXPECT_EQ(Column(1), (std::vector<std::string>{"ann", c.typed[1]}));
       EXPECT_EQ(Column(2), (std::vector<std::string>{"first", c.typed[2]}));

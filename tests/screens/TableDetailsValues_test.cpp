@@ -51,10 +51,11 @@ TEST_F(DetailsValuesTest, OpeningACellAndLeavingItWithoutTypingWritesNothing) {
   for (int row = 0; row < 6; ++row) {
     SCOPED_TRACE(row);
     EditCellAt(row, 1);  // left with Return
-    ASSERT_NE(Editor(), nullptr);
+    EXPECT_NE(Editor(), nullptr);
+    if (!Editor()) continue;
     Key(Qt::Key_Return, "\r");
     EditCellAt(row, 1);  // left by a click on another row
-    ASSERT_NE(Editor(), nullptr);
+    EXPECT_NE(Editor(), nullptr);
     ClickCell(grid(), (row + 1) % 6, 0);
     EXPECT_EQ(Editor(), nullptr);
   }
@@ -206,7 +207,8 @@ TEST_F(DetailsValuesTest, ATextStartingWithAByteOrderMarkKeepsItThroughAnEdit) {
   Show("v");
   for (int row : {0, 1}) {
     EditCellAt(row, 1);
-    ASSERT_NE(Editor(), nullptr);
+    EXPECT_NE(Editor(), nullptr) << row;
+    if (!Editor()) continue;
     Key(Qt::Key_End);
     TypeKeys("z");
     Key(Qt::Key_Return, "\r");
@@ -446,9 +448,10 @@ TEST_F(DetailsValuesTest, ATypedTextIsStoredAsTheEngineStoresThatTextInEveryDecl
         EXPECT_EQ(stored(table, name, id + 1), expected);
         if (expected == "refused") {
           // The refused row is taken out again, unwritten.
-          ASSERT_FALSE(dialogs.Messages().empty());
-          EXPECT_EQ(dialogs.Messages().back(), "The row typed in " + std::string(table) + " was not written.");
-          EXPECT_EQ(dialogs.Shown().back().explanation.rfind(std::string(table) + " DB Error: 19: cannot store", 0), 0u);
+          const std::string told = dialogs.Messages().empty() ? "" : dialogs.Messages().back();
+          EXPECT_EQ(told, "The row typed in " + std::string(table) + " was not written.");
+          const std::string why = dialogs.Shown().empty() ? "" : dialogs.Shown().back().explanation;
+          EXPECT_EQ(why.rfind(std::string(table) + " DB Error: 19: cannot store", 0), 0u) << why;
           grid().ListIndex(grid().LastIndex());
           page().DataActionBar().RemoveButtonPressed();
         } else {

@@ -216,8 +216,8 @@ TEST_F(DetailsWriteEffectsTest, TheGridHoldsTheFilesRowsAfterAnInsertOrACellEdit
         const bool rowWaits = told && c.write == Write::Insert;
         EXPECT_EQ(grid().ListCount(), int(Sorted(stored).size()) + (rowWaits ? 1 : 0)) << name;
         if (rowWaits) {
-          ASSERT_EQ(responder.Shown().size(), 1u) << name;
-          const DialogRequest& shown = responder.Shown()[0];
+          EXPECT_EQ(responder.Shown().size(), 1u) << name;
+          const DialogRequest shown = responder.Shown().empty() ? DialogRequest() : responder.Shown()[0];
           EXPECT_EQ(shown.message + (shown.explanation.empty() ? "" : "\n" + shown.explanation), c.told) << name;
           EXPECT_EQ(grid().RowTag(grid().LastIndex()).Type(), Variant::TypeObject) << name << ": the typed row waits";
         } else if (told) {
@@ -369,7 +369,8 @@ TEST_F(DetailsWriteEffectsTest, RowsATriggerAddsShowOnlyWhereThePagesQueryGivesT
       page().LimitRowsCheck().Value(*c.limit != 0);
       page().RowLimitField().Text(c.limit);
       page().LoadDataButton().Push();
-      ASSERT_EQ(lines(), queried(c.query)) << "the rows before the write";
+      EXPECT_EQ(lines(), queried(c.query)) << "the rows before the write";
+      if (lines() != queried(c.query)) continue;
       DialogResponder responder;
       const std::string typed = c.typed ? c.typed : c.write == Write::Insert ? "fruit: fig" : "fruit: quince";
       const std::string key = c.write == Write::Insert ? "6" : grid().Cell(c.line, 0);

@@ -160,15 +160,19 @@ TEST_F(SettingsTest, ADamagedSettingsFileIsSetAsideAndTheStartGoesOnWithANewOne)
     } else {
       auto db = std::make_shared<SQLiteDatabase>();
       db->DatabaseFile(FolderItem::Create(mSettingsPath));
-      ASSERT_TRUE(db->CreateDatabaseFile());
-      db->SQLExecuteScript(c.sql);
-      ASSERT_FALSE(db->Error()) << db->ErrorMessage();
+      const bool made = db->CreateDatabaseFile();
+      EXPECT_TRUE(made);
+      if (made) db->SQLExecuteScript(c.sql);
+      EXPECT_FALSE(db->Error()) << db->ErrorMessage();
+      if (!made || db->Error()) continue;
       db->Commit();
     }
     const std::string before = TempFolder::Read(mSettingsPath);
     const size_t shown = mDialogs.Messages().size();
 
-    ASSERT_EQ(Start().State, Health::Usable);
+    const bool started = Start().State == Health::Usable;
+    EXPECT_TRUE(started);
+    if (!started) continue;
     EXPECT_EQ(mDialogs.Messages().size() - shown, c.messages);
     EXPECT_EQ(TempFolder::Read(aside), before) << "the old file is kept, unchanged, beside the new one";
     auto db = OpenSettings();
@@ -306,24 +310,27 @@ TEST_F(SettingsTest, AnotherCopyOfTheProgramWritingForAMomentNeitherStopsTheStar
   };
   for (const Case& c : {Case{"DELETE", false}, Case{"WAL", false}, Case{"WAL", true}}) {
     SCOPED_TRACE(std::string(c.journal) + (c.recordWhileLocked ? ", recording" : ", starting"));
-    ASSERT_EQ(Start().State, Health::Usable);
-    DBConnection::SetDefault(nullptr);
-    DBObject::SetFactory(nullptr);
-    {
-      auto db = OpenSettings();
-      db->SQLExecute(std::string("PRAGMA journal_mode = ") + c.journal);
-      ASSERT_FALSE(db->Error()) << db->ErrorMessage();
-    }
-    if (c.recordWhileLocked) { ASSERT_EQ(Start().State, Health::Usable); }
-    const pid_t other = WriteInAnotherProcessFor(mSettingsPath, 300);
-    ASSERT_GT(other, 0);
-    if (!c.recordWhileLocked) { EXPECT_EQ(Start().State, Health::Usable); }
-    EXPECT_GT(SettingsDatabase::AddToDatabaseInfo(UserFile("Shop.sqlite")), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(other, &status, 0), other);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_TRUE(mDialogs.Messages().empty());
-    EXPECT_EQ(Number(OpenSettings(), "SELECT count(*) FROM DatabaseInfo WHERE Name = 'Shop.sqlite'"), 1);
+    // A case that cannot go on ends here alone; the next starts afresh.
+    [&] {
+      ASSERT_EQ(Start().State, Health::Usable);
+      DBConnection::SetDefault(nullptr);
+      DBObject::SetFactory(nullptr);
+      {
+        auto db = OpenSettings();
+        db->SQLExecute(std::string("PRAGMA journal_mode = ") + c.journal);
+        ASSERT_FALSE(db->Error()) << db->ErrorMessage();
+      }
+      if (c.recordWhileLocked) { ASSERT_EQ(Start().State, Health::Usable); }
+      const pid_t other = WriteInAnotherProcessFor(mSettingsPath, 300);
+      ASSERT_GT(other, 0);
+      if (!c.recordWhileLocked) { EXPECT_EQ(Start().State, Health::Usable); }
+      EXPECT_GT(SettingsDatabase::AddToDatabaseInfo(UserFile("Shop.sqlite")), 0);
+      int status = 0;
+      ASSERT_EQ(waitpid(other, &status, 0), other);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      EXPECT_TRUE(mDialogs.Messages().empty());
+      EXPECT_EQ(Number(OpenSettings(), "SELECT count(*) FROM DatabaseInfo WHERE Name = 'Shop.sqlite'"), 1);
+    }();
     DBConnection::SetDefault(nullptr);
     DBObject::SetFactory(nullptr);
   }
@@ -393,7 +400,7 @@ TEST_F(SettingsTest, CopiesOfTheProgramStartingTogetherOnANewFolderAllStartWitho
     const auto folder = std::filesystem::path(data) / DBConnection::GetAppFolderName();
     auto db = std::make_shared<SQLiteDatabase>();
     db->DatabaseFile(FolderItem::Create((folder / "Orvane Lite.sqlite").string()));
-    ASSERT_TRUE(db->Connect());
+    EXPECT_TRUE(db->Connect());
     EXPECT_EQ(Number(db, "PRAGMA user_version"), 1);
     EXPECT_EQ(TableCount(db), 3);
     EXPECT_FALSE(std::filesystem::exists(folder / "Orvane Lite (damaged).sqlite"));
@@ -425,10 +432,12 @@ TEST_F(SettingsTest, AFolderWhereNothingCanBeWrittenGivesTheHistoryReadOnlyAndKe
     {
       auto db = OpenSettings();
       auto mode = db->SQLSelect(std::string("PRAGMA journal_mode = ") + c.journal);
-      ASSERT_TRUE(mode && !mode->EOF() && mode->IdxField(1).StringValue() == c.journal);
+      const bool set = mode && !mode->EOF() && mode->IdxField(1).StringValue() == c.journal;
+      EXPECT_TRUE(set) << c.journal;
+      if (!set) continue;
     }
     const std::string before = TempFolder::Read(mSettingsPath);
-    ASSERT_EQ(before.substr(18, 2), std::string(2, c.versions)) << c.journal;
+    EXPECT_EQ(before.substr(18, 2), std::string(2, c.versions)) << c.journal;
     for (auto kind : {ConfinedFolder::Kind::ReadOnly, ConfinedFolder::Kind::Full}) {
       SCOPED_TRACE(std::string(c.journal) + (kind == ConfinedFolder::Kind::ReadOnly ? ", read-only folder" : ", full disk"));
       auto seen = ConfinedFolder::Run(folder, kind, [&] {
@@ -472,49 +481,52 @@ TEST_F(SettingsTest, ASettingsFileWhoseRowsCannotBeReadIsSetAsideWholeAndNoQuery
   const std::string aside = std::filesystem::path(mSettingsPath).parent_path() / "Orvane Lite (damaged).sqlite";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.table);
-    std::filesystem::remove_all(std::filesystem::path(mSettingsPath).parent_path());
-    ASSERT_EQ(Start().State, Health::Usable);
-    auto shop = UserFile("Shop.sqlite");
-    const int32_t shopID = SettingsDatabase::AddToDatabaseInfo(shop);
-    ASSERT_TRUE(SettingsDatabase::WriteTabs(shopID, {{"Database", "Database", false}, {"Items", "Table", true}}));
-    CloseSettings();
-    ASSERT_TRUE(StaleLog::RestoreAnOlderCopyBesideANewerLog(mSettingsPath, c.table, c.row));
-    const std::string file = TempFolder::Read(mSettingsPath), log = TempFolder::Read(mSettingsPath + "-wal");
-    {
-      SQLiteDatabase reader;  // read-only: its close copies no log into the file
-      reader.DatabaseFile(FolderItem::Create(mSettingsPath));
-      ASSERT_TRUE(reader.ConnectReadOnly());
-      auto check = reader.SQLSelect("PRAGMA quick_check");
-      ASSERT_FALSE(check && !check->EOF() && check->IdxField(1).StringValue() == "ok") << "the fixture made no damage";
-    }
+    // A case that cannot go on ends here alone; the settings are closed for the next.
+    [&] {
+      std::filesystem::remove_all(std::filesystem::path(mSettingsPath).parent_path());
+      ASSERT_EQ(Start().State, Health::Usable);
+      auto shop = UserFile("Shop.sqlite");
+      const int32_t shopID = SettingsDatabase::AddToDatabaseInfo(shop);
+      ASSERT_TRUE(SettingsDatabase::WriteTabs(shopID, {{"Database", "Database", false}, {"Items", "Table", true}}));
+      CloseSettings();
+      ASSERT_TRUE(StaleLog::RestoreAnOlderCopyBesideANewerLog(mSettingsPath, c.table, c.row));
+      const std::string file = TempFolder::Read(mSettingsPath), log = TempFolder::Read(mSettingsPath + "-wal");
+      {
+        SQLiteDatabase reader;  // read-only: its close copies no log into the file
+        reader.DatabaseFile(FolderItem::Create(mSettingsPath));
+        ASSERT_TRUE(reader.ConnectReadOnly());
+        auto check = reader.SQLSelect("PRAGMA quick_check");
+        ASSERT_FALSE(check && !check->EOF() && check->IdxField(1).StringValue() == "ok") << "the fixture made no damage";
+      }
 
-    ASSERT_EQ(Start().State, Health::Usable) << "it opens";
-    const auto recent = RecentPaths();
-    const auto tabs = SettingsDatabase::ReadTabs(SettingsDatabase::DatabaseID(shop));
-    const int32_t recorded = SettingsDatabase::AddToDatabaseInfo(UserFile("New.sqlite"));
-    const bool tabsWritten = SettingsDatabase::WriteTabs(recorded, {{"Database", "Database", true}});
-    if (c.replacedAtStart) {
-      // A new file took its place at once: it remembers from now on.
-      EXPECT_TRUE(recent.empty());
-      EXPECT_GT(recorded, 0);
-      EXPECT_TRUE(tabsWritten);
-      EXPECT_EQ(Number(OpenSettings(), "SELECT count(*) FROM DatabaseInfo WHERE Name = 'New.sqlite'"), 1);
-    } else {
-      EXPECT_EQ(recent, (std::vector<std::string>{shop->NativePath()}));
-      EXPECT_TRUE(tabs.empty());
-      EXPECT_FALSE(SettingsDatabase::RecordsHistory());
-      EXPECT_EQ(recorded, 0);
-      EXPECT_FALSE(tabsWritten);
-    }
-    // Kept beside, byte for byte, with its log.
-    EXPECT_TRUE(TempFolder::Read(aside) == file);
-    EXPECT_TRUE(TempFolder::Read(aside + "-wal") == log);
-    // The next start has a sound file.
-    CloseSettings();
-    ASSERT_EQ(Start().State, Health::Usable);
-    auto check = OpenSettings()->SQLSelect("PRAGMA quick_check");
-    ASSERT_TRUE(check && !check->EOF());
-    EXPECT_EQ(check->IdxField(1).StringValue(), "ok");
+      ASSERT_EQ(Start().State, Health::Usable) << "it opens";
+      const auto recent = RecentPaths();
+      const auto tabs = SettingsDatabase::ReadTabs(SettingsDatabase::DatabaseID(shop));
+      const int32_t recorded = SettingsDatabase::AddToDatabaseInfo(UserFile("New.sqlite"));
+      const bool tabsWritten = SettingsDatabase::WriteTabs(recorded, {{"Database", "Database", true}});
+      if (c.replacedAtStart) {
+        // A new file took its place at once: it remembers from now on.
+        EXPECT_TRUE(recent.empty());
+        EXPECT_GT(recorded, 0);
+        EXPECT_TRUE(tabsWritten);
+        EXPECT_EQ(Number(OpenSettings(), "SELECT count(*) FROM DatabaseInfo WHERE Name = 'New.sqlite'"), 1);
+      } else {
+        EXPECT_EQ(recent, (std::vector<std::string>{shop->NativePath()}));
+        EXPECT_TRUE(tabs.empty());
+        EXPECT_FALSE(SettingsDatabase::RecordsHistory());
+        EXPECT_EQ(recorded, 0);
+        EXPECT_FALSE(tabsWritten);
+      }
+      // Kept beside, byte for byte, with its log.
+      EXPECT_TRUE(TempFolder::Read(aside) == file);
+      EXPECT_TRUE(TempFolder::Read(aside + "-wal") == log);
+      // The next start has a sound file.
+      CloseSettings();
+      ASSERT_EQ(Start().State, Health::Usable);
+      auto check = OpenSettings()->SQLSelect("PRAGMA quick_check");
+      ASSERT_TRUE(check && !check->EOF());
+      EXPECT_EQ(check->IdxField(1).StringValue(), "ok");
+    }();
     CloseSettings();
   }
 }

@@ -1,6 +1,7 @@
 #include "support/ChildRun.h"
 
 #include <cerrno>
+#include <exception>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,13 +23,24 @@ std::optional<std::string> Run(const std::function<bool()>& become, const std::f
   if (child == 0) {
     ::close(report[0]);
     if (!become()) ::_exit(kCannotBecome);
-    const std::string text = body();
+    // An exception must not leave the child to run the rest of the tests as a second copy.
+    std::string text;
+    int code = 0;
+    try {
+      text = body();
+    } catch (const std::exception& e) {
+      text = std::string("an exception: ") + e.what();
+      code = 1;
+    } catch (...) {
+      text = "an exception";
+      code = 1;
+    }
     for (size_t written = 0; written < text.size();) {
       const ssize_t n = ::write(report[1], text.data() + written, text.size() - written);
       if (n <= 0) break;
       written += size_t(n);
     }
-    ::_exit(0);
+    ::_exit(code);
   }
   ::close(report[1]);
   std::string text;

@@ -10,7 +10,7 @@ namespace ChildRun {
 
 // Runs become and then body in a child process; answers the text body answered, or nullopt when
 // the child could not be made or become answered false. A child that ends any other way than
-// from body answers "the child ended abnormally: " with what it wrote.
+// from body (an exception from body too) answers "the child ended abnormally: " with what it wrote.
 std::optional<std::string> Run(const std::function<bool()>& become, const std::function<std::string()>& body);
 
 }  // namespace ChildRun

@@ -136,7 +136,7 @@ TEST_F(UpdaterWindowTest, ProgressFollowsTheAnnouncedLengthAndStaysAtZeroWithout
       arrived = received;
     };
     PressDownload(*w);
-    ASSERT_TRUE(WaitUntil([&] { return arrived == int64_t(installer.size() / 2); })) << arrived;
+    EXPECT_TRUE(WaitUntil([&] { return arrived == int64_t(installer.size() / 2); })) << arrived;
     EXPECT_EQ(w->DownloadProgress.Value(), announced ? 50 : 0);
     UiEvents::Key(w->NativeWidget(), Qt::Key_Escape);  // the cancel key
     EXPECT_TRUE(w->IsClosed());
@@ -157,7 +157,7 @@ TEST_F(UpdaterWindowTest, AFailedStatusOrAWrongChecksumLeavesNothingAndOpensNoth
   for (const Case& c : cases) {
     auto w = Make(c.url, c.sha);
     PressDownload(*w);
-    ASSERT_TRUE(WaitUntil([&] { return w->DownloadLabel.Text() == c.message; })) << c.name;
+    EXPECT_TRUE(WaitUntil([&] { return w->DownloadLabel.Text() == c.message; })) << c.name;
     EXPECT_EQ(downloads.EntryCount(), 0u) << c.name;
     EXPECT_FALSE(w->OKCancelControl1.ActionButtonEnabled()) << c.name;  // only Cancel remains
     EXPECT_FALSE(w->IsClosed()) << c.name;
@@ -181,7 +181,7 @@ TEST_F(UpdaterWindowTest, ATransferErrorResetsTheProgressAndDownloadCanBeTriedAg
                           "https://127.0.0.1:" + std::to_string(closedPort) + "/Download/orvane.deb"}) {
     auto w = Make(url, sha);
     PressDownload(*w);
-    ASSERT_TRUE(WaitUntil([&] { return w->OKCancelControl1.ActionButtonEnabled(); })) << url;
+    EXPECT_TRUE(WaitUntil([&] { return w->OKCancelControl1.ActionButtonEnabled(); })) << url;
     EXPECT_EQ(w->DownloadLabel.Text().substr(0, 21), "The download failed: ") << url;
     EXPECT_EQ(w->DownloadProgress.Value(), 0) << url;
     EXPECT_EQ(downloads.EntryCount(), 0u) << url;
@@ -229,7 +229,7 @@ TEST_F(UpdaterWindowTest, ADownloadPastItsLengthTooSlowOrOffTheServerStopsLeaves
     w->DownloadSocket.StallSeconds = 2;
     w->DownloadSocket.StallBytes = 1 << 10;
     PressDownload(*w);
-    ASSERT_TRUE(WaitUntil([&] { return w->OKCancelControl1.ActionButtonEnabled(); })) << c.name;
+    EXPECT_TRUE(WaitUntil([&] { return w->OKCancelControl1.ActionButtonEnabled(); })) << c.name;
     EXPECT_EQ(w->DownloadLabel.Text(), c.message) << c.name;
     EXPECT_EQ(w->DownloadProgress.Value(), 0) << c.name;
     EXPECT_EQ(downloads.EntryCount(), 0u) << c.name;
@@ -257,7 +257,7 @@ TEST_F(UpdaterWindowTest, CancelTheCancelKeyOrTheCloseBoxDuringADownloadLeaveNot
   for (auto& [name, stop] : ways) {
     auto w = MakeForInstaller();
     PressDownload(*w);
-    ASSERT_TRUE(WaitUntil([&] { return !DownloadedFile().empty(); })) << name;
+    EXPECT_TRUE(WaitUntil([&] { return !DownloadedFile().empty(); })) << name;
     stop(*w);
     EXPECT_TRUE(w->IsClosed()) << name;
     EXPECT_FALSE(w->DownloadSocket.IsConnected()) << name;

@@ -90,8 +90,10 @@ TEST_F(VersionCheckerTest, OnlyTheBuildNumberDecides) {
     Publish(Description(Entry("Orvane", c.major, c.build, Installer(), sha)));
     log.clear();
     Check(false);
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0].substr(0, c.outcome.size()), c.outcome) << c.major << "." << c.build;
+    EXPECT_EQ(log.size(), 1u) << c.major << "." << c.build;
+    if (!log.empty()) {
+      EXPECT_EQ(log[0].substr(0, c.outcome.size()), c.outcome) << c.major << "." << c.build;
+    }
     log.clear();
     Check(true);
     EXPECT_EQ(log.empty(), c.outcome == upToDate) << c.major << "." << c.build;
@@ -184,11 +186,12 @@ TEST_F(VersionCheckerTest, FailuresSayUnableToCheckWhenAskedForAndNothingWhenSil
       checker->CheckForNewVersion(silent);
       std::weak_ptr<RecordingChecker> running = checker;
       checker.reset();
-      ASSERT_TRUE(WaitUntil([&] { return running.expired(); }));
+      EXPECT_TRUE(WaitUntil([&] { return running.expired(); })) << c.name;
       if (silent) {
         EXPECT_TRUE(log.empty()) << c.name;
       } else {
-        ASSERT_EQ(log.size(), 1u) << c.name;
+        EXPECT_EQ(log.size(), 1u) << c.name;
+        if (log.empty()) continue;
         std::string expected = "message Unable to check for updates. | " + c.reason;
         EXPECT_EQ(log[0].substr(0, expected.size()), expected) << c.name << ": " << log[0];
       }
@@ -253,7 +256,8 @@ TEST_F(VersionCheckerTest, CancelLetsASilentCheckGoAlsoWhenItsFailureWasNeverDel
     checker->CheckForNewVersion(true);
     std::weak_ptr<RecordingChecker> running = checker;
     checker.reset();
-    ASSERT_FALSE(running.expired()) << address;  // it holds itself while it runs
+    EXPECT_FALSE(running.expired()) << address;  // it holds itself while it runs
+    if (running.expired()) continue;
     running.lock()->Cancel();
     EXPECT_TRUE(running.expired()) << address;
   }

@@ -246,7 +246,8 @@ TEST_F(MainWindowFailuresTest, ASchemaExportOrSqlSaveThatFailsAnywhereIsToldAndL
     prepare();
     run();
     written = TempFolder::Read(target);
-    ASSERT_NE(written, "the old file") << c.name;
+    EXPECT_NE(written, "the old file") << c.name;
+    if (written == "the old file") continue;
 
     const int points = FailureWalk::Files(
         {.prepare = prepare,

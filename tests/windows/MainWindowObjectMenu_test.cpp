@@ -127,7 +127,8 @@ TEST_F(MainWindowObjectMenuTest, ANewTableFromTheDesignerIsSelectedAndShown) {
     EXPECT_EQ(SelectedItems(w), Texts{name});
     EXPECT_EQ(w.Tabs().caption(w.Tabs().value()), name);
     auto page = std::dynamic_pointer_cast<TableDetailsScreen>(w.Tabs().Screen(w.Tabs().value()));
-    ASSERT_TRUE(page);
+    EXPECT_TRUE(page) << name;
+    if (!page) continue;
     EXPECT_EQ(page->Table()->Name, name);
   }
   EXPECT_EQ(w.Tabs().tabCount(), 5);

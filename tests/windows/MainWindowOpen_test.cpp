@@ -162,16 +162,18 @@ TEST_F(MainWindowOpenTest, AFileThatCannotBeOpenedIsReportedAndRecordedNowhere) 
   for (const auto& c : cases) {
     DialogResponder responder;
     mApp.OpenDocument(FolderItem::Create(c.path));
-    ASSERT_EQ(responder.Shown().size(), 1u) << c.path;
-    EXPECT_EQ(responder.Shown()[0].kind, DialogRequest::Kind::MessageDialog);
-    EXPECT_EQ(responder.Shown()[0].message, c.message);
-    EXPECT_EQ(responder.Shown()[0].explanation, c.explanation);
+    EXPECT_EQ(responder.Shown().size(), 1u) << c.path;
+    const DialogRequest told = responder.Shown().empty() ? DialogRequest() : responder.Shown()[0];
+    EXPECT_EQ(told.kind, DialogRequest::Kind::MessageDialog);
+    EXPECT_EQ(told.message, c.message);
+    EXPECT_EQ(told.explanation, c.explanation);
     // No window, nothing recorded; the chooser shows in the window's place.
     EXPECT_TRUE(WindowsOf<MainWindow>().empty()) << c.path;
     EXPECT_TRUE(RecordedPaths().empty()) << c.path;
     EXPECT_TRUE(EntryTexts(FileOpenRecent()).empty()) << c.path;
     auto choosers = WindowsOf<StartupWindow>();
-    ASSERT_EQ(choosers.size(), 1u);
+    EXPECT_EQ(choosers.size(), 1u) << c.path;
+    if (choosers.empty()) continue;
     EXPECT_TRUE(choosers[0]->Visible());
     choosers[0]->Hide();
   }
@@ -259,7 +261,8 @@ TEST_F(MainWindowOpenTest, TheToolbarShowsTextUnderIconsAndEnablesWithTheFileAnd
     if (item->Style() != ToolButton::PushButton) continue;
     captions.push_back(item->Caption());
     if (item->Enabled()) enabled.push_back(item->Name());
-    ASSERT_NE(item->NativeAction(), nullptr);
+    EXPECT_NE(item->NativeAction(), nullptr) << item->Name();
+    if (!item->NativeAction()) continue;
     EXPECT_FALSE(item->NativeAction()->icon().isNull()) << item->Name();
     EXPECT_EQ(item->NativeAction()->text().toStdString(), item->Caption());
   }

@@ -8,6 +8,9 @@
 // second connection.
 #include "DetailsPageTesting.h"
 
+#include "framework/Timer.h"
+#include "support/Wait.h"
+
 #include <memory>
 
 namespace {
@@ -220,29 +223,34 @@ TEST_F(RefusedEditsTest, AnSqlPageLeftAtOnceLeavesTheKeysToTheCellEditedNext) {
   for (Shown how : {Shown::NewPageFromTheToolbar, Shown::ItsTabClicked}) {
     SCOPED_TRACE(how == Shown::NewPageFromTheToolbar ? "a new SQL page" : "an SQL page's tab clicked");
     MainWindow& w = OpenOwnFile(kFile, true);
-    auto page = OpenPage(w, "items");
-    ASSERT_TRUE(page);
-    w.WinToolbar().SQLEditorButton->Push();
-    auto sql = std::dynamic_pointer_cast<SQLEditorScreen>(w.Tabs().Screen(w.Tabs().value()));
-    ASSERT_TRUE(sql);
-    if (how == Shown::ItsTabClicked) {
+    // A case that cannot go on ends here alone; its window closes for the next.
+    [&] {
+      auto page = OpenPage(w, "items");
+      ASSERT_TRUE(page);
+      w.WinToolbar().SQLEditorButton->Push();
+      auto sql = std::dynamic_pointer_cast<SQLEditorScreen>(w.Tabs().Screen(w.Tabs().value()));
+      ASSERT_TRUE(sql);
+      // The SQL page's moment has come once its focus timer has fired.
+      auto momentPassed = [&] { return WaitUntil([&] { return sql->SetFocusTimer().Mode() == Timer::ModeOff; }); };
+      if (how == Shown::ItsTabClicked) {
+        ClickTab(w, TabIndex(w, "items"));
+        EXPECT_TRUE(momentPassed());
+        ClickTab(w, TabIndex(w, "SQL Editor 1"));
+      }
       ClickTab(w, TabIndex(w, "items"));
-      QTest::qWait(400);
-      ClickTab(w, TabIndex(w, "SQL Editor 1"));
-    }
-    ClickTab(w, TabIndex(w, "items"));
-    DoubleClickCell(*page, 0, 1);
-    ASSERT_TRUE(CellEditor(*page));
-    CellEditor(*page)->selectAll();
-    QTest::keyClicks(CellEditor(*page), "Z7");
-    QTest::qWait(400);  // past the SQL page's moment
-    ASSERT_TRUE(CellEditor(*page)) << "the edit is still open";
-    EXPECT_TRUE(CellEditor(*page)->hasFocus()) << "the keys go to the cell";
-    QTest::keyClicks(CellEditor(*page), "X");
-    QTest::keyClick(CellEditor(*page), Qt::Key_Return);
-    UiEvents::Process();
-    EXPECT_EQ(Stored("items"), "1|Z7X|5|1,2|B2|7|1");
-    EXPECT_EQ(sql->SQLCommand(), "");
+      DoubleClickCell(*page, 0, 1);
+      ASSERT_TRUE(CellEditor(*page));
+      CellEditor(*page)->selectAll();
+      QTest::keyClicks(CellEditor(*page), "Z7");
+      EXPECT_TRUE(momentPassed());
+      ASSERT_TRUE(CellEditor(*page)) << "the edit is still open";
+      EXPECT_TRUE(CellEditor(*page)->hasFocus()) << "the keys go to the cell";
+      QTest::keyClicks(CellEditor(*page), "X");
+      QTest::keyClick(CellEditor(*page), Qt::Key_Return);
+      UiEvents::Process();
+      EXPECT_EQ(Stored("items"), "1|Z7X|5|1,2|B2|7|1");
+      EXPECT_EQ(sql->SQLCommand(), "");
+    }();
     CloseWindow(w);
     EXPECT_EQ(Stored("items"), "1|Z7X|5|1,2|B2|7|1");
   }

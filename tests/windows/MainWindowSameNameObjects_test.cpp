@@ -91,31 +91,34 @@ TEST_F(SameNameObjectsTest, TheDetailsPageKeepsToTheFilesTable) {
     for (bool autoCommit : {true, false}) {
       SCOPED_TRACE(std::string(shadow.what) + (autoCommit ? ", automatic commit" : ", no automatic commit"));
       MainWindow& w = OpenNewFile(autoCommit);
-      auto tags = OpenPage(w, "tags");
-      ASSERT_TRUE(tags);
-      MakeShadow(w, shadow);
-      w.Tabs().value(1);
-      EXPECT_EQ(Shown(*tags), "a|old,b|kept") << "the page followed the run to the file's table";
-      tags->LoadDataButton().Push();
-      EXPECT_EQ(Shown(*tags), "a|old,b|kept");
-      ASSERT_EQ(tags->IndexList().ListCount(), 1);
-      EXPECT_EQ(tags->IndexList().Cell(0, 0) + ":" + tags->IndexList().Cell(0, 2), "tags_name:name");
+      // A case that cannot go on ends here alone; its window closes for the next.
+      [&] {
+        auto tags = OpenPage(w, "tags");
+        ASSERT_TRUE(tags);
+        MakeShadow(w, shadow);
+        w.Tabs().value(1);
+        EXPECT_EQ(Shown(*tags), "a|old,b|kept") << "the page followed the run to the file's table";
+        tags->LoadDataButton().Push();
+        EXPECT_EQ(Shown(*tags), "a|old,b|kept");
+        ASSERT_EQ(tags->IndexList().ListCount(), 1);
+        EXPECT_EQ(tags->IndexList().Cell(0, 0) + ":" + tags->IndexList().Cell(0, 2), "tags_name:name");
 
-      TypeNewRow(*tags, {"z", "typed"});
-      w.WinToolbar().CommitButton->Push();
-      EXPECT_EQ(StoredTags(), "a|old,b|kept,z|typed");
-      EXPECT_EQ(InFile("SELECT added FROM counts"), "1");
+        TypeNewRow(*tags, {"z", "typed"});
+        w.WinToolbar().CommitButton->Push();
+        EXPECT_EQ(StoredTags(), "a|old,b|kept,z|typed");
+        EXPECT_EQ(InFile("SELECT added FROM counts"), "1");
 
-      DoubleClickCell(*tags, 0, 1);
-      ASSERT_TRUE(CellEditor(*tags));
-      CellEditor(*tags)->setText("edited");
-      UiEvents::Key(CellEditor(*tags), Qt::Key_Return, {}, "\r");
-      UiEvents::Process();
-      DeleteRow(*tags, 1);
-      EXPECT_TRUE(Command("SQLCommit"));
-      EXPECT_EQ(StoredTags(), "a|edited,z|typed");
-      EXPECT_EQ(Shown(*tags), "a|edited,z|typed");
-      EXPECT_EQ(ShadowHolds(w, shadow), shadow.expected) << "the other table is untouched";
+        DoubleClickCell(*tags, 0, 1);
+        ASSERT_TRUE(CellEditor(*tags));
+        CellEditor(*tags)->setText("edited");
+        UiEvents::Key(CellEditor(*tags), Qt::Key_Return, {}, "\r");
+        UiEvents::Process();
+        DeleteRow(*tags, 1);
+        EXPECT_TRUE(Command("SQLCommit"));
+        EXPECT_EQ(StoredTags(), "a|edited,z|typed");
+        EXPECT_EQ(Shown(*tags), "a|edited,z|typed");
+        EXPECT_EQ(ShadowHolds(w, shadow), shadow.expected) << "the other table is untouched";
+      }();
 
       CloseWindow(w);
       EXPECT_EQ(StoredTags(), "a|edited,z|typed");

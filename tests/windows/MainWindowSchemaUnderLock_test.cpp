@@ -103,7 +103,8 @@ TEST_F(SchemaUnderLockTest, ASchemaReadUnderAnotherProgramsLockIsToldAndChangesN
   for (const Action& action : actions) {
     SCOPED_TRACE(action.what);
     OtherProgram other(path, "ROLLBACK");
-    ASSERT_TRUE(other.Locked());
+    EXPECT_TRUE(other.Locked());
+    if (!other.Locked()) continue;
     {
       DialogResponder responder;
       action.run();

@@ -61,7 +61,7 @@ TEST_F(StatusLineTest, EachTabShowsItsOwnLastMessageAndRowCount) {
   } steps[] = {{1, "25 rows"}, {0, ""}, {2, "3 rows"}, {1, "25 rows"}};
   for (const Step& s : steps) {
     ClickTab(w, s.tab);
-    ASSERT_EQ(w.Tabs().value(), s.tab);
+    EXPECT_EQ(w.Tabs().value(), s.tab);
     EXPECT_TRUE(StatusShows(w, s.shows)) << "tab " << s.tab;
   }
 

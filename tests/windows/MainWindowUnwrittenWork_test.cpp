@@ -40,7 +40,10 @@ TEST_F(UnwrittenWorkTest, ATypedRowFollowsItsTableToItsNewName) {
         SCOPED_TRACE(std::string(c.sql) + (autoCommit ? ", automatic commit" : "") + (commit ? ", Commit" : ", Rollback"));
         MainWindow& w = OpenNewFile(autoCommit);
         auto tags = OpenPage(w, "tags");
-        ASSERT_TRUE(tags);
+        if (!tags) {
+          CloseWindow(w);
+          continue;
+        }
         TypeNewRow(*tags, {"z", "typed"});
 
         RunInSqlPage(w, c.sql);
@@ -48,7 +51,7 @@ TEST_F(UnwrittenWorkTest, ATypedRowFollowsItsTableToItsNewName) {
         const std::string newName = c.newName;
         EXPECT_EQ(w.SqliteDB()->InTransaction(), !committed);
         EXPECT_EQ(w.Tabs().caption(1), newName);
-        ASSERT_EQ(tags->Table()->Name, newName);
+        EXPECT_EQ(tags->Table()->Name, newName);
         EXPECT_EQ(Shown(*tags), "a|old,b|kept,c|third,z|typed") << "the row waits, the last, with its text";
         EXPECT_EQ(Stored("counts", "added"), "0") << "nothing was inserted";
         EXPECT_TRUE(StatusShows(w, committed ? "The row typed in " + newName +
@@ -89,7 +92,10 @@ TEST_F(UnwrittenWorkTest, ARenameUndoneWithItsFailedRunLeavesThePageOnItsTable) 
     SCOPED_TRACE(workWaiting ? "inside work left waiting" : "nothing waiting");
     MainWindow& w = OpenNewFile(false);
     auto tags = OpenPage(w, "tags");
-    ASSERT_TRUE(tags);
+    if (!tags) {
+      CloseWindow(w);
+      continue;
+    }
     if (workWaiting) DeleteRow(*tags, 1);
     TypeNewRow(*tags, {"z", "typed"});
 
@@ -100,7 +106,7 @@ TEST_F(UnwrittenWorkTest, ARenameUndoneWithItsFailedRunLeavesThePageOnItsTable) 
         << w.MainStatus().ShownText();
     RunInSqlPage(w, "CREATE TABLE labels (name TEXT, note TEXT); COMMIT");
     EXPECT_EQ(w.Tabs().caption(1), "tags");
-    ASSERT_EQ(tags->Table()->Name, "tags");
+    EXPECT_EQ(tags->Table()->Name, "tags");
     const std::string before = workWaiting ? "a|old,c|third" : "a|old,b|kept,c|third";
     EXPECT_EQ(Shown(*tags), before + ",z|typed");
 
@@ -136,7 +142,10 @@ TEST_F(UnwrittenWorkTest, ATypedRowGoesWithItsDroppedTableAndSaysSo) {
     SCOPED_TRACE(std::string(c.how == How::Menu ? "Database > Drop" : c.sql) + (c.autoCommit ? ", automatic commit" : ""));
     MainWindow& w = OpenNewFile(c.autoCommit);
     auto tags = OpenPage(w, "tags");
-    ASSERT_TRUE(tags);
+    if (!tags) {
+      CloseWindow(w);
+      continue;
+    }
     TypeNewRow(*tags, {"z", "typed"});
     DialogResponder responder;  // "Drop table", and whatever is told
 
@@ -199,9 +208,16 @@ TEST_F(UnwrittenWorkTest, ACellEditRefusedAtCommitOrCloseIsToldWhatAndWhy) {
                                     "INSERT INTO items VALUES ('a', 1), ('b', 2);",
                                     autoCommit);
         auto items = OpenPage(w, "items");
-        ASSERT_TRUE(items);
+        if (!items) {
+          CloseWindow(w);
+          continue;
+        }
         DoubleClickCell(*items, 0, 1);
-        ASSERT_TRUE(CellEditor(*items));
+        if (!CellEditor(*items)) {
+          ADD_FAILURE() << "no cell editor";
+          CloseWindow(w);
+          continue;
+        }
         CellEditor(*items)->setText(r.typed);
         if (*r.outside) Outside(mPath).SQLExecute(r.outside);
 
@@ -212,9 +228,9 @@ TEST_F(UnwrittenWorkTest, ACellEditRefusedAtCommitOrCloseIsToldWhatAndWhy) {
           EXPECT_TRUE(Command("SQLCommit"));
         else
           w.Close();
-        ASSERT_EQ(responder.Messages(),
+        EXPECT_EQ(responder.Messages(),
                   std::vector<std::string>{"The change typed into a cell of items (column qty) was not written."});
-        EXPECT_EQ(responder.Shown()[0].explanation, r.why);
+        EXPECT_EQ(responder.Shown().empty() ? "" : responder.Shown()[0].explanation, r.why);
         EXPECT_EQ(Stored("items", "name || '|' || qty"), r.stored);
         if (end == End::Close) {
           EXPECT_TRUE(w.IsClosed()) << "nothing is left to keep the window for";
@@ -263,32 +279,35 @@ TEST_F(UnwrittenWorkTest, TheNotesFitTheStatusLineAtTheDefaultSizeOrAreShownWhol
                                 "INSERT INTO Album (Title) VALUES ('a');"
                                 "CREATE TABLE \"Invoices of the second quarter, corrected\" (Total REAL);",
                                 false);
-    ASSERT_EQ(w.Width(), 773);
-    ASSERT_EQ(w.MainStatus().Width(), 773) << "the window's default size";
-    // One editor is open at a time: a typed row's ends as another page comes to the front, and
-    // the row waits.
-    for (const char* table : c.rowsIn) {
-      auto page = OpenPage(w, table);
-      ASSERT_TRUE(page);
-      TypeNewRow(*page, {"", "typed"});
-    }
-    for (const char* table : c.editsIn) {
-      auto page = OpenPage(w, table);
-      ASSERT_TRUE(page);
-      DoubleClickCell(*page, 0, 1);
-      ASSERT_TRUE(CellEditor(*page));
-      CellEditor(*page)->setText("edited");
-    }
+    // A case that cannot go on ends here alone; its window closes for the next.
+    [&] {
+      ASSERT_EQ(w.Width(), 773);
+      ASSERT_EQ(w.MainStatus().Width(), 773) << "the window's default size";
+      // One editor is open at a time: a typed row's ends as another page comes to the front, and
+      // the row waits.
+      for (const char* table : c.rowsIn) {
+        auto page = OpenPage(w, table);
+        ASSERT_TRUE(page);
+        TypeNewRow(*page, {"", "typed"});
+      }
+      for (const char* table : c.editsIn) {
+        auto page = OpenPage(w, table);
+        ASSERT_TRUE(page);
+        DoubleClickCell(*page, 0, 1);
+        ASSERT_TRUE(CellEditor(*page));
+        CellEditor(*page)->setText("edited");
+      }
 
-    EXPECT_TRUE(Command("SQLRollback"));
-    // Nothing was written before the rollback: it says so after the note, never the bare success.
-    const std::string shown = c.note + " Nothing waited to be rolled back.";
-    EXPECT_EQ(w.MainStatus().ShownText(), shown);
-    EXPECT_TRUE(StatusDrawnAs(w, shown));
-    EXPECT_EQ(w.MainStatus().HelpTag(), c.fits ? "" : shown);
-    if (c.fits) {
-      EXPECT_FALSE(StatusDrawnAs(w, c.note + " Nothing waited to be rolled back!")) << "the pixels show the end";
-    }
+      EXPECT_TRUE(Command("SQLRollback"));
+      // Nothing was written before the rollback: it says so after the note, never the bare success.
+      const std::string shown = c.note + " Nothing waited to be rolled back.";
+      EXPECT_EQ(w.MainStatus().ShownText(), shown);
+      EXPECT_TRUE(StatusDrawnAs(w, shown));
+      EXPECT_EQ(w.MainStatus().HelpTag(), c.fits ? "" : shown);
+      if (c.fits) {
+        EXPECT_FALSE(StatusDrawnAs(w, c.note + " Nothing waited to be rolled back!")) << "the pixels show the end";
+      }
+    }();
     w.Close();
   }
 }
@@ -303,10 +322,16 @@ TEST_F(UnwrittenWorkTest, TwoTablesThatSwapTheirNamesEachKeepTheRowTypedForThem)
                                 "INSERT INTO a VALUES ('first of a', '-'); INSERT INTO b VALUES ('first of b', '-');",
                                 autoCommit);
     auto a = OpenPage(w, "a");
-    ASSERT_TRUE(a);
+    if (!a) {
+      CloseWindow(w);
+      continue;
+    }
     TypeNewRow(*a, {"typed for a", "x"});
     auto b = OpenPage(w, "b");
-    ASSERT_TRUE(b);
+    if (!b) {
+      CloseWindow(w);
+      continue;
+    }
     TypeNewRow(*b, {"typed for b", "y"});
     // The schema as the window compares it: each object's name and text, in name order.
     const char* schemaText =
@@ -354,7 +379,10 @@ TEST_F(UnwrittenWorkTest, ARenameUndoneBackToASavepointLeavesThePageOnItsTableWi
       SCOPED_TRACE(std::string(c.rename) + "; " + c.undo + (workWaiting ? ", inside work left waiting" : ""));
       MainWindow& w = OpenNewFile(false);
       auto tags = OpenPage(w, "tags");
-      ASSERT_TRUE(tags);
+      if (!tags) {
+        CloseWindow(w);
+        continue;
+      }
       if (workWaiting) DeleteRow(*tags, 1);
       TypeNewRow(*tags, {"z", "typed"});
       const std::string before = workWaiting ? "a|old,c|third" : "a|old,b|kept,c|third";
@@ -365,7 +393,7 @@ TEST_F(UnwrittenWorkTest, ARenameUndoneBackToASavepointLeavesThePageOnItsTableWi
         RunInSqlPage(w, c.undo);
       }
       EXPECT_EQ(TabCaptions(w)[1], "tags");
-      ASSERT_EQ(tags->Table()->Name, "tags");
+      EXPECT_EQ(tags->Table()->Name, "tags");
       EXPECT_EQ(Shown(*tags), before + ",z|typed");
 
       DialogResponder responder;
@@ -389,7 +417,10 @@ TEST_F(UnwrittenWorkTest, APageFollowsItsRenamedTableNotANewcomerOnItsRootPage) 
                                 "INSERT INTO x VALUES (1); INSERT INTO a VALUES ('kept', 'row');",
                                 autoCommit);
     auto a = OpenPage(w, "a");
-    ASSERT_TRUE(a);
+    if (!a) {
+      CloseWindow(w);
+      continue;
+    }
     TypeNewRow(*a, {"z", "typed"});
     const std::string root = Scalar(*w.SqliteDB(), "SELECT rootpage FROM sqlite_master WHERE name = 'a'");
 
@@ -397,7 +428,7 @@ TEST_F(UnwrittenWorkTest, APageFollowsItsRenamedTableNotANewcomerOnItsRootPage) 
     EXPECT_EQ(Scalar(*w.SqliteDB(), "SELECT rootpage FROM sqlite_master WHERE name = 'a'"), root)
         << "the newcomer took the root page";
     EXPECT_EQ(w.Tabs().caption(1), "old_a");
-    ASSERT_EQ(a->Table()->Name, "old_a");
+    EXPECT_EQ(a->Table()->Name, "old_a");
     EXPECT_EQ(Shown(*a), "kept|row,z|typed");
 
     w.WinToolbar().CommitButton->Push();
@@ -430,7 +461,10 @@ TEST_F(UnwrittenWorkTest, AKeyTypedIntoANewRowIsWrittenAsTyped) {
                                   "INSERT INTO Genre (Name) VALUES ('Rock'), ('Jazz');",
                                   autoCommit);
       auto genre = OpenPage(w, "Genre");
-      ASSERT_TRUE(genre);
+      if (!genre) {
+        CloseWindow(w);
+        continue;
+      }
       TypeNewRow(*genre, {c.key, "Blues"});
 
       DialogResponder responder;
@@ -466,12 +500,19 @@ TEST_F(UnwrittenWorkTest, TheRenameDialogAndTheTableDesignerTakeATypedRowAndAnOp
                      (typedRow ? ", a typed row" : ", an open edit") + (autoCommit ? ", automatic commit" : ""));
         MainWindow& w = OpenNewFile(autoCommit);
         auto tags = OpenPage(w, "tags");
-        ASSERT_TRUE(tags);
+        if (!tags) {
+          CloseWindow(w);
+          continue;
+        }
         if (typedRow) {
           TypeNewRow(*tags, {"z", "typed"});
         } else {
           DoubleClickCell(*tags, 1, 1);
-          ASSERT_TRUE(CellEditor(*tags));
+          if (!CellEditor(*tags)) {
+            ADD_FAILURE() << "no cell editor";
+            CloseWindow(w);
+            continue;
+          }
           CellEditor(*tags)->setText("edited");
         }
 
@@ -493,7 +534,7 @@ TEST_F(UnwrittenWorkTest, TheRenameDialogAndTheTableDesignerTakeATypedRowAndAnOp
         UiEvents::Process();
         EXPECT_EQ(responder.Messages(), std::vector<std::string>{});
         EXPECT_EQ(TabCaptions(w), (std::vector<std::string>{"Database", "labels"}));
-        ASSERT_EQ(tags->Table()->Name, "labels");
+        EXPECT_EQ(tags->Table()->Name, "labels");
         const std::string typed = typedRow ? "a|old,b|kept,c|third,z|typed" : "a|old,b|edited,c|third";
         EXPECT_EQ(Shown(*tags), typed);
 

@@ -108,7 +108,8 @@ TEST(QuestionsOverTheirWindow, EachQuestionIsCentredOverItsWindowAndWhollyOnTheS
     if (!ended) program.kill();
     const std::string output = QString::fromLocal8Bit(program.readAll()).toStdString();
     EXPECT_TRUE(ended && program.exitCode() == 0) << output;
-    ASSERT_TRUE(question && window) << output;
+    EXPECT_TRUE(question && window) << output;
+    if (!question || !window) continue;
 
     // Centres compared at twice their value, so they stay whole numbers.
     const int questionX = 2 * question->left + question->width, questionY = 2 * question->top + question->height;

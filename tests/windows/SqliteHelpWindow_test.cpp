@@ -230,7 +230,8 @@ TEST_F(HelpWindowTest, APageThatCannotBeHadShowsAShortErrorPageWithTheReason) {
     };
     for (const Case& c : cases) {
       Help().LoadPage(c.page);
-      ASSERT_TRUE(Loaded()) << c.page;
+      EXPECT_TRUE(Loaded()) << c.page;
+      if (View().IsLoading()) continue;
       EXPECT_EQ(View().URL(), c.page);
       EXPECT_TRUE(Shows("The page could not be shown")) << View().Text();
       EXPECT_TRUE(Shows(c.page)) << View().Text();
@@ -270,7 +271,8 @@ TEST_F(HelpWindowTest, APageNestedTooDeeplyShowsItsTextUnderANote) {
     ASSERT_TRUE(Loaded());
     for (const Case& c : cases) {
       Help().LoadPage(c.path);
-      ASSERT_TRUE(Loaded()) << c.path;
+      EXPECT_TRUE(Loaded()) << c.path;
+      if (View().IsLoading()) continue;
       EXPECT_EQ(View().URL(), server.Url(c.path));
       EXPECT_FALSE(Shows("could not be shown")) << c.path;
       EXPECT_EQ(Shows(HTMLViewer::kTooDeepNote), c.tooDeep) << c.path;

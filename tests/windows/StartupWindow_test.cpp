@@ -116,7 +116,8 @@ TEST_F(ChooserTest, TheChooserOffersItsFourWaysAndCancelEscapeAndCloseOnlyHideIt
     };
     for (const Case& c : cases) {
       app.ShowStartupWindow();
-      ASSERT_TRUE(chooser.Visible()) << c.name;
+      EXPECT_TRUE(chooser.Visible()) << c.name;
+      if (!chooser.Visible()) continue;
       c.putAway();
       UiEvents::Process();
       EXPECT_FALSE(chooser.Visible()) << c.name;

@@ -211,7 +211,8 @@ TEST_F(WindowPlacementTest, ADialogOfTheDialogServiceIsCentredOverItsWindow) {
   for (QWidget* parent : std::initializer_list<QWidget*>{w.NativeWidget(), nullptr}) {
     w.NativeWidget()->activateWindow();
     UiEvents::Process();
-    ASSERT_EQ(QApplication::activeWindow(), w.NativeWidget());
+    EXPECT_EQ(QApplication::activeWindow(), w.NativeWidget());
+    if (QApplication::activeWindow() != w.NativeWidget()) continue;
     QDialog dialog(parent);
     dialog.resize(300, 120);
     WindowPlacement::KeepDialogOnScreen(&dialog);

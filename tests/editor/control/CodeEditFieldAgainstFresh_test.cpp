@@ -40,7 +40,7 @@ TEST_F(AgainstFreshTest, ALastLineEmptiedByAnEditIsANewEmptyLine) {
     field.SelStart(at);
     field.SelLength(static_cast<int32_t>(selected.size()));
     field.HandleKeyDown("\x7f");
-    ASSERT_EQ(field.Text(), text.substr(0, static_cast<size_t>(at))) << c.what;
+    EXPECT_EQ(field.Text(), text.substr(0, static_cast<size_t>(at))) << c.what;
     ExpectAsFresh(c.what);
     auto last = field.lines()->getLine(field.lines()->Count() - 1);
     EXPECT_EQ(last->Context, nullptr) << c.what;
@@ -77,12 +77,13 @@ TEST_F(AgainstFreshTest, LinesThePatternsAreHardestOnColourAsPcre2DoesOnTheWhole
   cases.push_back({"a lookahead to the line's end", DefinitionOf({"q(?=.*>>)"}, false), Repeated("q ", 20000) + ">>"});
   cases.push_back({"a pattern with \\K", DefinitionOf({"let\\s+\\K\\w+"}, false), Repeated("let value = 1; ", 20000)});
   for (const Case& c : cases) {
-    ASSERT_TRUE(c.definition) << c.what;
+    EXPECT_TRUE(c.definition) << c.what;
+    if (!c.definition) continue;
     field.SyntaxDefinition(c.definition);
     fresh.SyntaxDefinition(c.definition);
     for (const char* end : {"", "\n"}) {
       Load("SELECT 1;\n" + c.line + end);
-      if (!ExpectAsFresh(c.what + (*end ? ", followed by a line end" : ", the last line"), 15)) return;
+      if (!ExpectAsFresh(c.what + (*end ? ", followed by a line end" : ", the last line"), 15)) break;
     }
   }
 }
@@ -252,12 +253,14 @@ TEST_F(AgainstFreshTest, AnEditWhereverTheHighlighterWaitsEndsAsInAFreshEditor) 
         const std::string what = std::string(scenario.what) + ", " + edit.what + " at slice " + std::to_string(step + 1) +
                                  " (" + places[step] + ")";
         const auto before = run(scenario, static_cast<int>(step) + 1, &edit);
-        ASSERT_EQ(before.back(), places[step]) << what << ": the highlighter goes as it went before";
+        EXPECT_EQ(before.back(), places[step]) << what << ": the highlighter goes as it went before";
+        if (before.back() != places[step]) continue;
         const int32_t caret = field.CaretPos();
         Settle();
         scenario.settled();
         EXPECT_EQ(escaped.text, "") << what;
-        if (!ExpectAsFresh(what, std::min(caret, field.TextLength())) || !escaped.text.empty()) return;
+        escaped.text.clear();
+        ExpectAsFresh(what, std::min(caret, field.TextLength()));
       }
     }
   }

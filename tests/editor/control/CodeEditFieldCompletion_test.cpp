@@ -14,6 +14,7 @@
 #include "framework/Strings.h"
 #include "framework/TextCompare.h"
 #include "framework/Timer.h"
+#include "support/Wait.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -89,6 +90,10 @@ protected:
     field.AutocompleteManual();
     auto popup = field.currentSuggestionWindow;
     EXPECT_TRUE(popup && popup->Visible());
+    // What the window system says of the new pop-up (the offscreen one makes it active) comes
+    // before any key the user can press in it; arriving after the pop-up closed, it would make the
+    // closed pop-up the active window.
+    UiEvents::Process();
     return popup;
   }
   static std::vector<std::string> Rows(SuggestionWindow& popup) {
@@ -198,13 +203,12 @@ TEST_F(CompletionTest, ReturnChoosesTheSelectedRowReplacingEveryTypedCharacterAn
   Key(*popup, Qt::Key_Return);
   EXPECT_EQ(field.Text(), "SELECT * FROM Track.TrackId");
   EXPECT_FALSE(field.currentSuggestionWindow);
-  EXPECT_TRUE(field.HasFocus());
   EXPECT_EQ(popup->Timer1().Mode(), Timer::ModeSingle);
   EXPECT_FALSE(popup->IsClosed()) << "closing waits for the timer";
+  EXPECT_TRUE(WaitUntil([&] { return field.HasFocus(); })) << "the editor has the focus back";
   // The list losing the focus after the choice sends nothing more.
   field.SetFocus();
-  UiEvents::Process(50);
-  EXPECT_TRUE(popup->IsClosed());
+  EXPECT_TRUE(WaitUntil([&] { return popup->IsClosed(); }));
   EXPECT_FALSE(popup->Visible());
   EXPECT_EQ(listener.kinds, (std::map<int64_t, int>{{4, 1}}));
 }
@@ -223,16 +227,17 @@ TEST_F(CompletionTest, SpaceTabAndAClickChooseAndEscapeBackspaceAndDeleteCancelW
       {"Backspace", Qt::Key_Backspace, "", "x s", 1}, {"Delete", Qt::Key_Delete, "", "x s", 1},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     Type("x ", "s");
     auto popup = OpenPopup();
-    ASSERT_TRUE(popup) << c.what;
+    if (!popup) continue;
     WindowListener listener(popup.get());
-    EXPECT_TRUE(Key(*popup, c.qtKey, c.text)) << c.what;
-    EXPECT_EQ(field.Text(), c.want) << c.what;
-    EXPECT_EQ(listener.kinds, (std::map<int64_t, int>{{c.kind, 1}})) << c.what;
-    EXPECT_TRUE(field.HasFocus()) << c.what << ": the editor has the focus back";
-    UiEvents::Process(30);
-    EXPECT_TRUE(popup->IsClosed()) << c.what;
+    EXPECT_TRUE(Key(*popup, c.qtKey, c.text));
+    EXPECT_EQ(field.Text(), c.want);
+    EXPECT_EQ(listener.kinds, (std::map<int64_t, int>{{c.kind, 1}}));
+    // The desktop hands the focus back once the pop-up's window lets it go, a moment later.
+    EXPECT_TRUE(WaitUntil([&] { return field.HasFocus(); })) << "the editor has the focus back";
+    EXPECT_TRUE(WaitUntil([&] { return popup->IsClosed(); }));
   }
 
   // A click takes the clicked row, whichever row was selected.
@@ -245,6 +250,7 @@ TEST_F(CompletionTest, SpaceTabAndAClickChooseAndEscapeBackspaceAndDeleteCancelW
   QWidget* viewport = view->findChild<QWidget*>("qt_scrollarea_viewport");
   UiEvents::Click(viewport ? viewport : view, left + 5, top + height / 2);
   EXPECT_EQ(field.Text(), "x SAVEPOINT");
+  EXPECT_TRUE(WaitUntil([&] { return popup->IsClosed(); }));
 }
 
 TEST_F(CompletionTest, ArrowsStayInTheListAndOtherKeysGoToTheEditorWhichReloadsTheList) {
@@ -271,7 +277,7 @@ TEST_F(CompletionTest, ArrowsStayInTheListAndOtherKeysGoToTheEditorWhichReloadsT
   Key(*popup, Qt::Key_F5);
   EXPECT_EQ(listener.kinds[1], 1);
   EXPECT_FALSE(field.currentSuggestionWindow);
-  EXPECT_TRUE(field.HasFocus());
+  EXPECT_TRUE(WaitUntil([&] { return field.HasFocus(); }));
 }
 
 TEST_F(CompletionTest, AClickOutsideThePopupClosesItAndCancelsWithoutTakingTheFocusBack) {
@@ -305,7 +311,7 @@ TEST_F(CompletionTest, CompletingInsideAWordReplacesExactlyThatWord) {
     EXPECT_EQ(field.CurrentWord()->length(), 5);
     EXPECT_EQ(field.trailingSuggestion, "") << "no inline suggestion inside a line";
     auto popup = OpenPopup();
-    ASSERT_TRUE(popup);
+    if (!popup) continue;
     Key(*popup, Qt::Key_Return);
     EXPECT_EQ(field.Text(), c.want);
   }
@@ -320,7 +326,7 @@ TEST_F(CompletionTest, ACompletionWordKeepsItsOwnLineEnds) {
     SCOPED_TRACE(selected ? "the word selected" : "the word typed");
     Type("SELECT * FROM ", "tw");
     auto popup = OpenPopup();
-    ASSERT_TRUE(popup);
+    if (!popup) continue;
     if (selected) {
       field.SelStart(14);
       field.SelLength(2);

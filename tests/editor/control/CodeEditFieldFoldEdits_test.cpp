@@ -114,7 +114,10 @@ TEST_F(FoldEditsTest, ASecondEditOfTheStartLineWhileTheHighlighterUnfoldsItsBloc
     Load(kBlock);
     field.ToggleLineFold(1);
     Type(LineTextEnd(1), "x");
-    ASSERT_TRUE(RunToWait(LineHighlighter::kFolding, 3)) << c.what;
+    if (!RunToWait(LineHighlighter::kFolding, 3)) {
+      ADD_FAILURE() << c.what << ": the highlighter never waited at the folding";
+      continue;
+    }
     c.edit();
     ExpectFoldsAsFresh(c.what);
   }
@@ -162,9 +165,11 @@ TEST_F(FoldEditsTest, AMarkFoldAllTookFromABlockStartComesBackWhenSomethingClose
   for (const std::string& start : {std::string("BEGIN"), longLine}) {
     const std::string what = std::to_string(start.size()) + " characters";
     Load("SELECT 1;\n" + start + "\nselect 2;\n");
-    ASSERT_TRUE(field.lines()->getLine(1)->isBlockStart) << what;
+    EXPECT_TRUE(field.lines()->getLine(1)->isBlockStart) << what;
+    if (!field.lines()->getLine(1)->isBlockStart) continue;
     field.FoldAllLines();
-    ASSERT_FALSE(field.lines()->getLine(1)->isBlockStart) << what;
+    EXPECT_FALSE(field.lines()->getLine(1)->isBlockStart) << what;
+    if (field.lines()->getLine(1)->isBlockStart) continue;
     PasteOver(field.TextLength(), 0, "END;\n");
     Settle();
     EXPECT_TRUE(field.lines()->getLine(1)->isBlockStart) << what;

@@ -223,7 +223,8 @@ TEST_F(PlaceholderLineTest, ClicksAndDragsLandWhereAWalkFromTheStartPutsThem) {
   int64_t ticks = 0;
   for (size_t from : {size_t(0), size_t(60), runs.size() / 2, runs.size() - 3}) {
     const pl::Run& placeholder = PlaceholderFrom(runs, from);
-    ASSERT_TRUE(placeholder.segment);
+    EXPECT_TRUE(placeholder.segment) << "from run " << from;
+    if (!placeholder.segment) continue;
     const auto scroll = static_cast<int32_t>(std::max(0.0, placeholder.start - 150));
     for (const bool rightHalf : {false, true}) {
       field.changeSelection(0, 0, false);  // which scrolls to the caret

@@ -123,7 +123,8 @@ TEST(ColouringHistory, RandomDefinitionsColourLinesEitherSideOf4096BytesAsPcre2D
     Colouring c;
     c.what = "seed " + std::to_string(seed);
     c.definition = random.Make();
-    ASSERT_TRUE(c.definition) << c.what;
+    EXPECT_TRUE(c.definition) << c.what;
+    if (!c.definition) continue;
     for (size_t bytes : {60, 500, 2000, 3500, 4000, 4090, 4110, 4300, 6000, 9000}) {
       std::string line;
       while (line.size() < bytes) line += random.Token();

@@ -1,6 +1,7 @@
 #include "RunText.h"
 
 #include "editor/highlight/HighlightDefinition.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -141,9 +142,11 @@ TEST(HighlightXml, ColoursOfMoreThanEightDigitsKeepTheirLowSixAndClampPastTheLar
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     HighlightDefinition def;
-    ASSERT_TRUE(def.loadFromXml(Definition("<contexts defaultColor=\"" + std::string(c.text) +
-                                           "\"><highlightContext name=\"c\" highlightColor=\"" + c.text +
-                                           "\"/></contexts>")));
+    const bool loaded = def.loadFromXml(Definition("<contexts defaultColor=\"" + std::string(c.text) +
+                                                   "\"><highlightContext name=\"c\" highlightColor=\"" + c.text +
+                                                   "\"/></contexts>"));
+    EXPECT_TRUE(loaded);
+    if (!loaded) continue;
     EXPECT_EQ(def.DefaultColor(), Color::FromRGB(c.rgb));
     EXPECT_EQ(def.Contexts()[0]->HighlightColor(), Color::FromRGB(c.rgb));
   }
@@ -181,22 +184,22 @@ TEST(HighlightXml, WriterNeedsAnEndMarkerForAStartMarker) {
   HighlightDefinition def;
   def.AddBlockStartMarker("begin", 1);
   EXPECT_THROW(def.toXml(), XmlException);
-  const auto path = std::filesystem::temp_directory_path() / "orvane-highlight-no-end.xml";
-  EXPECT_FALSE(def.saveAsXml(path.string()));
+  TempFolder folder;
+  const std::string path = folder / "no-end.xml";
+  EXPECT_FALSE(def.saveAsXml(path));
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST(HighlightXml, SavesToAFileAndLoadsItBack) {
-  const auto dir = std::filesystem::temp_directory_path() / "orvane-highlight-xml-test";
-  std::filesystem::create_directories(dir);
-  const auto path = (dir / "def.xmldata").string();
+  // A folder of its own: another copy of this test running at the same time never shares it.
+  TempFolder dir;
+  const std::string path = dir / "def.xmldata";
   HighlightDefinition def;
   ASSERT_TRUE(def.loadFromXml(kFull));
   ASSERT_TRUE(def.saveAsXml(path));
   HighlightDefinition again;
   EXPECT_TRUE(again.loadFromXmlFile(path));
   EXPECT_EQ(again.toXml(), def.toXml());
-  EXPECT_FALSE(again.loadFromXmlFile((dir / "missing.xmldata").string()));
+  EXPECT_FALSE(again.loadFromXmlFile(dir / "missing.xmldata"));
   EXPECT_FALSE(again.loadFromXmlFile(""));
-  std::filesystem::remove_all(dir);
 }

@@ -302,13 +302,17 @@ TEST(LineHighlighter, AFoldedBlockFollowsTheMarksOfItsHiddenLinesWhenTheyChange)
     HighlightingEditor editor;
     editor.LoadText(c.text);
     editor.SyntaxDefinition(CommentsAndKeywords());
-    ASSERT_TRUE(PumpUntil([&] { return editor.done == 1; })) << c.what;
-    ASSERT_EQ(editor.lines()->toggleLineFolding(0), 0) << c.what;
-    ASSERT_FALSE(editor.lines()->getLine(c.line)->visible) << c.what;
+    EXPECT_TRUE(PumpUntil([&] { return editor.done == 1; })) << c.what;
+    EXPECT_EQ(editor.lines()->toggleLineFolding(0), 0) << c.what;
+    EXPECT_FALSE(editor.lines()->getLine(c.line)->visible) << c.what;
+    if (editor.done != 1 || editor.lines()->getLine(c.line)->visible) continue;
 
     const int32_t at = editor.LineStart(c.line);
     editor.Replace(at, editor.LineStart(c.line + 1) - 1 - at, c.becomes, -1);
-    ASSERT_TRUE(PumpUntil([&] { return editor.done == 2; })) << c.what;
+    if (!PumpUntil([&] { return editor.done == 2; })) {
+      ADD_FAILURE() << c.what << ": the highlighter never finished after the edit";
+      continue;
+    }
     std::vector<bool> shown;
     for (int32_t i = 0; i < editor.lines()->Count(); ++i) shown.push_back(editor.lines()->getLine(i)->visible);
     EXPECT_EQ(shown, c.shown) << c.what;

@@ -94,7 +94,8 @@ TEST(AlternationSearch, FindsWhatTheEngineFindsOnSeededRandomTexts) {
         EXPECT_TRUE(!engine || a.plain.FoundStart(0) >= static_cast<int64_t>(cut)) << where;
         break;
       }
-      ASSERT_TRUE(engine) << where;
+      EXPECT_TRUE(engine) << where;
+      if (!engine) break;
       EXPECT_EQ(match.begin, static_cast<size_t>(a.plain.FoundStart(0))) << where;
       EXPECT_EQ(match.end, static_cast<size_t>(a.plain.FoundEnd(0))) << where;
       EXPECT_EQ(match.alternative, AlternativeOf(a.plain, a.alternation.WrappingGroups(), 0)) << where;
@@ -136,8 +137,9 @@ TEST(LineScan, AnEndSearchInStretchesFindsWhatTheEngineFinds) {
         continue;
       }
       ++decided;
-      ASSERT_EQ(found, engine && (wholeLine || plain.FoundStart(0) < static_cast<int64_t>(cut))) << where;
-      if (!found) continue;
+      const bool expected = engine && (wholeLine || plain.FoundStart(0) < static_cast<int64_t>(cut));
+      EXPECT_EQ(found, expected) << where;
+      if (!found || !expected) continue;
       EXPECT_EQ(scanner.FoundStart(0), plain.FoundStart(0)) << where;
       EXPECT_EQ(scanner.FoundEnd(0), plain.FoundEnd(0)) << where;
       EXPECT_GE(scan.seen, static_cast<size_t>(plain.FoundEnd(0))) << where;

@@ -206,9 +206,10 @@ TEST_F(LongLineRecolour, ALongLineIsColouredAgainAPartAtATimeAndAKeyMeanwhileSta
     edited.Replace(Find(text, Where::Start, "'"), 1, "");
     auto line = edited.lines->getLine(0);
     line->Highlight(Sql().get(), *edited.buffer, nullptr, Color());
-    ASSERT_TRUE(line->HighlightPending());
+    EXPECT_TRUE(line->HighlightPending());
     line->Highlight(Sql().get(), *edited.buffer, nullptr, Color());
-    ASSERT_TRUE(line->HighlightPending());
+    EXPECT_TRUE(line->HighlightPending());
+    if (!line->HighlightPending()) continue;
     edited.Replace(Find(text, key, ""), 0, "'x");
     edited.Colour();
     EXPECT_FALSE(line->HighlightPending());
@@ -239,7 +240,7 @@ TEST_F(LongLineRecolour, AMatchThatReachesFarFromAnEditIsFoundAsTheWholeLineFind
       {"a function's bracket typed far after its name", "SELECT count" + blanks + "x) " + words, 12 + 2000, 0, "("},
   };
   for (const Far& c : cases) {
-    ASSERT_GE(c.text.size(), static_cast<size_t>(TextLine::kRecolourFrom)) << c.what;
+    EXPECT_GE(c.text.size(), static_cast<size_t>(TextLine::kRecolourFrom)) << c.what;
     Text edited(c.text + "\nSELECT 'after';");
     edited.Replace(c.at, c.removed, c.inserted);
     edited.Colour();
@@ -287,7 +288,8 @@ TEST_F(LongLineRecolour, AMatchThatLooksFarBehindIsFoundNearAnEditAsTheWholeLine
   };
   for (const Far& c : cases) {
     auto definition = definitionOf(c.pattern);
-    ASSERT_TRUE(definition) << c.what;
+    EXPECT_TRUE(definition) << c.what;
+    if (!definition) continue;
     for (const auto& [at, removed] : c.edits) {
       Text edited(c.line + "\nafter", definition);
       edited.Replace(at, removed, removed ? "" : "z");

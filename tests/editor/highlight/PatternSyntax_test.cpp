@@ -127,7 +127,7 @@ TEST(PatternSyntax, KeywordListsBecomeTriesThatFindTheSameMatches) {
   for (bool caseSensitive : {false, true}) {
     for (const std::string& pattern : {keywords, functions}) {
       const std::string trie = PatternSyntax::WithWordTries(pattern, caseSensitive);
-      ASSERT_NE(trie, pattern);
+      EXPECT_NE(trie, pattern);
       EXPECT_EQ(RegEx::CaptureCount(trie), RegEx::CaptureCount(pattern));
       for (const char* text : {"index", "INDEXED x", "indexe", "in", "inn", "Into(", "is null", "isnull", "\u212Aey",
                                "se", "selected", "set", "substr (", "substring(", "substrin(", "sum(", "\u017Fign(",

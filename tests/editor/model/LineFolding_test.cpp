@@ -251,7 +251,8 @@ TEST(LineFolding, AFoldWalkThatAnEditOrAnotherFoldComesIntoLeavesTheFoldsSettled
     walk->Run();
     Thread::RunNextSlice();
     Thread::RunNextSlice();
-    ASSERT_EQ(walk->State(), Thread::Running) << c.what;
+    EXPECT_EQ(walk->State(), Thread::Running) << c.what;
+    if (walk->State() != Thread::Running) continue;
     c.meanwhile(*e);
     while (walk->State() == Thread::Running) Thread::RunNextSlice();
     EXPECT_EQ(Shown(lines), c.shown) << c.what;

@@ -157,7 +157,8 @@ TEST(LineManager, EachEditSendsItsMessagesInTheTablesOrder) {
     EXPECT_EQ(editor.Kinds(), c.kinds) << c.what;
     EXPECT_EQ(Facts(*editor.lines()), Rebuilt(editor.TextStorage())) << c.what;
     auto longest = editor.lines()->getLongestLine();
-    ASSERT_TRUE(longest) << c.what;
+    EXPECT_TRUE(longest) << c.what;
+    if (!longest) continue;
     for (int32_t i = 0; i < editor.lines()->Count(); ++i)
       EXPECT_LE(editor.lines()->getLine(i)->length(), longest->length()) << c.what << ", line " << i;
   }

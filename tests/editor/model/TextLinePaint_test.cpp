@@ -379,7 +379,8 @@ TEST(TextLineWidths, AKeyTypedWhereNoTextRunTouchesBecomesARunOfItsOwnAndTheOthe
     l.line->TextEdited(at, 0, 1);
     EXPECT_EQ(l.line->RunsProblem(), "") << "at " << at;
     auto words = l.line->Words();
-    ASSERT_EQ(words.size(), runs.size() + 1) << "at " << at;
+    EXPECT_EQ(words.size(), runs.size() + 1) << "at " << at;
+    if (words.size() != runs.size() + 1) continue;
     EXPECT_EQ(words[index]->offset(), at);
     EXPECT_EQ(words[index]->length(), 1);
     EXPECT_EQ(words[index]->Type, TextSegment::KindText);

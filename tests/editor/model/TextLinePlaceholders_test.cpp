@@ -73,7 +73,7 @@ TEST(TextLinePlaceholders, TheLinesAreMadeOfTheRunsAsked) {
     auto b = Build(c, *definition);
     auto picture = std::make_shared<Picture>(2, 2, 32);
     const auto runs = pl::Walk(*b->line, b->buffer, picture->Graphics(), kTab);
-    ASSERT_EQ(static_cast<int32_t>(runs.size()), c.runs) << c.name;
+    EXPECT_EQ(static_cast<int32_t>(runs.size()), c.runs) << c.name;
     std::vector<int32_t> placeholders;
     for (size_t i = 0; i < runs.size(); ++i)
       if (runs[i].kind == TextSegment::KindPlaceholder) placeholders.push_back(static_cast<int32_t>(i));
@@ -121,7 +121,11 @@ TEST(TextLinePlaceholders, WidthsAndTheRunUnderXAgreeWithAWalkFromTheStart) {
       }
       const pl::Run& expected = runs[pl::RunAt(runs, x)];
       auto found = line.LocalSegmentForXPos(static_cast<int32_t>(x));
-      ASSERT_TRUE(found);
+      if (!found) {
+        ADD_FAILURE() << "x " << x << ": no run";
+        ++failures;
+        continue;
+      }
       const bool same = found->offset() == expected.offset && found->length() == expected.length &&
                         found->Type == expected.kind &&
                         (expected.kind != TextSegment::KindPlaceholder || found == expected.segment);

@@ -119,7 +119,8 @@ TEST(TextLine, AnEmptyLineGetsNoRunsAndIsWhatANewEmptyLineIs) {
   for (HighlightDefinition* with : {definition.get(), static_cast<HighlightDefinition*>(nullptr)}) {
     OneLine l("/* open");
     l.line->Highlight(definition.get(), l.buffer, nullptr, Color());
-    ASSERT_NE(l.line->Context, nullptr);
+    EXPECT_NE(l.line->Context, nullptr);
+    if (!l.line->Context) continue;
     l.buffer.replace(0, 7, "");
     l.line->TextEdited(0, 7, 0);
     l.line->length(0);
@@ -277,7 +278,8 @@ TEST(TextLine, FindsTheRunUnderAPixel) {
                {1000, 6}};  // past the end: the last run
   for (auto t : cases) {
     auto run = l.line->LocalSegmentForXPos(t.x);
-    ASSERT_TRUE(run) << t.x;
+    EXPECT_TRUE(run) << t.x;
+    if (!run) continue;
     EXPECT_EQ(run->offset(), t.runOffset) << t.x;
     EXPECT_EQ(run->width, w[t.runOffset == 0 ? 0 : t.runOffset - 3]->width) << t.x;
   }
