@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/Invariants.h"
+#include "framework/Window.h"
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -16,5 +17,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setFont(QFont("DejaVu Sans", 10));
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  // As the program's run ends: windows a test left open go while Qt is still there.
+  Window::ReleaseRetained();
+  return result;
 }
