@@ -95,6 +95,8 @@ Slab* NewSlab(size_t slot) {
   if (aligned > start) ::munmap(mapped, aligned - start);
   if (const uintptr_t tail = start + 2 * kSlabBytes - (aligned + kSlabBytes); tail > 0)
     ::munmap(reinterpret_cast<void*>(aligned + kSlabBytes), tail);
+  // One huge page where the system gives them: the cache's pages are reached all over it.
+  ::madvise(reinterpret_cast<void*>(aligned), kSlabBytes, MADV_HUGEPAGE);
 #ifdef MADV_POPULATE_WRITE
   ::madvise(reinterpret_cast<void*>(aligned), kSlabBytes, MADV_POPULATE_WRITE);
 #endif
