@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <csignal>
 #include <cstring>
 #include <set>
 
@@ -46,6 +47,7 @@ struct State {
   sqlite3_vfs* real = nullptr;
   std::string only;
   std::array<int, SqliteFaults::kCalls> counts{};
+  int killAt = 0;
   int armedCall = -1;
   int nth = 0;
   int resultCode = SQLITE_OK;
@@ -86,6 +88,11 @@ int Check(SqliteFaults::Call call, const char* path) {
     s.touched.insert(DatabaseOf(path));
   const int index = int(call);
   const int seen = ++s.counts[size_t(index)];
+  if (s.killAt > 0) {
+    int all = 0;
+    for (const int count : s.counts) all += count;
+    if (all == s.killAt) ::raise(SIGKILL);
+  }
   if (s.armedCall != index) return SQLITE_OK;
   if (seen == s.nth || (s.persistent && seen > s.nth)) {
     s.fired = true;
@@ -304,9 +311,23 @@ std::function<void(const std::string&)> SqliteFaults::FailAtCommit(int nth, int 
   };
 }
 
-void SqliteFaults::Disarm() { Shared().armedCall = -1; }
+void SqliteFaults::Disarm() {
+  Shared().armedCall = -1;
+  Shared().killAt = 0;
+}
 
 int SqliteFaults::Count(int kind) const { return Shared().counts[size_t(kind)]; }
+
+int SqliteFaults::TotalCount() const {
+  int all = 0;
+  for (const int count : Shared().counts) all += count;
+  return all;
+}
+
+void SqliteFaults::KillAt(int nth) {
+  ResetCounts();
+  Shared().killAt = nth;
+}
 
 void SqliteFaults::ResetCounts() {
   Shared().counts.fill(0);

@@ -33,6 +33,12 @@ public:
   // Clears the counts.
   void Fail(Call call, int nth, int resultCode, bool persistent = false);
   int Count(Call call) const { return Count(int(call)); }
+  // The process kills itself (SIGKILL) as it makes the nth counted call of any kind from now on (1
+  // is the next one), before that call runs: a program killed between two disk calls. 0 disarms.
+  // Clears the counts.
+  void KillAt(int nth);
+  // The counted calls of every kind.
+  int TotalCount() const;
   // An observer of a connection's statements (SQLiteDatabase::ObserveStatements) that arms, once,
   // the failure of the nth write from the next COMMIT, END or RELEASE the connection starts on: a
   // commit failing on the disk however it was asked (the 2nd write is past a journal's header).
