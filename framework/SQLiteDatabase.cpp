@@ -442,29 +442,21 @@ bool SQLiteDatabase::InTransaction() const { return mHandle && !sqlite3_get_auto
 const char* const SQLiteDatabase::FileMovedMessage =
     "the file was renamed, moved, replaced or deleted since it was opened: nothing was written to it";
 
-namespace {
-
-bool HasMoved(sqlite3* handle, const char* schema) { return SQLiteOwnFiles::Moved(handle, schema); }
-
-// The schemas of the connection that hold a file of their own: main and the attached ones (temp
-// has none of a name, and an attached in-memory database none at all).
-template <class Each>
-void ForEachFileSchema(sqlite3* handle, Each each) {
-  for (int i = 0; const char* name = sqlite3_db_name(handle, i); ++i) {
-    const char* path = i == 1 ? nullptr : sqlite3_db_filename(handle, name);
-    if (path && *path) each(name, path);
+std::vector<std::pair<const char*, const char*>> SQLiteDatabase::FileSchemas() const {
+  std::vector<std::pair<const char*, const char*>> files;
+  for (int i = 0; const char* name = mHandle ? sqlite3_db_name(mHandle, i) : nullptr; ++i) {
+    const char* path = i == 1 ? nullptr : sqlite3_db_filename(mHandle, name);
+    if (path && *path) files.emplace_back(name, path);
   }
+  return files;
 }
 
-}  // namespace
-
-bool SQLiteDatabase::FileMoved() const { return mHandle && HasMoved(mHandle, "main"); }
+bool SQLiteDatabase::FileMoved() const { return mHandle && SQLiteOwnFiles::Moved(mHandle, "main"); }
 
 std::vector<SQLiteDatabase::MovedFile> SQLiteDatabase::MovedFiles() const {
   std::vector<MovedFile> moved;
-  if (!mHandle) return moved;
-  ForEachFileSchema(mHandle, [&](const char* schema, const char* path) {
-    if (!HasMoved(mHandle, schema)) return;
+  for (const auto& [schema, path] : FileSchemas()) {
+    if (!SQLiteOwnFiles::Moved(mHandle, schema)) continue;
     MovedFile file;
     file.schema = schema;
     file.path = path;
@@ -477,7 +469,7 @@ std::vector<SQLiteDatabase::MovedFile> SQLiteDatabase::MovedFiles() const {
     struct stat st {};
     file.pathTaken = ::stat(path, &st) == 0;
     moved.push_back(std::move(file));
-  });
+  }
   return moved;
 }
 
@@ -490,17 +482,15 @@ void SQLiteDatabase::Targets::Note(const char* schema) {
 }
 
 bool SQLiteDatabase::WritingFileMoved(bool orMain, const Targets& targets) const {
-  bool moved = false;
-  if (mHandle)
-    ForEachFileSchema(mHandle, [&](const char* schema, const char*) {
-      const bool asked =
-          targets.all || (orMain && std::strcmp(schema, "main") == 0) ||
-          sqlite3_txn_state(mHandle, schema) == SQLITE_TXN_WRITE ||
-          std::any_of(targets.schemas.begin(), targets.schemas.end(),
-                      [&](const std::string& target) { return sqlite3_stricmp(target.c_str(), schema) == 0; });
-      moved = moved || (asked && HasMoved(mHandle, schema));
-    });
-  return moved;
+  for (const auto& [schema, path] : FileSchemas()) {
+    const bool asked =
+        targets.all || (orMain && std::strcmp(schema, "main") == 0) ||
+        sqlite3_txn_state(mHandle, schema) == SQLITE_TXN_WRITE ||
+        std::any_of(targets.schemas.begin(), targets.schemas.end(),
+                    [&](const std::string& target) { return sqlite3_stricmp(target.c_str(), schema) == 0; });
+    if (asked && SQLiteOwnFiles::Moved(mHandle, schema)) return true;
+  }
+  return false;
 }
 
 bool SQLiteDatabase::InWriteAheadLogMode() const {
@@ -605,7 +595,8 @@ bool SQLiteDatabase::Start(sqlite3_stmt* stmt) {
   // still holds, out of everyone's sight (and a commit would report it as written). A COMMIT, END
   // or RELEASE writes only the files holding a write transaction.
   const bool commits = sqlite3_stmt_readonly(stmt);
-  Targets targets = std::exchange(mPreparedTargets, {});
+  // The statement's own until the next one is prepared.
+  Targets& targets = mPreparedTargets;
   if (const char* sql = sqlite3_sql(stmt); !commits && LeadingKeyword(sql) == "VACUUM")
     VacuumTarget(sql, targets);
   const bool askMoved = NeedsMoveCheck(stmt, targets);
@@ -759,7 +750,7 @@ std::shared_ptr<RecordSet> SQLiteDatabase::Run(const std::string& text, bool scr
     mDetaching.reset();
     mMayAlterSchema = false;
     mPreparedWritesUncounted = false;
-    mPreparedTargets = {};
+    mPreparedTargets.Clear();
     mAttachPrepared = false;
     int rc = sqlite3_prepare_v2(mHandle, p, InPlaceLength(p, end), &stmt, &tail);
     if (rc != SQLITE_OK) {
@@ -917,7 +908,7 @@ sqlite3_stmt* SQLiteDatabase::PrepareBound(const std::string& sql, const std::ve
   sqlite3_stmt* stmt = nullptr;
   mMayAlterSchema = false;
   mPreparedWritesUncounted = false;
-  mPreparedTargets = {};
+  mPreparedTargets.Clear();
   mAttachPrepared = false;
   mDetaching.reset();
   int rc = sqlite3_prepare_v2(mHandle, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr);

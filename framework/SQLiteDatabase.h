@@ -34,6 +34,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class FolderItem;
@@ -254,12 +255,19 @@ private:
 
   // The files a statement may write, as the engine's authorizer names them as it prepares it: the
   // schemas of its writes (its triggers' among them), or every file of the connection (a PRAGMA
-  // that names none).
+  // that names none). Cleared, not made anew, for each statement: a script of many allocates none.
   struct Targets {
     std::vector<std::string> schemas;
     bool all = false;
     void Note(const char* schema);
+    void Clear() {
+      schemas.clear();
+      all = false;
+    }
   };
+  // The schemas of the connection that hold a file of their own (main and the attached ones; the
+  // temporary one and an attached in-memory database have none), each with the path it was opened by.
+  std::vector<std::pair<const char*, const char*>> FileSchemas() const;
 
   // unchanging: the file is read as a file nothing else changes (no lock, no log, no index).
   bool Open(int flags, bool unchanging = false);

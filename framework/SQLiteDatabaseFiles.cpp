@@ -59,22 +59,13 @@ std::string Today() {
   return text;
 }
 
-// The schemas of the connection that hold a file of their own (temp has none of a name).
-template <class Each>
-void ForEachFile(sqlite3* handle, Each each) {
-  for (int i = 0; const char* name = sqlite3_db_name(handle, i); ++i) {
-    const char* path = i == 1 ? nullptr : sqlite3_db_filename(handle, name);
-    if (path && *path) each(name);
-  }
-}
-
 }  // namespace
 
 int64_t SQLiteDatabase::DefaultWaitingChangeLimit() { return kWaitingChangeLimit; }
 
 void SQLiteDatabase::WaitingChangeLimit(int64_t bytes) {
   mWaitingChangeLimit = std::clamp<int64_t>(bytes, 1024, int64_t(INT_MAX) * 1024);
-  if (mHandle) ForEachFile(mHandle, [&](const char* schema) { SpillPastLimit(schema); });
+  for (const auto& file : FileSchemas()) SpillPastLimit(file.first);
 }
 
 void SQLiteDatabase::SpillPastLimit(const char* schema) {
@@ -82,7 +73,7 @@ void SQLiteDatabase::SpillPastLimit(const char* schema) {
   // its commit, so its journal is never live; past it the engine spills as it does by default. Set
   // once for each file, so that a spill setting the user types stays the user's.
   const bool mayAlterSchema = std::exchange(mMayAlterSchema, false);
-  Targets targets = std::exchange(mPreparedTargets, {});
+  Targets targets = std::move(mPreparedTargets);
   char* value = nullptr;
   sqlite3_stmt* stmt = nullptr;
   bool spillOff = false;
