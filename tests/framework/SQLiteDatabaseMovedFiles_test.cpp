@@ -201,6 +201,10 @@ TEST_F(SQLiteDatabaseMovedFilesTest, NoStatementThatMayWriteAReplacedAttachedFil
       {"PRAGMA o.user_version = 7", false},
       {"VACUUM o", false},
       {"VACUUM \"o\"", false},
+      {"VACUUM [o]", false},
+      // A copy written elsewhere leaves the file alone: what the window held of it can be saved so.
+      {"VACUUM o INTO 'COPY'", true},
+      {"vacuum into 'COPY'", true},
       {"PRAGMA journal_mode = DELETE", false},
       {"INSERT INTO o.notes VALUES ('x')", false},
       {"CREATE TABLE o.more (a)", false},
@@ -231,7 +235,13 @@ TEST_F(SQLiteDatabaseMovedFilesTest, NoStatementThatMayWriteAReplacedAttachedFil
       EXPECT_FALSE(db->Error()) << name << ": " << db->ErrorMessage();
       EXPECT_EQ(std::rename(fresh.c_str(), otherPath.c_str()), 0) << name;
 
-      db->SQLExecuteScript(c.sql);
+      std::string sql = c.sql;
+      const std::string copy = folder / ("copy" + n + ".db");
+      if (const size_t at = sql.find("COPY"); at != std::string::npos) sql.replace(at, 4, copy);
+      db->SQLExecuteScript(sql);
+      if (sql.find(" o INTO") != std::string::npos) {
+        EXPECT_EQ(Notes(copy), "o") << name << ": the copy does not hold the file the window opened";
+      }
       if (c.runs) {
         EXPECT_FALSE(db->Error()) << name << ": " << db->ErrorMessage();
       } else {
