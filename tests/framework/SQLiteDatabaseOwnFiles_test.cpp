@@ -471,8 +471,10 @@ TEST(SQLiteDatabaseOwnFilesTest, ARenamedFileTakesTheWindowsLogOnlyWhileItIsAsTh
     const char* name;
     Other other;
     bool takes;  // the file takes the window's log
+    bool ownCheckpoint = false;  // the window wrote the file itself before, by a checkpoint of its log
   } cases[] = {
       {"no other program touched it", Other::None, true},
+      {"the window wrote it itself, by its own checkpoint", Other::None, true, true},
       {"another program only read it", Other::Read, true},
       {"another program wrote it, past its own checkpoint, and ended", Other::WroteAndClosed, false},
       {"another program writes it and holds it open", Other::WritesAndHolds, false},
@@ -494,6 +496,11 @@ TEST(SQLiteDatabaseOwnFilesTest, ARenamedFileTakesTheWindowsLogOnlyWhileItIsAsTh
     auto db = Connected(path);
     db->SQLExecute("UPDATE shelf SET item = 'mug' WHERE id = 2");
     db->Commit();
+    if (c.ownCheckpoint) {
+      db->SQLExecute("PRAGMA wal_checkpoint(TRUNCATE)");
+      db->SQLExecute("UPDATE shelf SET item = 'lid' WHERE id = 3");
+      db->Commit();
+    }
     EXPECT_FALSE(db->Error()) << c.name << ": " << db->ErrorMessage();
     if (std::rename(path.c_str(), elsewhere.c_str()) != 0) {
       ADD_FAILURE() << c.name << ": could not rename";
@@ -524,7 +531,9 @@ TEST(SQLiteDatabaseOwnFilesTest, ARenamedFileTakesTheWindowsLogOnlyWhileItIsAsTh
       TempFolder alone;
       std::filesystem::copy_file(elsewhere, alone / "copy.db");
       EXPECT_EQ(OtherProgram::Once(alone / "copy.db", kSummary + "; PRAGMA integrity_check"), "ok") << c.name;
-      EXPECT_EQ(OtherProgram::Once(alone / "copy.db", kSummary), "3|1cup,2mug,3pan") << c.name;
+      EXPECT_EQ(OtherProgram::Once(alone / "copy.db", kSummary),
+                c.ownCheckpoint ? "3|1cup,2mug,3lid" : "3|1cup,2mug,3pan")
+          << c.name;
     } else {
       EXPECT_EQ(db->KeptFiles().size(), 1u) << c.name;
       if (db->KeptFiles().size() == 1) {
