@@ -3,6 +3,7 @@
 #include "framework/DatabaseRecord.h"
 #include "framework/FolderItem.h"
 #include "framework/RecordSet.h"
+#include "framework/SQLiteFileLocks.h"
 #include "framework/SQLiteOwnFiles.h"
 #include "framework/SQLitePageMemory.h"
 #include "framework/Utf8.h"
@@ -18,7 +19,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <utility>
 
@@ -180,12 +180,8 @@ int CheckReadOnly(const std::string& path, int uriFlag, int waitMs, std::string&
 
 // The file's header marks write-ahead-log mode (its write and read versions are 2).
 bool HeaderMarksLog(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
   unsigned char h[20];
-  const bool marked = std::fread(h, 1, sizeof h, file) == sizeof h && h[18] == 2 && h[19] == 2;
-  std::fclose(file);
-  return marked;
+  return SQLiteOwnFiles::ReadStart(path, h, sizeof h) == sizeof h && h[18] == 2 && h[19] == 2;
 }
 
 // The path as a "file:" address that opens the file as unchanging: no lock, no log, no index.
@@ -208,9 +204,9 @@ std::string ImmutableAddress(const std::string& path) {
 // and the engine would play it back into the database at the next open. Only read.
 bool IsLiveJournal(const std::string& path) {
   static constexpr unsigned char kMagic[] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
-  std::ifstream journal(path, std::ios::binary);
-  char start[sizeof kMagic] = {};
-  return journal.read(start, sizeof start) && std::memcmp(start, kMagic, sizeof kMagic) == 0;
+  unsigned char start[sizeof kMagic] = {};
+  return SQLiteOwnFiles::ReadStart(path, start, sizeof start) == sizeof start &&
+         std::memcmp(start, kMagic, sizeof kMagic) == 0;
 }
 
 }  // namespace
@@ -218,6 +214,8 @@ bool IsLiveJournal(const std::string& path) {
 bool SQLiteDatabase::Open(int flags, bool unchanging) {
   // Before the engine's first call in the program, or never.
   SQLitePageMemory::Install();
+  // Before the engine's first file.
+  SQLiteFileLocks::Install();
   Close();
   ClearError();
   if (!mDatabaseFile) {

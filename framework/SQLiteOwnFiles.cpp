@@ -1,5 +1,7 @@
 #include "framework/SQLiteOwnFiles.h"
 
+#include "framework/SQLiteFileLocks.h"
+
 #include <sqlite3.h>
 
 #include <dirent.h>
@@ -7,11 +9,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <utility>
 #include <vector>
 
@@ -51,18 +53,26 @@ std::optional<std::string> NameNow(const Identity& file) {
   return !error && At(now) == file ? now : "";
 }
 
-namespace {
+bool LockedElsewhere(const Identity& file) { return SQLiteFileLocks::LockedElsewhere(DescriptorOf(file)); }
 
-bool LockedElsewhere(int fd) {
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  return fd < 0 || ::fcntl(fd, F_GETLK, &lock) != 0 || lock.l_type != F_UNLCK;
+int ReadStart(const std::string& path, void* buffer, int size) {
+  sqlite3_vfs* unix = sqlite3_vfs_find("unix");
+  if (!unix || size < 0) return -1;
+  std::vector<std::max_align_t> space(size_t(unix->szOsFile) / sizeof(std::max_align_t) + 1);
+  auto* file = reinterpret_cast<sqlite3_file*>(space.data());
+  // Opened as the engine opens a file it only reads and never locks (a super-journal).
+  int rc = unix->xOpen(unix, path.c_str(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_SUPER_JOURNAL, nullptr);
+  if (rc != SQLITE_OK) {
+    if (file->pMethods) file->pMethods->xClose(file);
+    return -1;
+  }
+  sqlite3_int64 length = 0;
+  rc = file->pMethods->xFileSize(file, &length);
+  const int read = int(std::min<sqlite3_int64>(length, size));
+  if (rc == SQLITE_OK && read > 0) rc = file->pMethods->xRead(file, buffer, read, 0);
+  file->pMethods->xClose(file);
+  return rc == SQLITE_OK ? read : -1;
 }
-
-}  // namespace
-
-bool LockedElsewhere(const Identity& file) { return LockedElsewhere(DescriptorOf(file)); }
 
 bool LogHoldsPages(const std::string& path) {
   // A log's header is 32 bytes, a frame's 24.
@@ -112,9 +122,8 @@ struct Record : Files {
   // other program has taken it for a journal of its own.
   bool JournalAtNameUntouched() const {
     if (!journal || At(journalName) != journal) return false;
-    std::ifstream file(journalName, std::ios::binary);
     char start[kJournalHeader] = {};
-    return file.read(start, journalKnown).gcount() == journalKnown &&
+    return ReadStart(journalName, start, journalKnown) == journalKnown &&
            std::memcmp(start, journalStart, size_t(journalKnown)) == 0;
   }
 
@@ -457,7 +466,7 @@ bool AsLeft(const Files& files) {
   if (st.st_size != record.left->size || st.st_mtim.tv_sec != record.left->modified.tv_sec ||
       st.st_mtim.tv_nsec != record.left->modified.tv_nsec)
     return false;
-  if (LockedElsewhere(record.descriptor)) return false;
+  if (SQLiteFileLocks::LockedElsewhere(record.descriptor)) return false;
   // Another program that opened the file under its new name may have left its log or journal there,
   // with pages the file does not hold yet (a log no longer than its header and a frame's holds none).
   const std::optional<std::string> now = NameNow(record.file);

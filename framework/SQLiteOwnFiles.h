@@ -34,6 +34,11 @@ int DescriptorOf(const Identity& file);
 std::optional<std::string> NameNow(const Identity& file);
 // Whether another process holds a lock on the file; taken as so when it cannot be told.
 bool LockedElsewhere(const Identity& file);
+// Reads up to `size` bytes from the start of the file at the path through the engine's own unix layer,
+// as every read of a database file or of a file beside it is: a descriptor of a locked file opened and
+// closed elsewhere would take the engine's locks with it where the system lets it. Answers how many
+// bytes were read (fewer at the file's end), -1 when it could not be opened or read.
+int ReadStart(const std::string& path, void* buffer, int size);
 // Whether the write-ahead log at the path may hold a page: it is longer than its header and a
 // frame's.
 bool LogHoldsPages(const std::string& path);
