@@ -8,8 +8,12 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QIcon>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <cstdio>
 
@@ -56,20 +60,37 @@ DialogAnswer ShowMessage(const DialogRequest& r) {
   return {DialogAnswer::Button::Cancel, nullptr};
 }
 
+// A chooser's icons and kinds, from a file's name alone. Finding a kind from the content opens and
+// closes the file, and the files a chooser lists are often databases open in a window, which nothing
+// but the engine may open. Folders and other entries that are no regular file keep Qt's own.
+class IconsByName : public QFileIconProvider {
+public:
+  QIcon icon(const QFileInfo& info) const override {
+    if (!info.isFile()) return QFileIconProvider::icon(info);
+    const QMimeType kind = mKinds.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+    return QIcon::fromTheme(kind.iconName(),
+                            QIcon::fromTheme(kind.genericIconName(), QFileIconProvider::icon(QFileIconProvider::File)));
+  }
+  QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
+  QString type(const QFileInfo& info) const override {
+    if (!info.isFile()) return QFileIconProvider::type(info);
+    return mKinds.mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment();
+  }
+
+private:
+  QMimeDatabase mKinds;
+};
+
+QFileIconProvider& ChooserIcons() {
+  static IconsByName* const icons = new IconsByName;
+  return *icons;
+}
+
 DialogAnswer ShowChooser(const DialogRequest& r) {
-  const bool save = r.kind == DialogRequest::Kind::SaveFile;
-  QFileDialog dialog(ParentWidget(r), Q(r.title));
-  SetUpDialog(dialog, r);
-  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  std::string filter = r.filter.empty() ? std::string() : FileType::DialogFilterFor(r.filter);
-  if (!filter.empty()) dialog.setNameFilter(Q(filter));
-  if (r.initialFolder) dialog.setDirectory(Q(r.initialFolder->NativePath()));
-  if (!r.suggestedName.empty()) dialog.selectFile(Q(r.suggestedName));
-  if (!r.message.empty()) dialog.setLabelText(QFileDialog::FileName, Q(r.message));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+  const std::unique_ptr<QFileDialog> dialog = Dialogs::MakeChooser(r);
+  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
     return {DialogAnswer::Button::Cancel, nullptr};
-  return {DialogAnswer::Button::Action, FolderItem::Create(dialog.selectedFiles().first().toStdString())};
+  return {DialogAnswer::Button::Action, FolderItem::Create(dialog->selectedFiles().first().toStdString())};
 }
 
 DialogRequest Chooser(DialogRequest::Kind kind, Window* parent, const std::string& title, const std::string& filter,
@@ -87,6 +108,23 @@ DialogRequest Chooser(DialogRequest::Kind kind, Window* parent, const std::strin
 }  // namespace
 
 namespace Dialogs {
+
+std::unique_ptr<QFileDialog> MakeChooser(const DialogRequest& r) {
+  const bool save = r.kind == DialogRequest::Kind::SaveFile;
+  auto dialog = std::make_unique<QFileDialog>(ParentWidget(r), Q(r.title));
+  SetUpDialog(*dialog, r);
+  // The desktop's own chooser would find kinds by reading the files it lists.
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setIconProvider(&ChooserIcons());
+  dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  std::string filter = r.filter.empty() ? std::string() : FileType::DialogFilterFor(r.filter);
+  if (!filter.empty()) dialog->setNameFilter(Q(filter));
+  if (r.initialFolder) dialog->setDirectory(Q(r.initialFolder->NativePath()));
+  if (!r.suggestedName.empty()) dialog->selectFile(Q(r.suggestedName));
+  if (!r.message.empty()) dialog->setLabelText(QFileDialog::FileName, Q(r.message));
+  return dialog;
+}
 
 DialogAnswer Show(const DialogRequest& request) {
   Window::ModalScope modal;

@@ -8,6 +8,7 @@
 #include <string>
 
 class FolderItem;
+class QFileDialog;
 class Window;
 
 // What the program asked to show; a responder sees exactly this.
@@ -42,6 +43,9 @@ namespace Dialogs {
 // without a responder nothing can answer: the request is written to stderr and answered with
 // the cancel button and no file, so a forgotten responder never hangs a test.
 DialogAnswer Show(const DialogRequest& request);
+// The file chooser a request shows, as the program shows it, not shown yet (framework and tests).
+// It lists folders with the icons and kinds a file's name gives, never reading a file it lists.
+std::unique_ptr<QFileDialog> MakeChooser(const DialogRequest& request);
 }  // namespace Dialogs
 
 // An application-modal message box with the text and one OK button; no icon unless given.
