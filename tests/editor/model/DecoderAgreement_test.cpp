@@ -65,7 +65,7 @@ TEST(DecoderAgreement, EveryCallerCountsAndDecodesInvalidBytesAlike) {
 
     GapBuffer buffer;
     buffer.setText("<" + c.bytes + ">");
-    ASSERT_EQ(buffer.Length(), n + 2);
+    EXPECT_EQ(buffer.Length(), n + 2);
     for (int k = 0; k < n; ++k) EXPECT_EQ(buffer.UnitAt(k + 1), c.characters[size_t(k)]) << k;
     EXPECT_EQ(buffer.UnitAt(n + 1), U'>');
 
