@@ -2,6 +2,7 @@
 #include "support/KillAtStep.h"
 #include "support/NamedTempFiles.h"
 #include "support/CasesNotRun.h"
+#include "support/FileFaults.h"
 #include "support/FolderEntries.h"
 #include "support/TempFolder.h"
 #include "framework/AtomicWrite.h"
@@ -223,7 +224,7 @@ TEST(AtomicWrite, AWriteKilledAtAnyStepLeavesOnlyWhatALaterWriteClears) {
     ::waitpid(child, &status, 0);
     if (WIFEXITED(status) && WEXITSTATUS(status) == 2)
       return CasesNotRun::Only("a write killed at each step", "this build cannot stop a write at a step");
-    ASSERT_TRUE(WIFSIGNALED(status)) << int(step);
+    EXPECT_TRUE(WIFSIGNALED(status)) << FileFaults::Name(step) << ": the writer was not killed there";
   }
   ASSERT_EQ(tmp.EntryCount(), 4u) << "each killed write left its temporary file";
   EXPECT_EQ(TempFolder::Read(target), "old");
