@@ -72,7 +72,8 @@ TEST(DecoderAgreement, EveryCallerCountsAndDecodesInvalidBytesAlike) {
     // Forward and backward walks, the character-byte maps and the regex counter meet at the same
     // boundaries.
     const auto starts = Starts(c.bytes);
-    ASSERT_EQ(starts.size(), size_t(n) + 1);
+    EXPECT_EQ(starts.size(), size_t(n) + 1);
+    if (starts.size() != size_t(n) + 1) continue;
     Utf8Counter counter(c.bytes);
     for (int k = n; k >= 0; --k) {
       const size_t at = starts[size_t(k)];
