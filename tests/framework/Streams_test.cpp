@@ -212,7 +212,10 @@ TEST(AtomicWrite, AWriteKilledAtAnyStepLeavesOnlyWhatALaterWriteClears) {
   TempFolder::Write(target, "old");
   for (Step step : {Step::Write, Step::Sync, Step::Rename}) {
     pid_t child = ::fork();
-    ASSERT_GE(child, 0);
+    if (child < 0) {
+      ADD_FAILURE() << FileFaults::Name(step) << ": no child to write in";
+      continue;
+    }
     if (child == 0) {
       if (!KillAtStep::Arm(step)) ::_exit(2);
       AtomicWrite w(target, false);
