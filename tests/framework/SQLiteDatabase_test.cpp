@@ -308,7 +308,7 @@ TEST_F(SQLiteDatabaseTest, ReadsNeverOpenATransactionSoVacuumStillWorks) {
   for (const char* read : {"SELECT * FROM t", "PRAGMA journal_mode", "PRAGMA table_info(t)", "EXPLAIN DELETE FROM t",
                            "SELECT * FROM sqlite_master"}) {
     auto rs = db->SQLSelect(read);
-    ASSERT_TRUE(rs) << read << ": " << db->ErrorMessage();
+    EXPECT_TRUE(rs) << read << ": " << db->ErrorMessage();
     EXPECT_FALSE(db->InTransaction()) << read;
   }
   auto forgotten = db->SQLSelect("SELECT * FROM t");  // stays at its first row
@@ -540,7 +540,8 @@ TEST_F(SQLiteDatabaseTest, ATransactionBegunForARefusedWriteEndsAtOnceUnlessItHo
     const std::string path = folder / ("refused-" + std::to_string(++files) + ".sqlite");
     auto d = Open(path, true);
     d->SQLExecuteScript(kScript);
-    ASSERT_FALSE(d->Error()) << d->ErrorMessage();
+    EXPECT_FALSE(d->Error()) << d->ErrorMessage();
+    if (d->Error()) continue;
     d->AutoCommit(false);
     auto holder = Open(path);
     auto other = Open(path);
@@ -564,7 +565,8 @@ TEST_F(SQLiteDatabaseTest, ATransactionBegunForARefusedWriteEndsAtOnceUnlessItHo
     d->Commit();
     EXPECT_FALSE(d->Error()) << d->ErrorMessage();
     auto rs = other->SQLSelect(kStored);
-    ASSERT_TRUE(rs) << other->ErrorMessage();
+    EXPECT_TRUE(rs) << other->ErrorMessage();
+    if (!rs) continue;
     EXPECT_EQ(rs->IdxField(1).StringValue(), c.stored);
   }
 }
@@ -643,7 +645,8 @@ TEST_F(SQLiteDatabaseTest, RenamedTablesAreListedAndARollbackListsTheWayBack) {
     SCOPED_TRACE(c.what);
     auto d = Open(folder / (std::string("renames-") + std::to_string(&c - cases) + ".sqlite"), true);
     d->SQLExecute("CREATE TABLE t (a)");
-    ASSERT_FALSE(d->Error());
+    EXPECT_FALSE(d->Error()) << d->ErrorMessage();
+    if (d->Error()) continue;
     d->AutoCommit(c.autoCommit);
     const size_t before = d->Renames().size();
     c.run(*d);
@@ -742,8 +745,10 @@ TEST_F(SQLiteDatabaseTest, AFailingScriptTellsWhereItsFailingStatementBegins) {
     db->SQLExecuteScript(c.text);
     EXPECT_TRUE(db->Error()) << c.text;
     const std::string text = c.text;
-    ASSERT_LT(db->ScriptStatementOffset(), text.size()) << c.text;
-    EXPECT_EQ(text.substr(db->ScriptStatementOffset()), c.failing) << c.text;
+    EXPECT_LT(db->ScriptStatementOffset(), text.size()) << c.text;
+    if (db->ScriptStatementOffset() < text.size()) {
+      EXPECT_EQ(text.substr(db->ScriptStatementOffset()), c.failing) << c.text;
+    }
     EXPECT_EQ(db->ScriptStatementsRun(), c.ranBefore) << c.text;
   }
   // The rows of the last statement: it is the one the offset names while its rows are read.
@@ -815,7 +820,8 @@ TEST_F(SQLiteDatabaseTest, EveryStatementOfAScriptRunsWhateverFollowsIt) {
     db->SQLExecuteScript(c.text);
     EXPECT_FALSE(db->Error()) << c.text << ": " << db->ErrorMessage();
     auto rs = other->SQLSelect("SELECT group_concat(x) FROM (SELECT x FROM u ORDER BY rowid)");
-    ASSERT_TRUE(rs) << other->ErrorMessage();
+    EXPECT_TRUE(rs) << c.text << ": " << other->ErrorMessage();
+    if (!rs) continue;
     EXPECT_EQ(rs->IdxField(1).StringValue(), c.rows) << c.text;
   }
   db->SQLExecute("DELETE FROM u");
@@ -992,7 +998,8 @@ TEST_F(SQLiteDatabaseTest, FieldSchemaMarksOnlyTheRowidKeyAsCode19) {
                                          {"desckey", {3, 14}, {true, false}},
                                          {"lower", {19, 5, 7, 14}, {true, false, false, false}}}) {
     auto rs = db->FieldSchema(c.table);
-    ASSERT_TRUE(rs) << c.table;
+    EXPECT_TRUE(rs) << c.table;
+    if (!rs) continue;
     std::vector<int> codes;
     std::vector<bool> primary;
     for (; !rs->EOF(); rs->MoveNext()) {
@@ -1117,7 +1124,8 @@ TEST_F(SQLiteDatabaseTest, AnEditOfTheRowidsColumnTellsWhereTheRowWent) {
            {"SELECT rowid FROM k WHERE name = 'two'", "rowid", Variant(int64_t(5000000000)), 5000000000}}) {
     SCOPED_TRACE(sql);
     auto rs = db->SQLSelect(sql);
-    ASSERT_TRUE(rs && !rs->EOF());
+    EXPECT_TRUE(rs && !rs->EOF()) << db->ErrorMessage();
+    if (!rs || rs->EOF()) continue;
     rs->Edit();
     rs->Field(column).Value(value);
     rs->Update();
@@ -1185,7 +1193,8 @@ TEST_F(SQLiteDatabaseTest, OnlyAPlainSelectOfOneTablesRowsCanBeEdited) {
        }) {
     SCOPED_TRACE(sql);
     auto rs = db->SQLSelect(sql);
-    ASSERT_TRUE(rs && !rs->EOF()) << db->ErrorMessage();
+    EXPECT_TRUE(rs && !rs->EOF()) << db->ErrorMessage();
+    if (!rs || rs->EOF()) continue;
     rs->Edit();
     rs->IdxField(1).StringValue("changed");
     rs->Update();
@@ -1209,7 +1218,8 @@ TEST_F(SQLiteDatabaseTest, OnlyAPlainSelectOfOneTablesRowsCanBeEdited) {
   for (const auto& e : editable) {
     SCOPED_TRACE(e.sql);
     auto rs = db->SQLSelect(e.sql);
-    ASSERT_TRUE(rs && !rs->EOF()) << db->ErrorMessage();
+    EXPECT_TRUE(rs && !rs->EOF()) << db->ErrorMessage();
+    if (!rs || rs->EOF()) continue;
     rs->Edit();
     rs->IdxField(1).StringValue("x");
     rs->Update();

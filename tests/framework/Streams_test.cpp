@@ -2,6 +2,7 @@
 #include "support/KillAtStep.h"
 #include "support/NamedTempFiles.h"
 #include "support/CasesNotRun.h"
+#include "support/FileFaults.h"
 #include "support/FolderEntries.h"
 #include "support/TempFolder.h"
 #include "framework/AtomicWrite.h"
@@ -211,7 +212,10 @@ TEST(AtomicWrite, AWriteKilledAtAnyStepLeavesOnlyWhatALaterWriteClears) {
   TempFolder::Write(target, "old");
   for (Step step : {Step::Write, Step::Sync, Step::Rename}) {
     pid_t child = ::fork();
-    ASSERT_GE(child, 0);
+    if (child < 0) {
+      ADD_FAILURE() << FileFaults::Name(step) << ": no child to write in";
+      continue;
+    }
     if (child == 0) {
       if (!KillAtStep::Arm(step)) ::_exit(2);
       AtomicWrite w(target, false);
@@ -223,7 +227,7 @@ TEST(AtomicWrite, AWriteKilledAtAnyStepLeavesOnlyWhatALaterWriteClears) {
     ::waitpid(child, &status, 0);
     if (WIFEXITED(status) && WEXITSTATUS(status) == 2)
       return CasesNotRun::Only("a write killed at each step", "this build cannot stop a write at a step");
-    ASSERT_TRUE(WIFSIGNALED(status)) << int(step);
+    EXPECT_TRUE(WIFSIGNALED(status)) << FileFaults::Name(step) << ": the writer was not killed there";
   }
   ASSERT_EQ(tmp.EntryCount(), 4u) << "each killed write left its temporary file";
   EXPECT_EQ(TempFolder::Read(target), "old");

@@ -135,7 +135,11 @@ TEST_F(RowCountAfterEndTest, TheCountFollowsTheLinesThePageChangedAsTheTransacti
         path.work(*page);
       }
       ClickTab(w, kSqlTab);
-      ASSERT_EQ(w.Tabs().value(), kSqlTab);
+      if (w.Tabs().value() != kSqlTab) {
+        ADD_FAILURE() << "a click on the SQL page's tab left tab " << w.Tabs().value() << " in front";
+        CloseWindow(w);
+        continue;
+      }
 
       // The end, and the other program taking the file at the statement after it.
       SQLiteDatabase& other = Outside(mPath);
@@ -169,7 +173,12 @@ TEST_F(RowCountAfterEndTest, TheCountFollowsTheLinesThePageChangedAsTheTransacti
 
       // Back on the page's tab: the line counts what the grid shows, or says why it was not read.
       ClickTab(w, kShelfTab);
-      ASSERT_EQ(w.Tabs().value(), kShelfTab);
+      if (w.Tabs().value() != kShelfTab) {
+        ADD_FAILURE() << "a click on the page's tab left tab " << w.Tabs().value() << " in front";
+        if (other.InTransaction()) other.SQLExecute("ROLLBACK");
+        CloseWindow(w);
+        continue;
+      }
       EXPECT_EQ(Shown(*page), path.lines);
       const std::string expected = note + (rowsUnread ? rowsLocked : Rows(page->TableDataList().ListCount()));
       EXPECT_TRUE(StatusShows(w, expected)) << w.MainStatus().ShownText();

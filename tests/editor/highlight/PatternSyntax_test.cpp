@@ -93,13 +93,15 @@ TEST(LiteralPrefilter, NeverRulesOutATextThePatternMatches) {
       "Key", "Sum", "x", "\"q r\"", "[v]", "<#f#>", "<#", "#>", " ", " ", "\t", "\r", "\n", "\u00FC", ";"};
   std::mt19937 rng(3);
   std::uniform_int_distribution<size_t> pick(0, words.size() - 1);
+  // A pattern the filter finds no literals in would let every text through, and prove nothing below.
+  for (const auto& [pattern, caseSensitive] : patterns)
+    EXPECT_TRUE(LiteralPrefilter(pattern, caseSensitive).Active()) << pattern;
   int matched = 0;
   for (int line = 0; line < 3000; ++line) {
     std::string text;
     for (int n = std::uniform_int_distribution<int>(0, 12)(rng); n > 0; --n) text += words[pick(rng)];
     for (const auto& [pattern, caseSensitive] : patterns) {
       const LiteralPrefilter filter(pattern, caseSensitive);
-      ASSERT_TRUE(filter.Active()) << pattern;
       RegEx re;
       re.Options.CaseSensitive = caseSensitive;
       re.SearchPattern(pattern);

@@ -65,14 +65,15 @@ TEST(DecoderAgreement, EveryCallerCountsAndDecodesInvalidBytesAlike) {
 
     GapBuffer buffer;
     buffer.setText("<" + c.bytes + ">");
-    ASSERT_EQ(buffer.Length(), n + 2);
+    EXPECT_EQ(buffer.Length(), n + 2);
     for (int k = 0; k < n; ++k) EXPECT_EQ(buffer.UnitAt(k + 1), c.characters[size_t(k)]) << k;
     EXPECT_EQ(buffer.UnitAt(n + 1), U'>');
 
     // Forward and backward walks, the character-byte maps and the regex counter meet at the same
     // boundaries.
     const auto starts = Starts(c.bytes);
-    ASSERT_EQ(starts.size(), size_t(n) + 1);
+    EXPECT_EQ(starts.size(), size_t(n) + 1);
+    if (starts.size() != size_t(n) + 1) continue;
     Utf8Counter counter(c.bytes);
     for (int k = n; k >= 0; --k) {
       const size_t at = starts[size_t(k)];
