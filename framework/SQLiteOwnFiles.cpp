@@ -1,5 +1,6 @@
 #include "framework/SQLiteOwnFiles.h"
 
+#include "framework/FileChangeWatch.h"
 #include "framework/SQLiteFileLocks.h"
 
 #include <sqlite3.h>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -113,6 +115,9 @@ struct Record : Files {
   };
   std::optional<Stamp> left;
   bool written = false;
+  // The system's news of changes to the file since it was opened, which no other program can set
+  // back as it can the stamp.
+  std::unique_ptr<FileChangeWatch> watch;
   // A descriptor of the file's, to look at it by (checked against the file before each use).
   int descriptor = -1;
   // The layer refused the connection a log, the name beside the file being another file's now.
@@ -137,6 +142,7 @@ struct Record : Files {
   }
 
   void Restamp() {
+    if (written && watch) watch->Written();
     written = false;
     struct stat st {};
     if (Stat(st))
@@ -205,10 +211,19 @@ int Read(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
   return rc;
 }
 
+// The connection writes its database file: until it is done, under the lock it writes under, the
+// file's changes are its own.
+void Writing(OwnFile* own) {
+  Record* record = own->record;
+  if (!record || own->kind != SQLITE_OPEN_MAIN_DB || record->written) return;
+  if (record->watch) record->watch->Writing();
+  record->written = true;
+}
+
 int Write(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
+  Writing(Own(f));
   const int rc = Below(f)->pMethods->xWrite(Below(f), buffer, amount, offset);
   OwnFile* own = Own(f);
-  if (own->record && own->kind == SQLITE_OPEN_MAIN_DB) own->record->written = true;
   if (Record* record = own->record;
       rc == SQLITE_OK && record && own->kind == SQLITE_OPEN_MAIN_JOURNAL && offset < kJournalHeader) {
     const int end = int(std::min<sqlite3_int64>(offset + amount, kJournalHeader));
@@ -219,9 +234,9 @@ int Write(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset)
 }
 
 int Truncate(sqlite3_file* f, sqlite3_int64 size) {
+  Writing(Own(f));
   const int rc = Below(f)->pMethods->xTruncate(Below(f), size);
   OwnFile* own = Own(f);
-  if (own->record && own->kind == SQLITE_OPEN_MAIN_DB) own->record->written = true;
   if (rc == SQLITE_OK && own->record && own->kind == SQLITE_OPEN_MAIN_JOURNAL)
     own->record->journalKnown = int(std::min<sqlite3_int64>(own->record->journalKnown, size));
   return rc;
@@ -328,6 +343,8 @@ int Open(sqlite3_vfs* layer, sqlite3_filename name, sqlite3_file* file, int flag
     record->logName = sqlite3_filename_wal(name);
     record->below = own->Below();
     record->Restamp();
+    struct stat st {};
+    record->watch = std::make_unique<FileChangeWatch>(record->Stat(st) ? record->descriptor : -1);
     own->record = record;
     Opened().push_back(record);
   } else if (owner) {
@@ -462,7 +479,7 @@ bool AsLeft(const Files& files) {
   // Every Files handed out is a record of the layer's.
   auto& record = const_cast<Record&>(static_cast<const Record&>(files));
   struct stat st {};
-  if (record.written || !record.left || !record.Stat(st)) return false;
+  if (record.written || !record.left || !record.watch || !record.watch->Unchanged() || !record.Stat(st)) return false;
   if (st.st_size != record.left->size || st.st_mtim.tv_sec != record.left->modified.tv_sec ||
       st.st_mtim.tv_nsec != record.left->modified.tv_nsec)
     return false;

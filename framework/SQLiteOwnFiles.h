@@ -61,9 +61,11 @@ const Files* Of(sqlite3* handle, const char* schema);
 bool Moved(sqlite3* handle, const char* schema);
 // Whether another connection of this program holds the file, its log or its shared memory.
 bool HeldByAnotherConnection(const Files& files);
-// Whether the file is provably as the connection last left it: nothing has written it since (its
-// size and modification time are as after the connection's own last write), no other program holds
-// a lock on it, and no log or journal lies beside the name it has now.
+// Whether the file is provably as the connection last left it: the system's news of changes to it
+// tells of none since the connection opened it but the process's own writes (a file system that
+// gives no such news proves nothing), its size and modification time are as after the connection's
+// own last write (a write through a mapping gives no news), no other program holds a lock on it, and
+// no log or journal lies beside the name it has now.
 bool AsLeft(const Files& files);
 // Whether the layer refused the connection a log since the last asking, as the name beside a moved
 // file is another file's now; asking forgets it.

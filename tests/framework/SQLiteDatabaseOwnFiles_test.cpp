@@ -25,6 +25,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -466,7 +468,7 @@ std::optional<ino_t> InodeAt(const std::string& path) {
 // log beside the new name), the window's log is kept aside instead, told, and the file keeps what that
 // program wrote, whole. Another program is a process of its own on the engine alone.
 TEST(SQLiteDatabaseOwnFilesTest, ARenamedFileTakesTheWindowsLogOnlyWhileItIsAsTheWindowLeftIt) {
-  enum class Other { None, Read, WroteAndClosed, WritesAndHolds, WroteAndCrashed };
+  enum class Other { None, Read, WroteAndClosed, WritesAndHolds, WroteAndCrashed, ChangedAndSetTimeBack, Mapped };
   const struct {
     const char* name;
     Other other;
@@ -480,6 +482,11 @@ TEST(SQLiteDatabaseOwnFilesTest, ARenamedFileTakesTheWindowsLogOnlyWhileItIsAsTh
       {"another program writes it and holds it open", Other::WritesAndHolds, false},
       {"another program wrote it and ended without closing, its log beside the new name", Other::WroteAndCrashed,
        false},
+      // The file's size and time are as the window left them: only the system's news of the change tells.
+      {"another program changed a row in place, emptied its log into the file and set the file's time back",
+       Other::ChangedAndSetTimeBack, false},
+      // The system gives no news of a write through a mapping: only the file's time tells.
+      {"another program changed a row through a mapping of the file", Other::Mapped, false},
   };
   // 3,000 rows of 2 KB: the file grows well past what the window left, and the writer's own
   // checkpoint (the engine's, past 1,000 pages) writes it.
@@ -508,7 +515,38 @@ TEST(SQLiteDatabaseOwnFilesTest, ARenamedFileTakesTheWindowsLogOnlyWhileItIsAsTh
     }
     std::string otherRows;  // what the file reads as after the other program's work, without the window's
     std::unique_ptr<OtherProgram> other;
-    if (c.other != Other::None) {
+    if (c.other == Other::ChangedAndSetTimeBack) {
+      struct stat before {};
+      ASSERT_EQ(::stat(elsewhere.c_str(), &before), 0);
+      EXPECT_EQ(OtherProgram::Once(elsewhere, "UPDATE shelf SET item = 'jug' WHERE id = 1; "
+                                              "PRAGMA wal_checkpoint(TRUNCATE); " + kSummary),
+                "3|1jug,2jar,3pan")
+          << c.name;
+      const timespec times[] = {before.st_atim, before.st_mtim};
+      EXPECT_EQ(::utimensat(AT_FDCWD, elsewhere.c_str(), times, 0), 0) << c.name;
+      struct stat after {};
+      ASSERT_EQ(::stat(elsewhere.c_str(), &after), 0);
+      EXPECT_EQ(after.st_size, before.st_size) << c.name;
+      EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec) << c.name;
+      otherRows = "3|1jug,2jar,3pan";
+    } else if (c.other == Other::Mapped) {
+      const auto mapped = ChildRun::Run([] { return true; }, [&] {
+        const int fd = ::open(elsewhere.c_str(), O_RDWR);
+        struct stat st {};
+        if (fd < 0 || ::fstat(fd, &st) != 0) return std::string("cannot open");
+        void* map = ::mmap(nullptr, size_t(st.st_size), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (map == MAP_FAILED) return std::string("cannot map");
+        char* bytes = static_cast<char*>(map);
+        char* cup = static_cast<char*>(::memmem(bytes, size_t(st.st_size), "cup", 3));
+        if (cup) cup[1] = 'a';
+        ::msync(map, size_t(st.st_size), MS_SYNC);
+        ::munmap(map, size_t(st.st_size));
+        ::close(fd);
+        return std::string(cup ? "changed" : "no cup");
+      });
+      EXPECT_EQ(mapped.value_or("<no child>"), "changed") << c.name;
+      otherRows = "3|1cap,2jar,3pan";
+    } else if (c.other != Other::None) {
       other = std::make_unique<OtherProgram>(elsewhere);
       EXPECT_TRUE(other->Open()) << c.name;
       if (c.other != Other::Read) {
