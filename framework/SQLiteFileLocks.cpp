@@ -42,12 +42,18 @@ struct File {
   int held = -1;        // the description that holds the process's locks, once one was taken
 };
 
+// One of the engine's descriptors: its file, and whether it was opened for writing too.
+struct Descriptor {
+  FileKey file;
+  bool writes = false;
+};
+
 struct State {
   std::mutex lock;
   OpenCall open = nullptr;
   CloseCall close = nullptr;
   FcntlCall fcntl = nullptr;
-  std::unordered_map<int, FileKey> descriptors;  // the engine's descriptors, and their files
+  std::unordered_map<int, Descriptor> descriptors;  // the engine's
   std::unordered_map<FileKey, File, FileKeyHash> files;
 };
 
@@ -65,7 +71,7 @@ std::atomic<bool> gInstalled{false};
 int Forget(State& state, int fd) {
   const auto known = state.descriptors.find(fd);
   if (known == state.descriptors.end()) return -1;
-  const auto file = state.files.find(known->second);
+  const auto file = state.files.find(known->second.file);
   state.descriptors.erase(known);
   if (file == state.files.end() || --file->second.descriptors > 0) return -1;
   const int held = file->second.held;
@@ -84,7 +90,7 @@ int Open(const char* path, int flags, int mode) {
     {
       std::lock_guard guard(state.lock);
       stale = Forget(state, fd);
-      state.descriptors[fd] = FileKey{st.st_dev, st.st_ino};
+      state.descriptors[fd] = Descriptor{FileKey{st.st_dev, st.st_ino}, (flags & O_ACCMODE) == O_RDWR};
       ++state.files[FileKey{st.st_dev, st.st_ino}].descriptors;
     }
     if (stale >= 0) ::close(stale);
@@ -107,10 +113,12 @@ int Close(int fd) {
   return rc;
 }
 
-// A description of the file open at `fd` for the process's locks alone: read and write where the file
-// lets it (a write lock needs it), and never one of the standard streams' numbers, which a stray
-// write to a closed stream would reach.
-int Describe(int fd) {
+// A description of the file open at `fd` kept for the process's locks: the engine's own where it
+// reads and writes (a write lock needs both), held open here beyond its descriptor; else one of its
+// own, read and write where the file lets it. Never one of the standard streams' numbers, which a
+// stray write to a closed stream would reach.
+int Describe(int fd, bool writes) {
+  if (writes) return ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
   char path[40];
   std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
   int held = ::open(path, O_RDWR | O_CLOEXEC | O_NOCTTY);
@@ -145,14 +153,14 @@ int Fcntl(int fd, int command, ...) {
   const auto known = state.descriptors.find(fd);
   // A file the engine opened before the locks were installed keeps the locks it began with.
   if (known == state.descriptors.end()) return state.fcntl(fd, command, argument);
-  File& file = state.files[known->second];
+  File& file = state.files[known->second.file];
   int description = file.held;
   if (description < 0) {
     // A test or a release while the process holds nothing on the file: any description answers.
     if (command == F_GETLK || lock->l_type == F_UNLCK) {
       description = fd;
     } else {
-      description = file.held = Describe(fd);
+      description = file.held = Describe(fd, known->second.writes);
       if (description < 0) return -1;
     }
   }
