@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -60,6 +61,12 @@ std::string Today() {
 }
 
 }  // namespace
+
+bool SQLiteDatabase::HoldsFileAt(const std::string& path) const {
+  const SQLiteOwnFiles::Files* files = SQLiteOwnFiles::Of(mHandle, "main");
+  struct stat st {};
+  return files && ::stat(path.c_str(), &st) == 0 && Identity{st.st_dev, st.st_ino} == files->file;
+}
 
 int64_t SQLiteDatabase::DefaultWaitingChangeLimit() { return kWaitingChangeLimit; }
 
