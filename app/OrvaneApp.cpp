@@ -17,6 +17,7 @@
 #include "windows/StartupWindow.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 OrvaneApp::OrvaneApp(int& argc, char** argv) : Application(argc, argv) { Construct(); }
@@ -139,22 +140,68 @@ bool SameFile(const FolderItem& a, const FolderItem& b) {
   return std::filesystem::equivalent(a.NativePath(), b.NativePath(), error) && !error;
 }
 
+// The settings database's connection, when it is open.
+std::shared_ptr<SQLiteDatabase> SettingsConnection() {
+  auto settings = Trevast::DBConnection::Default();
+  auto database = settings ? settings->Database() : nullptr;
+  return database && database->DatabaseFile() ? database : nullptr;
+}
+
 }  // namespace
 
 bool OrvaneApp::IsFileInUse(const std::shared_ptr<FolderItem>& file) const {
   if (!file) return false;
+  if (HolderOf(*file)) return true;
   for (const auto& [window, opened] : mDatabaseFiles) {
     auto open = window.lock();
     if (open && !open->IsClosed() && opened && SameFile(*opened, *file)) return true;
   }
-  auto settings = Trevast::DBConnection::Default();
-  auto database = settings ? settings->Database() : nullptr;
-  return database && database->DatabaseFile() && SameFile(*database->DatabaseFile(), *file);
+  auto database = SettingsConnection();
+  return database && SameFile(*database->DatabaseFile(), *file);
+}
+
+std::optional<OrvaneApp::Holder> OrvaneApp::HolderOf(const FolderItem& file) const {
+  // By what the connections hold, not by the names: a file renamed since it was opened has only its
+  // new one.
+  for (const auto& [window, opened] : mDatabaseFiles) {
+    auto open = window.lock();
+    auto db = open && !open->IsClosed() && opened ? open->SqliteDB() : nullptr;
+    if (db && db->HoldsFileAt(file.NativePath())) return Holder{open, opened->NativePath()};
+  }
+  if (auto database = SettingsConnection(); database && database->HoldsFileAt(file.NativePath()))
+    return Holder{nullptr, database->DatabaseFile()->NativePath()};
+  return std::nullopt;
+}
+
+bool OrvaneApp::OpenUnderAnotherName(const std::shared_ptr<FolderItem>& file) {
+  // The engine keeps one record of a file for all its names, but the log and journal beside each
+  // name apart: a file open under two names reads and commits wrongly in both. The same name again is
+  // a further window, as for every opening.
+  const std::optional<Holder> holder = HolderOf(*file);
+  if (!holder || holder->openedAs == file->NativePath()) return false;
+  MessageDialog told;
+  if (holder->window) {
+    holder->window->Show();
+    told.Message = "\"" + file->Name() + "\" is already open in the window \"" + holder->window->Title() +
+                   "\", under another name.";
+    told.Explanation = "That window opened it as \"" + holder->openedAs + "\", and \"" + file->NativePath() +
+                       "\" is the same file by another name (it was renamed since, or one is a link to the other). "
+                       "It is not opened a second time under another name, where changes to it would be lost: "
+                       "go on in that window, now in front.";
+    told.ShowModalWithin(*holder->window);
+  } else {
+    told.Message = "\"" + file->Name() + "\" is Orvane's own settings database, open under another name.";
+    told.Explanation = "Orvane holds it open as \"" + holder->openedAs + "\", and \"" + file->NativePath() +
+                       "\" is the same file by another name. It is not opened a second time under another name, "
+                       "where changes to it would be lost.";
+    told.ShowModal();
+  }
+  return true;
 }
 
 void OrvaneApp::OnOpenDocument(std::shared_ptr<FolderItem> file) {
-  // Every document gets a window of its own, also a file that is open already.
-  if (!file) return;
+  // Every document gets a window of its own, also a file that is open already, by the same name.
+  if (!file || OpenUnderAnotherName(file)) return;
   if (auto window = NewDatabaseWindow(file))
     window->Show();
   else

@@ -9,6 +9,7 @@
 #include "framework/Application.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,6 +74,17 @@ private:
   // A new database window on the file, kept until it closes; not shown yet. Nil when the file
   // could not be opened (the window has told the user why).
   std::shared_ptr<MainWindow> NewDatabaseWindow(const std::shared_ptr<FolderItem>& file);
+  // Who holds the file open, by what its connection holds: the first database window that does, or
+  // the settings database (no window); with the name it was opened by.
+  struct Holder {
+    std::shared_ptr<MainWindow> window;
+    std::string openedAs;
+  };
+  std::optional<Holder> HolderOf(const FolderItem& file) const;
+  // When the program holds the file open under another name than the file's: brings the window that
+  // has it to the front and tells the user so (or tells that it is the settings database), and
+  // answers true; the file is not opened again.
+  bool OpenUnderAnotherName(const std::shared_ptr<FolderItem>& file);
   // After a file failed to open: the chooser, unless some window of the program shows.
   void ShowStartupWindowIfNothingShows();
   // The update check; the single place where it is started (silent at start-up).

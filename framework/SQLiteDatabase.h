@@ -106,6 +106,10 @@ public:
   // a folder above it), replaced (a rename over it) or deleted. Writes and commits then fail
   // (FileMovedMessage), a rollback still discards what waits.
   bool FileMoved() const;
+  // Whether the main file this connection holds open is the file at the path (a symbolic link
+  // followed), whatever name it was opened by: the same name, a name it was renamed to since, or
+  // another link to it. False while not connected.
+  bool HoldsFileAt(const std::string& path) const;
   // A file of the connection that is no longer the one at its path.
   struct MovedFile {
     std::string schema;  // "main" or the name it was attached as

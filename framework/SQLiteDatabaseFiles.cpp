@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -61,6 +62,12 @@ std::string Today() {
 
 }  // namespace
 
+bool SQLiteDatabase::HoldsFileAt(const std::string& path) const {
+  const SQLiteOwnFiles::Files* files = SQLiteOwnFiles::Of(mHandle, "main");
+  struct stat st {};
+  return files && ::stat(path.c_str(), &st) == 0 && Identity{st.st_dev, st.st_ino} == files->file;
+}
+
 int64_t SQLiteDatabase::DefaultWaitingChangeLimit() { return kWaitingChangeLimit; }
 
 void SQLiteDatabase::WaitingChangeLimit(int64_t bytes) {
@@ -93,19 +100,22 @@ void SQLiteDatabase::SpillPastLimit(const char* schema) {
 void SQLiteDatabase::KeepOwnFilesAside(const char* schema) {
   const SQLiteOwnFiles::Files* files = SQLiteOwnFiles::Of(mHandle, schema);
   if (!files || !SQLiteOwnFiles::Moved(mHandle, schema)) return;
-  // Another connection of the program still works with the file's log and index: they stay for it,
-  // and the last one to let go sees to them.
-  if (SQLiteOwnFiles::HeldByAnotherConnection(*files)) return;
+  // Another connection of the program still works with the file's log and index (it opened the file
+  // by the same name): they stay for it, and the last one to let go sees to them. One that holds the
+  // file by another name never had this log, and leaves it to this close.
+  if (SQLiteOwnFiles::LogHeldByAnotherConnection(*files)) return;
   const std::string log = files->path + "-wal";
   if (files->log) {
     const Identity own = *files->log;
     // A file renamed, not deleted, takes the log's pages through the connection (which writes to that
     // file alone), as the engine would have before the rename; but only while the file is provably as
     // the connection left it and no other program has the log open: another program may have written
-    // the file under its new name, or taken the log for the file now at the old name.
+    // the file under its new name, or taken the log for the file now at the old name. Nor while another
+    // connection of the program holds the file by another name: the engine shares its locks and the
+    // log's index between the two, and the other may have written that index from a log of its own.
     bool taken = false;
-    if (files->shared && SQLiteOwnFiles::NameNow(files->file) && !SQLiteOwnFiles::LockedElsewhere(*files->shared) &&
-        SQLiteOwnFiles::AsLeft(*files))
+    if (files->shared && !SQLiteOwnFiles::HeldByAnotherConnection(*files) && SQLiteOwnFiles::NameNow(files->file) &&
+        !SQLiteOwnFiles::LockedElsewhere(*files->shared) && SQLiteOwnFiles::AsLeft(*files))
       taken = sqlite3_wal_checkpoint_v2(mHandle, schema, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK;
     if (taken || !SQLiteOwnFiles::LogHoldsPages(log)) {
       // Nothing in it that the file lacks: left there, it would still pair with the file at the name.

@@ -469,8 +469,14 @@ bool Moved(sqlite3* handle, const char* schema) {
 
 bool HeldByAnotherConnection(const Files& files) {
   for (const Record* other : Opened())
-    if (other != &files && (other->file == files.file || (files.log && other->log == files.log) ||
-                            (files.shared && other->shared == files.shared)))
+    if (other != &files && other->file == files.file) return true;
+  return false;
+}
+
+bool LogHeldByAnotherConnection(const Files& files) {
+  for (const Record* other : Opened())
+    if (other != &files &&
+        ((files.log && other->log == files.log) || (files.shared && other->shared == files.shared)))
       return true;
   return false;
 }

@@ -59,8 +59,11 @@ const Files* Of(sqlite3* handle, const char* schema);
 // Whether the file the connection holds for the schema is no longer the one at its path: renamed or
 // moved (it or a folder above it), replaced, or deleted.
 bool Moved(sqlite3* handle, const char* schema);
-// Whether another connection of this program holds the file, its log or its shared memory.
+// Whether another connection of this program holds the file itself, by whatever name.
 bool HeldByAnotherConnection(const Files& files);
+// Whether another connection of this program works with the very log or shared memory that this
+// connection holds for the file (it opened the file by the same name).
+bool LogHeldByAnotherConnection(const Files& files);
 // Whether the file is provably as the connection last left it: the system's news of changes to it
 // tells of none since the connection opened it but the process's own writes (a file system that
 // gives no such news proves nothing), its size and modification time are as after the connection's
