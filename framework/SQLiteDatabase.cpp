@@ -1004,9 +1004,16 @@ void SQLiteDatabase::InsertRecord(const std::string& table, const DatabaseRecord
 // ---- Text scanning ----
 
 const char* SQLiteDatabase::SkipBlanks(const char* p, const char* end) {
+  // Blanks as the engine reads them: a vertical tab goes on a run of blanks but cannot begin one,
+  // and a byte-order mark is one where a word may begin (after a word it is part of the word,
+  // which never reaches here).
+  const auto startsBlanks = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; };
   while (p < end) {
-    if (std::isspace(static_cast<unsigned char>(*p))) {
+    if (startsBlanks(*p)) {
       ++p;
+      while (p < end && (startsBlanks(*p) || *p == '\v')) ++p;
+    } else if (end - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) {
+      p += 3;
     } else if (*p == '-' && p + 1 < end && p[1] == '-') {
       while (p < end && *p != '\n') ++p;
     } else if (*p == '/' && p + 1 < end && p[1] == '*') {
