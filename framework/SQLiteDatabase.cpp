@@ -487,7 +487,7 @@ bool SQLiteDatabase::WritingFileMoved(bool orMain, const Targets& targets) const
         targets.all || (orMain && std::strcmp(schema, "main") == 0) ||
         sqlite3_txn_state(mHandle, schema) == SQLITE_TXN_WRITE ||
         std::any_of(targets.schemas.begin(), targets.schemas.end(),
-                    [&](const std::string& target) { return sqlite3_stricmp(target.c_str(), schema) == 0; });
+                    [name = schema](const std::string& target) { return sqlite3_stricmp(target.c_str(), name) == 0; });
     if (asked && SQLiteOwnFiles::Moved(mHandle, schema)) return true;
   }
   return false;
