@@ -413,10 +413,10 @@ bool SQLiteDatabase::RequireConnection() {
 void SQLiteDatabase::SetEngineError(int resultCode) {
   // The engine's own words for a write to a file that moved name a read-only file.
   if (mHandle && sqlite3_extended_errcode(mHandle) == SQLITE_READONLY_DBMOVED)
-    return SetEngineError(SQLITE_READONLY, FileMovedMessage);
+    return SetEngineError(SQLITE_READONLY, FileMovedText(nullptr));
   // The file layer refused the log at the name of a file that moved: it is another file's now.
   if (mHandle && (resultCode & 0xff) == SQLITE_CANTOPEN && SQLiteOwnFiles::TakeLogRefused(mHandle))
-    return SetEngineError(SQLITE_READONLY, FileMovedMessage);
+    return SetEngineError(SQLITE_READONLY, FileMovedText(nullptr));
   SetEngineError(resultCode, mHandle ? sqlite3_errmsg(mHandle) : sqlite3_errstr(resultCode));
 }
 
@@ -439,8 +439,34 @@ void SQLiteDatabase::NoteWorkUndone(int code, const std::string& message) {
 
 bool SQLiteDatabase::InTransaction() const { return mHandle && !sqlite3_get_autocommit(mHandle); }
 
-const char* const SQLiteDatabase::FileMovedMessage =
+namespace {
+
+constexpr char kFileMovedMessage[] =
     "the file was renamed, moved, replaced or deleted since it was opened: nothing was written to it";
+// What every such refusal says once it has named the file.
+constexpr std::string_view kFileMovedWords = std::string_view(kFileMovedMessage).substr(sizeof("the file") - 1);
+
+}  // namespace
+
+const char* const SQLiteDatabase::FileMovedMessage = kFileMovedMessage;
+
+std::string SQLiteDatabase::FileMovedText(const char* schema) const {
+  // The engine's own refusal does not say which file: the first that moved, the main one first.
+  if (!schema) {
+    Targets every;
+    every.all = true;
+    schema = WritingFileMoved(true, every);
+  }
+  if (!schema || std::strcmp(schema, "main") == 0) return FileMovedMessage;
+  return FileNamed(schema, sqlite3_db_filename(mHandle, schema)) + std::string(kFileMovedWords);
+}
+
+bool SQLiteDatabase::TellsFileMoved(std::string_view text) { return text.find(kFileMovedWords) != text.npos; }
+
+std::string SQLiteDatabase::FileNamed(const std::string& schema, const std::string& path) {
+  const std::string name = "\"" + FolderItem::Create(path)->Name() + "\"";
+  return schema == "main" ? name : name + " (attached as " + schema + ")";
+}
 
 std::vector<std::pair<const char*, const char*>> SQLiteDatabase::FileSchemas() const {
   std::vector<std::pair<const char*, const char*>> files;
@@ -481,16 +507,16 @@ void SQLiteDatabase::Targets::Note(const char* schema) {
   schemas.emplace_back(schema);
 }
 
-bool SQLiteDatabase::WritingFileMoved(bool orMain, const Targets& targets) const {
+const char* SQLiteDatabase::WritingFileMoved(bool orMain, const Targets& targets) const {
   for (const auto& [schema, path] : FileSchemas()) {
     const bool asked =
         targets.all || (orMain && std::strcmp(schema, "main") == 0) ||
         sqlite3_txn_state(mHandle, schema) == SQLITE_TXN_WRITE ||
         std::any_of(targets.schemas.begin(), targets.schemas.end(),
                     [name = schema](const std::string& target) { return sqlite3_stricmp(target.c_str(), name) == 0; });
-    if (asked && SQLiteOwnFiles::Moved(mHandle, schema)) return true;
+    if (asked && SQLiteOwnFiles::Moved(mHandle, schema)) return schema;
   }
-  return false;
+  return nullptr;
 }
 
 bool SQLiteDatabase::InWriteAheadLogMode() const {
@@ -502,8 +528,8 @@ void SQLiteDatabase::Commit() {
   if (!InTransaction()) return;
   // The commit would write into a file this connection still holds, which no longer has the name:
   // what waits stays, for a rollback to discard (or for a commit once the file is back).
-  if (WritingFileMoved(false, {})) {
-    SetError(SQLITE_READONLY, FileMovedMessage);
+  if (const char* moved = WritingFileMoved(false, {})) {
+    SetError(SQLITE_READONLY, FileMovedText(moved));
     mCommitRefused = true;
     return;
   }
@@ -600,10 +626,10 @@ bool SQLiteDatabase::Start(sqlite3_stmt* stmt) {
   if (const char* sql = sqlite3_sql(stmt); !commits && LeadingKeyword(sql) == "VACUUM")
     VacuumTarget(sql, targets);
   const bool askMoved = NeedsMoveCheck(stmt, targets);
-  if (askMoved && WritingFileMoved(!commits, targets)) {
+  if (const char* moved = askMoved ? WritingFileMoved(!commits, targets) : nullptr) {
     mCommitRefused = commits;
     sqlite3_finalize(stmt);
-    SetError(SQLITE_READONLY, FileMovedMessage);
+    SetError(SQLITE_READONLY, FileMovedText(moved));
     return false;
   }
   if (NeedsTransaction(stmt)) {

@@ -2,7 +2,6 @@
 
 #include "controls/StatusLine.h"
 #include "framework/Dialogs.h"
-#include "framework/FolderItem.h"
 #include "framework/SQLiteDatabase.h"
 
 #include <vector>
@@ -26,10 +25,7 @@ std::vector<MovedFile> Of(const SQLiteDatabase& db, Files files) {
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
 // "\"del.db\"", "\"notes.db\" (attached as o)".
-std::string Named(const MovedFile& file) {
-  const std::string name = FolderItem::Create(file.path)->Name();
-  return Quoted(name) + (file.schema == "main" ? "" : " (attached as " + file.schema + ")");
-}
+std::string Named(const MovedFile& file) { return SQLiteDatabase::FileNamed(file.schema, file.path); }
 
 // "a", "a and b", "a, b and c".
 std::string Listed(const std::vector<MovedFile>& files) {
