@@ -145,19 +145,20 @@ void TellKept(const SQLiteDatabase& db) {
     told.Message += (told.Message.empty() ? "" : " ") + Kept(log.database, log.kept);
   for (const SQLiteDatabase::KeptFile& file : stays)
     told.Message += (told.Message.empty() ? "" : " ") + NotMoved(file.database, file.kept, file.reason);
+  // A file may be at the name now, or none yet: the words hold for both.
   if (!kept.empty())
     told.Explanation =
         kept.size() == 1
             ? "It holds changes committed in this window to the file opened as \"" + NameOf(kept[0].database) +
-                  "\", which no longer has that name. Under its own name it would be read as part of the file that "
-                  "has the name now."
+                  "\", which no longer has that name. Under its own name it would be read as part of any file that "
+                  "has that name, now or later."
             : "They hold changes committed in this window to files that no longer have those names. Under their "
-              "own names they would be read as part of the files that have the names now.";
+              "own names they would be read as part of any files that have those names, now or later.";
   if (!stays.empty())
     told.Explanation = Joined(told.Explanation,
-                              "What is still beside a name belongs to the file this window had open, not to the file "
-                              "that has the name now, which would be read with it: move it elsewhere before that "
-                              "file is opened.");
+                              "What is still beside a name belongs to the file this window had open, not to any file "
+                              "that has the name now or gets it later, which would read it as its own: move it "
+                              "elsewhere before a file of that name is opened.");
   told.ShowModal();
 }
 
