@@ -411,10 +411,10 @@ bool SQLiteDatabase::RequireConnection() {
 void SQLiteDatabase::SetEngineError(int resultCode) {
   // The engine's own words for a write to a file that moved name a read-only file.
   if (mHandle && sqlite3_extended_errcode(mHandle) == SQLITE_READONLY_DBMOVED)
-    return SetEngineError(SQLITE_READONLY, FileMovedMessage);
+    return SetEngineError(SQLITE_READONLY, FileMovedText(nullptr));
   // The file layer refused the log at the name of a file that moved: it is another file's now.
   if (mHandle && (resultCode & 0xff) == SQLITE_CANTOPEN && SQLiteOwnFiles::TakeLogRefused(mHandle))
-    return SetEngineError(SQLITE_READONLY, FileMovedMessage);
+    return SetEngineError(SQLITE_READONLY, FileMovedText(nullptr));
   SetEngineError(resultCode, mHandle ? sqlite3_errmsg(mHandle) : sqlite3_errstr(resultCode));
 }
 
@@ -437,8 +437,34 @@ void SQLiteDatabase::NoteWorkUndone(int code, const std::string& message) {
 
 bool SQLiteDatabase::InTransaction() const { return mHandle && !sqlite3_get_autocommit(mHandle); }
 
-const char* const SQLiteDatabase::FileMovedMessage =
+namespace {
+
+constexpr char kFileMovedMessage[] =
     "the file was renamed, moved, replaced or deleted since it was opened: nothing was written to it";
+// What every such refusal says once it has named the file.
+constexpr std::string_view kFileMovedWords = std::string_view(kFileMovedMessage).substr(sizeof("the file") - 1);
+
+}  // namespace
+
+const char* const SQLiteDatabase::FileMovedMessage = kFileMovedMessage;
+
+std::string SQLiteDatabase::FileMovedText(const char* schema) const {
+  // The engine's own refusal does not say which file: the first that moved, the main one first.
+  if (!schema) {
+    Targets every;
+    every.all = true;
+    schema = WritingFileMoved(true, every);
+  }
+  if (!schema || std::strcmp(schema, "main") == 0) return FileMovedMessage;
+  return FileNamed(schema, sqlite3_db_filename(mHandle, schema)) + std::string(kFileMovedWords);
+}
+
+bool SQLiteDatabase::TellsFileMoved(std::string_view text) { return text.find(kFileMovedWords) != text.npos; }
+
+std::string SQLiteDatabase::FileNamed(const std::string& schema, const std::string& path) {
+  const std::string name = "\"" + FolderItem::Create(path)->Name() + "\"";
+  return schema == "main" ? name : name + " (attached as " + schema + ")";
+}
 
 std::vector<std::pair<const char*, const char*>> SQLiteDatabase::FileSchemas() const {
   std::vector<std::pair<const char*, const char*>> files;
@@ -479,16 +505,16 @@ void SQLiteDatabase::Targets::Note(const char* schema) {
   schemas.emplace_back(schema);
 }
 
-bool SQLiteDatabase::WritingFileMoved(bool orMain, const Targets& targets) const {
+const char* SQLiteDatabase::WritingFileMoved(bool orMain, const Targets& targets) const {
   for (const auto& [schema, path] : FileSchemas()) {
     const bool asked =
         targets.all || (orMain && std::strcmp(schema, "main") == 0) ||
         sqlite3_txn_state(mHandle, schema) == SQLITE_TXN_WRITE ||
         std::any_of(targets.schemas.begin(), targets.schemas.end(),
-                    [&](const std::string& target) { return sqlite3_stricmp(target.c_str(), schema) == 0; });
-    if (asked && SQLiteOwnFiles::Moved(mHandle, schema)) return true;
+                    [name = schema](const std::string& target) { return sqlite3_stricmp(target.c_str(), name) == 0; });
+    if (asked && SQLiteOwnFiles::Moved(mHandle, schema)) return schema;
   }
-  return false;
+  return nullptr;
 }
 
 bool SQLiteDatabase::InWriteAheadLogMode() const {
@@ -500,8 +526,8 @@ void SQLiteDatabase::Commit() {
   if (!InTransaction()) return;
   // The commit would write into a file this connection still holds, which no longer has the name:
   // what waits stays, for a rollback to discard (or for a commit once the file is back).
-  if (WritingFileMoved(false, {})) {
-    SetError(SQLITE_READONLY, FileMovedMessage);
+  if (const char* moved = WritingFileMoved(false, {})) {
+    SetError(SQLITE_READONLY, FileMovedText(moved));
     mCommitRefused = true;
     return;
   }
@@ -598,10 +624,10 @@ bool SQLiteDatabase::Start(sqlite3_stmt* stmt) {
   if (const char* sql = sqlite3_sql(stmt); !commits && LeadingKeyword(sql) == "VACUUM")
     VacuumTarget(sql, targets);
   const bool askMoved = NeedsMoveCheck(stmt, targets);
-  if (askMoved && WritingFileMoved(!commits, targets)) {
+  if (const char* moved = askMoved ? WritingFileMoved(!commits, targets) : nullptr) {
     mCommitRefused = commits;
     sqlite3_finalize(stmt);
-    SetError(SQLITE_READONLY, FileMovedMessage);
+    SetError(SQLITE_READONLY, FileMovedText(moved));
     return false;
   }
   if (NeedsTransaction(stmt)) {
@@ -1002,9 +1028,16 @@ void SQLiteDatabase::InsertRecord(const std::string& table, const DatabaseRecord
 // ---- Text scanning ----
 
 const char* SQLiteDatabase::SkipBlanks(const char* p, const char* end) {
+  // Blanks as the engine reads them: a vertical tab goes on a run of blanks but cannot begin one,
+  // and a byte-order mark is one where a word may begin (after a word it is part of the word,
+  // which never reaches here).
+  const auto startsBlanks = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; };
   while (p < end) {
-    if (std::isspace(static_cast<unsigned char>(*p))) {
+    if (startsBlanks(*p)) {
       ++p;
+      while (p < end && (startsBlanks(*p) || *p == '\v')) ++p;
+    } else if (end - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) {
+      p += 3;
     } else if (*p == '-' && p + 1 < end && p[1] == '-') {
       while (p < end && *p != '\n') ++p;
     } else if (*p == '/' && p + 1 < end && p[1] == '*') {

@@ -127,8 +127,13 @@ public:
   // one it may write moved (a PRAGMA naming no file may write any); commits while one holding a
   // write transaction moved. Leaves the error state alone.
   std::vector<MovedFile> MovedFiles() const;
-  // The error message of a write or commit refused because a file moved.
+  // The error message of a write or commit refused because the main file moved; one refused for an
+  // attached file names it in place of "the file": "\"notes.db\" (attached as o) was renamed, ...".
   static const char* const FileMovedMessage;
+  // Whether the text (an error message, or a line that tells one) tells such a refusal, of any file.
+  static bool TellsFileMoved(std::string_view text);
+  // A file of the connection as the user knows it: "\"f.db\"", or "\"notes.db\" (attached as o)".
+  static std::string FileNamed(const std::string& schema, const std::string& path);
   // True when the file is in write-ahead-log mode. Leaves the error state alone.
   bool InWriteAheadLogMode() const;
   // A write-ahead log kept aside as its file was closed or detached: the file's path, and the
@@ -395,9 +400,11 @@ private:
   bool mAttachPrepared = false;
   bool mAttaching = false;
   Targets mPreparedTargets;
-  // Whether a file that holds a write transaction moved, or the main one when asked, or one of the
-  // targets.
-  bool WritingFileMoved(bool orMain, const Targets& targets) const;
+  // The schema of a file that moved and holds a write transaction, or is the main one when asked,
+  // or one of the targets; none when no such file moved.
+  const char* WritingFileMoved(bool orMain, const Targets& targets) const;
+  // The refusal for the file of that schema that moved (none: the first file that moved).
+  std::string FileMovedText(const char* schema) const;
   // How many of mRenames were made before the transaction now open began.
   size_t mRenamesBeforeTransaction = 0;
   // The table an ALTER TABLE statement prepared last works on: its schema and name (the engine's

@@ -2,7 +2,6 @@
 
 #include "controls/StatusLine.h"
 #include "framework/Dialogs.h"
-#include "framework/FolderItem.h"
 #include "framework/SQLiteDatabase.h"
 
 #include <vector>
@@ -26,10 +25,7 @@ std::vector<MovedFile> Of(const SQLiteDatabase& db, Files files) {
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
 // "\"del.db\"", "\"notes.db\" (attached as o)".
-std::string Named(const MovedFile& file) {
-  const std::string name = FolderItem::Create(file.path)->Name();
-  return Quoted(name) + (file.schema == "main" ? "" : " (attached as " + file.schema + ")");
-}
+std::string Named(const MovedFile& file) { return SQLiteDatabase::FileNamed(file.schema, file.path); }
 
 // "a", "a and b", "a, b and c".
 std::string Listed(const std::vector<MovedFile>& files) {
@@ -149,19 +145,20 @@ void TellKept(const SQLiteDatabase& db) {
     told.Message += (told.Message.empty() ? "" : " ") + Kept(log.database, log.kept);
   for (const SQLiteDatabase::KeptFile& file : stays)
     told.Message += (told.Message.empty() ? "" : " ") + NotMoved(file.database, file.kept, file.reason);
+  // A file may be at the name now, or none yet: the words hold for both.
   if (!kept.empty())
     told.Explanation =
         kept.size() == 1
             ? "It holds changes committed in this window to the file opened as \"" + NameOf(kept[0].database) +
-                  "\", which no longer has that name. Under its own name it would be read as part of the file that "
-                  "has the name now."
+                  "\", which no longer has that name. Under its own name it would be read as part of any file that "
+                  "has that name, now or later."
             : "They hold changes committed in this window to files that no longer have those names. Under their "
-              "own names they would be read as part of the files that have the names now.";
+              "own names they would be read as part of any files that have those names, now or later.";
   if (!stays.empty())
     told.Explanation = Joined(told.Explanation,
-                              "What is still beside a name belongs to the file this window had open, not to the file "
-                              "that has the name now, which would be read with it: move it elsewhere before that "
-                              "file is opened.");
+                              "What is still beside a name belongs to the file this window had open, not to any file "
+                              "that has the name now or gets it later, which would read it as its own: move it "
+                              "elsewhere before a file of that name is opened.");
   told.ShowModal();
 }
 

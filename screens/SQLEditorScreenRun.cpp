@@ -161,7 +161,7 @@ void SQLEditorScreen::RunSQL(bool explain) {
   // What was read, and written, is of the file the window holds open, no longer the one of its name.
   auto db = SQliteDB();
   const std::string note = db ? FileMovedNotice::ReadNote(*db) : "";
-  if (note.empty() || !StatusText || report.last.find(SQLiteDatabase::FileMovedMessage) != std::string::npos) return;
+  if (note.empty() || !StatusText || SQLiteDatabase::TellsFileMoved(report.last)) return;
   const bool bare = report.last.empty() || report.last == DatabaseExtensions::SuccessText;
   StatusText->Text(bare ? "Read " + note : report.last + ", " + note);
 }

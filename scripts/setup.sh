@@ -12,8 +12,9 @@ PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libsqlite3-dev libpcre2-
           libboost-context-dev libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core locales
           qt6-wayland openssl)
 # Building everything means the tests: those of windows on a real desktop run an X server with a
-# window manager and read window places from it.
-if [ "$TARGET" = all ]; then PACKAGES+=(xvfb openbox x11-utils); fi
+# window manager and read window places from it, and the fuzz targets are built with clang and
+# libFuzzer beside them.
+if [ "$TARGET" = all ]; then PACKAGES+=(xvfb openbox x11-utils clang libclang-rt-14-dev); fi
 if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi
 
 missing=()

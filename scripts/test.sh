@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything (program, tests, benchmarks) with the consistency checks compiled in, in a
-# folder of its own, and runs every test offscreen; exits non-zero on any failure.
+# folder of its own, builds the fuzz targets with clang (without running them), and runs every test
+# offscreen; exits non-zero on any failure.
 #   bash scripts/test.sh [--sanitize] [ctest arguments...]
 # --sanitize builds the program and the tests with AddressSanitizer, UndefinedBehaviorSanitizer and
 # LeakSanitizer into build-sanitize/ instead; any report, a leak included, fails the test.
@@ -16,6 +17,8 @@ if [ "${1:-}" = --sanitize ]; then
 else
   BUILD_DIR=${ORVANE_TEST_BUILD_DIR:-build-tests}
   bash scripts/setup.sh "$BUILD_DIR" all -DORVANE_INVARIANTS=ON -DORVANE_TEST_HOOKS=ON -DORVANE_WERROR=ON
+  # Only built: a change that breaks a fuzz target fails here, not first when someone fuzzes.
+  bash tests/fuzz/build.sh
 fi
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "${ORVANE_JOBS:-$(nproc)}" "$@"

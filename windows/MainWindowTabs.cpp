@@ -65,7 +65,7 @@ void MainWindow::Tabs_PanelPageAdded(PagePanel& panel, int index) {
       if (ending == SQLEditorScreen::Ending::StillOpen) {
         // A statement (a COMMIT among them) refused because another program replaced or deleted the
         // file: what waits cannot reach it, said as Commit says it.
-        if (auto db = SqliteDB(); db && report.find(SQLiteDatabase::FileMovedMessage) != std::string::npos &&
+        if (auto db = SqliteDB(); db && SQLiteDatabase::TellsFileMoved(report) &&
                                   FileMovedNotice::Tell(db, FileMovedNotice::Files::Any, "Nothing was written",
                                                         nullptr, this))
           return "Nothing was written: " + FileMovedNotice::Moved(*db, FileMovedNotice::Files::Any);

@@ -6,7 +6,6 @@
 #include "data/SchemaChange.h"
 #include "data/StringExtensions.h"
 #include "framework/Dialogs.h"
-#include "prefs/AutoCommitPreference.h"
 
 using StringExtensions::Quote;
 using StringExtensions::SQLNameWrap;
@@ -66,7 +65,9 @@ bool TableDesignerWindow::AlterTable() { return RunStatements(AlterTableStatemen
 
 bool TableDesignerWindow::RunStatements(const std::vector<SchemaStatement>& statements) {
   if (statements.empty()) return true;
-  auto failure = RunSchemaChange(*mDBController, statements, AutoCommitPreference());
+  // What the designer makes or alters waits in the window's transaction, as a drop does, whatever
+  // the preference: Commit, or the next committed run or edit, writes it.
+  auto failure = RunSchemaChange(*mDBController, statements, false);
   // The engine's message in this report's own words, not DatabaseExtensions::ErrorText's (named there).
   if (failure) MsgBox(*failure);
   return !failure;

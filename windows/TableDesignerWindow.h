@@ -4,10 +4,10 @@
 // (Alter), or asks for it to be dropped; the existing columns are shown for reading only, and Alter
 // with a column name typed but not added says so and stays open. A table name that is empty or
 // blank is refused. Its statements run on the window's connection inside a savepoint: a failure
-// shows the engine's message, undoes the sheet's statements and keeps the sheet open. It commits
-// only when the "AutoCommit" preference is on. The database window reads Cancelled, DropTable and
-// TableName after the sheet has closed; the sheet never connects, rolls back the window's work or
-// closes it.
+// shows the engine's message, undoes the sheet's statements and keeps the sheet open. It never
+// commits: its work waits in the window's transaction. The database window reads Cancelled,
+// DropTable and TableName after the sheet has closed; the sheet never connects, rolls back the
+// window's work or closes it.
 #pragma once
 
 #include <memory>

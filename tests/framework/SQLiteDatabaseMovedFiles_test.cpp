@@ -21,6 +21,14 @@ namespace {
 
 enum class Way { Replaced, Deleted, RenamedAway, FolderRenamed, OtherNameKept };
 
+// The words of a write or commit refused for the moved file: the main file's own, or naming the
+// file attached as o.
+std::string Refusal(const std::string& path, bool attached) {
+  if (!attached) return SQLiteDatabase::FileMovedMessage;
+  return "\"" + std::filesystem::path(path).filename().string() +
+         "\" (attached as o) was renamed, moved, replaced or deleted since it was opened: nothing was written to it";
+}
+
 class SQLiteDatabaseMovedFilesTest : public ::testing::Test {
 protected:
   // A file in a folder of its own, holding "notes" with one row.
@@ -121,11 +129,11 @@ TEST_F(SQLiteDatabaseMovedFilesTest, AMovedFileTakesNoWriteNorCommitAndTakesTheC
         // No write for it, no commit of it however asked; the work waits.
         const int64_t commits = db->CommitCount();
         db->Commit();
-        EXPECT_EQ(db->ErrorMessage(), SQLiteDatabase::FileMovedMessage) << name;
+        EXPECT_EQ(db->ErrorMessage(), Refusal(path, attached)) << name;
         EXPECT_TRUE(db->CommitRefused()) << name;
         for (const std::string& sql : {std::string("COMMIT"), std::string("END"), "INSERT INTO " + table + " VALUES ('x')"}) {
           db->SQLExecuteScript(sql);
-          EXPECT_EQ(db->ErrorMessage(), SQLiteDatabase::FileMovedMessage) << name << ": " << sql;
+          EXPECT_EQ(db->ErrorMessage(), Refusal(path, attached)) << name << ": " << sql;
         }
         EXPECT_TRUE(db->InTransaction()) << name;
         EXPECT_EQ(db->CommitCount(), commits) << name;
@@ -245,7 +253,7 @@ TEST_F(SQLiteDatabaseMovedFilesTest, NoStatementThatMayWriteAReplacedAttachedFil
       if (c.runs) {
         EXPECT_FALSE(db->Error()) << name << ": " << db->ErrorMessage();
       } else {
-        EXPECT_EQ(db->ErrorMessage(), SQLiteDatabase::FileMovedMessage) << name;
+        EXPECT_EQ(db->ErrorMessage(), Refusal(otherPath, true)) << name;
       }
       db->Rollback();
       db->Close();

@@ -521,8 +521,14 @@ TEST_F(SQLiteDatabaseUndoneTest, AFileThatLosesItsNameDuringAScriptTakesNoCommit
     db->SQLExecuteScript(c.script);
     db->ObserveStatements({});
     EXPECT_EQ(db->Error(), c.refused) << c.name << ": " << db->ErrorMessage();
+    // The words name the file that moved where it is an attached one.
+    const std::string refusal =
+        c.attachedMoves ? "\"" + other +
+                              "\" (attached as o) was renamed, moved, replaced or deleted since it was opened: nothing "
+                              "was written to it"
+                        : SQLiteDatabase::FileMovedMessage;
     if (c.refused) {
-      EXPECT_EQ(db->ErrorMessage(), SQLiteDatabase::FileMovedMessage) << c.name;
+      EXPECT_EQ(db->ErrorMessage(), refusal) << c.name;
     }
 
     // A commit is refused while the moved file holds work; one that holds none lets the others'
@@ -532,12 +538,12 @@ TEST_F(SQLiteDatabaseUndoneTest, AFileThatLosesItsNameDuringAScriptTakesNoCommit
     db->Commit();
     EXPECT_EQ(db->InTransaction(), movedHoldsWork) << c.name;
     if (movedHoldsWork) {
-      EXPECT_EQ(db->ErrorMessage(), SQLiteDatabase::FileMovedMessage) << c.name;
+      EXPECT_EQ(db->ErrorMessage(), refusal) << c.name;
       EXPECT_TRUE(db->CommitRefused()) << c.name;
       EXPECT_EQ(db->CommitCount(), commits) << c.name;
     }
     db->SQLExecute(c.attachedMoves ? "INSERT INTO o.v VALUES ('next')" : "INSERT INTO v VALUES ('next')");
-    EXPECT_EQ(db->ErrorMessage(), SQLiteDatabase::FileMovedMessage) << c.name << ": the next call's first write";
+    EXPECT_EQ(db->ErrorMessage(), refusal) << c.name << ": the next call's first write";
     db->Rollback();
     EXPECT_FALSE(db->InTransaction()) << c.name;
     db->Close();

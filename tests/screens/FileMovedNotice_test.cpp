@@ -25,9 +25,11 @@ std::string Today() {
   return text;
 }
 
-// A file in write-ahead-log mode with a commit in its log, replaced by another file and closed.
-std::shared_ptr<SQLiteDatabase> ClosedAfterItWasReplaced(const std::string& path, const std::string& fresh) {
+// A file in write-ahead-log mode with a commit in its log, replaced by another file (or deleted,
+// leaving no file at the name, where `fresh` is "") and closed.
+std::shared_ptr<SQLiteDatabase> ClosedAfterItMoved(const std::string& path, const std::string& fresh) {
   for (const std::string& made : {path, fresh}) {
+    if (made.empty()) continue;
     SQLiteDatabase maker;
     maker.DatabaseFile(FolderItem::Create(made));
     EXPECT_TRUE(maker.CreateDatabaseFile()) << maker.ErrorMessage();
@@ -40,7 +42,7 @@ std::shared_ptr<SQLiteDatabase> ClosedAfterItWasReplaced(const std::string& path
   db->AutoCommit(false);
   db->SQLExecute("INSERT INTO t VALUES (2)");
   db->Commit();
-  EXPECT_EQ(std::rename(fresh.c_str(), path.c_str()), 0);
+  EXPECT_EQ(fresh.empty() ? std::remove(path.c_str()) : std::rename(fresh.c_str(), path.c_str()), 0);
   db->Close();
   return db;
 }
@@ -49,23 +51,34 @@ std::shared_ptr<SQLiteDatabase> ClosedAfterItWasReplaced(const std::string& path
 
 TEST(FileMovedNoticeTest, WhatTheClosedConnectionLeftBesideTheNameIsToldWithWhatToDo) {
   const std::string longName = std::string(235, 'f') + ".db";
+  auto kept = [](const std::string& file) {
+    return "The write-ahead log of \"" + file + "\" was kept as \"" + file + "-wal.orvane-kept-" + Today() +
+           "-1\" beside it.";
+  };
+  auto stays = [](const std::string& file) {
+    return "The write-ahead log of \"" + file + "\" could not be moved out of the way (" + std::strerror(ENAMETOOLONG) +
+           "): it is still beside it as \"" + file + "-wal\". The shared-memory index of \"" + file +
+           "\" could not be moved out of the way (" + std::strerror(ENAMETOOLONG) + "): it is still beside it as \"" +
+           file + "-shm\".";
+  };
+  const char* keptAdvice = "Under its own name it would be read as part of any file that has that name, now or later.";
+  const char* staysAdvice = "not to any file that has the name now or gets it later, which would read it as its own: "
+                            "move it elsewhere before a file of that name is opened.";
+  // The words hold whether a file is at the name now or none is.
   const struct {
     std::string file;
+    bool replaced;  // else deleted
     std::string message;
     const char* advice;  // a part of the explanation
   } cases[] = {
-      {"f.db", "The write-ahead log of \"f.db\" was kept as \"f.db-wal.orvane-kept-" + Today() + "-1\" beside it.",
-       "Under its own name it would be read as part of the file that has the name now."},
-      {longName,
-       "The write-ahead log of \"" + longName + "\" could not be moved out of the way (" + std::strerror(ENAMETOOLONG) +
-           "): it is still beside it as \"" + longName + "-wal\". The shared-memory index of \"" + longName +
-           "\" could not be moved out of the way (" + std::strerror(ENAMETOOLONG) + "): it is still beside it as \"" +
-           longName + "-shm\".",
-       "move it elsewhere before that file is opened."},
+      {"f.db", true, kept("f.db"), keptAdvice},
+      {"g.db", false, kept("g.db"), keptAdvice},
+      {longName, true, stays(longName), staysAdvice},
+      {"g" + longName.substr(1), false, stays("g" + longName.substr(1)), staysAdvice},
   };
   TempFolder folder;
   for (const auto& c : cases) {
-    auto db = ClosedAfterItWasReplaced(folder / c.file, folder / "fresh.db");
+    auto db = ClosedAfterItMoved(folder / c.file, c.replaced ? folder / ("fresh-" + c.file.substr(0, 8)) : "");
     DialogResponder told;
     FileMovedNotice::TellKept(*db);
     if (told.Shown().size() != 1) {
@@ -73,6 +86,8 @@ TEST(FileMovedNoticeTest, WhatTheClosedConnectionLeftBesideTheNameIsToldWithWhat
       continue;
     }
     EXPECT_EQ(told.Messages()[0], c.message) << c.file;
-    EXPECT_NE(told.Shown()[0].explanation.find(c.advice), std::string::npos) << c.file << ": " << told.Shown()[0].explanation;
+    const std::string& explanation = told.Shown()[0].explanation;
+    EXPECT_NE(explanation.find(c.advice), std::string::npos) << c.file << ": " << explanation;
+    EXPECT_EQ(explanation.find("the file that has the name now"), std::string::npos) << c.file << ": " << explanation;
   }
 }

@@ -23,6 +23,8 @@ TEST_F(SQLEditorTest, ARunShowsTheRowsAndSaysHowManyThereAre) {
       // A script: every statement runs, the last one's rows are shown.
       {"CREATE TEMP TABLE s(x); INSERT INTO s VALUES (7), (8);\nSELECT x FROM s", {"x"}, {{"7"}, {"8"}},
        "2 rows found"},
+      // A byte-order mark after the last statement is a blank: the rows are still that statement's.
+      {"SELECT b FROM t WHERE a = 3;\n\xEF\xBB\xBF", {"b"}, {{"z"}}, "1 row found"},
       // A statement without columns runs and shows an empty result.
       {"CREATE TABLE u(x)", {}, {}, "No rows found"},
   };

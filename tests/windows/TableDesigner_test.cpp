@@ -82,7 +82,10 @@ TEST_F(TableDesignerTest, CreatingATableWithEveryColumnOptionRunsTheDesignedStat
   EXPECT_FALSE(outcome.Dropped);
   EXPECT_EQ(outcome.TableName, "people");
   EXPECT_TRUE(responder.Shown().empty());
-  // Committed (AutoCommit is on), so the second connection reads it.
+  // It waits in the window's transaction, AutoCommit on as it is; once committed, the second
+  // connection reads it.
+  EXPECT_EQ(CommittedSchema("people"), "<none>");
+  db->Commit();
   EXPECT_EQ(CommittedSchema("people"),
             "CREATE TABLE [people] (\n"
             "  [id] INTEGER NOT NULL,\n"
@@ -113,21 +116,25 @@ TEST_F(TableDesignerTest, ACreateTheEngineRefusesShowsItsMessageAndKeepsTheDesig
   });
   auto outcome = SchemaDialogs::ShowTableDesigner(parent, db, nullptr);
   EXPECT_FALSE(outcome.Cancelled);
+  db->Commit();
   EXPECT_EQ(CommittedSchema("t2"), "CREATE TABLE [t2] (\n  [a] INTEGER)");
 }
 
-TEST_F(TableDesignerTest, WithAutoCommitOffTheNewTableStaysInTheWindowsTransaction) {
+TEST_F(TableDesignerTest, TheNewTableStaysInTheWindowsTransactionWhateverAutoCommit) {
   OpenDatabase("CREATE TABLE t (x);");
-  AutoCommit(false);
-  WhenShown<TableDesignerWindow>([&](TableDesignerWindow& s) {
-    Type(s.TableNameField, "pending");
-    AddColumn(s, "a", "TEXT", false, false, "", true);
-    Click(s.OKCancelControl1.RightButton());
-  });
-  SchemaDialogs::ShowTableDesigner(parent, db, nullptr);
-  EXPECT_EQ(Seen("SELECT count(*) FROM sqlite_master WHERE name = 'pending'"), "1");
-  EXPECT_EQ(Committed("SELECT count(*) FROM sqlite_master WHERE name = 'pending'"), "0");
-  EXPECT_TRUE(db->SQLiteDB()->InTransaction());
+  for (const bool autoCommit : {false, true}) {
+    AutoCommit(autoCommit);
+    const std::string name = autoCommit ? "pending_on" : "pending_off";
+    WhenShown<TableDesignerWindow>([&](TableDesignerWindow& s) {
+      Type(s.TableNameField, name);
+      AddColumn(s, "a", "TEXT", false, false, "", true);
+      Click(s.OKCancelControl1.RightButton());
+    });
+    SchemaDialogs::ShowTableDesigner(parent, db, nullptr);
+    EXPECT_EQ(Seen("SELECT count(*) FROM sqlite_master WHERE name = '" + name + "'"), "1") << name;
+    EXPECT_EQ(Committed("SELECT count(*) FROM sqlite_master WHERE name = '" + name + "'"), "0") << name;
+    EXPECT_TRUE(db->SQLiteDB()->InTransaction()) << name;
+  }
 }
 
 TEST_F(TableDesignerTest, AlteringRenamesAndAddsColumnsAndANotNullColumnNeedsADefault) {
@@ -185,9 +192,9 @@ TEST_F(TableDesignerTest, AlteringRenamesAndAddsColumnsAndANotNullColumnNeedsADe
       "ALTER TABLE [main].[items] RENAME TO [goods]",
       "ALTER TABLE [main].[goods] ADD COLUMN [qty] INTEGER NOT NULL DEFAULT '0';",
       "ALTER TABLE [main].[goods] ADD COLUMN [memo] TEXT;",
-      "RELEASE orvane_schema_change",
-      "COMMIT"};
-  EXPECT_EQ(statements, expected);
+      "RELEASE orvane_schema_change"};
+  EXPECT_EQ(statements, expected) << "nothing is committed: the change waits";
+  db->Commit();
   EXPECT_EQ(Committed("SELECT group_concat(name || ':' || \"notnull\", ',') FROM pragma_table_info('goods')"),
             "id:0,name:1,qty:1,memo:0");
 }
@@ -231,6 +238,7 @@ TEST_F(TableDesignerTest, AlterOffersOnlyWhatItDoesAndNeverClosesOverAChangeItDi
   });
   auto outcome = SchemaDialogs::ShowTableDesigner(parent, db, Object("items"));
   EXPECT_FALSE(outcome.Cancelled);
+  db->Commit();
   EXPECT_EQ(Committed("SELECT group_concat(name || ':' || \"notnull\" || ':' || pk, ',') FROM pragma_table_info('items')"),
             "id:0:1,name:0:0,memo:0:0");
 }
@@ -354,6 +362,7 @@ TEST_F(TableDesignerTest, ANameFromTheFileIsAlteredAsJustAName) {
   });
   auto outcome = SchemaDialogs::ShowTableDesigner(parent, db, Object(evil));
   EXPECT_FALSE(outcome.Cancelled);
+  db->Commit();
   EXPECT_EQ(Committed("SELECT count(*) FROM sqlite_master WHERE name = 't'"), "1");
   EXPECT_EQ(Committed("SELECT group_concat(name, '|') FROM pragma_table_info('" + std::string("v]; DROP TABLE t; --x") +
                       "')"),
@@ -395,6 +404,7 @@ TEST_F(TableDesignerTest, AlteringOnlyTheLetterCaseOfTheNameRenamesTheTable) {
   EXPECT_FALSE(outcome.Cancelled);
   EXPECT_EQ(outcome.RenamedFrom, "items");
   EXPECT_TRUE(responder.Messages().empty());
+  db->Commit();
   EXPECT_EQ(Committed("SELECT group_concat(name) FROM (SELECT name FROM sqlite_master ORDER BY name)"),
             "Items,orvane_renaming_1");
   EXPECT_EQ(Committed("SELECT group_concat(name) FROM pragma_table_info('Items')"), "x,memo");
