@@ -48,6 +48,15 @@ struct Watched {
   int writing = 0;  // of them, those whose process is writing the file now
 };
 
+// The system's watches no object uses any more, the oldest first. Taking a watch off costs the
+// system far more than keeping it (it waits for all readers of its marks), and a file closed is
+// often opened again: a few stay, for the next watch of the same file, and the oldest go.
+constexpr size_t kIdleWatches = 16;
+std::vector<int>& Idle() {
+  static auto* const idle = new std::vector<int>;
+  return *idle;
+}
+
 std::unordered_map<int, Watched>& Files() {
   static auto* const files = new std::unordered_map<int, Watched>;
   return *files;
@@ -63,11 +72,15 @@ std::vector<FileChangeWatch*>& All() {
 FileChangeWatch::FileChangeWatch(int fd) {
   All().push_back(this);
   if (fd < 0 || News() < 0 || !TellsEveryChange(fd)) return;
-  TakeNews();
   char path[40];
   std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
-  mWatch = ::inotify_add_watch(News(), path, kChanges);
-  if (mWatch < 0) return;
+  const int watch = ::inotify_add_watch(News(), path, kChanges);
+  if (watch < 0) return;
+  // News of a file already watched (kept idle, or watched by another object) may wait to be read:
+  // it is older than this watch.
+  if (Files().count(watch)) TakeNews();
+  mWatch = watch;
+  std::erase(Idle(), mWatch);
   ++Files()[mWatch].watches;
   mChanged = false;
 }
@@ -78,10 +91,13 @@ FileChangeWatch::~FileChangeWatch() {
   all.erase(std::find(all.begin(), all.end(), this));
   if (mWatch < 0) return;
   auto file = Files().find(mWatch);
-  if (file != Files().end() && --file->second.watches == 0) {
-    Files().erase(file);
-    ::inotify_rm_watch(News(), mWatch);
-  }
+  if (file == Files().end() || --file->second.watches > 0) return;
+  Idle().push_back(mWatch);
+  if (Idle().size() <= kIdleWatches) return;
+  const int oldest = Idle().front();
+  Idle().erase(Idle().begin());
+  Files().erase(oldest);
+  ::inotify_rm_watch(News(), oldest);
 }
 
 void FileChangeWatch::TakeNews() {
@@ -94,6 +110,10 @@ void FileChangeWatch::TakeNews() {
       const bool lost = event->mask & (IN_Q_OVERFLOW | IN_IGNORED);
       const auto file = Files().find(event->wd);
       if (!lost && file != Files().end() && file->second.writing > 0) continue;
+      if (event->mask & IN_IGNORED && file != Files().end() && file->second.watches == 0) {
+        Files().erase(file);
+        std::erase(Idle(), event->wd);
+      }
       for (FileChangeWatch* watch : All())
         if (event->mask & IN_Q_OVERFLOW || watch->mWatch == event->wd) watch->mChanged = true;
     }

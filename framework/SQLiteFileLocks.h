@@ -3,10 +3,11 @@
 // closed anywhere in it (a file chooser asking a file's kind, a thread reading a header): the engine's
 // locks then vanish while its change waits, and another program writes or checkpoints under it. So
 // the engine's unix layer takes its locks, through its replaceable system calls, as open-file-
-// description locks, all those of one file on one description kept open here while any of the
-// engine's descriptors of the file is: only that description can release them, they conflict with
-// other programs' locks as before, and the process's connections never block one another in the
-// kernel (the engine tells them apart itself, as it did). Used by SQLiteDatabase and SQLiteOwnFiles.
+// description locks, all those of one file on one description: one of the engine's own, which it
+// never closes while any of its connections holds a lock on the file. Only that description can
+// release them, they conflict with other programs' locks as before, and the process's connections
+// never block one another in the kernel (the engine tells them apart itself, as it did). Used by
+// SQLiteDatabase and SQLiteOwnFiles.
 #pragma once
 
 namespace SQLiteFileLocks {

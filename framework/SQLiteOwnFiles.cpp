@@ -115,8 +115,8 @@ struct Record : Files {
   };
   std::optional<Stamp> left;
   bool written = false;
-  // The system's news of changes to the file since it was opened, which no other program can set
-  // back as it can the stamp.
+  // The system's news of changes to the file since its log was first opened, which no other program
+  // can set back as it can the stamp.
   std::unique_ptr<FileChangeWatch> watch;
   // A descriptor of the file's, to look at it by (checked against the file before each use).
   int descriptor = -1;
@@ -343,14 +343,16 @@ int Open(sqlite3_vfs* layer, sqlite3_filename name, sqlite3_file* file, int flag
     record->logName = sqlite3_filename_wal(name);
     record->below = own->Below();
     record->Restamp();
-    struct stat st {};
-    record->watch = std::make_unique<FileChangeWatch>(record->Stat(st) ? record->descriptor : -1);
     own->record = record;
     Opened().push_back(record);
   } else if (owner) {
     own->record = owner;
     if (own->kind == SQLITE_OPEN_WAL) {
       owner->log = At(name);
+      // Only a log is ever taken into a renamed file: the file is watched from the log's start, on
+      // which its pages build (a change before it leaves the stamp taken at the open behind).
+      struct stat st {};
+      if (!owner->watch) owner->watch = std::make_unique<FileChangeWatch>(owner->Stat(st) ? owner->descriptor : -1);
     } else {
       owner->journal = At(name);
       owner->journalKnown = 0;

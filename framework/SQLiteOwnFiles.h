@@ -65,7 +65,7 @@ bool HeldByAnotherConnection(const Files& files);
 // connection holds for the file (it opened the file by the same name).
 bool LogHeldByAnotherConnection(const Files& files);
 // Whether the file is provably as the connection last left it: the system's news of changes to it
-// tells of none since the connection opened it but the process's own writes (a file system that
+// tells of none since the connection opened its log but the process's own writes (a file system that
 // gives no such news proves nothing), its size and modification time are as after the connection's
 // own last write (a write through a mapping gives no news), no other program holds a lock on it, and
 // no log or journal lies beside the name it has now.

@@ -115,3 +115,48 @@ TEST(SQLiteFileLocksTest, TheProgramsConnectionsShareTheLocksAndTheLastToCloseLe
       EXPECT_EQ(DescriptorsOn(path + "-shm"), 0);
     }
 }
+
+// A connection that only reads locks the file first, and holds its lock (rows still to be read)
+// while another connection of the program writes: the writer's locks and the reader's are one, as
+// another program sees them, and go with the last to close.
+TEST(SQLiteFileLocksTest, AWriterJoinsTheLocksOfAConnectionThatOnlyReads) {
+  for (const char* mode : {"DELETE", "WAL"}) {
+    SCOPED_TRACE(mode);
+    TempFolder folder;
+    const std::string path = folder / "shared.db";
+    {
+      auto maker = Connection(path);
+      maker->AutoCommit(true);
+      maker->SQLExecuteScript(std::string("PRAGMA journal_mode = ") + mode +
+                              "; CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT);"
+                              " INSERT INTO t VALUES (1, 'one'), (2, 'two'), (3, 'three');");
+      EXPECT_FALSE(maker->Error()) << maker->ErrorMessage();
+    }
+    auto reader = std::make_shared<SQLiteDatabase>();
+    reader->DatabaseFile(FolderItem::Create(path));
+    ASSERT_TRUE(reader->ConnectReadOnly()) << reader->ErrorMessage();
+    auto rows = reader->SQLSelect("SELECT v FROM t ORDER BY id");
+    ASSERT_TRUE(rows && !rows->EOF()) << reader->ErrorMessage();
+
+    auto writer = Connection(path);
+    writer->SQLExecute("INSERT INTO t VALUES (4, 'four')");
+    EXPECT_FALSE(writer->Error()) << writer->ErrorMessage();
+    EXPECT_FALSE(ProcessLocks::On(path).empty());
+    EXPECT_NE(OtherProgram::Once(path, "INSERT INTO t VALUES (5, 'other')").find("database is locked"),
+              std::string::npos);
+    std::string read;
+    for (; !rows->EOF(); rows->MoveNext()) read += rows->IdxField(1).StringValue() + ",";
+    EXPECT_EQ(read, "one,two,three,");
+    rows.reset();
+    reader->Close();
+    EXPECT_NE(OtherProgram::Once(path, "INSERT INTO t VALUES (5, 'other')").find("database is locked"),
+              std::string::npos);
+    writer->Commit();
+    EXPECT_FALSE(writer->Error()) << writer->ErrorMessage();
+    EXPECT_EQ(OtherProgram::Once(path, "SELECT group_concat(v) FROM t"), "one,two,three,four");
+    EXPECT_EQ(OtherProgram::Once(path, "PRAGMA integrity_check"), "ok");
+    writer->Close();
+    EXPECT_EQ(ProcessLocks::On(path), std::vector<std::string>{});
+    EXPECT_EQ(DescriptorsOn(path), 0);
+  }
+}
