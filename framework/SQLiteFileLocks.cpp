@@ -290,4 +290,12 @@ bool LockedElsewhere(int fd) {
   return ::fcntl(description, F_OFD_GETLK, &lock) != 0 || lock.l_type != F_UNLCK;
 }
 
+int DescriptorOf(dev_t device, ino_t inode) {
+  State& state = Shared();
+  std::lock_guard guard(state.lock);
+  for (const auto& [fd, descriptor] : state.descriptors)
+    if (descriptor.known && descriptor.file == FileKey{device, inode}) return fd;
+  return -1;
+}
+
 }  // namespace SQLiteFileLocks

@@ -10,6 +10,8 @@
 // SQLiteDatabase and SQLiteOwnFiles.
 #pragma once
 
+#include <sys/types.h>
+
 namespace SQLiteFileLocks {
 
 // Installs the locks for the engine's unix files before its first open in the program; later calls
@@ -20,5 +22,9 @@ bool Install();
 // Whether a lock that another program holds on the file open at `fd` (any part of it) would stop a
 // write lock on all of it; taken as so when it cannot be told. The process's own locks never count.
 bool LockedElsewhere(int fd);
+
+// One of the engine's descriptors open on the file (the device and inode of it), as far as the
+// engine has asked about it; -1 when none is known. Asks the system nothing: check it before use.
+int DescriptorOf(dev_t device, ino_t inode);
 
 }  // namespace SQLiteFileLocks

@@ -28,6 +28,11 @@ std::optional<Identity> At(const std::string& path) {
 }
 
 int DescriptorOf(const Identity& file) {
+  // Mostly one the engine has told of, found without a call to the system.
+  if (const int engines = SQLiteFileLocks::DescriptorOf(file.device, file.inode); engines >= 0) {
+    struct stat st {};
+    if (::fstat(engines, &st) == 0 && Identity{st.st_dev, st.st_ino} == file) return engines;
+  }
   DIR* folder = ::opendir("/proc/self/fd");
   if (!folder) return -1;
   int found = -1;
