@@ -120,7 +120,8 @@ public:
   };
   // Every file of the connection that moved, the main one first, then the attached ones in order.
   // A statement that may write is refused while the main file, one holding a write transaction or
-  // one it may write moved (a PRAGMA naming no file may write any); commits while one holding a
+  // one it may write moved (a PRAGMA naming no file, or read as a table, may write any; optimize,
+  // incremental_vacuum and wal_checkpoint write without a value too); commits while one holding a
   // write transaction moved. Leaves the error state alone.
   std::vector<MovedFile> MovedFiles() const;
   // The error message of a write or commit refused because a file moved.
@@ -259,10 +260,14 @@ private:
   struct Targets {
     std::vector<std::string> schemas;
     bool all = false;
+    // It writes though the engine may call it read-only (a PRAGMA that writes without a value, or
+    // that runs another statement as it steps, as optimize runs ANALYZE).
+    bool always = false;
     void Note(const char* schema);
     void Clear() {
       schemas.clear();
       all = false;
+      always = false;
     }
   };
   // The schemas of the connection that hold a file of their own (main and the attached ones; the
@@ -293,7 +298,8 @@ private:
   void SettleCommit();
   // The file's schema versions and header values, to tell whether a statement changed them.
   std::vector<int64_t> SchemaStamp();
-  // Whether the statement would write to the file or end a transaction that wrote to it.
+  // Whether the statement would write to the file or end a transaction that wrote to it (the
+  // engine's word; Targets::always overrules it).
   bool WritesToFile(sqlite3_stmt* stmt) const;
   // Whether the statement must ask whether the file moved before it runs: a commit always; a write
   // as a write transaction begins on a file it may write, and as the first write of each call; a
