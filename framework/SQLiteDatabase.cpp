@@ -282,6 +282,7 @@ bool SQLiteDatabase::Open(int flags, bool unchanging) {
     return false;
   }
   mHandle = handle;
+  mSpillsTyped.clear();
   SpillPastLimit("main");
   // The engine calls these as a transaction ends, however it was ended (the program's Commit, SQL
   // the user typed, an error); a commit only when the transaction wrote, and before it writes: the
@@ -329,6 +330,7 @@ bool SQLiteDatabase::Open(int flags, bool unchanging) {
       handle,
       [](void* self, int action, const char* first, const char* second, const char* database, const char*) {
         auto& db = *static_cast<SQLiteDatabase*>(self);
+        if (db.mOwnSettings) return SQLITE_OK;
         if (action == SQLITE_ALTER_TABLE && first && second) db.mAltering = Altering{first, second, 0};
         if (action == SQLITE_SAVEPOINT && first && second) db.mSavepointStep = SavepointStep{first, second};
         if (action == SQLITE_DETACH && first) db.mDetaching = first;
@@ -374,6 +376,9 @@ bool SQLiteDatabase::Open(int flags, bool unchanging) {
             if ((second || always) && !database) db.mPreparedTargets.all = true;
             if (second || always) db.mPreparedTargets.Note(database);
             if (always) db.mPreparedTargets.always = true;
+            // The engine counts a spill threshold in pages: a file's page size changes under it.
+            if (second && sqlite3_stricmp(first, "page_size") == 0) db.mPreparedTargets.pageSize = true;
+            if (second && sqlite3_stricmp(first, "cache_spill") == 0) db.NoteSpillTyped(database, second);
             break;
           }
           case SQLITE_READ:
@@ -649,6 +654,7 @@ bool SQLiteDatabase::Start(sqlite3_stmt* stmt) {
   // The file leaves the connection with the statement: nothing of it may stay beside its name.
   if (const auto detaching = std::exchange(mDetaching, std::nullopt)) KeepOwnFilesAside(detaching->c_str());
   mAttaching = std::exchange(mAttachPrepared, false);
+  mSettingPageSize = std::exchange(targets.pageSize, false);
   Starting(stmt);
   return true;
 }
@@ -662,8 +668,15 @@ bool SQLiteDatabase::Ended(sqlite3_stmt* stmt, int rc) {
   if (std::exchange(mAttaching, false) && ran) {
     int last = 0;
     while (sqlite3_db_name(mHandle, last + 1)) ++last;
-    if (last > 1) SpillPastLimit(sqlite3_db_name(mHandle, last));
+    if (last > 1) {
+      // A file attached under a name the user's setting was for has the connection's own.
+      const char* name = sqlite3_db_name(mHandle, last);
+      std::erase_if(mSpillsTyped, [&](const std::string& typed) { return sqlite3_stricmp(typed.c_str(), name) == 0; });
+      SpillPastLimit(name);
+    }
   }
+  if (std::exchange(mSettingPageSize, false))
+    for (const auto& file : FileSchemas()) SpillPastLimit(file.first);
   SettleCommit();
   // A RELEASE whose commit failed leaves the engine as after a bare BEGIN: the work is gone, the
   // savepoint that began the transaction too, and nothing of the caller's is left to keep open.
@@ -1077,6 +1090,8 @@ void SQLiteDatabase::VacuumTarget(std::string_view sql, Targets& targets) {
   if (!quoted && sqlite3_stricmp(schema.c_str(), "INTO") == 0) return;
   if (const auto [next, nextQuoted] = word(); !nextQuoted && sqlite3_stricmp(next.c_str(), "INTO") == 0) return;
   targets.Note(schema.empty() ? "main" : schema.c_str());
+  // It takes the page size a page_size PRAGMA asked for.
+  targets.pageSize = true;
 }
 
 bool SQLiteDatabase::HasMoreStatements(const char* p, const char* end) {
