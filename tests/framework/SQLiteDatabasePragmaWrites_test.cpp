@@ -1,9 +1,10 @@
 // What may write a file of the connection that another program replaced is asked about before it
 // runs: every PRAGMA that writes, with a value or without one, read-only to the engine or not (as a
-// statement or read as a table). Refused, it leaves the file at the name as the other program made
-// it: another program (a process of its own) reads that file, and nothing of the window's with it,
-// while the window is still open and after it closed. Write-ahead log, where the engine itself asks
-// nothing, and rollback journal. Real files in a temporary folder.
+// statement or read as a table), and a later write of a call to a file that holds no write
+// transaction yet. Refused, it leaves the file at the name as the other program made it: another
+// program (a process of its own) reads that file, and nothing of the window's with it, while the
+// window is still open and after it closed. Write-ahead log, where the engine itself asks nothing,
+// and rollback journal. Real files in a temporary folder.
 #include "framework/FolderItem.h"
 #include "framework/SQLiteDatabase.h"
 #include "support/OtherProgram.h"
@@ -132,4 +133,35 @@ TEST_F(SQLiteDatabasePragmaWritesTest, EveryPragmaThatMayWriteAReplacedFileIsRef
       EXPECT_TRUE(TempFolder::Read(replaced) == freshBytes) << name << ": the file put at the name was written";
       EXPECT_FALSE(std::filesystem::exists(replaced + "-journal")) << name;
     }
+}
+
+// A call that wrote one file whose write transaction was open already goes on to write another,
+// replaced, that holds none yet: that write is asked about too.
+TEST_F(SQLiteDatabasePragmaWritesTest, ALaterWriteOfACallToAReplacedFileWithNoWriteTransactionYetIsRefused) {
+  int round = 0;
+  for (const bool wal : {true, false}) {
+    const std::string name = wal ? "write-ahead log" : "rollback journal";
+    const std::string n = std::to_string(++round);
+    const std::string mainPath = Make("main" + n + ".db", NotesScript("m", wal));
+    const std::string otherPath = Make("other" + n + ".db", NotesScript("o", wal));
+    const std::string fresh = Make("fresh" + n + ".db", kFresh);
+    const std::string freshBytes = TempFolder::Read(fresh);
+    auto db = Window(mainPath, otherPath);
+    // Work waits in the main file: its write transaction is open as the next call begins.
+    db->SQLExecute("INSERT INTO main.notes VALUES ('m2')");
+    EXPECT_FALSE(db->Error()) << name << ": " << db->ErrorMessage();
+    if (std::rename(fresh.c_str(), otherPath.c_str()) != 0) {
+      ADD_FAILURE() << name << ": could not replace the file";
+      continue;
+    }
+
+    db->SQLExecuteScript("INSERT INTO main.notes VALUES ('m3'); INSERT INTO o.notes VALUES ('o2')");
+    EXPECT_EQ(db->ErrorMessage(), SQLiteDatabase::FileMovedMessage) << name;
+    EXPECT_EQ(db->ScriptStatementsRun(), 1) << name;
+    EXPECT_EQ(Read(otherPath), "fresh / ok") << name << ", read while the window holds its file";
+    db->Rollback();
+    db->Close();
+    EXPECT_EQ(Read(otherPath), "fresh / ok") << name << ", read after the window closed";
+    EXPECT_TRUE(TempFolder::Read(otherPath) == freshBytes) << name << ": the file put at the name was written";
+  }
 }

@@ -122,3 +122,32 @@ TEST(SQLiteDatabaseSpillThresholdTest, AChangeWaitsInMemoryUpToTheLimitInBytesWh
     EXPECT_EQ(OtherProgram::Once(path, "PRAGMA page_size"), std::to_string(c.pageSize)) << name;
   }
 }
+
+// The limit holds for a file attached as for the connection's own: a change of 3 MB, more than the
+// engine's own cache, waits for the commit in memory.
+TEST(SQLiteDatabaseSpillThresholdTest, AnAttachedFilesChangeWaitsInMemoryUpToTheLimitToo) {
+  TempFolder folder;
+  const std::string mainPath = folder / "main.db";
+  const std::string attached = folder / "attached.db";
+  MakeFile(mainPath, "CREATE TABLE m (a)");
+  MakeFile(attached, "CREATE TABLE big (id INTEGER PRIMARY KEY, v TEXT);"
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000)"
+                     " INSERT INTO big SELECT i, printf('%0100d', i) FROM n;");
+  const std::string bytes = TempFolder::Read(attached);
+  auto db = std::make_shared<SQLiteDatabase>();
+  db->DatabaseFile(FolderItem::Create(mainPath));
+  ASSERT_TRUE(db->Connect()) << db->ErrorMessage();
+  db->AutoCommit(false);
+  db->SQLExecute("ATTACH " + SQLiteDatabase::QuoteIdentifier(attached) + " AS o");
+  db->SQLExecute("UPDATE o.big SET v = v || '!'");
+  ASSERT_FALSE(db->Error()) << db->ErrorMessage();
+
+  EXPECT_EQ(OtherProgram::Once(attached, "SELECT count(*) FROM big WHERE v LIKE '%!'"), "0");
+  EXPECT_TRUE(TempFolder::Read(attached) == bytes) << "pages of the change reached the file before the commit";
+  EXPECT_FALSE(StartsLive(attached + "-journal"));
+  db->Commit();
+  EXPECT_FALSE(db->Error()) << db->ErrorMessage();
+  db->Close();
+  EXPECT_EQ(OtherProgram::Once(attached, "SELECT count(*) FROM big WHERE v LIKE '%!'"), "30000");
+  EXPECT_EQ(OtherProgram::Once(attached, "PRAGMA integrity_check"), "ok");
+}
