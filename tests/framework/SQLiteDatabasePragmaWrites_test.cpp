@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -32,6 +33,13 @@ std::string NotesScript(const std::string& note, bool wal) {
 // The other program's file, put at the name: it reads as no file of the window's does.
 constexpr const char* kFresh = "PRAGMA journal_mode = WAL; CREATE TABLE fresh (body TEXT); INSERT INTO fresh VALUES ('fresh');";
 constexpr const char* kFreshRead = "SELECT group_concat(body) FROM fresh";
+
+// Whether the message is the refusal for a file that moved, however it names the file ("the file",
+// or the attached file by its name).
+bool RefusedAsMoved(const std::string& message) {
+  const std::string words = std::string(SQLiteDatabase::FileMovedMessage).substr(std::strlen("the file"));
+  return message.size() >= words.size() && message.compare(message.size() - words.size(), words.size(), words) == 0;
+}
 
 class SQLiteDatabasePragmaWritesTest : public ::testing::Test {
 protected:
@@ -124,7 +132,7 @@ TEST_F(SQLiteDatabasePragmaWritesTest, EveryPragmaThatMayWriteAReplacedFileIsRef
       if (c.runs) {
         EXPECT_FALSE(db->Error()) << name << ": " << db->ErrorMessage();
       } else {
-        EXPECT_EQ(db->ErrorMessage(), SQLiteDatabase::FileMovedMessage) << name;
+        EXPECT_TRUE(RefusedAsMoved(db->ErrorMessage())) << name << ": " << db->ErrorMessage();
       }
       EXPECT_EQ(Read(replaced), "fresh / ok") << name << ", read while the window holds its file";
       db->Rollback();
@@ -156,7 +164,7 @@ TEST_F(SQLiteDatabasePragmaWritesTest, ALaterWriteOfACallToAReplacedFileWithNoWr
     }
 
     db->SQLExecuteScript("INSERT INTO main.notes VALUES ('m3'); INSERT INTO o.notes VALUES ('o2')");
-    EXPECT_EQ(db->ErrorMessage(), SQLiteDatabase::FileMovedMessage) << name;
+    EXPECT_TRUE(RefusedAsMoved(db->ErrorMessage())) << name << ": " << db->ErrorMessage();
     EXPECT_EQ(db->ScriptStatementsRun(), 1) << name;
     EXPECT_EQ(Read(otherPath), "fresh / ok") << name << ", read while the window holds its file";
     db->Rollback();
