@@ -78,6 +78,21 @@ int Bind(sqlite3_stmt* stmt, int index, const Variant& value) {
   }
 }
 
+// The PRAGMAs that write a file without a value too, whatever the engine says of them: optimize is
+// read-only to it (the ANALYZE it runs is prepared only as it steps), incremental_vacuum and
+// wal_checkpoint write with no value given. Any other PRAGMA writes only as it is given one.
+bool PragmaWritesWithoutValue(const char* name) {
+  for (const char* writing : {"incremental_vacuum", "optimize", "wal_checkpoint"})
+    if (sqlite3_stricmp(name, writing) == 0) return true;
+  return false;
+}
+
+// The PRAGMA a table of the engine's runs as it is read ("pragma_optimize"), nullptr for another table.
+const char* PragmaOfTable(const char* table) {
+  constexpr size_t kPrefix = 7;
+  return table && sqlite3_strnicmp(table, "pragma_", int(kPrefix)) == 0 ? table + kPrefix : nullptr;
+}
+
 // The first value of the first row of a query of the connection's own, as text ("" without a
 // row); the connection's error state is left alone.
 std::string FirstValue(sqlite3* db, const std::string& sql, const std::vector<Variant>& values) {
@@ -265,6 +280,7 @@ bool SQLiteDatabase::Open(int flags, bool unchanging) {
     return false;
   }
   mHandle = handle;
+  mSpillsTyped.clear();
   SpillPastLimit("main");
   // The engine calls these as a transaction ends, however it was ended (the program's Commit, SQL
   // the user typed, an error); a commit only when the transaction wrote, and before it writes: the
@@ -312,6 +328,7 @@ bool SQLiteDatabase::Open(int flags, bool unchanging) {
       handle,
       [](void* self, int action, const char* first, const char* second, const char* database, const char*) {
         auto& db = *static_cast<SQLiteDatabase*>(self);
+        if (db.mOwnSettings) return SQLITE_OK;
         if (action == SQLITE_ALTER_TABLE && first && second) db.mAltering = Altering{first, second, 0};
         if (action == SQLITE_SAVEPOINT && first && second) db.mSavepointStep = SavepointStep{first, second};
         if (action == SQLITE_DETACH && first) db.mDetaching = first;
@@ -340,7 +357,8 @@ bool SQLiteDatabase::Open(int flags, bool unchanging) {
             break;
         }
         // The files the statement may write. A PRAGMA that names no schema may set up every file
-        // (journal_mode); VACUUM, which the authorizer does not see, is told apart as it starts.
+        // (journal_mode), and one read as a table names none as it is prepared; VACUUM, which the
+        // authorizer does not see, is told apart as it starts.
         switch (action) {
           case SQLITE_INSERT: case SQLITE_UPDATE: case SQLITE_DELETE: case SQLITE_CREATE_INDEX:
           case SQLITE_CREATE_TABLE: case SQLITE_CREATE_TRIGGER: case SQLITE_CREATE_VIEW: case SQLITE_DROP_INDEX:
@@ -351,9 +369,21 @@ bool SQLiteDatabase::Open(int flags, bool unchanging) {
           case SQLITE_ALTER_TABLE:
             db.mPreparedTargets.Note(first);
             break;
-          case SQLITE_PRAGMA:
-            if (second && !database) db.mPreparedTargets.all = true;
-            if (second) db.mPreparedTargets.Note(database);
+          case SQLITE_PRAGMA: {
+            const bool always = PragmaWritesWithoutValue(first);
+            if ((second || always) && !database) db.mPreparedTargets.all = true;
+            if (second || always) db.mPreparedTargets.Note(database);
+            if (always) db.mPreparedTargets.always = true;
+            // The engine counts a spill threshold in pages: a file's page size changes under it.
+            if (second && sqlite3_stricmp(first, "page_size") == 0) db.mPreparedTargets.pageSize = true;
+            if (second && sqlite3_stricmp(first, "cache_spill") == 0) db.NoteSpillTyped(database, second);
+            break;
+          }
+          case SQLITE_READ:
+            if (const char* pragma = PragmaOfTable(first); pragma && PragmaWritesWithoutValue(pragma)) {
+              db.mPreparedTargets.all = true;
+              db.mPreparedTargets.always = true;
+            }
             break;
           default:
             break;
@@ -555,13 +585,13 @@ bool SQLiteDatabase::WritesToFile(sqlite3_stmt* stmt) const {
 std::vector<int64_t> SQLiteDatabase::SchemaStamp() { return mStampReader.Read(mHandle); }
 
 bool SQLiteDatabase::NeedsMoveCheck(sqlite3_stmt* stmt, const Targets& targets) const {
-  if (!WritesToFile(stmt)) return false;
+  if (!targets.always && !WritesToFile(stmt)) return false;
   // The engine asks only of a file in rollback-journal mode, as its journal opens; a file whose
   // write transaction is open cannot lose its name unseen past the commit, which asks again. So a
   // write asks once the main file may begin one, or a file it writes may, or a file began one since
   // the last asking (files only join a write transaction until it ends, and it ends for the main
   // file too).
-  if (sqlite3_stmt_readonly(stmt) || targets.all || !mMoveAsked ||
+  if (sqlite3_stmt_readonly(stmt) || targets.all || targets.always || !mMoveAsked ||
       sqlite3_txn_state(mHandle, "main") != SQLITE_TXN_WRITE || FilesWriting() != mWritingWhenAsked)
     return true;
   return std::any_of(targets.schemas.begin(), targets.schemas.end(), [&](const std::string& target) {
@@ -618,9 +648,9 @@ bool SQLiteDatabase::Start(sqlite3_stmt* stmt) {
   // A file was renamed, moved, replaced or deleted: a write would go into the one this connection
   // still holds, out of everyone's sight (and a commit would report it as written). A COMMIT, END
   // or RELEASE writes only the files holding a write transaction.
-  const bool commits = sqlite3_stmt_readonly(stmt);
   // The statement's own until the next one is prepared.
   Targets& targets = mPreparedTargets;
+  const bool commits = sqlite3_stmt_readonly(stmt) && !targets.always;
   if (const char* sql = sqlite3_sql(stmt); !commits && LeadingKeyword(sql) == "VACUUM")
     VacuumTarget(sql, targets);
   const bool askMoved = NeedsMoveCheck(stmt, targets);
@@ -648,6 +678,7 @@ bool SQLiteDatabase::Start(sqlite3_stmt* stmt) {
   // The file leaves the connection with the statement: nothing of it may stay beside its name.
   if (const auto detaching = std::exchange(mDetaching, std::nullopt)) KeepOwnFilesAside(detaching->c_str());
   mAttaching = std::exchange(mAttachPrepared, false);
+  mSettingPageSize = std::exchange(targets.pageSize, false);
   Starting(stmt);
   return true;
 }
@@ -661,8 +692,15 @@ bool SQLiteDatabase::Ended(sqlite3_stmt* stmt, int rc) {
   if (std::exchange(mAttaching, false) && ran) {
     int last = 0;
     while (sqlite3_db_name(mHandle, last + 1)) ++last;
-    if (last > 1) SpillPastLimit(sqlite3_db_name(mHandle, last));
+    if (last > 1) {
+      // A file attached under a name the user's setting was for has the connection's own.
+      const char* name = sqlite3_db_name(mHandle, last);
+      std::erase_if(mSpillsTyped, [&](const std::string& typed) { return sqlite3_stricmp(typed.c_str(), name) == 0; });
+      SpillPastLimit(name);
+    }
   }
+  if (std::exchange(mSettingPageSize, false))
+    for (const auto& file : FileSchemas()) SpillPastLimit(file.first);
   SettleCommit();
   // A RELEASE whose commit failed leaves the engine as after a bare BEGIN: the work is gone, the
   // savepoint that began the transaction too, and nothing of the caller's is left to keep open.
@@ -1083,6 +1121,8 @@ void SQLiteDatabase::VacuumTarget(std::string_view sql, Targets& targets) {
   if (!quoted && sqlite3_stricmp(schema.c_str(), "INTO") == 0) return;
   if (const auto [next, nextQuoted] = word(); !nextQuoted && sqlite3_stricmp(next.c_str(), "INTO") == 0) return;
   targets.Note(schema.empty() ? "main" : schema.c_str());
+  // It takes the page size a page_size PRAGMA asked for.
+  targets.pageSize = true;
 }
 
 bool SQLiteDatabase::HasMoreStatements(const char* p, const char* end) {

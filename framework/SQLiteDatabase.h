@@ -124,7 +124,8 @@ public:
   };
   // Every file of the connection that moved, the main one first, then the attached ones in order.
   // A statement that may write is refused while the main file, one holding a write transaction or
-  // one it may write moved (a PRAGMA naming no file may write any); commits while one holding a
+  // one it may write moved (a PRAGMA naming no file, or read as a table, may write any; optimize,
+  // incremental_vacuum and wal_checkpoint write without a value too); commits while one holding a
   // write transaction moved. Leaves the error state alone.
   std::vector<MovedFile> MovedFiles() const;
   // The error message of a write or commit refused because the main file moved; one refused for an
@@ -152,7 +153,9 @@ public:
   // that the next program to open the file at that name (another file, once it has been replaced)
   // would play back into it. Past it, the engine writes the change into the file ahead of the
   // commit as it does on its own, its journal then live beside the name; nothing is refused for
-  // its size. Set for each file as it is opened or attached: a cache_spill the user runs stays.
+  // its size. The engine counts it in pages of the file's page size: it is set for each file as it
+  // is opened or attached, and again after each statement that may change a page size (a page_size
+  // PRAGMA, a VACUUM), so that it stays this many bytes. A cache_spill the user runs for a file stays.
   int64_t WaitingChangeLimit() const { return mWaitingChangeLimit; }
   void WaitingChangeLimit(int64_t bytes);
   static int64_t DefaultWaitingChangeLimit();
@@ -268,10 +271,17 @@ private:
   struct Targets {
     std::vector<std::string> schemas;
     bool all = false;
+    // It writes though the engine may call it read-only (a PRAGMA that writes without a value, or
+    // that runs another statement as it steps, as optimize runs ANALYZE).
+    bool always = false;
+    // It may change a file's page size (a page_size PRAGMA, a VACUUM).
+    bool pageSize = false;
     void Note(const char* schema);
     void Clear() {
       schemas.clear();
       all = false;
+      always = false;
+      pageSize = false;
     }
   };
   // The schemas of the connection that hold a file of their own (main and the attached ones; the
@@ -281,8 +291,11 @@ private:
   // unchanging: the file is read as a file nothing else changes (no lock, no log, no index).
   bool Open(int flags, bool unchanging = false);
   // Lets the engine spill the schema file's changes ahead of their commit only past
-  // WaitingChangeLimit (SQLiteDatabaseFiles.cpp).
+  // WaitingChangeLimit (SQLiteDatabaseFiles.cpp); again after its page size may have changed.
   void SpillPastLimit(const char* schema);
+  // A cache_spill PRAGMA that gives the schema's file a spill threshold of its own (a value that is a
+  // number other than 0; ON, OFF and 0 only switch spilling) makes it the user's.
+  void NoteSpillTyped(const char* schema, const char* value);
   // Before the schema's file is closed or detached: what of it lies beside a name it no longer has.
   void KeepOwnFilesAside(const char* schema);
   int WaitMilliseconds() const;
@@ -302,7 +315,8 @@ private:
   void SettleCommit();
   // The file's schema versions and header values, to tell whether a statement changed them.
   std::vector<int64_t> SchemaStamp();
-  // Whether the statement would write to the file or end a transaction that wrote to it.
+  // Whether the statement would write to the file or end a transaction that wrote to it (the
+  // engine's word; Targets::always overrules it).
   bool WritesToFile(sqlite3_stmt* stmt) const;
   // Whether the statement must ask whether the file moved before it runs: a commit always; a write
   // as a write transaction begins on a file it may write, and as the first write of each call; a
@@ -345,7 +359,8 @@ private:
   static const char* SkipBlanks(const char* p, const char* end);
   static bool HasMoreStatements(const char* p, const char* end);
   static std::string LeadingKeyword(std::string_view sql);
-  // The schema a VACUUM statement rebuilds, noted among the targets; none for VACUUM INTO.
+  // The schema a VACUUM statement rebuilds, noted among the targets with the page size it may change;
+  // none for VACUUM INTO.
   static void VacuumTarget(std::string_view sql, Targets& targets);
 
   sqlite3* mHandle = nullptr;
@@ -400,6 +415,12 @@ private:
   bool mAttachPrepared = false;
   bool mAttaching = false;
   Targets mPreparedTargets;
+  // The statement running may change a page size.
+  bool mSettingPageSize = false;
+  // The schemas whose spill threshold the user set (NoteSpillTyped).
+  std::vector<std::string> mSpillsTyped;
+  // The connection runs a statement of its own settings: the authorizer notes nothing of it.
+  bool mOwnSettings = false;
   // The schema of a file that moved and holds a write transaction, or is the main one when asked,
   // or one of the targets; none when no such file moved.
   const char* WritingFileMoved(bool orMain, const Targets& targets) const;

@@ -15,8 +15,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -72,29 +74,47 @@ int64_t SQLiteDatabase::DefaultWaitingChangeLimit() { return kWaitingChangeLimit
 
 void SQLiteDatabase::WaitingChangeLimit(int64_t bytes) {
   mWaitingChangeLimit = std::clamp<int64_t>(bytes, 1024, int64_t(INT_MAX) * 1024);
+  mSpillsTyped.clear();
   for (const auto& file : FileSchemas()) SpillPastLimit(file.first);
 }
 
 void SQLiteDatabase::SpillPastLimit(const char* schema) {
   // The engine's own threshold, in KiB of its cache: below it a change never reaches the file before
-  // its commit, so its journal is never live; past it the engine spills as it does by default. Set
-  // once for each file, so that a spill setting the user types stays the user's.
-  const bool mayAlterSchema = std::exchange(mMayAlterSchema, false);
-  Targets targets = std::move(mPreparedTargets);
-  char* value = nullptr;
-  sqlite3_stmt* stmt = nullptr;
-  bool spillOff = false;
-  if (sqlite3_prepare_v2(mHandle, "PRAGMA cache_spill", -1, &stmt, nullptr) == SQLITE_OK &&
-      sqlite3_step(stmt) == SQLITE_ROW)
-    spillOff = sqlite3_column_int64(stmt, 0) == 0;
-  sqlite3_finalize(stmt);
-  const std::string sql = "PRAGMA " + QuoteIdentifier(schema) +
-                          ".cache_spill = " + std::to_string(-(mWaitingChangeLimit / 1024)) +
-                          (spillOff ? "; PRAGMA cache_spill = OFF" : "");
-  sqlite3_exec(mHandle, sql.c_str(), nullptr, nullptr, &value);
-  sqlite3_free(value);
-  mMayAlterSchema = mayAlterSchema;
-  mPreparedTargets = std::move(targets);
+  // its commit, so its journal is never live; past it the engine spills as it does by default. The
+  // engine counts it in pages of the file's page size as it is set, and its cache's size too (which
+  // it only asks to spill past): the cache size is set again as it stands, and the threshold unless
+  // the user ran one for the file.
+  const bool ownSettings = std::exchange(mOwnSettings, true);
+  auto value = [&](const std::string& pragma) {
+    sqlite3_stmt* stmt = nullptr;
+    std::optional<int64_t> read;
+    if (sqlite3_prepare_v2(mHandle, pragma.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+      read = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return read;
+  };
+  const std::string file = "PRAGMA " + QuoteIdentifier(schema) + ".";
+  std::string sql;
+  if (const auto cacheSize = value(file + "cache_size")) sql = file + "cache_size = " + std::to_string(*cacheSize) + ";";
+  if (std::none_of(mSpillsTyped.begin(), mSpillsTyped.end(),
+                   [&](const std::string& typed) { return sqlite3_stricmp(typed.c_str(), schema) == 0; }))
+    sql += file + "cache_spill = " + std::to_string(-(mWaitingChangeLimit / 1024)) +
+           (value("PRAGMA cache_spill") == 0 ? "; PRAGMA cache_spill = OFF" : "");
+  char* error = nullptr;
+  sqlite3_exec(mHandle, sql.c_str(), nullptr, nullptr, &error);
+  sqlite3_free(error);
+  mOwnSettings = ownSettings;
+}
+
+void SQLiteDatabase::NoteSpillTyped(const char* schema, const char* value) {
+  // As the engine reads it: a number sets the threshold (0 leaves it), a word only switches spilling.
+  char* end = nullptr;
+  const long long pages = std::strtoll(value, &end, 0);
+  if (end == value || *end != '\0' || pages == 0) return;
+  const std::string name = schema ? schema : "main";
+  for (const std::string& typed : mSpillsTyped)
+    if (sqlite3_stricmp(typed.c_str(), name.c_str()) == 0) return;
+  mSpillsTyped.push_back(name);
 }
 
 void SQLiteDatabase::KeepOwnFilesAside(const char* schema) {

@@ -626,8 +626,9 @@ TEST(SQLiteDatabaseOwnFilesTest, OneFileInTwoWindowsKeepsItsLogForTheWindowStill
   EXPECT_EQ(OtherProgram::Once(path, "PRAGMA integrity_check"), "ok");
 }
 
-// The spill and sync settings the user runs stay the user's: the connection sets its threshold once
-// for each file as it opens or attaches it, never again. Each rollback journal mode the user may
+// The spill and sync settings the user runs stay the user's: the connection sets its threshold for
+// each file as it opens or attaches it, and again as a page size may change, but never over a
+// setting the user ran for that file. Each rollback journal mode the user may
 // choose alone keeps a waiting change out of the file and its journal never live, so that a file put
 // at the name meanwhile gets nothing of it.
 TEST(SQLiteDatabaseOwnFilesTest, TheUsersJournalSettingsStayAndEachJournalModeKeepsAWaitingChangeOutOfTheName) {
@@ -664,7 +665,7 @@ TEST(SQLiteDatabaseOwnFilesTest, TheUsersJournalSettingsStayAndEachJournalModeKe
     auto db = Connected(path);
     db->SQLExecuteScript(settings);
     const bool off = std::string(settings).find("OFF;") != std::string::npos;
-    db->SQLExecuteScript("VACUUM; ATTACH " + SQLiteDatabase::QuoteIdentifier(attached) +
+    db->SQLExecuteScript("PRAGMA page_size = 1024; VACUUM; ATTACH " + SQLiteDatabase::QuoteIdentifier(attached) +
                          " AS o; UPDATE shelf SET item = 'pot' WHERE id = 3");
     db->Commit();
     EXPECT_FALSE(db->Error()) << settings << ": " << db->ErrorMessage();
@@ -675,6 +676,20 @@ TEST(SQLiteDatabaseOwnFilesTest, TheUsersJournalSettingsStayAndEachJournalModeKe
     }
     db->Close();
   }
+
+  // One run for an attached file stays with it; a file attached later under its name has the
+  // connection's threshold.
+  auto db = Connected(path);
+  auto spill = [&] {
+    auto rs = db->SQLSelect("PRAGMA o.cache_spill");
+    return rs && !rs->EOF() ? rs->IdxField(1).StringValue() : "<" + db->ErrorMessage() + ">";
+  };
+  db->SQLExecuteScript("ATTACH " + SQLiteDatabase::QuoteIdentifier(attached) + " AS o; PRAGMA o.cache_spill = 30000; VACUUM o");
+  EXPECT_FALSE(db->Error()) << db->ErrorMessage();
+  EXPECT_EQ(spill(), "30000");
+  db->SQLExecuteScript("DETACH o; ATTACH " + SQLiteDatabase::QuoteIdentifier(attached) + " AS o");
+  EXPECT_NE(spill(), "30000");
+  db->Close();
 }
 
 // A file of the connection's own beside a name its file no longer has, that cannot be moved out of
