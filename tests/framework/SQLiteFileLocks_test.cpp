@@ -134,9 +134,16 @@ TEST(SQLiteFileLocksTest, AWriterJoinsTheLocksOfAConnectionThatOnlyReads) {
     }
     auto reader = std::make_shared<SQLiteDatabase>();
     reader->DatabaseFile(FolderItem::Create(path));
-    ASSERT_TRUE(reader->ConnectReadOnly()) << reader->ErrorMessage();
+    // A mode whose reader cannot begin ends alone; the next still runs.
+    if (!reader->ConnectReadOnly()) {
+      ADD_FAILURE() << reader->ErrorMessage();
+      continue;
+    }
     auto rows = reader->SQLSelect("SELECT v FROM t ORDER BY id");
-    ASSERT_TRUE(rows && !rows->EOF()) << reader->ErrorMessage();
+    if (!rows || rows->EOF()) {
+      ADD_FAILURE() << "no rows to read: " << reader->ErrorMessage();
+      continue;
+    }
 
     auto writer = Connection(path);
     writer->SQLExecute("INSERT INTO t VALUES (4, 'four')");

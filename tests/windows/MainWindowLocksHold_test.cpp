@@ -180,7 +180,12 @@ TEST_F(LocksHoldTest, TheEnginesLocksHoldWhateverElseOpensAndClosesTheFile) {
 
         {
           OtherProgram other(path);
-          ASSERT_TRUE(other.Open());
+          if (!other.Open()) {
+            // This case ends alone; the next still runs.
+            ADD_FAILURE() << "another program could not open the file";
+            CloseWindow(w);
+            continue;
+          }
           const std::string written = other.Run("INSERT INTO t (v) VALUES (-1)");
           if (waiting) {
             EXPECT_NE(written.find("database is locked"), std::string::npos) << "another program wrote: " << written;
