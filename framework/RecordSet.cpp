@@ -41,7 +41,9 @@ struct Token {
 
 class SqlTokens {
 public:
-  explicit SqlTokens(std::string_view sql) : mP(sql.data()), mEnd(sql.data() + sql.size()) {}
+  // From the statement's first word on: the empty statements the engine keeps before it are none.
+  explicit SqlTokens(std::string_view sql)
+      : mP(SQLiteDatabase::StatementStart(sql.data(), sql.data() + sql.size())), mEnd(sql.data() + sql.size()) {}
 
   Token Next() {
     if (mHasPeeked) {
@@ -88,21 +90,7 @@ private:
   static bool IsWordChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || static_cast<unsigned char>(c) >= 0x80;
   }
-  void SkipBlanks() {
-    while (mP < mEnd) {
-      if (std::isspace(static_cast<unsigned char>(*mP))) {
-        ++mP;
-      } else if (*mP == '-' && mP + 1 < mEnd && mP[1] == '-') {
-        while (mP < mEnd && *mP != '\n') ++mP;
-      } else if (*mP == '/' && mP + 1 < mEnd && mP[1] == '*') {
-        mP += 2;
-        while (mP + 1 < mEnd && !(mP[0] == '*' && mP[1] == '/')) ++mP;
-        mP = mP + 1 < mEnd ? mP + 2 : mEnd;
-      } else {
-        break;
-      }
-    }
-  }
+  void SkipBlanks() { mP = SQLiteDatabase::SkipBlanks(mP, mEnd); }
   const char* mP;
   const char* mEnd;
   Token mPeeked;
@@ -358,7 +346,7 @@ bool RecordSet::FindRowID(const std::string& table, const std::string& rowidName
   std::string sql = sqlite3_sql(mStmt);
   const char* begin = sql.data();
   const char* end = begin + sql.size();
-  const char* p = SQLiteDatabase::SkipBlanks(begin, end);
+  const char* p = SQLiteDatabase::StatementStart(begin, end);
   if (SQLiteDatabase::LeadingKeyword(sql) != "SELECT") return false;
   p += 6;
   size_t at = static_cast<size_t>(p - begin);
@@ -391,7 +379,10 @@ bool RecordSet::FindRowID(const std::string& table, const std::string& rowidName
 // Return through the same register) are that subquery's and leave the rows alone. A program that
 // cannot be read is not trusted.
 bool RecordSet::ProgramAggregates() const {
-  const std::string sql = std::string("EXPLAIN ") + sqlite3_sql(mStmt);
+  const std::string_view own = sqlite3_sql(mStmt);
+  // Of the statement itself: an EXPLAIN of the empty statements before it explains nothing.
+  const std::string sql = "EXPLAIN " + std::string(SQLiteDatabase::StatementStart(own.data(), own.data() + own.size()),
+                                                   own.data() + own.size());
   sqlite3_stmt* program = nullptr;
   if (sqlite3_prepare_v2(mDB->mHandle, sql.c_str(), -1, &program, nullptr) != SQLITE_OK || !program) {
     sqlite3_finalize(program);

@@ -804,7 +804,7 @@ std::shared_ptr<RecordSet> SQLiteDatabase::Run(const std::string& text, bool scr
     mScriptStatementsCommitted = 0;
   }
   while (p < end) {
-    const size_t start = size_t(SkipBlanks(p, end) - text.data());
+    const size_t start = size_t(StatementStart(p, end) - text.data());
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
     mAltering.reset();
@@ -1092,7 +1092,7 @@ const char* SQLiteDatabase::SkipBlanks(const char* p, const char* end) {
 void SQLiteDatabase::VacuumTarget(std::string_view sql, Targets& targets) {
   // VACUUM [schema] [INTO file]: INTO writes a new file, and leaves the schema's alone.
   const char* end = sql.data() + sql.size();
-  const char* p = SkipBlanks(sql.data(), end);
+  const char* p = StatementStart(sql.data(), end);
   p += std::min<size_t>(6, size_t(end - p));
   auto word = [&] {
     p = SkipBlanks(p, end);
@@ -1125,14 +1125,16 @@ void SQLiteDatabase::VacuumTarget(std::string_view sql, Targets& targets) {
   targets.pageSize = true;
 }
 
-bool SQLiteDatabase::HasMoreStatements(const char* p, const char* end) {
+const char* SQLiteDatabase::StatementStart(const char* p, const char* end) {
   for (p = SkipBlanks(p, end); p < end && *p == ';'; p = SkipBlanks(p + 1, end)) {
   }
-  return p < end;
+  return p;
 }
 
+bool SQLiteDatabase::HasMoreStatements(const char* p, const char* end) { return StatementStart(p, end) < end; }
+
 std::string SQLiteDatabase::LeadingKeyword(std::string_view sql) {
-  const char* p = SkipBlanks(sql.data(), sql.data() + sql.size());
+  const char* p = StatementStart(sql.data(), sql.data() + sql.size());
   const char* end = sql.data() + sql.size();
   std::string word;
   while (p < end && (std::isalnum(static_cast<unsigned char>(*p)) || *p == '_'))

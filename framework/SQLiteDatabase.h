@@ -234,6 +234,11 @@ public:
   // How many of those had run when the last commit among them took effect (a COMMIT, END or
   // committing RELEASE of the script's own): what they wrote is in the file. 0 when none committed.
   int64_t ScriptStatementsCommitted() const { return mScriptStatementsCommitted; }
+  // Blanks and comments as the engine reads them, skipped; and where a statement's first word is,
+  // past those and empty statements (a lone ";", which the engine passes over as it reads the
+  // statement after it, and keeps in that statement's text).
+  static const char* SkipBlanks(const char* p, const char* end);
+  static const char* StatementStart(const char* p, const char* end);
 
   int64_t LastRowID() const;
   // The name by which the rows of a table (or view) of the schema are addressed: the first of
@@ -354,9 +359,8 @@ private:
   void EndWorkBeforeScript();
   std::shared_ptr<SQLiteDatabase> Self();
 
-  // Text scanning shared with RecordSet: skips white space and comments; whether anything but
-  // blanks, comments and ";" remains; the first keyword in upper case.
-  static const char* SkipBlanks(const char* p, const char* end);
+  // Text scanning: whether anything but blanks, comments and ";" remains; the statement's first
+  // keyword in upper case.
   static bool HasMoreStatements(const char* p, const char* end);
   static std::string LeadingKeyword(std::string_view sql);
   // The schema a VACUUM statement rebuilds, noted among the targets with the page size it may change;

@@ -174,9 +174,10 @@ void SQLEditorScreen::RunStatements(bool explain) {
   BusyCursor busy;
 
   // The text goes to the engine as typed. EXPLAIN runs as one statement: prefixed to a script it
-  // would explain the first statement and run the others for real.
+  // would explain the first statement and run the others for real. It goes before the statement's
+  // first word, past empty statements, which it would explain in its place.
   std::string text = SQLCommand();
-  if (explain) text = "EXPLAIN " + text;
+  if (explain) text.insert(size_t(SQLiteDatabase::StatementStart(text.data(), text.data() + text.size()) - text.data()), "EXPLAIN ");
   RunScope scope(*db);
   const int64_t undone = db->UndoneCount();
   auto select = [&] {

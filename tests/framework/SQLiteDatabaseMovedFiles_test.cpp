@@ -131,7 +131,9 @@ TEST_F(SQLiteDatabaseMovedFilesTest, AMovedFileTakesNoWriteNorCommitAndTakesTheC
         db->Commit();
         EXPECT_EQ(db->ErrorMessage(), Refusal(path, attached)) << name;
         EXPECT_TRUE(db->CommitRefused()) << name;
-        for (const std::string& sql : {std::string("COMMIT"), std::string("END"), "INSERT INTO " + table + " VALUES ('x')"}) {
+        // Empty statements before one are nothing to the engine, nor to what the statement is.
+        for (const std::string& sql : {std::string("COMMIT"), std::string("END"), std::string(";\n; COMMIT"),
+                                       std::string("; END"), "INSERT INTO " + table + " VALUES ('x')"}) {
           db->SQLExecuteScript(sql);
           EXPECT_EQ(db->ErrorMessage(), Refusal(path, attached)) << name << ": " << sql;
         }
@@ -210,9 +212,11 @@ TEST_F(SQLiteDatabaseMovedFilesTest, NoStatementThatMayWriteAReplacedAttachedFil
       {"VACUUM o", false},
       {"VACUUM \"o\"", false},
       {"VACUUM [o]", false},
+      {";\n ; VACUUM o", false},
       // A copy written elsewhere leaves the file alone: what the window held of it can be saved so.
       {"VACUUM o INTO 'COPY'", true},
       {"vacuum into 'COPY'", true},
+      {"; VACUUM o INTO 'COPY'", true},
       {"PRAGMA journal_mode = DELETE", false},
       {"INSERT INTO o.notes VALUES ('x')", false},
       {"CREATE TABLE o.more (a)", false},

@@ -9,8 +9,10 @@
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <memory>
+#include <random>
 #include <string>
 
 namespace {
@@ -82,6 +84,56 @@ TEST_F(ScriptBlanksTest, AMarkAfterTheLastStatementLeavesItsRowsTheAnswer) {
   auto one = db->SQLSelect(mark + "SELECT count(*) FROM t;" + mark);
   EXPECT_FALSE(db->Error()) << db->ErrorMessage();
   EXPECT_EQ(one && !one->EOF() ? one->IdxField(1).StringValue() : "<no row>", "2") << "one statement";
+}
+
+// Seeded runs of blanks, marks and comments before a statement, and after the last one, each read by
+// the engine alone as the judge: the failing statement is placed where the engine places its first
+// word, and what follows the last statement is more statements exactly when the engine finds a word
+// in it.
+TEST_F(ScriptBlanksTest, BlanksAreWhatTheEngineReadsAsBlanksOnRandomRuns) {
+  const std::string pieces[] = {" ", "\t", "\n", "\r", "\f", "\v", kMark, "-- c\n", "/* c */", ";"};
+  sqlite3* engine = nullptr;
+  ASSERT_EQ(sqlite3_open(":memory:", &engine), SQLITE_OK);
+  // Where the engine finds the first word of the text (-1: none, the text is blanks to it).
+  const auto firstWord = [&](const std::string& text) {
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    const char* at = text.c_str();
+    // A lone ";" is an empty statement to the engine: it goes on past it, as a script does.
+    while (true) {
+      const int rc = sqlite3_prepare_v2(engine, at, -1, &stmt, &tail);
+      sqlite3_finalize(stmt);
+      if (rc != SQLITE_OK) return int(at - text.c_str()) + sqlite3_error_offset(engine);
+      if (stmt) return int(at - text.c_str());
+      if (!tail || *tail == '\0') return -1;
+      at = tail;
+    }
+  };
+  std::mt19937 random(20261216);
+  for (int round = 0; round < 400; ++round) {
+    std::string blanks;
+    for (int n = std::uniform_int_distribution<int>(0, 6)(random); n > 0; --n)
+      blanks += pieces[std::uniform_int_distribution<size_t>(0, std::size(pieces) - 1)(random)];
+    SCOPED_TRACE(::testing::PrintToString(blanks));
+
+    const std::string first = "SELECT 2;";
+    const std::string script = first + blanks + "SELEC 1;";
+    db->SQLExecuteScript(script);
+    EXPECT_TRUE(db->Error());
+    const int word = firstWord(blanks + "SELEC 1;");
+    EXPECT_EQ(db->ScriptStatementOffset(), first.size() + size_t(word)) << db->ErrorMessage();
+    db->Rollback();
+
+    const bool more = firstWord(blanks) >= 0;
+    auto rows = db->SQLSelectScript(first + blanks);
+    EXPECT_EQ(db->Error(), more) << db->ErrorMessage();
+    if (!more) {
+      EXPECT_EQ(rows && !rows->EOF() ? rows->IdxField(1).StringValue() : "<no row>", "2");
+    }
+    rows.reset();
+    db->Rollback();
+  }
+  sqlite3_close(engine);
 }
 
 }  // namespace

@@ -1185,6 +1185,7 @@ TEST_F(SQLiteDatabaseTest, OnlyAPlainSelectOfOneTablesRowsCanBeEdited) {
            "SELECT t.name FROM t, u",
            "SELECT name FROM (SELECT name FROM t)",
            "SELECT DISTINCT name FROM t",
+           "; SELECT DISTINCT name FROM t",
            "  /* a remark */ SELECT\n  name, group_concat(id) FROM t GROUP BY name",
            // Aggregates under names no word list knows: the statement's program shows them.
            "SELECT name, \"sum\"(amount) FROM t",
@@ -1214,6 +1215,9 @@ TEST_F(SQLiteDatabaseTest, OnlyAPlainSelectOfOneTablesRowsCanBeEdited) {
       {"SELECT name, max(amount, 0) FROM t ORDER BY id", "1=x,2=b,3=a"},
       {"SELECT name, (SELECT count(*) FROM u GROUP BY x) AS n FROM t WHERE id = 2", "1=a,2=x,3=a"},
       {"SELECT \"name\" FROM t /* GROUP BY */ WHERE name <> 'UNION' -- JOIN\n ORDER BY id DESC", "1=a,2=b,3=x"},
+      // Empty statements and byte-order marks before it, or among its words, are blanks to the engine.
+      {";\n ; \xEF\xBB\xBFSELECT name FROM t ORDER BY id DESC", "1=a,2=b,3=x"},
+      {"SELECT name,\xEF\xBB\xBFid FROM t ORDER BY id", "1=x,2=b,3=a"},
   };
   for (const auto& e : editable) {
     SCOPED_TRACE(e.sql);

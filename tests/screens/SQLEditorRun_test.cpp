@@ -60,6 +60,11 @@ TEST_F(SQLEditorTest, ExplainShowsTheProgramOfTheStatementAndRunsNothing) {
   EXPECT_GT(page->ResultList().ListCount(), 0);
   EXPECT_EQ(page->ResultList().Cell(0, 0), "0");
   EXPECT_EQ(Committed("SELECT count(*) FROM t"), Texts{"3"});
+  // Empty statements before it are passed over, as the engine passes them.
+  Run(";\n; DELETE FROM t", "ExplainSQL");
+  EXPECT_EQ(Headings(), (Texts{"addr", "opcode", "p1", "p2", "p3", "p4", "p5", "comment"}));
+  EXPECT_GT(page->ResultList().ListCount(), 0);
+  EXPECT_EQ(Committed("SELECT count(*) FROM t"), Texts{"3"});
 
   // Explain takes one statement: a second one would otherwise run for real.
   Run("SELECT 1; DELETE FROM t", "explainsql");
